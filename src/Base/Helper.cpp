@@ -1,0 +1,326 @@
+#include "Base/Helper.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+SDirectionRow g_DirectionTable[16];
+
+void InitDirectionTable() {
+    const double t67 = 0.5 * std::tan(67.5 * M_PI / 180.0);
+    const double t22 = 0.5 * std::tan(22.5 * M_PI / 180.0);
+    const double vec[16][2] = {{0, -1}, {1, -t67}, {1, -0.5}, {1, -t22}, {1, 0},  {1, t22},   {1, 0.5},   {1, t67},
+                               {0, 1},  {-1, t67}, {-1, 0.5}, {-1, t22}, {-1, 0}, {-1, -t22}, {-1, -0.5}, {-1, -t67}};
+    const double a1 = std::atan(t67), a2 = std::atan(0.5), a3 = std::atan(t22);
+    const double half = 1.5707963705062866, threeHalf = 4.71238911151886;
+    const double angles[16] = {0,         half - a1,      half - a2,      half - a3,
+                               half,      half + a3,      half + a2,      half + a1,
+                               3.1415927, threeHalf - a1, threeHalf - a2, threeHalf - a3,
+                               threeHalf, threeHalf + a3, threeHalf + a2, threeHalf + a1};
+    float fa[16];
+    for (int d = 0; d < 16; ++d)
+        fa[d] = static_cast<float>(angles[d]);
+    fa[4] = 1.5707964f;
+    fa[8] = 3.1415927f;
+    fa[12] = 4.712389f;
+    const float wrapMean = (fa[15] + 6.2831855f) / 2.0f;
+    for (int d = 0; d < 16; ++d) {
+        SDirectionRow& r = g_DirectionTable[d];
+        r.fAngle = fa[d];
+        r.fSectorStart = d == 0 ? wrapMean : (fa[d - 1] + fa[d]) / 2.0f;
+        r.fSectorEnd = d == 15 ? wrapMean : (fa[d] + fa[d + 1]) / 2.0f;
+        r.fAngleDeg = fa[d] * 57.295776f;
+        double x = vec[d][0], y = vec[d][1];
+        double len = std::sqrt(x * x + y * y);
+        r.fDirX = static_cast<float>(x / len);
+        r.fDirY = static_cast<float>(y / len);
+        r.fXPerY = r.fDirY == 0.0f ? 0.0f : r.fDirX / r.fDirY;
+    }
+}
+
+int GetDirectionIndex(float angle, bool isDegrees) {
+    if (isDegrees)
+        angle *= 0.017453292f;
+    for (int d = 0; d < 16; ++d) {
+        const SDirectionRow& r = g_DirectionTable[d];
+        if (r.fSectorStart > r.fSectorEnd) {
+            if (angle >= r.fSectorStart || angle < r.fSectorEnd)
+                return d;
+        } else if (r.fSectorStart <= angle && angle < r.fSectorEnd) {
+            return d;
+        }
+    }
+    return 0;
+}
+
+uint8_t WrapDirection(int8_t d) { return static_cast<uint8_t>(((d % 16) + 16) % 16); }
+
+int GetDirectionOfVector(float dx, float dy) {
+    float a = static_cast<float>(GetAngleFromNorth(dx, dy));
+    if (!(dx > 0))
+        a = 360.0f - a;
+    return GetDirectionIndex(a, true);
+}
+
+float DistanceXY(float x1, float y1, float x2, float y2) {
+    float dx = x2 - x1, dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+namespace {
+long double AcosClamped(float c) {
+    if (c < -1.0f)
+        c = -0.999999f;
+    else if (c > 1.0f)
+        c = 0.999999f;
+    return std::acos(static_cast<double>(c));
+}
+} // namespace
+
+long double GetAngleBetween(float ax, float ay, float bx, float by) {
+    float l = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
+    if (l == 0.0f)
+        return 0;
+    float c = (ax * bx + ay * by) / l;
+    return AcosClamped(c) * 57.29577791868204;
+}
+
+long double GetAngleFromNorthRad(float x, float y) {
+    float l = std::sqrt(x * x + y * y);
+    float c = l == 0.0f ? 0.0f : -y / l;
+    return AcosClamped(c);
+}
+
+long double GetAngleFromNorth(float x, float y) { return GetAngleFromNorthRad(x, y) * 57.29577791868204; }
+
+namespace {
+struct LineCoeffs {
+    int64_t a1, b1, c1, a2, b2, c2, denom;
+};
+
+LineCoeffs Coeffs(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    LineCoeffs k;
+    k.a1 = static_cast<int64_t>(y2) - y1;
+    k.b1 = static_cast<int64_t>(x1) - x2;
+    k.c1 = static_cast<int64_t>(x2) * y1 - static_cast<int64_t>(x1) * y2;
+    k.a2 = static_cast<int64_t>(y4) - y3;
+    k.b2 = static_cast<int64_t>(x3) - x4;
+    k.c2 = static_cast<int64_t>(x4) * y3 - static_cast<int64_t>(x3) * y4;
+    k.denom = k.a1 * k.b2 - k.a2 * k.b1;
+    return k;
+}
+
+void CrossingPoint(const LineCoeffs& k, int* outX, int* outY) {
+    int64_t offset = k.denom / 2;
+    if (offset < 0)
+        offset = -offset;
+    double numX = static_cast<double>(k.b1 * k.c2 - k.b2 * k.c1);
+    double numY = static_cast<double>(k.a2 * k.c1 - k.a1 * k.c2);
+    auto coord = [&](double num) {
+        double v = num >= 0 ? (num + static_cast<double>(offset)) / static_cast<double>(k.denom)
+                            : (num - static_cast<double>(offset)) / static_cast<double>(k.denom);
+        return static_cast<int>(std::trunc(v));
+    };
+    *outX = coord(numX);
+    *outY = coord(numY);
+}
+
+bool SameSign(int64_t a, int64_t b) { return a != 0 && b != 0 && ((a < 0) == (b < 0)); }
+} // namespace
+
+bool IntersectLines(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int* outX, int* outY) {
+    LineCoeffs k = Coeffs(x1, y1, x2, y2, x3, y3, x4, y4);
+    if (k.denom == 0)
+        return false;
+    if (!outX || !outY)
+        return true;
+    CrossingPoint(k, outX, outY);
+    return true;
+}
+
+bool IntersectSegments(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int* outX, int* outY) {
+    LineCoeffs k = Coeffs(x1, y1, x2, y2, x3, y3, x4, y4);
+    int64_t r3 = k.a1 * x3 + k.b1 * y3 + k.c1;
+    int64_t r4 = k.a1 * x4 + k.b1 * y4 + k.c1;
+    if (SameSign(r3, r4))
+        return false;
+    int64_t r1 = k.a2 * x1 + k.b2 * y1 + k.c2;
+    int64_t r2 = k.a2 * x2 + k.b2 * y2 + k.c2;
+    if (SameSign(r1, r2))
+        return false;
+    if (k.denom == 0)
+        return false;
+    if (outX && outY)
+        CrossingPoint(k, outX, outY);
+    return true;
+}
+
+bool IntersectSegmentPolygon(int x1, int y1, int x2, int y2, const SPoint16* ring, int count, int* outX, int* outY) {
+    if (!ring || count <= 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const SPoint16& a = ring[i];
+        const SPoint16& b = ring[(i + 1) % count];
+        if (IntersectSegments(x1, y1, x2, y2, a.x, a.y, b.x, b.y, outX, outY))
+            return true;
+    }
+    return false;
+}
+
+bool IsPointInPolygon(const SPoint16* ring, int count, int x, int y) {
+    if (!ring || count <= 0)
+        return false;
+    int crossings = 0;
+    for (int j = 1; j <= count; ++j) {
+        int x1 = ring[j - 1].x, y1 = ring[j - 1].y;
+        int x2 = ring[j % count].x, y2 = ring[j % count].y;
+        int minY = y1 < y2 ? y1 : y2, maxY = y1 < y2 ? y2 : y1, maxX = x1 < x2 ? x2 : x1;
+        if (y > minY && y <= maxY && x <= maxX && y1 != y2) {
+            if (x1 == x2) {
+                ++crossings;
+            } else {
+                int xCross = (y - y1) * (x2 - x1) / (y2 - y1) + x1;
+                if (x <= xCross)
+                    ++crossings;
+            }
+        }
+    }
+    return (crossings & 1) != 0;
+}
+
+bool IsPointInPolygonF(const SPointF* ring, int count, float x, float y) {
+    if (!ring || count <= 0)
+        return false;
+    int crossings = 0;
+    for (int j = 1; j <= count; ++j) {
+        float x1 = ring[j - 1].x, y1 = ring[j - 1].y;
+        float x2 = ring[j % count].x, y2 = ring[j % count].y;
+        float minY = y1 < y2 ? y1 : y2, maxY = y1 < y2 ? y2 : y1, maxX = x1 < x2 ? x2 : x1;
+        if (y > minY && y <= maxY && x <= maxX && y1 != y2) {
+            if (x1 == x2) {
+                ++crossings;
+            } else {
+                float xCross = (y - y1) * (x2 - x1) / (y2 - y1) + x1;
+                if (x <= xCross)
+                    ++crossings;
+            }
+        }
+    }
+    return (crossings & 1) != 0;
+}
+
+float NearestSegmentPointFlat(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY) {
+    float fx, fy;
+    if (y1 == y2) {
+        fx = px;
+        fy = y1;
+    } else if (x1 == x2) {
+        fx = x1;
+        fy = py;
+    } else {
+        float m = (y2 - y1) / (x2 - x1);
+        float k = -(x2 - x1) / (y2 - y1);
+        fx = (m * x1 - y1 - k * px + py) / (m - k);
+        fy = (fx - x1) * m + y1;
+    }
+    long double a1 = GetAngleBetween(x2 - x1, y2 - y1, px - x1, py - y1);
+    long double a2 = GetAngleBetween(x1 - x2, y1 - y2, px - x2, py - y2);
+    float rx = fx, ry = fy;
+    if (a1 >= 90 && a2 < 90) {
+        rx = x1;
+        ry = y1;
+    } else if (a2 >= 90 && a1 < 90) {
+        rx = x2;
+        ry = y2;
+    }
+    if (outX)
+        *outX = rx;
+    if (outY)
+        *outY = ry;
+    return DistanceXY(px, py, rx, ry);
+}
+
+float NearestSegmentPoint(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY) {
+    float rx, ry;
+    NearestSegmentPointFlat(x1, y1 * 2, x2, y2 * 2, px, py * 2, &rx, &ry);
+    ry /= 2;
+    if (outX)
+        *outX = rx;
+    if (outY)
+        *outY = ry;
+    return DistanceXY(px, py, rx, ry);
+}
+
+void RectToGridCells(SGridRange* out, int left, int right, int top, int bottom) {
+    if (!out)
+        return;
+    int c0 = left >> 6, c1 = (right + 32) >> 6;
+    int r0 = top >> 4, r1 = (bottom + 16) >> 4;
+    if (c0 < 0)
+        c0 = 0;
+    if (c1 > kGridColumns - 1)
+        c1 = kGridColumns - 1;
+    if (r0 < 0)
+        r0 = 0;
+    if (r1 > kGridRows - 1)
+        r1 = kGridRows - 1;
+    if (c0 > c1 || r0 > r1) {
+        c0 = c1 = kGridColumns - 1;
+        r0 = r1 = kGridRows - 1;
+    }
+    *out = SGridRange{c0, r0, c1, r1};
+}
+
+namespace {
+// Splits a path into drive ("c:"), folder (with its last separator), base name and extension.
+void SplitPath(const std::string& p, std::string& drive, std::string& dir, std::string& base, std::string& ext) {
+    size_t start = 0;
+    if (p.size() >= 2 && p[1] == ':') {
+        drive = p.substr(0, 2);
+        start = 2;
+    }
+    size_t slash = p.find_last_of("/\\");
+    size_t nameStart = (slash == std::string::npos || slash < start) ? start : slash + 1;
+    dir = p.substr(start, nameStart - start);
+    std::string name = p.substr(nameStart);
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) {
+        base = name;
+        ext.clear();
+    } else {
+        base = name.substr(0, dot);
+        ext = name.substr(dot);
+    }
+}
+
+void CopyOut(const std::string& s, char* out, size_t outSize) {
+    if (outSize == 0)
+        return;
+    size_t n = s.size() < outSize - 1 ? s.size() : outSize - 1;
+    std::memcpy(out, s.data(), n);
+    out[n] = '\0';
+}
+} // namespace
+
+void GetFileNameOfPath(const char* path, char* out, size_t outSize) {
+    if (!path || !out)
+        return;
+    std::string drive, dir, base, ext;
+    SplitPath(path, drive, dir, base, ext);
+    CopyOut(base + ext, out, outSize);
+}
+
+void ReplaceExtension(char* path, size_t pathSize, const char* newExtension) {
+    if (!path || !newExtension)
+        return;
+    std::string drive, dir, base, ext;
+    SplitPath(path, drive, dir, base, ext);
+    if (drive.size() > 3)
+        drive.resize(3);
+    if (dir.size() > 1023)
+        dir.resize(1023);
+    if (base.size() > 255)
+        base.resize(255);
+    CopyOut(drive + dir + base + newExtension, path, pathSize);
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Geometry of the isometric ground plane: x right, y down, the ground seen at 2:1.
+
+struct SDirectionRow {
+    float fDirY;
+    float fDirX;
+    float fXPerY;
+    float fAngle; // radians, clockwise from screen-up, [0, 2pi)
+    float fAngleDeg;
+    float fSectorStart; // inclusive
+    float fSectorEnd;   // exclusive
+};
+
+extern SDirectionRow g_DirectionTable[16];
+
+// One vertex of a floor polygon's integer ring.
+struct SPoint16 {
+    int16_t x;
+    int16_t y;
+};
+struct SPointF {
+    float x;
+    float y;
+};
+
+// World grid cell range, all inclusive.
+struct SGridRange {
+    int firstColumn;
+    int firstRow;
+    int lastColumn;
+    int lastRow;
+};
+
+constexpr int kGridColumns = 300;
+constexpr int kGridRows = 600;
+
+void InitDirectionTable();
+int GetDirectionIndex(float angle, bool isDegrees);
+uint8_t WrapDirection(int8_t d);
+// The direction of a vector (dx, dy), as the callers turn vectors into directions.
+int GetDirectionOfVector(float dx, float dy);
+
+float DistanceXY(float x1, float y1, float x2, float y2);
+long double GetAngleBetween(float ax, float ay, float bx, float by);
+long double GetAngleFromNorth(float x, float y);
+long double GetAngleFromNorthRad(float x, float y);
+
+bool IntersectLines(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int* outX, int* outY);
+bool IntersectSegments(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int* outX, int* outY);
+// Against the edges of a vertex ring; the floor polygon adds its own overloads.
+bool IntersectSegmentPolygon(int x1, int y1, int x2, int y2, const SPoint16* ring, int count, int* outX, int* outY);
+bool IsPointInPolygon(const SPoint16* ring, int count, int x, int y);
+bool IsPointInPolygonF(const SPointF* ring, int count, float x, float y);
+
+float NearestSegmentPointFlat(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);
+float NearestSegmentPoint(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);
+
+void RectToGridCells(SGridRange* out, int left, int right, int top, int bottom);
+
+// The file name with its extension (drive and folders dropped), either separator.
+void GetFileNameOfPath(const char* path, char* out, size_t outSize);
+// path becomes its drive, folder and base name followed by newExtension (".tga").
+void ReplaceExtension(char* path, size_t pathSize, const char* newExtension);

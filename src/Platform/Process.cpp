@@ -1,0 +1,137 @@
+#include "Platform/Process.h"
+
+#include "Platform/Messages.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+CrashHandler g_crashHandler = nullptr;
+volatile sig_atomic_t g_quitSignal = 0;
+
+void OnCrashSignal(int sig) {
+    signal(sig, SIG_DFL);
+    if (g_crashHandler)
+        g_crashHandler(sig);
+    raise(sig);
+}
+
+void OnQuitSignal(int) { g_quitSignal = 1; }
+} // namespace
+
+void InstallCrashHandler(CrashHandler handler) {
+    g_crashHandler = handler;
+    for (int sig : {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT}) {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = handler ? OnCrashSignal : SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+void WriteSignalSafe(const char* text) {
+    size_t n = std::strlen(text);
+    while (n > 0) {
+        ssize_t w = write(2, text, n);
+        if (w <= 0)
+            break;
+        text += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+bool QuitSignalReceived() { return g_quitSignal != 0; }
+
+void InstallQuitSignals() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+InstanceLock::~InstanceLock() { Release(); }
+
+bool InstanceLock::TryAcquire(std::string_view name) {
+    Release();
+    std::string dir;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        dir = run;
+    else
+        dir = "/tmp";
+    std::string path = dir + "/" + std::string(name) + "-" + std::to_string(getuid()) + ".lock";
+    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        return true; // no lock possible: do not keep the game from starting
+    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    return true;
+}
+
+void InstanceLock::Release() {
+    if (m_fd >= 0) {
+        flock(m_fd, LOCK_UN);
+        close(m_fd);
+    }
+    m_fd = -1;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            size_t eq = a.find('=');
+            if (eq != std::string::npos) {
+                out = a.substr(eq + 1);
+                return true;
+            }
+            if (i + 1 >= argc) {
+                cl.error = true;
+                cl.errorText = "option " + a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--game-dir" || a.rfind("--game-dir=", 0) == 0) {
+            if (!value(cl.gameDir))
+                break;
+        } else if (a == "--config" || a.rfind("--config=", 0) == 0) {
+            if (!value(cl.configFile))
+                break;
+        } else {
+            cl.error = true;
+            cl.errorText = "unknown option " + a;
+            break;
+        }
+    }
+    return cl;
+}
+
+std::string UsageText(std::string_view program) {
+    std::string p(program);
+    return "Usage: " + p +
+           " [--game-dir DIR] [--config FILE] [--help] [--version]\n"
+           "  --game-dir DIR  play from the game directory DIR (saved as GamePath)\n"
+           "  --config FILE   keep the configuration in FILE instead of ~/.config/korvandel2\n"
+           "  --help          show this text\n"
+           "  --version       show the version\n";
+}
+
+} // namespace Platform

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// Signals that end the program (SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT) call the
+// handler with the signal number. The handler runs inside the signal: it may only do
+// async-signal-safe work (write, _exit).
+using CrashHandler = void (*)(int signalNumber);
+void InstallCrashHandler(CrashHandler handler);
+// Writes text to standard error from inside a signal handler.
+void WriteSignalSafe(const char* text);
+
+// SIGINT and SIGTERM post the quit message, so the program ends the way a closed window ends it.
+void InstallQuitSignals();
+// True once SIGINT or SIGTERM arrived (the event pump turns it into the quit message).
+bool QuitSignalReceived();
+
+// Single instance: a lock file held while the game runs stands in for the window search.
+class InstanceLock {
+public:
+    ~InstanceLock();
+    // False while another process holds the lock.
+    bool TryAcquire(std::string_view name);
+    void Release();
+
+private:
+    int m_fd = -1;
+};
+
+// The command line in its usual form.
+struct CommandLine {
+    std::string gameDir;    // --game-dir DIR (native)
+    std::string configFile; // --config FILE (native)
+    bool help = false;
+    bool version = false;
+    bool error = false;
+    std::string errorText;
+};
+CommandLine ParseCommandLine(int argc, char** argv);
+std::string UsageText(std::string_view program);
+
+} // namespace Platform

@@ -1,0 +1,307 @@
+#include "Platform/Stream.h"
+
+#include "Platform/FileSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <zlib.h>
+
+namespace Platform {
+
+GzInput::~GzInput() { Close(); }
+
+bool GzInput::Open(std::string_view gamePath) {
+    Close();
+    std::string native = ResolvePath(gamePath);
+    if (native.empty())
+        return false;
+    m_error = false;
+    m_handle = gzopen(native.c_str(), "rb");
+    return m_handle != nullptr;
+}
+
+int64_t GzInput::Read(void* dst, size_t size) {
+    // A damaged stream is not read again after its first failure.
+    if (!m_handle || m_error)
+        return -1;
+    size_t total = 0;
+    auto* out = static_cast<uint8_t*>(dst);
+    while (total < size) {
+        unsigned chunk = static_cast<unsigned>(std::min<size_t>(size - total, 1u << 30));
+        int got = gzread(static_cast<gzFile>(m_handle), out + total, chunk);
+        if (got < 0) {
+            m_error = true;
+            return total > 0 ? static_cast<int64_t>(total) : -1;
+        }
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(total);
+}
+
+void GzInput::Close() {
+    if (m_handle)
+        gzclose(static_cast<gzFile>(m_handle));
+    m_handle = nullptr;
+}
+
+MemorySource::MemorySource(const void* data, size_t size)
+    : m_data(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
+
+int64_t MemorySource::Read(void* dst, size_t size) {
+    size_t n = std::min(size, m_data.size() - m_pos);
+    if (n)
+        std::memcpy(dst, m_data.data() + m_pos, n);
+    m_pos += n;
+    return static_cast<int64_t>(n);
+}
+
+GzOutput::~GzOutput() {
+    if (m_handle)
+        Abort();
+}
+
+bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic) {
+    if (m_handle)
+        Abort();
+    m_failed = false;
+    m_atomic = atomic;
+    m_target = ResolvePathForWrite(gamePath);
+    if (m_target.empty())
+        return false;
+    m_temp = atomic ? m_target + ".tmp" : m_target;
+    m_handle = gzopen(m_temp.c_str(), compressed ? "wb6" : "wbT");
+    InvalidateDirectoryCache();
+    return m_handle != nullptr;
+}
+
+bool GzOutput::Write(const void* src, size_t size) {
+    if (!m_handle || m_failed)
+        return false;
+    if (size == 0)
+        return true;
+    if (gzwrite(static_cast<gzFile>(m_handle), src, static_cast<unsigned>(size)) != static_cast<int>(size))
+        m_failed = true;
+    return !m_failed;
+}
+
+bool GzOutput::Close() {
+    if (!m_handle)
+        return false;
+    bool ok = gzclose(static_cast<gzFile>(m_handle)) == Z_OK && !m_failed;
+    m_handle = nullptr;
+    if (m_atomic) {
+        if (ok)
+            ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+        if (!ok)
+            std::remove(m_temp.c_str());
+    }
+    InvalidateDirectoryCache();
+    return ok;
+}
+
+void GzOutput::Abort() {
+    if (m_handle)
+        gzclose(static_cast<gzFile>(m_handle));
+    m_handle = nullptr;
+    if (m_atomic)
+        std::remove(m_temp.c_str());
+    InvalidateDirectoryCache();
+}
+
+bool MemorySink::Write(const void* src, size_t size) {
+    auto* p = static_cast<const uint8_t*>(src);
+    m_data.insert(m_data.end(), p, p + size);
+    return true;
+}
+
+std::unique_ptr<BinaryReader> BinaryReader::OpenFile(std::string_view gamePath) {
+    auto in = std::make_unique<GzInput>();
+    if (!in->Open(gamePath))
+        return nullptr;
+    return std::make_unique<BinaryReader>(std::move(in));
+}
+
+BinaryReader BinaryReader::FromMemory(const void* data, size_t size) {
+    return BinaryReader(std::make_unique<MemorySource>(data, size));
+}
+
+bool BinaryReader::Bytes(void* dst, size_t size) {
+    if (m_failed) {
+        if (size)
+            std::memset(dst, 0, size);
+        return false;
+    }
+    if (size == 0)
+        return true;
+    int64_t got = m_source->Read(dst, size);
+    if (got != static_cast<int64_t>(size)) {
+        m_failed = true;
+        std::memset(dst, 0, size);
+        return false;
+    }
+    m_position += size;
+    return true;
+}
+
+bool BinaryReader::Skip(uint64_t size) {
+    uint8_t buf[4096];
+    while (size > 0 && !m_failed) {
+        size_t n = size > sizeof buf ? sizeof buf : static_cast<size_t>(size);
+        Bytes(buf, n);
+        size -= n;
+    }
+    return !m_failed;
+}
+
+int8_t BinaryReader::I8() {
+    int8_t v = 0;
+    Bytes(&v, 1);
+    return v;
+}
+uint8_t BinaryReader::U8() {
+    uint8_t v = 0;
+    Bytes(&v, 1);
+    return v;
+}
+int16_t BinaryReader::I16() {
+    int16_t v = 0;
+    Bytes(&v, 2);
+    return v;
+}
+uint16_t BinaryReader::U16() {
+    uint16_t v = 0;
+    Bytes(&v, 2);
+    return v;
+}
+int32_t BinaryReader::I32() {
+    int32_t v = 0;
+    Bytes(&v, 4);
+    return v;
+}
+uint32_t BinaryReader::U32() {
+    uint32_t v = 0;
+    Bytes(&v, 4);
+    return v;
+}
+float BinaryReader::F32() {
+    float v = 0;
+    Bytes(&v, 4);
+    return v;
+}
+double BinaryReader::F64() {
+    double v = 0;
+    Bytes(&v, 8);
+    return v;
+}
+
+bool BinaryReader::String(std::string& out, int32_t maxLength, bool zeroAfterEmpty) {
+    out.clear();
+    int32_t n = I32();
+    if (m_failed)
+        return false;
+    if (n < 0 || n > maxLength) {
+        m_failed = true;
+        return false;
+    }
+    if (n == 0 && !zeroAfterEmpty)
+        return true;
+    std::string buf(static_cast<size_t>(n) + 1, '\0');
+    if (!Bytes(buf.data(), buf.size()))
+        return false;
+    buf.resize(static_cast<size_t>(n));
+    size_t zero = buf.find('\0');
+    if (zero != std::string::npos)
+        buf.resize(zero);
+    out = std::move(buf);
+    return true;
+}
+
+bool BinaryReader::CountedString(std::string& out, int32_t maxLength) {
+    out.clear();
+    int32_t n = I32();
+    if (m_failed)
+        return false;
+    if (n < 0 || n > maxLength) {
+        m_failed = true;
+        return false;
+    }
+    std::string buf(static_cast<size_t>(n), '\0');
+    if (!Bytes(buf.data(), buf.size()))
+        return false;
+    size_t zero = buf.find('\0');
+    if (zero != std::string::npos)
+        buf.resize(zero);
+    out = std::move(buf);
+    return true;
+}
+
+bool BinaryReader::FixedString(std::string& out, size_t width) {
+    std::string buf(width, '\0');
+    if (!Bytes(buf.data(), width)) {
+        out.clear();
+        return false;
+    }
+    size_t zero = buf.find('\0');
+    if (zero != std::string::npos)
+        buf.resize(zero);
+    out = std::move(buf);
+    return true;
+}
+
+std::unique_ptr<BinaryWriter> BinaryWriter::CreateFile(std::string_view gamePath, bool compressed, bool atomic) {
+    auto out = std::make_unique<GzOutput>();
+    if (!out->Open(gamePath, compressed, atomic))
+        return nullptr;
+    return std::make_unique<BinaryWriter>(std::move(out));
+}
+
+void BinaryWriter::Bytes(const void* src, size_t size) {
+    if (m_failed || size == 0)
+        return;
+    if (!m_sink->Write(src, size))
+        m_failed = true;
+}
+
+void BinaryWriter::Zeros(size_t size) {
+    static const uint8_t zeros[256] = {};
+    while (size > 0) {
+        size_t n = size > sizeof zeros ? sizeof zeros : size;
+        Bytes(zeros, n);
+        size -= n;
+    }
+}
+
+void BinaryWriter::String(std::string_view s, bool zeroAfterEmpty) {
+    I32(static_cast<int32_t>(s.size()));
+    if (s.empty() && !zeroAfterEmpty)
+        return;
+    Bytes(s.data(), s.size());
+    U8(0);
+}
+
+void BinaryWriter::CountedString(std::string_view s) {
+    if (s.empty()) {
+        I32(0);
+        return;
+    }
+    I32(static_cast<int32_t>(s.size() + 1));
+    Bytes(s.data(), s.size());
+    U8(0);
+}
+
+void BinaryWriter::FixedString(std::string_view s, size_t width) {
+    size_t n = s.size() < width ? s.size() : width;
+    Bytes(s.data(), n);
+    Zeros(width - n);
+}
+
+bool BinaryWriter::Close() {
+    bool ok = m_sink->Close() && !m_failed;
+    m_failed = !ok;
+    return ok;
+}
+
+} // namespace Platform

@@ -1,0 +1,169 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// A source of bytes: a gzip stream (plain files read the same) or memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Bytes delivered, 0 at the end, -1 on a read error.
+    virtual int64_t Read(void* dst, size_t size) = 0;
+};
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual bool Write(const void* src, size_t size) = 0;
+    // Finishes the output; false when anything failed on the way.
+    virtual bool Close() = 0;
+};
+
+// The gzip stream layer: opens game paths through the resolver.
+class GzInput : public ByteSource {
+public:
+    GzInput() = default;
+    ~GzInput() override;
+    GzInput(const GzInput&) = delete;
+    GzInput& operator=(const GzInput&) = delete;
+    bool Open(std::string_view gamePath);
+    bool IsOpen() const { return m_handle != nullptr; }
+    int64_t Read(void* dst, size_t size) override;
+    void Close();
+
+private:
+    void* m_handle = nullptr;
+    bool m_error = false;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::vector<uint8_t> data) : m_data(std::move(data)) {}
+    MemorySource(const void* data, size_t size);
+    int64_t Read(void* dst, size_t size) override;
+
+private:
+    std::vector<uint8_t> m_data;
+    size_t m_pos = 0;
+};
+
+// Writes a file through zlib. With atomic set it writes "<name>.tmp" beside the
+// target and renames it over the target only when Close succeeds, so a failed
+// write never destroys the old file.
+class GzOutput : public ByteSink {
+public:
+    GzOutput() = default;
+    ~GzOutput() override;
+    GzOutput(const GzOutput&) = delete;
+    GzOutput& operator=(const GzOutput&) = delete;
+    bool Open(std::string_view gamePath, bool compressed, bool atomic);
+    bool Write(const void* src, size_t size) override;
+    bool Close() override;
+    // Drops what was written (the old file stays).
+    void Abort();
+
+private:
+    void* m_handle = nullptr;
+    bool m_failed = false;
+    bool m_atomic = false;
+    std::string m_target;
+    std::string m_temp;
+};
+
+class MemorySink : public ByteSink {
+public:
+    bool Write(const void* src, size_t size) override;
+    bool Close() override { return true; }
+    const std::vector<uint8_t>& Data() const { return m_data; }
+
+private:
+    std::vector<uint8_t> m_data;
+};
+
+// The one checked reader every loader uses. Once a read fails (end of data, a
+// read error, a length out of range) the reader is failed: every later read
+// delivers zeros and changes nothing.
+class BinaryReader {
+public:
+    explicit BinaryReader(ByteSource& source) : m_source(&source) {}
+    explicit BinaryReader(std::unique_ptr<ByteSource> source) : m_source(source.get()), m_owned(std::move(source)) {}
+    // Opens a (possibly gzip-compressed) file; nullptr when it cannot be opened.
+    static std::unique_ptr<BinaryReader> OpenFile(std::string_view gamePath);
+    static BinaryReader FromMemory(const void* data, size_t size);
+
+    bool Failed() const { return m_failed; }
+    bool Ok() const { return !m_failed; }
+    void Fail() { m_failed = true; }
+    // Bytes consumed so far.
+    uint64_t Position() const { return m_position; }
+
+    int8_t I8();
+    uint8_t U8();
+    int16_t I16();
+    uint16_t U16();
+    int32_t I32();
+    uint32_t U32();
+    float F32();
+    double F64();
+    bool Bool() { return U8() != 0; }
+    bool Bytes(void* dst, size_t size);
+    bool Skip(uint64_t size);
+
+    // Level and type files: int32 n without the zero byte, then n + 1 bytes.
+    // With zeroAfterEmpty false a length 0 is followed by nothing. Fails when n is
+    // negative or above maxLength.
+    bool String(std::string& out, int32_t maxLength, bool zeroAfterEmpty = true);
+    // Savegames, material and terrain files, level type lists: int32 n counting the
+    // zero byte, then n bytes; 0 is an empty string.
+    bool CountedString(std::string& out, int32_t maxLength);
+    // A fixed field of width bytes, not always zero-terminated.
+    bool FixedString(std::string& out, size_t width);
+
+    template <typename T> bool Raw(T& value) { return Bytes(&value, sizeof(T)); }
+
+private:
+    ByteSource* m_source;
+    std::unique_ptr<ByteSource> m_owned;
+    bool m_failed = false;
+    uint64_t m_position = 0;
+};
+
+// The writer twin of BinaryReader, little-endian in the original widths.
+class BinaryWriter {
+public:
+    explicit BinaryWriter(ByteSink& sink) : m_sink(&sink) {}
+    explicit BinaryWriter(std::unique_ptr<ByteSink> sink) : m_sink(sink.get()), m_owned(std::move(sink)) {}
+    // A file through zlib (compressed or plain); nullptr when it cannot be created.
+    static std::unique_ptr<BinaryWriter> CreateFile(std::string_view gamePath, bool compressed, bool atomic = true);
+
+    bool Failed() const { return m_failed; }
+    void I8(int8_t v) { Bytes(&v, 1); }
+    void U8(uint8_t v) { Bytes(&v, 1); }
+    void I16(int16_t v) { Bytes(&v, 2); }
+    void U16(uint16_t v) { Bytes(&v, 2); }
+    void I32(int32_t v) { Bytes(&v, 4); }
+    void U32(uint32_t v) { Bytes(&v, 4); }
+    void F32(float v) { Bytes(&v, 4); }
+    void F64(double v) { Bytes(&v, 8); }
+    void Bool(bool v) { U8(v ? 1 : 0); }
+    void Bytes(const void* src, size_t size);
+    void Zeros(size_t size);
+    // The forms of BinaryReader::String, CountedString and FixedString.
+    void String(std::string_view s, bool zeroAfterEmpty = true);
+    void CountedString(std::string_view s);
+    void FixedString(std::string_view s, size_t width);
+    // Closes the sink; false when any write failed.
+    bool Close();
+
+private:
+    ByteSink* m_sink;
+    std::unique_ptr<ByteSink> m_owned;
+    bool m_failed = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,22 @@
+#include "Platform/MessageBox.h"
+#include "Platform/Registry.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    // Tests never touch the user's configuration, display or sound.
+    std::string configHome =
+        (std::filesystem::temp_directory_path() / ("kv2test-config-" + std::to_string(getpid()))).string();
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("CI", "1", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(configHome, ec);
+    return result;
+}
