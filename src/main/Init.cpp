@@ -1,10 +1,12 @@
 #include "main/Init.h"
 
+#include "Base/Block.h"
 #include "Base/Config.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Direct3d.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Cursors/Cursors.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Ui/Location.h"
@@ -60,7 +62,19 @@ bool InitGame() {
     Log(0, "Init BankMgr");
     Log(0, "Init MPGMgr");
     Log(0, "Load Cursors");
+    if (!LoadCursors())
+        return false;
+    g_LocationDrawHooks.drawCursor = DrawCursor;
+    g_DrawScreenForCapture = [] {
+        if (CLocation* screen = g_pCurrentLocation) {
+            screen->PreDraw();
+            screen->Draw();
+            screen->Render(false);
+        }
+    };
     Log(0, "Load Symbols");
+    if (!LoadSymbols())
+        return false;
     Log(0, "Load Fonts");
     if (!LoadFonts())
         return false;
@@ -138,6 +152,10 @@ void ShutdownGame() {
     }
     g_pCurrentLocation = nullptr;
     g_pPreviousLocation = nullptr;
+    g_DrawScreenForCapture = nullptr;
+    g_LocationDrawHooks = LocationDrawHooks();
+    FreeCursors();
+    FreeSymbols();
     FreeFonts();
     SetConsoleSink(nullptr);
     SetConsoleWidget(nullptr);

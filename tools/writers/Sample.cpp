@@ -1,5 +1,7 @@
 #include "writers/Sample.h"
 
+#include "writers/SampleParts.h"
+
 #include "Base/Config.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Registry.h"
@@ -7,7 +9,7 @@
 
 #include <filesystem>
 
-namespace kv2tools {
+namespace kv2w {
 
 namespace {
 std::string DirectoryOf(const std::string& gamePath) {
@@ -18,7 +20,7 @@ std::string DirectoryOf(const std::string& gamePath) {
 // Each part of the sample, in the order it is written.
 using Part = bool (*)(std::string* error);
 const Part kParts[] = {
-    nullptr,
+    WriteShellPictures,
 };
 } // namespace
 
@@ -44,7 +46,7 @@ bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error) {
     }
     bool ok = true;
     for (Part part : kParts) {
-        if (part && !part(error)) {
+        if (!part(error)) {
             ok = false;
             break;
         }
@@ -67,4 +69,4 @@ bool WriteSampleConfig(const std::string& nativeRoot, const std::string& nativeC
     return std::filesystem::exists(nativeConfigFile);
 }
 
-} // namespace kv2tools
+} // namespace kv2w

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace kv2tools {
+namespace kv2w {
 
 // Writes the sample game directory into root (created when missing). Folders are
 // created as a Windows file system holds them: the first spelling of a folder fixes
@@ -15,4 +15,4 @@ bool WriteSampleConfig(const std::string& nativeRoot, const std::string& nativeC
 // Writes bytes to a game path below the current directory, creating its folders.
 bool WriteGameFile(const std::string& gamePath, const std::string& bytes);
 
-} // namespace kv2tools
+} // namespace kv2w
