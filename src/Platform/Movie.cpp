@@ -25,7 +25,8 @@ bool Movie::Open(const std::string& nativePath) {
 void Movie::Close() {
     m_sound.Close();
     m_decoder.Close();
-    m_hasNext = m_end = m_started = false;
+    m_next.clear();
+    m_end = m_started = false;
     m_soundFrames = 0;
     m_endMs = 0;
     m_shown = VideoFrame();
@@ -45,19 +46,20 @@ int64_t Movie::ElapsedMs() const {
 
 bool Movie::ReadAhead(int64_t nowMs) {
     std::vector<int16_t> sound;
+    VideoFrame picture;
     while (!m_end) {
-        bool wantPicture = m_decoder.HasVideo() && !m_hasNext;
+        bool wantPicture = m_decoder.HasVideo() && m_next.empty();
         int64_t soundMs = m_decoder.HasAudio() ? m_soundFrames * 1000 / m_decoder.SampleRate() : 0;
         bool wantSound = m_decoder.HasAudio() && soundMs < nowMs + kSoundAheadMs;
         if (!wantPicture && !wantSound)
             break;
         sound.clear();
-        MediaDecoder::Result r = m_decoder.Next(m_next, sound);
+        MediaDecoder::Result r = m_decoder.Next(picture, sound);
         if (r == MediaDecoder::Result::End) {
             m_end = true;
         } else if (r == MediaDecoder::Result::Video) {
-            m_hasNext = true;
-            m_endMs = std::max(m_endMs, m_next.timeMs + m_decoder.FrameDurationMs());
+            m_endMs = std::max(m_endMs, picture.timeMs + m_decoder.FrameDurationMs());
+            m_next.push_back(std::move(picture));
         } else {
             int64_t frames = static_cast<int64_t>(sound.size()) / m_decoder.Channels();
             if (m_sound.IsOpen())
@@ -68,7 +70,7 @@ bool Movie::ReadAhead(int64_t nowMs) {
     }
     if (m_sound.IsOpen() && m_sound.Pending() > 0)
         m_sound.Play();
-    return m_hasNext;
+    return !m_next.empty();
 }
 
 const VideoFrame* Movie::Update() {
@@ -76,14 +78,14 @@ const VideoFrame* Movie::Update() {
         return nullptr;
     int64_t now = ElapsedMs();
     bool changed = false;
-    while (ReadAhead(now) && m_next.timeMs <= now) {
-        std::swap(m_shown, m_next);
-        m_hasNext = false;
+    while (ReadAhead(now) && m_next.front().timeMs <= now) {
+        m_shown = std::move(m_next.front());
+        m_next.pop_front();
         changed = true;
     }
     return changed ? &m_shown : nullptr;
 }
 
-bool Movie::Finished() const { return m_end && !m_hasNext && ElapsedMs() >= m_endMs; }
+bool Movie::Finished() const { return m_end && m_next.empty() && ElapsedMs() >= m_endMs; }
 
 } // namespace Platform

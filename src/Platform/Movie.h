@@ -3,6 +3,7 @@
 #include "Platform/MediaDecoder.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace Platform {
@@ -38,9 +39,9 @@ private:
 
     MediaDecoder m_decoder;
     AudioStream m_sound;
-    VideoFrame m_next;
+    // Pictures decoded ahead of their time (the sound is read ahead of the clock).
+    std::deque<VideoFrame> m_next;
     VideoFrame m_shown;
-    bool m_hasNext = false;
     bool m_end = false;
     bool m_started = false;
     int64_t m_startUs = 0;

@@ -96,8 +96,7 @@ bool CCDAudio::NotifyProc(const Platform::Message& msg) {
     if (msg.wParam != Platform::MCI_NOTIFY_SUCCESSFUL || self->m_iDevice == 0 ||
         msg.lParam != static_cast<intptr_t>(self->m_iDevice))
         return false;
-    // A notice from a track that has since been replaced is old news.
-    if (self->m_iCurrentTrack != -1 && !self->m_pPlayer->IsPlaying()) {
+    if (self->m_iCurrentTrack != -1) {
         int32_t track = self->m_iCurrentTrack;
         self->m_pPlayer->Stop();
         self->m_iCurrentTrack = -1;
