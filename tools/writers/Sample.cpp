@@ -12,28 +12,13 @@
 namespace kv2w {
 
 namespace {
-std::string DirectoryOf(const std::string& gamePath) {
-    size_t slash = gamePath.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : gamePath.substr(0, slash);
-}
-
 // Each part of the sample, in the order it is written.
 using Part = bool (*)(std::string* error);
 const Part kParts[] = {
     WriteShellPictures,
+    WriteSounds,
 };
 } // namespace
-
-bool WriteGameFile(const std::string& gamePath, const std::string& bytes) {
-    std::string dir = DirectoryOf(gamePath);
-    if (!dir.empty() && !Platform::MakeDirectories(dir))
-        return false;
-    auto w = Platform::BinaryWriter::CreateFile(gamePath, false);
-    if (!w)
-        return false;
-    w->Bytes(bytes.data(), bytes.size());
-    return w->Close();
-}
 
 bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error) {
     std::error_code ec;

@@ -1,5 +1,8 @@
 #pragma once
+#include "writers/WaveWriter.h"
+
 #include <string>
+#include <vector>
 
 namespace kv2w {
 
@@ -13,6 +16,8 @@ bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error = null
 bool WriteSampleConfig(const std::string& nativeRoot, const std::string& nativeConfigFile);
 
 // Writes bytes to a game path below the current directory, creating its folders.
-bool WriteGameFile(const std::string& gamePath, const std::string& bytes);
+inline bool WriteGameFile(const std::string& gamePath, const std::string& bytes) {
+    return WriteGameFile(gamePath, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
 
 } // namespace kv2w
