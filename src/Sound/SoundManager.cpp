@@ -18,6 +18,8 @@ constexpr int kMissionControlScreen = 4;
 constexpr float kSoundHeight = 100.0f;
 
 // The row's pattern with "%i" replaced by the variant.
+} // namespace
+
 std::string FormatPattern(const char* pattern, int variant) {
     const std::string text = pattern;
     const size_t at = text.find("%i");
@@ -25,7 +27,6 @@ std::string FormatPattern(const char* pattern, int variant) {
         return text;
     return text.substr(0, at) + std::to_string(variant) + text.substr(at + 2);
 }
-} // namespace
 
 float ZoneFactor(int32_t zone) {
     if (zone == 0 || zone == g_iCurrentLocationId)

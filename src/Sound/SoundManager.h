@@ -3,6 +3,7 @@
 #include "Sound/WaveCache.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int kSoundTableSize = 108;
 // Cache slots per sound; variants 0 to 2 are used.
@@ -15,6 +16,8 @@ struct SSoundTableRow {
     int32_t playFlags;
 };
 extern const SSoundTableRow g_aSoundTable[kSoundTableSize];
+// The file of a table row's pattern for a variant (the voice set replaces "%i").
+std::string FormatPattern(const char* pattern, int variant);
 
 // The one sound manager: the wave cache, every sample, the playing list, the
 // numbered sound table with its templates, the listener and the master volume.

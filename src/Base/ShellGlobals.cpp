@@ -1,4 +1,0 @@
-#include "Base/ShellGlobals.h"
-
-int32_t g_iCurrentLocationId = 0;
-bool g_bVideoPlaying = false;
