@@ -129,7 +129,22 @@ void CVideoPlayer::Play(const char* file, float aspect) {
     m_bPlaying = true;
     m_iFramesShown = 0;
     bool quit = false;
-    Platform::Message msg;
+    int quitCode = 0;
+    // Window messages are still dispatched while the video runs; the quit message ends it.
+    auto dispatch = [&](bool all) {
+        Platform::Message msg;
+        while (!quit && Platform::PeekMessage(msg, true)) {
+            if (msg.message == Platform::WM_QUIT) {
+                quit = true;
+                quitCode = static_cast<int>(msg.wParam);
+            } else {
+                Platform::DispatchMessage(msg);
+            }
+            if (!all)
+                break;
+        }
+        return !quit;
+    };
 
     m_pMovie = std::make_unique<Platform::Movie>();
     const std::string native = Platform::ResolvePath(file ? file : "");
@@ -141,14 +156,7 @@ void CVideoPlayer::Play(const char* file, float aspect) {
         m_pMovie->Start();
         // A key or button held when the video starts does not end it; only a new press does.
         bool skipLock = true;
-        for (;;) {
-            if (Platform::PeekMessage(msg, true)) {
-                if (msg.message == Platform::WM_QUIT) {
-                    quit = true;
-                    break;
-                }
-                Platform::DispatchMessage(msg);
-            }
+        while (dispatch(false)) {
             if (!SkipKeyHeld())
                 skipLock = false;
             else if (!skipLock)
@@ -160,16 +168,8 @@ void CVideoPlayer::Play(const char* file, float aspect) {
             Platform::Clock::Sleep(1);
         }
         // The click that ended the video must not reach the game.
-        while (!quit && Platform::IsKeyDown(Platform::VK_LBUTTON)) {
-            while (Platform::PeekMessage(msg, true)) {
-                if (msg.message == Platform::WM_QUIT) {
-                    quit = true;
-                    break;
-                }
-                Platform::DispatchMessage(msg);
-            }
+        while (!quit && Platform::IsKeyDown(Platform::VK_LBUTTON) && dispatch(true))
             Platform::Clock::Sleep(1);
-        }
     }
     Release();
 
@@ -180,7 +180,7 @@ void CVideoPlayer::Play(const char* file, float aspect) {
         g_pSoundManager->ResumePausedSamples();
     // Closing the window during a video still ends the program.
     if (quit)
-        Platform::PostQuitMessage(static_cast<int>(msg.wParam));
+        Platform::PostQuitMessage(quitCode);
 }
 
 void CVideoPlayer::Release() {

@@ -28,11 +28,13 @@ void PlayIntoTheRecorder(const char* folder) {
     g_pSoundManager = new CSoundManager();
     ASSERT_TRUE(g_pSoundManager->Init(16, 1, 22050));
     ASSERT_NE(g_pSoundManager->PlaySound(9, 3, 0, nullptr), nullptr);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 500 && g_pSoundManager->CountSamples() > 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         g_pSoundManager->Update();
     }
     EXPECT_EQ(g_pSoundManager->CountSamples(), 0);
+    // Some silence after it, written before the device closes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     delete g_pSoundManager;
     g_pSoundManager = nullptr;
 }

@@ -46,7 +46,10 @@ TEST_P(SharedWaveTest, SameSoundTwiceSharesOneWaveAndLeavesOneOrNoCopy) {
 
 INSTANTIATE_TEST_SUITE_P(LoadFlags, SharedWaveTest,
                          ::testing::Values(SharedCase{1, "audio/Car_Explosion.wav", 1},
-                                           SharedCase{3, "audio/msaege1.wav", 0}));
+                                           SharedCase{3, "audio/msaege1.wav", 0}),
+                         [](const auto& info) {
+                             return info.param.copiesLeft ? "FreeWhenShared" : "FreeWhenFinished";
+                         });
 
 TEST_F(SoundManagerTest, ZoneDecidesTheVolume) {
     WriteTone("audio/axt.wav", 440, 2000);
