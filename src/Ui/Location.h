@@ -77,6 +77,9 @@ protected:
 // Routes one window message: console, modal widget, widgets last to first, then the screen.
 bool HandleScreenMessage(CLocation* screen, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+// The current screen (the shell keeps it).
+CLocation* GetCurrentScreen();
+
 // The one console widget every screen holds first (set when the console is made).
 CUIWidget* GetConsoleWidget();
 void SetConsoleWidget(CUIWidget* console);

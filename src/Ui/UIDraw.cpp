@@ -1,6 +1,7 @@
 #include "Ui/UIDraw.h"
 
 #include "Base/Direct3d.h"
+#include "Base/Font.h"
 
 void FillGradient2D(uint32_t leftColor, uint32_t rightColor, int x1, int y1, int x2, int y2, float z) {
     if (!g_Direct3d.m_pDevice)
@@ -13,4 +14,9 @@ void FillGradient2D(uint32_t leftColor, uint32_t rightColor, int x1, int y1, int
     g_Direct3d.m_pDevice->DrawPrimitiveUP(Platform::Primitive::TriangleFan, 2, quad, sizeof(SScreenVertex));
 }
 
-void PrintConsoleText(int, int, uint32_t, const char*) {}
+void PrintConsoleText(int x, int y, uint32_t argb, const char* text) {
+    if (!g_pConsoleFont)
+        return;
+    g_pConsoleFont->SetColor(argb);
+    g_pConsoleFont->Print(x, y, "%s", text);
+}

@@ -47,6 +47,8 @@ public:
     // At most 258 characters are kept; longer texts are cut.
     void SetText(const char* text);
     const char* GetText() const { return m_szText; }
+    // The text as a tooltip box at the current screen's mouse position.
+    void DrawTooltip();
     CLocation* GetOwner() const { return m_pOwner; }
     void SetOwner(CLocation* owner) { m_pOwner = owner; }
 

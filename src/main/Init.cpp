@@ -1,12 +1,17 @@
 #include "main/Init.h"
 
+#include "Base/BankMgr.h"
+#include "Base/BitmapFont.h"
 #include "Base/Block.h"
 #include "Base/Config.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Direct3d.h"
+#include "Base/Font.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Base/MPGManager.h"
 #include "Cursors/Cursors.h"
+#include "Game/LocMainLoading.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Sound/CDAudio.h"
@@ -48,6 +53,8 @@ void RegisterCommands() {
         g_pConsole->RegisterCommand(c.name, c.help, c.handler, c.hidden);
 }
 
+void FreeConsoleFont();
+
 // A step of a subsystem that is not built yet: its name is logged and it succeeds.
 bool PendingStep() { return true; }
 
@@ -64,11 +71,19 @@ bool InitGame() {
     g_dwGameTime = Platform::Clock::GetTickCount();
 
     Log(0, "Init BankMgr");
+    g_pBankMgr = new CBankMgr();
     Log(0, "Init MPGMgr");
+    g_pMPGManager = new CMPGManager();
+    if (!g_pMPGManager->Init())
+        return false;
     Log(0, "Load Cursors");
     if (!LoadCursors())
         return false;
     g_LocationDrawHooks.drawCursor = DrawCursor;
+    g_LocationDrawHooks.drawEmptyText = [](int x, int y, const char* text) {
+        if (g_pConsoleFont)
+            g_pConsoleFont->Print(x, y, "%s", text);
+    };
     g_DrawScreenForCapture = [] {
         if (CLocation* screen = g_pCurrentLocation) {
             screen->PreDraw();
@@ -120,7 +135,20 @@ bool InitGame() {
     PlayVideoWithAspect("brakna", 2.0f);
     PlayVideoWithAspect("intro", 16.0f / 9.0f);
     Log(0, "Loading");
-    SetLoadingText("Korvandel 2 wird gestartet", nullptr, 18);
+    auto* loading = new CLocMainLoading();
+    g_pLocMainLoadingScreen = loading;
+    g_pLocMainLoading = loading;
+    loading->Init();
+    loading->Activate();
+    g_ShellServices.startLoading = [](const char* text, CBitmapFont* font, int steps) {
+        if (g_pLocMainLoadingScreen)
+            g_pLocMainLoadingScreen->StartProgress(text, font, steps);
+    };
+    g_ShellServices.stepLoading = [] {
+        if (g_pLocMainLoadingScreen)
+            g_pLocMainLoadingScreen->StepProgress();
+    };
+    SetLoadingText("Korvandel 2 wird gestartet", g_pFontMisc2, 18);
 
     const char* const pendingSteps[] = {"Init ECG",         "Init HelpSys",  "Init StuffHolder",
                                         "Init TypeHolder",  "Init TileMgr",  "Init Skills",
@@ -164,6 +192,9 @@ bool InitGame() {
 void ShutdownGame() {
     delete g_pLocMainLoading;
     g_pLocMainLoading = nullptr;
+    g_pLocMainLoadingScreen = nullptr;
+    g_ShellServices.startLoading = nullptr;
+    g_ShellServices.stepLoading = nullptr;
     CLocation** screens[] = {&g_pLocGame, &g_pLocMainMenu, &g_pLocMissionControl, &g_pLocPause,
                              &g_pLocBase, &g_pLocOverview, &g_pLocMissionEnd,     &g_pLocCredits};
     for (CLocation** s : screens) {
@@ -192,15 +223,74 @@ void ShutdownGame() {
     FreeCursors();
     FreeSymbols();
     FreeFonts();
+    FreeConsoleFont();
+    delete g_pMPGManager;
+    g_pMPGManager = nullptr;
     SetConsoleSink(nullptr);
     SetConsoleWidget(nullptr);
     delete g_pConsole;
     g_pConsole = nullptr;
+    delete g_pBankMgr;
+    g_pBankMgr = nullptr;
 }
 
-bool LoadFonts() { return true; }
-void FreeFonts() {}
-void ReloadFonts() {}
+namespace {
+struct SFontEntry {
+    CBitmapFont** global;
+    const char* file;
+    const char* file86;
+};
+const SFontEntry kFonts[] = {
+    {&g_pFontTime, "Data/Fonts/time.tga", nullptr},
+    {&g_pFontBrief, "Data/Fonts/brief.tga", nullptr},
+    {&g_pFontMisc1, "Data/Fonts/misc1.tga", nullptr},
+    {&g_pFontMoney, "Data/Fonts/money.tga", nullptr},
+    {&g_pFontMoney2, "Data/Fonts/money2.tga", nullptr},
+    {&g_pFontMisc2, "Data/Fonts/misc2.tga", nullptr},
+    {&g_pFontMisc3, "Data/Fonts/misc3.tga", nullptr},
+    {&g_pFontMenu1, "Data/Fonts/menu1.tga", "Data/Fonts/menu1_86.tga"},
+    {&g_pFontMenu2, "Data/Fonts/menu2.tga", "Data/Fonts/menu2_86.tga"},
+    {&g_pFontMenu3, "Data/Fonts/menu3.tga", "Data/Fonts/menu3_86.tga"},
+};
+
+void FreeConsoleFont() {
+    delete g_pConsoleFont; // releases its texture first
+    g_pConsoleFont = nullptr;
+}
+} // namespace
+
+bool LoadFonts() {
+    g_pConsoleFont = new CFont();
+    if (!g_pConsoleFont->Load("Misc/font2.ifd"))
+        return false;
+    g_pConsoleFont->SetColor(0xFFFFFFFFu);
+    for (const SFontEntry& f : kFonts) {
+        *f.global = new CBitmapFont();
+        const char* file = g_Config.ScreenWidth == 800 && f.file86 ? f.file86 : f.file;
+        if (!(*f.global)->Load(file))
+            return false;
+    }
+    return true;
+}
+
+void FreeFonts() {
+    CBitmapFont** order[] = {&g_pFontMisc3, &g_pFontMisc2,  &g_pFontMenu3, &g_pFontMenu2, &g_pFontMenu1,
+                             &g_pFontMoney, &g_pFontMoney2, &g_pFontMisc1, &g_pFontBrief, &g_pFontTime};
+    for (CBitmapFont** f : order) {
+        delete *f;
+        *f = nullptr;
+    }
+}
+
+void ReloadFonts() {
+    FreeFonts();
+    FreeConsoleFont();
+    LoadFonts();
+    CLocation* screens[] = {g_pLocBase, g_pLocMainMenu, g_pLocOverview, g_pLocGame, g_pLocMissionControl};
+    for (CLocation* s : screens)
+        if (s)
+            s->OnDeviceReset();
+}
 
 bool ReinitDisplay() {
     if (!g_Direct3d.Reset())

@@ -37,6 +37,8 @@ CLocation* g_pLocCredits = nullptr;
 
 ShellServices g_ShellServices;
 
+CLocation* GetCurrentScreen() { return g_pCurrentLocation; }
+
 int GetScreenId(const CLocation* screen) {
     if (!screen)
         return 0;

@@ -2,6 +2,7 @@
 
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
+#include "Base/Font.h"
 #include "Base/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/Events.h"
@@ -14,6 +15,7 @@
 #include "Sound/CDAudio.h"
 #include "Sound/SoundManager.h"
 #include "main/Init.h"
+#include "main/Report.h"
 #include "main/Shell.h"
 
 #include <csignal>
@@ -64,7 +66,26 @@ void OnCrash(int sig, int code, void* address) {
 
 void FatalBox(const char* text) { Platform::ShowMessageBox("Fatal Error", text); }
 
+// The adapter part of the report from the OpenGL strings ("renderer | version | vendor").
+SAdapterInfo AdapterInfo() {
+    SAdapterInfo a;
+    if (!g_Direct3d.m_pDevice)
+        return a;
+    std::string info = g_Direct3d.m_pDevice->RendererInfo();
+    size_t p1 = info.find(" | "), p2 = info.find(" | ", p1 == std::string::npos ? 0 : p1 + 3);
+    if (p1 == std::string::npos || p2 == std::string::npos)
+        return a;
+    a.present = true;
+    a.description = info.substr(0, p1);
+    std::string version = info.substr(p1 + 3, p2 - p1 - 3);
+    a.driver = info.substr(p2 + 3);
+    std::sscanf(version.c_str(), "%d.%d.%d", &a.version[0], &a.version[1], &a.version[2]);
+    a.deviceType = 1;
+    return a;
+}
+
 void WireShellServices() {
+    SetAdapterInfoSource(AdapterInfo);
     g_ShellServices.beginFrame = [] { return g_Direct3d.BeginFrame(); };
     g_ShellServices.endFrame = [] {
         if (!g_Direct3d.m_pDevice)
@@ -76,6 +97,12 @@ void WireShellServices() {
     g_ShellServices.updateSound = [] {
         if (g_pSoundManager)
             g_pSoundManager->Update();
+    };
+    g_ShellServices.drawFps = [](float fps) {
+        if (!g_pConsoleFont)
+            return;
+        g_pConsoleFont->SetColor(0xFFFFFFFFu);
+        g_pConsoleFont->Print(16, 80, "FPS: %3.2f", fps);
     };
     g_ShellServices.mousePosition = [](int& x, int& y) { Platform::GetCursorPosition(x, y); };
     g_ShellServices.onActivate = [](bool active) {

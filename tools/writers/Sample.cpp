@@ -17,6 +17,7 @@ using Part = bool (*)(std::string* error);
 const Part kParts[] = {
     WriteShellPictures,
     WriteSounds,
+    WriteFonts,
 };
 } // namespace
 

@@ -5,4 +5,5 @@
 namespace kv2w {
 bool WriteShellPictures(std::string* error);
 bool WriteSounds(std::string* error);
+bool WriteFonts(std::string* error);
 } // namespace kv2w
