@@ -51,6 +51,15 @@ bool BeginTestFrame(uint32_t argb) {
     return true;
 }
 
+void RenderTest::SetUp() {
+    if (!UseDevice())
+        GTEST_SKIP() << "no graphics device";
+    ASSERT_TRUE(BeginTestFrame(0xFF000000u));
+    textures = g_iTextureCount;
+}
+
+void RenderTest::ExpectTexturesReleased() const { EXPECT_EQ(g_iTextureCount, textures) << "every texture released"; }
+
 uint32_t PixelAt(int x, int y) { return g_Direct3d.m_pDevice->ReadPixel(x, y) & 0xFFFFFFu; }
 
 } // namespace kv2test
