@@ -31,7 +31,6 @@ bool UseDevice(int width, int height, int colorDepth) {
     } else {
         const Platform::DeviceSettings& s = g_Direct3d.m_pDevice->Settings();
         if (s.width != width || s.height != height || BitsOfFormat(s.backBufferFormat) != colorDepth) {
-            g_Direct3d.BuildModeList();
             if (!g_Direct3d.Reset())
                 return false;
         }
