@@ -10,6 +10,8 @@ artefacts="$build/desktop-test"
 rm -rf "$artefacts"
 mkdir -p "$artefacts"
 work=$(mktemp -d)
+# The single-instance lock of these runs stays apart from any other copy on the machine.
+export XDG_RUNTIME_DIR="$work"
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -62,9 +64,13 @@ finish_game() { # run number
   echo "run $1 ended cleanly"
 }
 
-# Pixels of a rectangle that differ from the background picture there.
-differing_pixels() { # shot background x y w h
-  compare -metric AE -crop "$5x$6+$3+$4" "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+# Bright pixels of a rectangle (the line is white on the dark background).
+bright_pixels() { # shot x y w h
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 75% -format "%[fx:round(mean*w*h)]" info:
+}
+# Mean brightness of a rectangle, in per cent.
+brightness() { # shot x y w h
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format "%[fx:round(mean*100)]" info:
 }
 
 # --- Run 1: skip the videos, look at the loading screen, quit through the console.
@@ -80,13 +86,15 @@ done
 kill -STOP "$game_pid"
 import -window "$window" "$artefacts/loading.png"
 kill -CONT "$game_pid"
-convert "$work/game/data/loading0.tga" -flip "$artefacts/background.png" 2>/dev/null ||
-  convert "$work/game/data/loading0.tga" "$artefacts/background.png"
-text_diff=$(differing_pixels "$artefacts/loading.png" "$artefacts/background.png" 312 365 400 24)
-bar_diff=$(differing_pixels "$artefacts/loading.png" "$artefacts/background.png" 85 485 849 59)
-echo "loading screen: $text_diff pixels of text, $bar_diff pixels of progress bar"
-[ "${text_diff:-0}" -gt 50 ] || fail "no text line on the loading screen"
-[ "${bar_diff:-0}" -gt 1000 ] || fail "no progress bar on the loading screen"
+# The text line sits at y 365, centred; the bar's ground darkens (85, 485)-(934, 544)
+# against the same background just above it.
+text_pixels=$(bright_pixels "$artefacts/loading.png" 212 365 600 30)
+above_text=$(bright_pixels "$artefacts/loading.png" 212 320 600 30)
+bar=$(brightness "$artefacts/loading.png" 93 493 833 43)
+above_bar=$(brightness "$artefacts/loading.png" 93 430 833 43)
+echo "loading screen: $text_pixels bright pixels in the text line ($above_text above it), bar brightness $bar% ($above_bar% above it)"
+[ "$text_pixels" -gt 100 ] && [ "$above_text" -eq 0 ] || fail "no text line on the loading screen"
+[ "$bar" -ne "$above_bar" ] || fail "no progress bar on the loading screen"
 
 wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
 sleep 0.5
