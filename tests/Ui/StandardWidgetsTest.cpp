@@ -114,3 +114,103 @@ TEST_F(StandardWidgets, AlphaMaskEdges) {
 }
 
 } // namespace
+
+#include "Base/MPGManager.h"
+#include "Platform/Clock.h"
+#include "Platform/Input.h"
+#include "Ui/UICheckBox.h"
+#include "Ui/UIScrollBar.h"
+
+namespace {
+
+class ScrollBarTest : public StandardWidgets {
+protected:
+    void SetUp() override {
+        StandardWidgets::SetUp();
+        std::vector<uint32_t> arrow(13 * 13, 0xFFFFFFFFu);
+        dir.Write("data/database/scrl_up.tga", kv2w::TgaBytes(13, 13, arrow.data()));
+        dir.Write("data/database/scrl_down.tga", kv2w::TgaBytes(13, 13, arrow.data()));
+        g_pMPGManager = new CMPGManager();
+        g_pMPGManager->Init();
+    }
+    void TearDown() override {
+        delete g_pMPGManager;
+        g_pMPGManager = nullptr;
+        Platform::ResetKeyStates();
+        Platform::Clock::SetManual(false);
+        StandardWidgets::TearDown();
+    }
+};
+
+TEST_F(ScrollBarTest, ThumbGeometryDragAndArrows) {
+    {
+        CUIScrollBar bar(&screen, 100, 100, 126); // track of 100 pixels
+        bar.SetMax(100);
+        EXPECT_EQ(bar.m_iThumbHeight, 50);
+        EXPECT_FLOAT_EQ(bar.m_fPixelsPerUnit, 0.5f);
+        ASSERT_TRUE(kv2test::BeginTestFrame());
+        bar.Draw();
+        EXPECT_EQ(bar.m_iThumbTop, 113);
+        // Grab the thumb, drag to the bottom: the whole range.
+        EXPECT_TRUE(bar.OnLButtonDown(105, 120));
+        EXPECT_EQ(screen.GetModalWidget(), &bar);
+        EXPECT_TRUE(bar.OnMouseMove(105, 400));
+        EXPECT_EQ(bar.m_iPos, 100);
+        EXPECT_TRUE(bar.OnMouseMove(105, 0));
+        EXPECT_EQ(bar.m_iPos, 0);
+        EXPECT_FALSE(bar.OnLButtonUp(105, 0));
+        EXPECT_EQ(screen.GetModalWidget(), nullptr);
+        EXPECT_FALSE(bar.OnMouseMove(105, 300));
+        // Holding the up arrow steps by 2 but never below the minimum.
+        bar.m_iPos = 3;
+        Platform::Clock::SetManual(true, 1000);
+        EXPECT_TRUE(bar.OnLButtonDown(105, 105));
+        EXPECT_EQ(bar.m_iPos, 2);
+        Platform::SetKeyDown(1, true);
+        Platform::Clock::Advance(10);
+        EXPECT_TRUE(bar.Update(true));
+        EXPECT_EQ(bar.m_iPos, 0);
+        EXPECT_FALSE(bar.Update(true)); // 9 ms or less since the last step
+        Platform::Clock::Advance(10);
+        bar.Update(true);
+        EXPECT_EQ(bar.m_iPos, 0);
+    }
+    {
+        // A range that starts above 0 still spans the whole track.
+        CUIScrollBar ranged(&screen, 100, 100, 126);
+        ranged.SetMin(50);
+        ranged.SetMax(150);
+        ranged.OnLButtonDown(105, 200); // the track below the thumb: a page down
+        ranged.m_iPos = 50;
+        ranged.m_bDragging = true;
+        ranged.m_iDragOffset = 0;
+        ranged.OnMouseMove(105, 1000);
+        EXPECT_EQ(ranged.m_iPos, 150);
+    }
+    {
+        // A bar without range draws its thumb over the whole track and drags without dividing by zero.
+        CUIScrollBar empty(&screen, 0, 0, 126);
+        empty.SetMax(0);
+        empty.m_bDragging = true;
+        EXPECT_TRUE(empty.OnMouseMove(5, 60));
+        EXPECT_EQ(empty.m_iPos, 0);
+        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+        empty.Draw();
+        EXPECT_EQ(kv2test::PixelAt(6, 60), 0xC0D0E0u);
+    }
+}
+
+TEST_F(ScrollBarTest, CheckBoxTicksAndTellsItsOwner) {
+    std::vector<uint32_t> px(16 * 16, 0xFF00FF00u);
+    dir.Write("data/box.tga", kv2w::TgaBytes(16, 16, px.data()));
+    dir.Write("data/box_checked.tga", kv2w::TgaBytes(20, 10, px.data()));
+    CUICheckBox box(&screen, 10, 10, "data/box");
+    EXPECT_EQ(box.GetWidth(), 20);
+    EXPECT_EQ(box.GetHeight(), 16);
+    EXPECT_FALSE(box.OnLButtonDown(40, 40));
+    EXPECT_TRUE(box.OnLButtonDown(12, 12));
+    EXPECT_TRUE(box.m_bTicked);
+    EXPECT_EQ(screen.commands.size(), 1u);
+}
+
+} // namespace

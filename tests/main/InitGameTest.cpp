@@ -71,3 +71,56 @@ TEST_F(InitGameTest, AMissingCursorStopsAfterLoadCursors) {
 }
 
 } // namespace
+
+#include "Base/BitmapFont.h"
+#include "Game/LocMainLoading.h"
+#include "Ui/UIProgressBar.h"
+
+namespace {
+
+TEST_F(InitGameTest, WithoutMoney2TheStartEndsAfterLoadFonts) {
+    Platform::SetCurrentDir(dir.File("game"));
+    ASSERT_TRUE(Platform::RemoveFile("Data/Fonts/money2.tga"));
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    EXPECT_FALSE(InitGame());
+    std::vector<std::string> steps;
+    for (const auto& l : LogLines(Log()))
+        if (l.rfind("Warning: ", 0) != 0)
+            steps.push_back(l);
+    EXPECT_EQ(steps.back(), "Load Fonts");
+}
+
+TEST_F(InitGameTest, At800PixelsTheMenuFontsComeFromTheirSmallForms) {
+    ASSERT_TRUE(kv2test::UseDevice(800, 600));
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    ASSERT_TRUE(InitGame());
+    CBitmapFont small800;
+    ASSERT_TRUE(small800.Load("Data/Fonts/menu1_86.tga"));
+    EXPECT_EQ(g_pFontMenu1->GetHeight(), small800.GetHeight());
+    CBitmapFont big;
+    ASSERT_TRUE(big.Load("Data/Fonts/menu1.tga"));
+    EXPECT_NE(g_pFontMenu1->GetHeight(), big.GetHeight());
+    // The loading screen's bar and text line follow the 800 x 600 layout.
+    auto* loading = static_cast<CLocMainLoading*>(g_pLocMainLoading);
+    EXPECT_EQ(loading->m_rcBar[0], 66);
+    EXPECT_EQ(loading->m_rcBar[3], 425);
+    ShutdownGame();
+    ASSERT_TRUE(kv2test::UseDevice());
+}
+
+TEST_F(InitGameTest, LoadingBarStopsFullAndReinitDisplayKeepsTheTextureCount) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    ASSERT_TRUE(InitGame());
+    auto* loading = static_cast<CLocMainLoading*>(g_pLocMainLoading);
+    // 18 steps, stepped 19 times: full, never beyond.
+    EXPECT_EQ(loading->m_pProgress->m_iMaximum, 18);
+    EXPECT_EQ(loading->m_pProgress->m_iValue, 18);
+    EXPECT_EQ(loading->m_rcBar[0], 85);
+    EXPECT_EQ(loading->m_rcBar[1], 485);
+    int textures = g_iTextureCount;
+    EXPECT_TRUE(ReinitDisplay());
+    EXPECT_TRUE(ReinitDisplay());
+    EXPECT_EQ(g_iTextureCount, textures);
+}
+
+} // namespace
