@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
@@ -48,6 +49,8 @@ bool WaitForLine(const std::string& file, const std::string& line, int seconds) 
 TEST(Entry, StartsHeadlessRunsTheLoopAndEndsCleanlyOnSigterm) {
     kv2test::TempDir dir;
     ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
+    // Missing start-up videos are skipped; the desktop test plays them.
+    std::filesystem::remove_all(dir.File("game/Videos"));
     dir.Write("game/Korvandel2.log", "left over from the last run\n");
     std::string cfg = dir.File("kv2.cfg");
     pid_t pid = Spawn({"--config", cfg, "--game-dir", dir.File("game")});

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -27,6 +28,8 @@ class InitGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
+        // Missing start-up videos are skipped; the desktop test plays them.
+        std::filesystem::remove_all(dir.File("game/Videos"));
         g_Config = CConfig();
         ASSERT_TRUE(kv2test::UseDevice());
         std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.File("game").c_str());
