@@ -16,29 +16,6 @@ namespace {
 constexpr int32_t kSaveTrailer = 1234;
 constexpr int32_t kSaveStringMax = 65536;
 
-// A savegame string: int32 length counting the zero byte, then that many bytes. The
-// length itself tells an absent string (0) from an empty one.
-bool ReadSavedString(Platform::BinaryReader& in, std::string& out, int32_t* length) {
-    out.clear();
-    int32_t n = in.I32();
-    if (length)
-        *length = n;
-    if (in.Failed())
-        return false;
-    if (n < 0 || n > kSaveStringMax) {
-        in.Fail();
-        return false;
-    }
-    std::string buf(static_cast<size_t>(n), '\0');
-    if (!in.Bytes(buf.data(), buf.size()))
-        return false;
-    size_t zero = buf.find('\0');
-    if (zero != std::string::npos)
-        buf.resize(zero);
-    out = std::move(buf);
-    return true;
-}
-
 // A cell box indexes the grid: a box that covers cells must lie inside it (an empty box,
 // as an object that was never placed has, covers none).
 bool ValidCellBox(const SGridRange& r) {
@@ -318,20 +295,20 @@ bool CBaseObject::LoadState(Platform::BinaryReader& in) {
     m_iKind = in.I32();
     std::string typeName, category;
     int32_t typeLength = 0;
-    if (!ReadSavedString(in, typeName, &typeLength))
+    if (!in.CountedString(typeName, kSaveStringMax, &typeLength))
         return false;
     if (typeLength != 0) {
-        if (m_iKind == kKindObject && !ReadSavedString(in, category, nullptr))
+        if (m_iKind == kKindObject && !in.CountedString(category, kSaveStringMax))
             return false;
         if (m_iKind >= kKindObject && m_iKind <= kKindHouse)
             m_pType = g_WorldServices.findType ? g_WorldServices.findType(m_iKind, typeName, category) : nullptr;
     }
     std::string text;
-    if (!ReadSavedString(in, text, nullptr))
+    if (!in.CountedString(text, kSaveStringMax))
         return false;
     m_pName = text;
     DeleteAllActions();
-    if (!ReadSavedString(in, text, nullptr))
+    if (!in.CountedString(text, kSaveStringMax))
         return false;
     m_pText = text;
     m_fDrawX = in.F32();
