@@ -6,11 +6,13 @@
 #include "Base/Config.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Direct3d.h"
+#include "Base/FPHolder.h"
 #include "Base/Font.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
 #include "Base/MPGManager.h"
 #include "Cursors/Cursors.h"
+#include "Game/HelpSys.h"
 #include "Game/LocMainLoading.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
@@ -55,8 +57,15 @@ void RegisterCommands() {
 
 void FreeConsoleFont();
 
-// A step of a subsystem that is not built yet: its name is logged and it succeeds.
-bool PendingStep() { return true; }
+// A step of the list below: the built subsystems make their globals; the others are
+// only logged and succeed.
+bool PendingStep(const char* step) {
+    if (std::strcmp(step, "Init HelpSys") == 0)
+        g_pHelpSys = new CHelpSys();
+    else if (std::strcmp(step, "Init FPHolder") == 0)
+        g_pFPHolder = new CFPHolder();
+    return true;
+}
 
 struct ScreenStep {
     const char* name;
@@ -155,7 +164,7 @@ bool InitGame() {
                                         "Init GraphHolder", "Init FPHolder", "Init CLHolder"};
     for (const char* step : pendingSteps) {
         Log(0, "%s", step);
-        if (!PendingStep())
+        if (!PendingStep(step))
             return false;
         if (std::strcmp(step, "Init ECG") != 0)
             StepLoadingBar();
@@ -218,6 +227,10 @@ void ShutdownGame() {
     }
     delete g_pSoundManager;
     g_pSoundManager = nullptr;
+    delete g_pHelpSys;
+    g_pHelpSys = nullptr;
+    delete g_pFPHolder;
+    g_pFPHolder = nullptr;
     g_ConfigHooks = ConfigHooks();
     g_LocationDrawHooks = LocationDrawHooks();
     FreeCursors();

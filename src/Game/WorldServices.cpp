@@ -1,0 +1,3 @@
+#include "Game/WorldServices.h"
+
+WorldServices g_WorldServices;

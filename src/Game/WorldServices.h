@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CBaseObject;
+class CBaseType;
+class CLocation;
+
+// What world objects and actions call in subsystems that are built beside them (the
+// type holder, the current mission, the world views). Each entry
+// is set by the subsystem that owns the service and may be empty while it does not
+// exist; the callers then do nothing and take the neutral value.
+struct WorldServices {
+    // Type holder: the type of an object kind (1 object, 2 person, 3 car, 4 house) by
+    // name (and category for objects), loaded on demand; null when it cannot be had.
+    std::function<CBaseType*(int32_t kind, const std::string& name, const std::string& category)> findType;
+    // The category of an object type (kind 1).
+    std::function<std::string(const CBaseType* type)> objectTypeCategory;
+
+    // Hooks of the current mission (only called while one is current).
+    std::function<void(CBaseObject** owner)> onWaitDone;
+    std::function<void(CBaseObject** owner, int32_t value)> onAction8;
+
+    // The screen operations of the world views: message and hint shown, message hidden.
+    std::function<void(CLocation* screen)> onMessageShown;
+    std::function<void(CLocation* screen)> onMessageHidden;
+    std::function<void(CLocation* screen)> onHintShown;
+};
+extern WorldServices g_WorldServices;
