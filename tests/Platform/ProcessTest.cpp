@@ -1,0 +1,61 @@
+#include "Platform/Process.h"
+#include "Platform/Clock.h"
+#include "Platform/Messages.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+TEST(InstanceLock, SecondHolderIsRefusedUntilRelease) {
+    Platform::InstanceLock first, second;
+    ASSERT_TRUE(first.TryAcquire("kv2test-lock"));
+    EXPECT_FALSE(second.TryAcquire("kv2test-lock"));
+    first.Release();
+    EXPECT_TRUE(second.TryAcquire("kv2test-lock"));
+}
+
+namespace {
+void CrashNote(int sig, int, void*) {
+    Platform::WriteSignalSafe(sig == SIGSEGV ? "crash: EXCEPTION_ACCESS_VIOLATION\n" : "crash: other\n");
+}
+} // namespace
+
+TEST(CrashHandler, RunsTheHandlerThenDies) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Platform::InstallCrashHandler(CrashNote);
+            std::raise(SIGSEGV);
+        },
+        "crash: EXCEPTION_ACCESS_VIOLATION");
+}
+
+TEST(Messages, QuitComesAfterQueuedMessagesAndPacksCoordinates) {
+    Platform::ResetMessageQueue();
+    Platform::PostQuitMessage(0);
+    Platform::PostMessage(Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(-3, 700));
+    Platform::Message m;
+    ASSERT_TRUE(Platform::PeekMessage(m));
+    EXPECT_EQ(m.message, Platform::WM_MOUSEMOVE);
+    EXPECT_EQ(Platform::LParamX(m.lParam), -3);
+    EXPECT_EQ(Platform::LParamY(m.lParam), 700);
+    ASSERT_TRUE(Platform::PeekMessage(m, false));
+    EXPECT_EQ(m.message, Platform::WM_QUIT);
+    ASSERT_TRUE(Platform::PeekMessage(m));
+    EXPECT_EQ(m.message, Platform::WM_QUIT);
+    EXPECT_FALSE(Platform::PeekMessage(m));
+}
+
+TEST(Clock, ManualModeIsDrivenByHandAndWraps) {
+    Platform::Clock::SetManual(true, 0xFFFFFFF0u);
+    EXPECT_EQ(Platform::Clock::GetTickCount(), 0xFFFFFFF0u);
+    Platform::Clock::Advance(0x20);
+    EXPECT_EQ(Platform::Clock::GetTickCount(), 0x10u);
+    int64_t before = Platform::Clock::GetPerformanceCounter();
+    Platform::Clock::Sleep(50);
+    EXPECT_EQ(Platform::Clock::GetPerformanceCounter() - before,
+              50 * Platform::Clock::GetPerformanceFrequency() / 1000);
+    Platform::Clock::SetManual(false);
+    uint32_t a = Platform::Clock::GetTickCount();
+    Platform::Clock::Sleep(5);
+    EXPECT_GE(Platform::Clock::GetTickCount() - a, 4u);
+}

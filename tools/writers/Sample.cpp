@@ -1,0 +1,70 @@
+#include "writers/Sample.h"
+
+#include "Base/Config.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Registry.h"
+#include "Platform/Stream.h"
+
+#include <filesystem>
+
+namespace kv2tools {
+
+namespace {
+std::string DirectoryOf(const std::string& gamePath) {
+    size_t slash = gamePath.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : gamePath.substr(0, slash);
+}
+
+// Each part of the sample, in the order it is written.
+using Part = bool (*)(std::string* error);
+const Part kParts[] = {
+    nullptr,
+};
+} // namespace
+
+bool WriteGameFile(const std::string& gamePath, const std::string& bytes) {
+    std::string dir = DirectoryOf(gamePath);
+    if (!dir.empty() && !Platform::MakeDirectories(dir))
+        return false;
+    auto w = Platform::BinaryWriter::CreateFile(gamePath, false);
+    if (!w)
+        return false;
+    w->Bytes(bytes.data(), bytes.size());
+    return w->Close();
+}
+
+bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(nativeRoot, ec);
+    std::string previous = Platform::GetCurrentDir();
+    if (!Platform::SetCurrentDir(nativeRoot)) {
+        if (error)
+            *error = "cannot enter " + nativeRoot;
+        return false;
+    }
+    bool ok = true;
+    for (Part part : kParts) {
+        if (part && !part(error)) {
+            ok = false;
+            break;
+        }
+    }
+    Platform::SetCurrentDir(previous);
+    return ok;
+}
+
+bool WriteSampleConfig(const std::string& nativeRoot, const std::string& nativeConfigFile) {
+    std::string previous = Platform::RegistryKey::OverrideFile();
+    Platform::RegistryKey::SetOverrideFile(nativeConfigFile);
+    CConfig c;
+    std::string root = std::filesystem::absolute(nativeRoot).lexically_normal().string();
+    std::snprintf(c.GamePath, sizeof c.GamePath, "%s", root.c_str());
+    std::snprintf(c.CDPath, sizeof c.CDPath, "%s/CD/", root.c_str());
+    c.FullScreen = false;
+    std::remove(nativeConfigFile.c_str());
+    SaveConfig(c);
+    Platform::RegistryKey::SetOverrideFile(previous);
+    return std::filesystem::exists(nativeConfigFile);
+}
+
+} // namespace kv2tools

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+namespace kv2tools {
+
+// Writes the sample game directory into root (created when missing). Folders are
+// created as a Windows file system holds them: the first spelling of a folder fixes
+// its name, later spellings in another case land in the same folder. The output is
+// the same bytes on every run. False with the reason in error on failure.
+bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error = nullptr);
+
+// The configuration the sample plays with: GamePath and CDPath in it, windowed.
+bool WriteSampleConfig(const std::string& nativeRoot, const std::string& nativeConfigFile);
+
+// Writes bytes to a game path below the current directory, creating its folders.
+bool WriteGameFile(const std::string& gamePath, const std::string& bytes);
+
+} // namespace kv2tools
