@@ -7,6 +7,7 @@
 #include "Game/ObjectType.h"
 #include "Game/PersonType.h"
 #include "Game/TypeLists.h"
+#include "Game/WorldServices.h"
 #include "Platform/FileSystem.h"
 
 #include <cstdio>
@@ -43,7 +44,33 @@ CTypeHolder::~CTypeHolder() {
         m_ppEntries[i].reset();
 }
 
+namespace {
+
+// World objects find their types by object kind (1 object, 2 person, 3 car, 4 house).
+CBaseType* FindTypeForObject(int32_t kind, const std::string& name, const std::string& category) {
+    if (!g_pTypeHolder)
+        return nullptr;
+    switch (kind) {
+    case 1:
+        return g_pTypeHolder->LoadObjectType(name, category, kOnDemand);
+    case 2:
+        return g_pTypeHolder->LoadPersonType(name, kOnDemand);
+    case 3:
+        return g_pTypeHolder->LoadCarType(name, kOnDemand);
+    case 4:
+        return g_pTypeHolder->LoadHouseType(name, kOnDemand);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 bool CTypeHolder::Init() {
+    g_WorldServices.findType = FindTypeForObject;
+    g_WorldServices.objectTypeCategory = [](const CBaseType* type) {
+        return type ? static_cast<const CObjectType*>(type)->m_Category : std::string();
+    };
     for (size_t i = m_ppEntries.size(); i-- > 0;)
         m_ppEntries[i].reset();
     m_ppEntries.clear();

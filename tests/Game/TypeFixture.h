@@ -1,10 +1,12 @@
 #pragma once
 // A game directory in a temporary folder with the stuff tables, a stuff holder
 // and a type holder installed as the globals; every box shown is captured.
+#include "Base/BankMgr.h"
 #include "Base/Config.h"
 #include "Game/StuffHolder.h"
 #include "Game/TypeHolder.h"
 #include "Platform/Messages.h"
+#include "support/GraphicsSupport.h"
 #include "support/TestSupport.h"
 #include "writers/StuffWriter.h"
 #include "writers/WriterFile.h"
@@ -76,4 +78,19 @@ protected:
 
 private:
     char m_oldGamePath[kConfigTextSize];
+};
+
+// The same with a graphics device and texture pages, for types with pictures.
+class TypeGraphicsFixture : public TypeFixture {
+protected:
+    void SetUp() override {
+        if (!kv2test::UseDevice())
+            GTEST_SKIP() << "no graphics device";
+        g_pBankMgr = new CBankMgr();
+    }
+    void TearDown() override {
+        types.Init(); // the pictures go before their pages
+        delete g_pBankMgr;
+        g_pBankMgr = nullptr;
+    }
 };

@@ -3,6 +3,7 @@
 #include "Game/ObjectType.h"
 #include "Game/PersonType.h"
 #include "Game/TypeFixture.h"
+#include "Game/WorldServices.h"
 #include "writers/CarTypeWriter.h"
 #include "writers/HouseTypeWriter.h"
 #include "writers/ObjectTypeWriter.h"
@@ -108,6 +109,13 @@ TEST_F(TypeHolderTest, FindWithoutLoadAndNamesOfEqualHash) {
     EXPECT_EQ(bb->m_pName, "BB");
     EXPECT_EQ(types.FindObjectType("BB", "Misc", true), bb);
     EXPECT_EQ(types.m_iObjectTypes, 3);
+
+    // World objects reach the holder by their own kind numbers.
+    ASSERT_TRUE(g_WorldServices.findType);
+    EXPECT_EQ(g_WorldServices.findType(3, "F101", ""), car);
+    EXPECT_EQ(g_WorldServices.findType(1, "Aa", "Smut"), smut);
+    EXPECT_EQ(g_WorldServices.findType(5, "F101", ""), nullptr);
+    EXPECT_EQ(g_WorldServices.objectTypeCategory(smut), "Smut");
 }
 
 TEST_F(TypeHolderTest, FailedFileKeepsNoType) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/Helper.h"
+#include "writers/BankSprite.h"
 #include "writers/FloorPolygonWriter.h"
 
 namespace Platform {
@@ -28,6 +29,14 @@ using Box16 = std::array<SPoint16, 4>;
 // Writes one picture in the bank sprite stream form; withVersion is false in
 // files older than version 4, whose pictures carry no version of their own.
 using GraphicWriter = std::function<void(Platform::BinaryWriter& out, bool withVersion)>;
+
+// A picture of bank sprite frames. In files older than version 4 it is written
+// as a sprite of version 1, whose frames carry no pixels.
+GraphicWriter SpriteGraphic(std::vector<BankFrame> frames);
+// A picture of frames w x h filled with one A4R4G4B4 colour.
+GraphicWriter BoxGraphic(int w, int h, uint16_t color, int frames = 1);
+// Bytes that are no picture: a frame with a run outside it.
+GraphicWriter BrokenGraphic();
 
 // A rectangle polygon from (x0, y0) to (x1, y1), clockwise on screen.
 Polygon RectPolygon(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
