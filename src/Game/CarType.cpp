@@ -1,6 +1,7 @@
 #include "Game/CarType.h"
 
 #include "Base/BankSprite.h"
+#include "Base/Config.h"
 #include "Base/FloorPolygon.h"
 #include "Base/Log.h"
 #include "Game/ObjectType.h"
@@ -15,7 +16,14 @@
 namespace {
 
 constexpr const char* kSource = "src/Game/CarType";
-constexpr int32_t kCarTypeVersion = 11;
+const STypeFileHead kHead = {kSource,
+                             "CARTYP",
+                             7,
+                             11,
+                             "Failed opening cartype \"%s\"",
+                             "Wrong file cartype file id in \"%s\"",
+                             "Wrong cartype fileversion %d expected %d in \"%s\"",
+                             "Corrupt cartype file \"%s\""};
 constexpr int16_t kNoExitPoint = -1111;
 
 struct STypeNumberRow {
@@ -63,7 +71,7 @@ constexpr STypeNumberRow kTypeNumbers[35] = {
 
 struct SSirenRow {
     const char* name;
-    int sound;
+    int number; // the siren's entry in the sound table
 };
 constexpr int kFireSiren = 39;
 constexpr int kAmbulanceSiren = 40;
@@ -117,53 +125,35 @@ void CCarType::Init() {
     m_iPriority = 2;
 }
 
-int CCarType::GetTypeNumber(std::string_view typeName) {
-    for (const STypeNumberRow& row : kTypeNumbers)
-        if (Platform::EqualsNoCase(row.name, typeName))
-            return row.number;
-    return 0;
-}
+int CCarType::GetTypeNumber(std::string_view typeName) { return FindTypeNumber(kTypeNumbers, typeName); }
 
 int CCarType::GetSirenSound(std::string_view typeName) {
-    for (const SSirenRow& row : kSirens)
-        if (Platform::EqualsNoCase(row.name, typeName))
-            return row.sound;
-    return -1;
+    int sound = FindTypeNumber(kSirens, typeName);
+    return sound ? sound : -1;
 }
 
 void CCarType::SetTypeNumber() { m_iTypeNumber = GetTypeNumber(m_pName); }
 
 bool CCarType::Load() {
-    const std::string path = MakeTypeFilePath("Cars", m_pName, "kct");
+    const std::string path = MakeTypeFilePath(g_Config.GamePath, "Cars", m_pName, "kct");
     const char* p = path.c_str();
-    auto file = Platform::BinaryReader::OpenFile(path);
-    if (!file) {
-        ReportError(kSource, __LINE__, 0, "Failed opening cartype \"%s\"", p);
+    int32_t v = 0;
+    auto file = OpenTypeFile(path, kHead, v);
+    if (!file)
         return false;
-    }
     Platform::BinaryReader& in = *file;
-    char id[7];
-    if (!in.Bytes(id, sizeof id) || std::memcmp(id, "CARTYP", sizeof id) != 0) {
-        ReportError(kSource, __LINE__, 0, "Wrong file cartype file id in \"%s\"", p);
-        return false;
-    }
-    const int32_t v = in.I32();
-    if (in.Failed() || v < 0 || v > kCarTypeVersion) {
-        ReportError(kSource, __LINE__, 0, "Wrong cartype fileversion %d expected %d in \"%s\"", v, kCarTypeVersion, p);
-        return false;
-    }
-    auto corrupt = [&]() {
-        ReportError(kSource, __LINE__, 0, "Corrupt cartype file \"%s\"", p);
-        return false;
-    };
-    if (v >= 11) {
-        // A note of the editor; only a positive length has bytes.
+    auto corrupt = [&]() { return ReportCorruptTypeFile(kHead, p); };
+    // A string that no type keeps; only a positive length has bytes.
+    auto skipString = [&]() {
         int32_t n = in.I32();
         if (n > kTypeStringMax)
-            return corrupt();
-        if (n > 0)
+            in.Fail();
+        else if (n > 0)
             in.Skip(static_cast<uint64_t>(n) + 1);
-    }
+        return n > 0;
+    };
+    if (v >= 11)
+        skipString(); // a note of the editor
     for (CFloorPolygon* footprint : m_ppFootprints)
         if (!ReadFootprint(in, *footprint))
             return corrupt();
@@ -202,16 +192,24 @@ bool CCarType::Load() {
     m_sSymbol = in.I16();
 
     std::string name;
-    in.String(name, kTypeStringMax, false);
-    if (in.Ok() && !LoadReferredType(name, "Explosions", m_pExplosionType)) {
-        ReportError(kSource, __LINE__, 0, "Unknown Explosion \"%s\" in cartype \"%s\"", name.c_str(), p);
+    // A named object type of a category, then its offset when the name is not empty.
+    auto referred = [&](const char* category, const char* message, CObjectType*& type, int16_t& x, int16_t& y) {
+        in.String(name, kTypeStringMax, false);
+        if (in.Ok() && !LoadReferredType(name, category, type)) {
+            ReportError(kSource, __LINE__, 0, message, name.c_str(), p);
+            return false;
+        }
+        if (!name.empty()) {
+            x = in.I16();
+            y = in.I16();
+        }
+        return true;
+    };
+    if (!referred("Explosions", "Unknown Explosion \"%s\" in cartype \"%s\"", m_pExplosionType, m_sExplosionX,
+                  m_sExplosionY))
         return false;
-    }
-    if (!name.empty()) {
-        m_sExplosionX = in.I16();
-        m_sExplosionY = in.I16();
+    if (!name.empty())
         m_iExplosionDelay = in.I32();
-    }
     if (v >= 7) {
         if (v >= 11) {
             in.String(m_pWreckName, kTypeStringMax, false);
@@ -222,32 +220,12 @@ bool CCarType::Load() {
                 }
         } else {
             // An old wreck field that no type uses.
-            int32_t n = in.I32();
-            if (n > kTypeStringMax)
-                return corrupt();
-            if (n > 0) {
-                in.Skip(static_cast<uint64_t>(n) + 1);
+            if (skipString())
                 in.I32();
-            }
         }
-        in.String(name, kTypeStringMax, false);
-        if (in.Ok() && !LoadReferredType(name, "Smut", m_pSmutType)) {
-            ReportError(kSource, __LINE__, 0, "Unknown Smut \"%s\" in cartype \"%s\"", name.c_str(), p);
+        if (!referred("Smut", "Unknown Smut \"%s\" in cartype \"%s\"", m_pSmutType, m_sSmutX, m_sSmutY) ||
+            !referred("Particle FX", "Unknown Smoke \"%s\" in cartype \"%s\"", m_pSmokeType, m_sSmokeX, m_sSmokeY))
             return false;
-        }
-        if (!name.empty()) {
-            m_sSmutX = in.I16();
-            m_sSmutY = in.I16();
-        }
-        in.String(name, kTypeStringMax, false);
-        if (in.Ok() && !LoadReferredType(name, "Particle FX", m_pSmokeType)) {
-            ReportError(kSource, __LINE__, 0, "Unknown Smoke \"%s\" in cartype \"%s\"", name.c_str(), p);
-            return false;
-        }
-        if (!name.empty()) {
-            m_sSmokeX = in.I16();
-            m_sSmokeY = in.I16();
-        }
     }
     in.String(name, kTypeStringMax, false);
     m_pMaterial = g_pStuffHolder ? g_pStuffHolder->FindMaterial("Car") : nullptr;

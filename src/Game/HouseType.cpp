@@ -1,6 +1,7 @@
 #include "Game/HouseType.h"
 
 #include "Base/BankSprite.h"
+#include "Base/Config.h"
 #include "Base/FloorPolygon.h"
 #include "Base/Log.h"
 #include "Game/StuffHolder.h"
@@ -12,7 +13,14 @@
 namespace {
 
 constexpr const char* kSource = "src/Game/HouseType";
-constexpr int32_t kHouseTypeVersion = 12;
+const STypeFileHead kHead = {kSource,
+                             "HOUSETYP",
+                             9,
+                             12,
+                             "Can't open Housetype \"%s\"",
+                             "Wrong Housetype fileid in \"%s\"",
+                             "Wrong Housetype version %d expected %d in \"%s\"",
+                             "Corrupt Housetype \"%s\""};
 constexpr const char* kPictureNames[kHousePictures] = {"OutStandard",   "OutHalfburned1", "OutHalfburned2",
                                                        "OutFullburned", "InStandard",     "InHalfburned1",
                                                        "InHalfburned2", "InFullburned"};
@@ -42,28 +50,6 @@ void ReadChild(Platform::BinaryReader& in, int v, CHouseChild& c, int32_t& idCou
     c.m_iId = v >= 9 ? in.I32() : ++idCounter;
 }
 
-void ReadFlame(Platform::BinaryReader& in, int v, CHouseFlame& f) {
-    in.String(f.m_Name, kTypeStringMax, false);
-    SPoint16 offset = UnpackPoint(in.I32());
-    f.m_sX = offset.x;
-    f.m_sY = offset.y;
-    f.m_iWidth = in.I32();
-    f.m_iHeight = in.I32();
-    if (v >= 10) {
-        f.m_iLightColor = in.U32();
-        ReadQuad(in, f.m_LightQuad);
-        f.m_iFlicker = in.I32();
-        f.m_bLightFlag = in.Bool();
-        f.m_LightCentre = QuadCentre(f.m_LightQuad);
-        f.m_iLightRadius = QuadRadius(f.m_LightQuad, false);
-    }
-    if (v >= 12) {
-        f.m_iSootIndex = in.I32();
-        ReadQuad(in, f.m_SootQuad);
-        f.m_SootCentre = QuadCentre(f.m_SootQuad);
-    }
-}
-
 } // namespace
 
 CHouseType::CHouseType(std::string_view name) : CBaseType(name) { Init(); }
@@ -81,28 +67,14 @@ void CHouseType::Init() {
 bool CHouseType::HasFreeTerrain() { return m_pTerrain && m_pTerrain->IsFree(); }
 
 bool CHouseType::Load() {
-    const std::string path = MakeTypeFilePath("Houses", m_pName, "kht");
+    const std::string path = MakeTypeFilePath(g_Config.GamePath, "Houses", m_pName, "kht");
     const char* p = path.c_str();
-    auto file = Platform::BinaryReader::OpenFile(path);
-    if (!file) {
-        ReportError(kSource, __LINE__, 0, "Can't open Housetype \"%s\"", p);
+    int32_t v = 0;
+    auto file = OpenTypeFile(path, kHead, v);
+    if (!file)
         return false;
-    }
     Platform::BinaryReader& in = *file;
-    char id[9];
-    if (!in.Bytes(id, sizeof id) || std::memcmp(id, "HOUSETYP", sizeof id) != 0) {
-        ReportError(kSource, __LINE__, 0, "Wrong Housetype fileid in \"%s\"", p);
-        return false;
-    }
-    const int32_t v = in.I32();
-    if (in.Failed() || v < 0 || v > kHouseTypeVersion) {
-        ReportError(kSource, __LINE__, 0, "Wrong Housetype version %d expected %d in \"%s\"", v, kHouseTypeVersion, p);
-        return false;
-    }
-    auto corrupt = [&]() {
-        ReportError(kSource, __LINE__, 0, "Corrupt Housetype \"%s\"", p);
-        return false;
-    };
+    auto corrupt = [&]() { return ReportCorruptTypeFile(kHead, p); };
     bool present[kHousePictures];
     for (bool& b : present)
         b = in.Bool();
@@ -190,7 +162,7 @@ bool CHouseType::Load() {
             }
             for (int32_t i = 0; i < count && in.Ok(); ++i) {
                 CHouseFlame f;
-                ReadFlame(in, v, f);
+                ReadFlameRecord(in, {false, v >= 10, v >= 12, false}, f);
                 if (in.Failed())
                     break;
                 if (!f.m_Name.empty() && g_pTypeHolder)
@@ -205,16 +177,9 @@ bool CHouseType::Load() {
         }
     }
 
-    for (int i = 0; i < kHousePictures && in.Ok(); ++i) {
-        if (!present[i])
-            continue;
-        m_apPictures[i] = ReadGraphic(in, v < 4);
-        if (!m_apPictures[i]) {
-            // What follows is out of step: the type is not usable.
-            ReportError(kSource, __LINE__, 0, "Corrupt GraphicBlock(%s) in Housetype \"%s\"", kPictureNames[i], p);
-            return false;
-        }
-    }
+    if (!ReadPictures(in, v < 4, present, m_apPictures, kPictureNames, kHousePictures, kSource,
+                      "Corrupt GraphicBlock(%s) in Housetype \"%s\"", p))
+        return false;
     if (in.Failed())
         return corrupt();
     Log(1, "Loaded Housetype \"%s\"", p);

@@ -48,23 +48,7 @@ struct CHouseChild {
     int32_t m_iId = 0;
 };
 
-struct CHouseFlame {
-    std::string m_Name; // category "Flames"
-    CObjectType* m_pType = nullptr;
-    int16_t m_sX = 0;
-    int16_t m_sY = 0;
-    int32_t m_iWidth = 0;
-    int32_t m_iHeight = 0;
-    uint32_t m_iLightColor = 0;
-    SPoint32 m_LightQuad[4] = {};
-    SPoint32 m_LightCentre = {};
-    int32_t m_iLightRadius = 1;
-    int32_t m_iFlicker = 0;
-    bool m_bLightFlag = false;
-    int32_t m_iSootIndex = -1;
-    SPoint32 m_SootQuad[4] = {};
-    SPoint32 m_SootCentre = {};
-};
+using CHouseFlame = CFlameRecord;
 
 struct CHouseDoor {
     SPoint16 m_Approach = {}; // read by skills

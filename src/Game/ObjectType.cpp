@@ -1,6 +1,7 @@
 #include "Game/ObjectType.h"
 
 #include "Base/BankSprite.h"
+#include "Base/Config.h"
 #include "Base/FloorPolygon.h"
 #include "Base/Log.h"
 #include "Game/StuffHolder.h"
@@ -12,7 +13,14 @@
 namespace {
 
 constexpr const char* kSource = "src/Game/ObjectType";
-constexpr int32_t kObjectTypeVersion = 19;
+const STypeFileHead kHead = {kSource,
+                             "OBJTYP",
+                             7,
+                             19,
+                             "Failed opening object \"%s\"",
+                             "Wrong file id in \"%s\"",
+                             "Wrong fileversion %d expected %d in \"%s\"",
+                             "Corrupt object type \"%s\""};
 constexpr const char* kPictureNames[kObjectPictures] = {"Normal", "Fire", "SmallFire", "Halfburned", "Fullburned"};
 // The version from which each of flag bytes 2 to 6 is stored.
 constexpr int kFlagVersions[5] = {6, 10, 14, 17, 19};
@@ -23,31 +31,6 @@ void ReadNamed(Platform::BinaryReader& in, std::string& name, int16_t& x, int16_
         SPoint16 offset = UnpackPoint(in.I32());
         x = offset.x;
         y = offset.y;
-    }
-}
-
-void ReadFire(Platform::BinaryReader& in, int v, CObjectFire& f) {
-    // Unlike the file's other strings, an empty name still has its zero byte.
-    in.String(f.m_Name, kTypeStringMax, true);
-    SPoint16 offset = UnpackPoint(in.I32());
-    f.m_sX = offset.x;
-    f.m_sY = offset.y;
-    f.m_iWidth = in.I32();
-    f.m_iHeight = in.I32();
-    if (v >= 16) {
-        f.m_iLightColor = in.U32();
-        ReadQuad(in, f.m_LightQuad);
-        f.m_iFlicker = in.I32();
-        f.m_bLightFlag = in.Bool();
-        if (f.m_bLightFlag) {
-            f.m_LightCentre = QuadCentre(f.m_LightQuad);
-            f.m_iLightRadius = QuadRadius(f.m_LightQuad, false);
-        }
-    }
-    if (v >= 18) {
-        f.m_iSootIndex = in.I32();
-        ReadQuad(in, f.m_SootQuad);
-        f.m_SootCentre = QuadCentre(f.m_SootQuad);
     }
 }
 
@@ -85,28 +68,14 @@ bool CObjectType::HasFreeTerrain() { return m_pTerrain && m_pTerrain->IsFree(); 
 bool CObjectType::Load() {
     if (m_pName.empty() || m_Category.empty())
         return false;
-    const std::string path = MakeTypeFilePath("Objects/" + m_Category, m_pName, "kot");
+    const std::string path = MakeTypeFilePath(g_Config.GamePath, "Objects/" + m_Category, m_pName, "kot");
     const char* p = path.c_str();
-    auto file = Platform::BinaryReader::OpenFile(path);
-    if (!file) {
-        ReportError(kSource, __LINE__, 0, "Failed opening object \"%s\"", p);
+    int32_t v = 0;
+    auto file = OpenTypeFile(path, kHead, v);
+    if (!file)
         return false;
-    }
     Platform::BinaryReader& in = *file;
-    char id[7];
-    if (!in.Bytes(id, sizeof id) || std::memcmp(id, "OBJTYP", sizeof id) != 0) {
-        ReportError(kSource, __LINE__, 0, "Wrong file id in \"%s\"", p);
-        return false;
-    }
-    const int32_t v = in.I32();
-    if (in.Failed() || v < 0 || v > kObjectTypeVersion) {
-        ReportError(kSource, __LINE__, 0, "Wrong fileversion %d expected %d in \"%s\"", v, kObjectTypeVersion, p);
-        return false;
-    }
-    auto corrupt = [&]() {
-        ReportError(kSource, __LINE__, 0, "Corrupt object type \"%s\"", p);
-        return false;
-    };
+    auto corrupt = [&]() { return ReportCorruptTypeFile(kHead, p); };
     std::string note;
     if (v >= 15)
         in.String(note, kTypeStringMax, false);
@@ -219,7 +188,8 @@ bool CObjectType::Load() {
             }
             for (int32_t i = 0; i < fires && in.Ok(); ++i) {
                 CObjectFire f;
-                ReadFire(in, v, f);
+                // Unlike the file's other strings, an empty flame name still has its zero byte.
+                ReadFlameRecord(in, {true, v >= 16, v >= 18, true}, f);
                 if (in.Ok())
                     list->push_back(std::move(f));
             }
@@ -228,16 +198,9 @@ bool CObjectType::Load() {
         m_iBigFireCount = static_cast<int32_t>(m_BigFires.size());
     }
 
-    for (int i = 0; i < kObjectPictures && in.Ok(); ++i) {
-        if (!present[i])
-            continue;
-        m_apPictures[i] = ReadGraphic(in, v < 4);
-        if (!m_apPictures[i]) {
-            // What follows is out of step: the type is not usable.
-            ReportError(kSource, __LINE__, 0, "Corrupt GraphicBlock(%s) in \"%s\"", kPictureNames[i], p);
-            return false;
-        }
-    }
+    if (!ReadPictures(in, v < 4, present, m_apPictures, kPictureNames, kObjectPictures, kSource,
+                      "Corrupt GraphicBlock(%s) in \"%s\"", p))
+        return false;
     if (in.Failed())
         return corrupt();
 

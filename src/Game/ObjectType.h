@@ -42,23 +42,7 @@ struct CObjectChild {
     int32_t m_iId = 0;
 };
 
-struct CObjectFire {
-    std::string m_Name; // category "Flames"
-    CObjectType* m_pType = nullptr;
-    int16_t m_sX = 0;
-    int16_t m_sY = 0;
-    int32_t m_iWidth = 0;
-    int32_t m_iHeight = 0;
-    int32_t m_iSootIndex = -1;
-    SPoint32 m_SootQuad[4] = {};
-    SPoint32 m_SootCentre = {};
-    uint32_t m_iLightColor = 0;
-    SPoint32 m_LightQuad[4] = {};
-    SPoint32 m_LightCentre = {};
-    int32_t m_iLightRadius = 1;
-    int32_t m_iFlicker = 0;
-    bool m_bLightFlag = false;
-};
+using CObjectFire = CFlameRecord;
 
 // An object type, read from "Objects/<category>/<name>.kot". Types of the
 // category "Particle FX" carry an emitter instead of pictures.

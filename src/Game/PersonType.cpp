@@ -1,5 +1,6 @@
 #include "Game/PersonType.h"
 
+#include "Base/Config.h"
 #include "Base/Log.h"
 #include "Game/TypeHolder.h"
 #include "Platform/Stream.h"
@@ -10,7 +11,14 @@
 namespace {
 
 constexpr const char* kSource = "src/Game/PersonType";
-constexpr int32_t kPersonTypeVersion = 8;
+const STypeFileHead kHead = {kSource,
+                             "MENTYP",
+                             7,
+                             8,
+                             "Failed opening PersonType %s",
+                             "Corrupt PersonType FileID %s",
+                             "Wrong PersonType version %d expected %d in %s",
+                             "Corrupt PersonType %s"};
 constexpr int16_t kDefaultDamageDivisor = 3;
 
 struct SPersonNumberRow {
@@ -150,12 +158,7 @@ void CPersonType::Init() {
     m_iPassClass = 7;
 }
 
-int CPersonType::GetTypeNumber(std::string_view typeName) {
-    for (const SPersonNumberRow& row : kPersonNumbers)
-        if (Platform::EqualsNoCase(row.name, typeName))
-            return row.number;
-    return 0;
-}
+int CPersonType::GetTypeNumber(std::string_view typeName) { return FindTypeNumber(kPersonNumbers, typeName); }
 
 int CPersonType::GetUnitCategory(std::string_view n) {
     if (Contains(n, "Policeman") || Contains(n, "Sniper") || Contains(n, "Psychologist") || Contains(n, "Shooter"))
@@ -171,28 +174,14 @@ void CPersonType::SetTypeNumber() { m_iTypeNumber = GetTypeNumber(m_pName); }
 void CPersonType::SetUnitCategory() { m_iUnitCategory = GetUnitCategory(m_pName); }
 
 bool CPersonType::Load() {
-    const std::string path = MakeTypeFilePath("Persons", m_pName, "kpt");
+    const std::string path = MakeTypeFilePath(g_Config.GamePath, "Persons", m_pName, "kpt");
     const char* p = path.c_str();
-    auto file = Platform::BinaryReader::OpenFile(path);
-    if (!file) {
-        ReportError(kSource, __LINE__, 0, "Failed opening PersonType %s", p);
+    int32_t v = 0;
+    auto file = OpenTypeFile(path, kHead, v);
+    if (!file)
         return false;
-    }
     Platform::BinaryReader& in = *file;
-    char id[7];
-    if (!in.Bytes(id, sizeof id) || std::memcmp(id, "MENTYP", sizeof id) != 0) {
-        ReportError(kSource, __LINE__, 0, "Corrupt PersonType FileID %s", p);
-        return false;
-    }
-    const int32_t v = in.I32();
-    if (in.Failed() || v < 0 || v > kPersonTypeVersion) {
-        ReportError(kSource, __LINE__, 0, "Wrong PersonType version %d expected %d in %s", v, kPersonTypeVersion, p);
-        return false;
-    }
-    auto corrupt = [&]() {
-        ReportError(kSource, __LINE__, 0, "Corrupt PersonType %s", p);
-        return false;
-    };
+    auto corrupt = [&]() { return ReportCorruptTypeFile(kHead, p); };
     // Counted strings from version 6 on, fixed fields of 21 bytes before.
     auto readName = [&](std::string& out) {
         if (v >= 6)

@@ -10,9 +10,11 @@
 #include "Platform/Text.h"
 
 #include <cmath>
+#include <cstring>
 
-std::string MakeTypeFilePath(std::string_view folder, std::string_view name, std::string_view extension) {
-    std::string path(g_Config.GamePath);
+std::string MakeTypeFilePath(std::string_view root, std::string_view folder, std::string_view name,
+                             std::string_view extension) {
+    std::string path(root);
     path += '/';
     path += folder;
     path += '/';
@@ -20,6 +22,71 @@ std::string MakeTypeFilePath(std::string_view folder, std::string_view name, std
     path += '.';
     path += extension;
     return path;
+}
+
+std::unique_ptr<Platform::BinaryReader> OpenTypeFile(const std::string& path, const STypeFileHead& head,
+                                                     int32_t& version) {
+    const char* p = path.c_str();
+    auto in = Platform::BinaryReader::OpenFile(path);
+    if (!in) {
+        ReportError(head.source, __LINE__, 0, head.openMessage, p);
+        return nullptr;
+    }
+    char id[16];
+    if (!in->Bytes(id, head.idSize) || std::memcmp(id, head.id, head.idSize) != 0) {
+        ReportError(head.source, __LINE__, 0, head.idMessage, p);
+        return nullptr;
+    }
+    version = in->I32();
+    if (in->Failed() || version < 0 || version > head.newestVersion) {
+        ReportError(head.source, __LINE__, 0, head.versionMessage, version, head.newestVersion, p);
+        return nullptr;
+    }
+    return in;
+}
+
+bool ReportCorruptTypeFile(const STypeFileHead& head, const char* path) {
+    ReportError(head.source, __LINE__, 0, head.corruptMessage, path);
+    return false;
+}
+
+bool ReadPictures(Platform::BinaryReader& in, bool noVersion, const bool* present,
+                  std::unique_ptr<CBankSprite>* pictures, const char* const* names, int count, const char* source,
+                  const char* message, const char* path) {
+    for (int i = 0; i < count && in.Ok(); ++i) {
+        if (!present[i])
+            continue;
+        pictures[i] = ReadGraphic(in, noVersion);
+        if (!pictures[i]) {
+            ReportError(source, __LINE__, 0, message, names[i], path);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReadFlameRecord(Platform::BinaryReader& in, const SFlameForm& form, CFlameRecord& f) {
+    in.String(f.m_Name, kTypeStringMax, form.zeroAfterEmptyName);
+    SPoint16 offset = UnpackPoint(in.I32());
+    f.m_sX = offset.x;
+    f.m_sY = offset.y;
+    f.m_iWidth = in.I32();
+    f.m_iHeight = in.I32();
+    if (form.withLight) {
+        f.m_iLightColor = in.U32();
+        ReadQuad(in, f.m_LightQuad);
+        f.m_iFlicker = in.I32();
+        f.m_bLightFlag = in.Bool();
+        if (f.m_bLightFlag || !form.lightOnlyWhenFlagged) {
+            f.m_LightCentre = QuadCentre(f.m_LightQuad);
+            f.m_iLightRadius = QuadRadius(f.m_LightQuad, false);
+        }
+    }
+    if (form.withSoot) {
+        f.m_iSootIndex = in.I32();
+        ReadQuad(in, f.m_SootQuad);
+        f.m_SootCentre = QuadCentre(f.m_SootQuad);
+    }
 }
 
 SPoint16 UnpackPoint(int32_t packed) {

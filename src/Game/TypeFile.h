@@ -7,6 +7,7 @@
 
 #include "Base/Helper.h"
 #include "Game/Animation.h"
+#include "Platform/Text.h"
 
 namespace Platform {
 class BinaryReader;
@@ -15,6 +16,7 @@ class CBankSprite;
 class CBaseType;
 class CFloorPolygon;
 class CMaterial;
+class CObjectType;
 class CTerrain;
 
 // Pieces the four type file readers share.
@@ -29,8 +31,74 @@ struct SPoint32 {
     int32_t y;
 };
 
-// "<game path>/<folder>/<name>.<extension>".
-std::string MakeTypeFilePath(std::string_view folder, std::string_view name, std::string_view extension);
+// "<root>/<folder>/<name>.<extension>"; the readers pass the game path.
+std::string MakeTypeFilePath(std::string_view root, std::string_view folder, std::string_view name,
+                             std::string_view extension);
+
+// What sets one type file's head apart: its id (with the zero byte), its newest
+// version and the messages for a file that cannot be opened ("%s": the path), a
+// wrong id ("%s") and a wrong version ("%d", "%d", "%s": version, newest, path).
+struct STypeFileHead {
+    const char* source;
+    const char* id;
+    size_t idSize;
+    int32_t newestVersion;
+    const char* openMessage;
+    const char* idMessage;
+    const char* versionMessage;
+    // A file cut short or damaged ("%s": the path).
+    const char* corruptMessage;
+};
+// Opens the file and checks id and version; null, after the message, when one fails.
+std::unique_ptr<Platform::BinaryReader> OpenTypeFile(const std::string& path, const STypeFileHead& head,
+                                                     int32_t& version);
+// Reports the file as damaged; answers false.
+bool ReportCorruptTypeFile(const STypeFileHead& head, const char* path);
+
+// The pictures whose presence flag is set, in slot order. A broken one is
+// reported with message (its name, the path) and ends the reading with false:
+// what follows it is out of step.
+bool ReadPictures(Platform::BinaryReader& in, bool noVersion, const bool* present,
+                  std::unique_ptr<CBankSprite>* pictures, const char* const* names, int count, const char* source,
+                  const char* message, const char* path);
+
+// The number of a name in a table of rows {name, number}, ignoring case; 0 when
+// the name is not there.
+template <typename Row, size_t N> int FindTypeNumber(const Row (&rows)[N], std::string_view name) {
+    for (const Row& row : rows)
+        if (Platform::EqualsNoCase(row.name, name))
+            return row.number;
+    return 0;
+}
+
+// A flame of a house or object type (category "Flames") with its light and soot stain.
+struct CFlameRecord {
+    std::string m_Name;
+    CObjectType* m_pType = nullptr;
+    int16_t m_sX = 0;
+    int16_t m_sY = 0;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+    uint32_t m_iLightColor = 0;
+    SPoint32 m_LightQuad[4] = {};
+    SPoint32 m_LightCentre = {};
+    int32_t m_iLightRadius = 1;
+    int32_t m_iFlicker = 0;
+    bool m_bLightFlag = false;
+    int32_t m_iSootIndex = -1;
+    SPoint32 m_SootQuad[4] = {};
+    SPoint32 m_SootCentre = {};
+};
+// The file forms differ in the name's zero byte after an empty name, the versions
+// that add the light and the soot stain, and whether the light's centre and reach
+// are computed always or only for a lit flame.
+struct SFlameForm {
+    bool zeroAfterEmptyName;
+    bool withLight;
+    bool withSoot;
+    bool lightOnlyWhenFlagged;
+};
+void ReadFlameRecord(Platform::BinaryReader& in, const SFlameForm& form, CFlameRecord& flame);
 
 // x in the low 16 bits, y in the high 16 bits (both signed).
 SPoint16 UnpackPoint(int32_t packed);

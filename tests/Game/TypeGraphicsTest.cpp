@@ -100,8 +100,8 @@ TEST_F(TypeGraphicsTest, BrokenPicturesFailTheirType) {
     kv2w::HouseTypeFile house;
     house.name = "Villa";
     house.footprint = kv2w::RectPolygon(-40, -20, 40, 20);
-    house.pictures[kv2w::kOutStandard] = kv2w::BoxGraphic(64, 48, 0xF888);
-    house.pictures[kv2w::kInHalfburned2] = kv2w::BrokenGraphic();
+    house.pictures[kOutStandard] = kv2w::BoxGraphic(64, 48, 0xF888);
+    house.pictures[kInHalfburned2] = kv2w::BrokenGraphic();
     ASSERT_TRUE(kv2w::WriteHouseType(Game(), house));
     EXPECT_EQ(types.LoadHouseType("Villa", kOnDemand), nullptr);
     EXPECT_TRUE(Shown("Corrupt GraphicBlock(InHalfburned2) in Housetype"));
@@ -109,7 +109,7 @@ TEST_F(TypeGraphicsTest, BrokenPicturesFailTheirType) {
     kv2w::ObjectTypeFile object;
     object.name = "Tonne";
     object.category = "Misc";
-    object.pictures[kv2w::kFire] = kv2w::BrokenGraphic();
+    object.pictures[kPicFire] = kv2w::BrokenGraphic();
     ASSERT_TRUE(kv2w::WriteObjectType(Game(), object));
     EXPECT_EQ(types.LoadObjectType("Tonne", "Misc", kOnDemand), nullptr);
     EXPECT_TRUE(Shown("Corrupt GraphicBlock(Fire) in"));
@@ -143,8 +143,8 @@ TEST_F(TypeGraphicsTest, HousePicturesAndChildVisibility) {
     house.name = "Villa";
     house.version = 3; // pictures without their own version
     house.footprint = kv2w::RectPolygon(-40, -20, 40, 20);
-    house.pictures[kv2w::kOutStandard] = kv2w::BoxGraphic(64, 48, 0xF888);
-    house.pictures[kv2w::kInFullburned] = kv2w::BoxGraphic(64, 48, 0xF444, 2);
+    house.pictures[kOutStandard] = kv2w::BoxGraphic(64, 48, 0xF888);
+    house.pictures[kInFullburned] = kv2w::BoxGraphic(64, 48, 0xF444, 2);
     ASSERT_TRUE(kv2w::WriteHouseType(Game(), house));
     CHouseType* h = types.LoadHouseType("Villa", kOnDemand);
     ASSERT_NE(h, nullptr);
@@ -157,8 +157,8 @@ TEST_F(TypeGraphicsTest, HousePicturesAndChildVisibility) {
     kv2w::ObjectTypeFile object;
     object.name = "Ampel";
     object.category = "Misc";
-    object.pictures[kv2w::kNormal] = kv2w::BoxGraphic(8, 24, 0xF0F0, 4);
-    object.pictures[kv2w::kFullburned] = kv2w::BoxGraphic(8, 24, 0xF222);
+    object.pictures[kPicNormal] = kv2w::BoxGraphic(8, 24, 0xF0F0, 4);
+    object.pictures[kPicFullburned] = kv2w::BoxGraphic(8, 24, 0xF222);
     kv2w::ObjectChild plain;
     plain.category = "Misc";
     plain.name = "Ampel";

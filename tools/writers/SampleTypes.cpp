@@ -117,7 +117,7 @@ ObjectTypeFile PlainObject(const std::string& category, const std::string& name,
     f.category = category;
     f.name = name;
     f.footprint = RectPolygon(-half, int16_t(-half / 2), half, int16_t(half / 2));
-    f.pictures[kNormal] = std::move(normal);
+    f.pictures[kPicNormal] = std::move(normal);
     f.material = "unbrennbar";
     f.terrain = "kein Hindernis";
     f.sight = 0;
@@ -198,7 +198,7 @@ std::vector<ObjectTypeFile> Objects() {
                                 return x == 0 || x == 13 || y % 6 == 0 ? Argb4(15, 4, 4, 8) : Argb4(15, 2, 3, 12);
                             }),
                     6);
-    barrel.pictures[kFullburned] = Ellipse(16, 8, Argb4(15, 2, 2, 2));
+    barrel.pictures[kPicFullburned] = Ellipse(16, 8, Argb4(15, 2, 2, 2));
     barrel.material = "Holz";
     barrel.terrain = "Gebaeude";
     barrel.sight = 1;
@@ -220,7 +220,7 @@ std::vector<ObjectTypeFile> Objects() {
                                 return dx * dx + dy * dy <= 23 * 23 ? Argb4(15, 1, 8 + (x * y) % 5, 2) : uint16_t(0);
                             }),
                     8);
-    tree.pictures[kHalfburned] = Painted(48, 72, 1, -24, -68, [](int, int x, int y) {
+    tree.pictures[kPicHalfburned] = Painted(48, 72, 1, -24, -68, [](int, int x, int y) {
         return y >= 30 && x >= 20 && x < 28 ? Argb4(15, 2, 1, 1) : uint16_t(0);
     });
     tree.material = "Holz";

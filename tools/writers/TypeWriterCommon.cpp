@@ -4,6 +4,24 @@
 
 namespace kv2w {
 
+void WriteFlameRecord(Platform::BinaryWriter& out, const FlameRecord& f, bool zeroAfterEmptyName, bool withLight,
+                      bool withSoot) {
+    out.String(f.name, zeroAfterEmptyName);
+    out.I32(PackPoint(f.offset));
+    out.I32(f.width);
+    out.I32(f.height);
+    if (withLight) {
+        out.U32(f.lightColor);
+        WriteQuad(out, f.lightQuad);
+        out.I32(f.flicker);
+        out.Bool(f.lightFlag);
+    }
+    if (withSoot) {
+        out.I32(f.sootIndex);
+        WriteQuad(out, f.sootQuad);
+    }
+}
+
 GraphicWriter SpriteGraphic(std::vector<BankFrame> frames) {
     return [frames = std::move(frames)](Platform::BinaryWriter& out, bool withVersion) {
         std::string bytes = BankSpriteBytes(withVersion ? 3 : 1, withVersion, frames);
@@ -50,18 +68,6 @@ int32_t PackPoint(SPoint16 p) {
 void WriteGraphic(Platform::BinaryWriter& out, const GraphicWriter& graphic, bool withVersion) {
     if (graphic)
         graphic(out, withVersion);
-}
-
-std::string TypeFilePath(std::string_view gameDir, std::string_view folder, std::string_view name,
-                         std::string_view extension) {
-    std::string path(gameDir);
-    path += '/';
-    path += folder;
-    path += '/';
-    path += name;
-    path += '.';
-    path += extension;
-    return path;
 }
 
 } // namespace kv2w

@@ -30,6 +30,22 @@ using Box16 = std::array<SPoint16, 4>;
 // files older than version 4, whose pictures carry no version of their own.
 using GraphicWriter = std::function<void(Platform::BinaryWriter& out, bool withVersion)>;
 
+// A flame of a house or object type file.
+struct FlameRecord {
+    std::string name; // category "Flames"
+    SPoint16 offset{};
+    int32_t width = 32;
+    int32_t height = 32;
+    uint32_t lightColor = 0;
+    Quad lightQuad{};
+    int32_t flicker = 0;
+    bool lightFlag = false;
+    int32_t sootIndex = -1;
+    Quad sootQuad{};
+};
+void WriteFlameRecord(Platform::BinaryWriter& out, const FlameRecord& f, bool zeroAfterEmptyName, bool withLight,
+                      bool withSoot);
+
 // A picture of bank sprite frames. In files older than version 4 it is written
 // as a sprite of version 1, whose frames carry no pixels.
 GraphicWriter SpriteGraphic(std::vector<BankFrame> frames);
@@ -47,9 +63,5 @@ void WriteBox(Platform::BinaryWriter& out, const Box16& box);
 int32_t PackPoint(SPoint16 p);
 // A picture slot: writes nothing when empty.
 void WriteGraphic(Platform::BinaryWriter& out, const GraphicWriter& graphic, bool withVersion);
-
-// "<gameDir>/<folder>/<name>.<extension>", as the readers build it.
-std::string TypeFilePath(std::string_view gameDir, std::string_view folder, std::string_view name,
-                         std::string_view extension);
 
 } // namespace kv2w
