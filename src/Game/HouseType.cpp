@@ -155,23 +155,15 @@ bool CHouseType::Load() {
 
     if (v >= 6) {
         for (EHouseFlames list : kFileFlameOrder) {
-            int32_t count = 0;
-            if (!ReadCount(in, kMaxTypeFlames, count)) {
-                ReportError(kSource, __LINE__, 0, "Wrong flame count %d in Housetype \"%s\"", count, p);
+            if (!ReadFlameList(in, {false, v >= 10, v >= 12, false}, m_aFlames[list], kSource, p))
                 return false;
-            }
-            for (int32_t i = 0; i < count && in.Ok(); ++i) {
-                CHouseFlame f;
-                ReadFlameRecord(in, {false, v >= 10, v >= 12, false}, f);
-                if (in.Failed())
-                    break;
+            for (CHouseFlame& f : m_aFlames[list]) {
                 if (!f.m_Name.empty() && g_pTypeHolder)
                     f.m_pType = g_pTypeHolder->LoadObjectType(f.m_Name, "Flames", kOnDemand);
                 if (!f.m_pType)
                     ReportError(kSource, __LINE__, 0, "Corrupt Flame \"%s\" in Housetype \"%s\"", f.m_Name.c_str(), p);
                 if (f.m_iSootIndex != -1)
                     m_abSoot[list] = true;
-                m_aFlames[list].push_back(std::move(f));
             }
             m_aiFlameCount[list] = static_cast<int32_t>(m_aFlames[list].size());
         }

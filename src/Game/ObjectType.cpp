@@ -180,20 +180,10 @@ bool CObjectType::Load() {
     m_iChildCount = static_cast<int32_t>(m_Children.size());
 
     if (v >= 5) {
-        for (auto* list : {&m_SmallFires, &m_BigFires}) {
-            int32_t fires = 0;
-            if (!ReadCount(in, kMaxTypeFlames, fires)) {
-                ReportError(kSource, __LINE__, 0, "Wrong fire count %d in \"%s\"", fires, p);
+        // Unlike the file's other strings, an empty flame name still has its zero byte.
+        for (auto* list : {&m_SmallFires, &m_BigFires})
+            if (!ReadFlameList(in, {true, v >= 16, v >= 18, true}, *list, kSource, p))
                 return false;
-            }
-            for (int32_t i = 0; i < fires && in.Ok(); ++i) {
-                CObjectFire f;
-                // Unlike the file's other strings, an empty flame name still has its zero byte.
-                ReadFlameRecord(in, {true, v >= 16, v >= 18, true}, f);
-                if (in.Ok())
-                    list->push_back(std::move(f));
-            }
-        }
         m_iSmallFireCount = static_cast<int32_t>(m_SmallFires.size());
         m_iBigFireCount = static_cast<int32_t>(m_BigFires.size());
     }

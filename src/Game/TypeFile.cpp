@@ -89,6 +89,22 @@ void ReadFlameRecord(Platform::BinaryReader& in, const SFlameForm& form, CFlameR
     }
 }
 
+bool ReadFlameList(Platform::BinaryReader& in, const SFlameForm& form, std::vector<CFlameRecord>& list,
+                   const char* source, const char* path) {
+    int32_t count = 0;
+    if (!ReadCount(in, kMaxTypeFlames, count)) {
+        ReportError(source, __LINE__, 0, "Wrong flame count %d in \"%s\"", count, path);
+        return false;
+    }
+    for (int32_t i = 0; i < count && in.Ok(); ++i) {
+        CFlameRecord f;
+        ReadFlameRecord(in, form, f);
+        if (in.Ok())
+            list.push_back(std::move(f));
+    }
+    return true;
+}
+
 SPoint16 UnpackPoint(int32_t packed) {
     uint32_t u = static_cast<uint32_t>(packed);
     return {static_cast<int16_t>(u & 0xFFFF), static_cast<int16_t>(u >> 16)};

@@ -99,6 +99,9 @@ struct SFlameForm {
     bool lightOnlyWhenFlagged;
 };
 void ReadFlameRecord(Platform::BinaryReader& in, const SFlameForm& form, CFlameRecord& flame);
+// A count and that many flames; false, with its message, for a count out of range.
+bool ReadFlameList(Platform::BinaryReader& in, const SFlameForm& form, std::vector<CFlameRecord>& list,
+                   const char* source, const char* path);
 
 // x in the low 16 bits, y in the high 16 bits (both signed).
 SPoint16 UnpackPoint(int32_t packed);

@@ -194,6 +194,8 @@ TEST_F(HouseTypeTest, DamagedFilesFailCleanly) {
     doors.doors.resize(kMaxHouseDoors + 1);
     kv2w::HouseTypeFile children = Full(12);
     children.indoorChildren.resize(kMaxTypeChildren + 1);
+    kv2w::HouseTypeFile flames = Full(12);
+    flames.flames[3].resize(kMaxTypeFlames + 1);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -204,6 +206,7 @@ TEST_F(HouseTypeTest, DamagedFilesFailCleanly) {
         {"version", badVersion, "Wrong Housetype version 13 expected 12 in"},
         {"doors", kv2w::HouseTypeFileBytes(doors), "Wrong door count 6"},
         {"children", kv2w::HouseTypeFileBytes(children), "Wrong child count"},
+        {"flame count", kv2w::HouseTypeFileBytes(flames), "Wrong flame count 1025"},
         {"flames", WithLengthBefore(bytes, "BigFlame", 0x40000000), "Corrupt Housetype"},
         {"negative", WithLengthBefore(bytes, "Stein", -1), "Corrupt Housetype"},
     };

@@ -252,7 +252,7 @@ TEST_F(ObjectTypeTest, DamagedFilesFailCleanly) {
         {"version", "Misc", badVersion, "Wrong fileversion 20 expected 19 in"},
         {"children", "Misc", kv2w::ObjectTypeFileBytes(children), "Wrong child count"},
         {"visibility", "Misc", kv2w::ObjectTypeFileBytes(visibility), "Wrong visibility count"},
-        {"fires", "Misc", kv2w::ObjectTypeFileBytes(fires), "Wrong fire count"},
+        {"fires", "Misc", kv2w::ObjectTypeFileBytes(fires), "Wrong flame count"},
         {"material", "Misc", WithLengthBefore(bytes, "Holz", 0x7FFFFFFF), "Corrupt object type"},
         {"particles", "Particle FX", kv2w::ObjectTypeFileBytes(particles), "Corrupt particle settings"},
     };
