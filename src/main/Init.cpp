@@ -14,6 +14,8 @@
 #include "Cursors/Cursors.h"
 #include "Game/HelpSys.h"
 #include "Game/LocMainLoading.h"
+#include "Game/StuffHolder.h"
+#include "Game/TypeHolder.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Sound/CDAudio.h"
@@ -64,6 +66,14 @@ bool PendingStep(const char* step) {
         g_pHelpSys = new CHelpSys();
     else if (std::strcmp(step, "Init FPHolder") == 0)
         g_pFPHolder = new CFPHolder();
+    else if (std::strcmp(step, "Init StuffHolder") == 0) {
+        g_pStuffHolder = new CStuffHolder();
+        g_pStuffHolder->LoadMaterials();
+        g_pStuffHolder->LoadTerrains();
+    } else if (std::strcmp(step, "Init TypeHolder") == 0) {
+        g_pTypeHolder = new CTypeHolder();
+        return g_pTypeHolder->Init();
+    }
     return true;
 }
 
@@ -181,6 +191,8 @@ bool InitGame() {
         {"Init CLO", &g_pLocOverview},        {"Init CLME", &g_pLocMissionEnd}, {"Init CLC", &g_pLocCredits}};
     for (const ScreenStep& s : screens) {
         Log(0, "%s", s.name);
+        if (!s.global && g_pTypeHolder)
+            g_pTypeHolder->PreInitTypes(); // not required
         if (s.global) {
             *s.global = new CLocation();
             g_pCurrentLocation = *s.global;
@@ -229,6 +241,10 @@ void ShutdownGame() {
     g_pSoundManager = nullptr;
     delete g_pHelpSys;
     g_pHelpSys = nullptr;
+    delete g_pStuffHolder;
+    g_pStuffHolder = nullptr;
+    delete g_pTypeHolder;
+    g_pTypeHolder = nullptr;
     delete g_pFPHolder;
     g_pFPHolder = nullptr;
     g_ConfigHooks = ConfigHooks();

@@ -1,6 +1,7 @@
 #include "writers/Sample.h"
 
 #include "writers/SampleParts.h"
+#include "writers/SampleTypes.h"
 
 #include "Base/Config.h"
 #include "Platform/FileSystem.h"
@@ -18,6 +19,13 @@ const Part kParts[] = {
     WriteShellPictures,
     WriteSounds,
     WriteFonts,
+    [](std::string* error) {
+        if (kv2w::WriteSampleTypes(Platform::GetCurrentDirGame()))
+            return true;
+        if (error)
+            *error = "cannot write the sample types";
+        return false;
+    },
 };
 } // namespace
 
