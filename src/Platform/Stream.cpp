@@ -156,46 +156,14 @@ bool BinaryReader::Skip(uint64_t size) {
     return !m_failed;
 }
 
-int8_t BinaryReader::I8() {
-    int8_t v = 0;
-    Bytes(&v, 1);
-    return v;
-}
-uint8_t BinaryReader::U8() {
-    uint8_t v = 0;
-    Bytes(&v, 1);
-    return v;
-}
-int16_t BinaryReader::I16() {
-    int16_t v = 0;
-    Bytes(&v, 2);
-    return v;
-}
-uint16_t BinaryReader::U16() {
-    uint16_t v = 0;
-    Bytes(&v, 2);
-    return v;
-}
-int32_t BinaryReader::I32() {
-    int32_t v = 0;
-    Bytes(&v, 4);
-    return v;
-}
-uint32_t BinaryReader::U32() {
-    uint32_t v = 0;
-    Bytes(&v, 4);
-    return v;
-}
-float BinaryReader::F32() {
-    float v = 0;
-    Bytes(&v, 4);
-    return v;
-}
-double BinaryReader::F64() {
-    double v = 0;
-    Bytes(&v, 8);
-    return v;
-}
+int8_t BinaryReader::I8() { return Read<int8_t>(); }
+uint8_t BinaryReader::U8() { return Read<uint8_t>(); }
+int16_t BinaryReader::I16() { return Read<int16_t>(); }
+uint16_t BinaryReader::U16() { return Read<uint16_t>(); }
+int32_t BinaryReader::I32() { return Read<int32_t>(); }
+uint32_t BinaryReader::U32() { return Read<uint32_t>(); }
+float BinaryReader::F32() { return Read<float>(); }
+double BinaryReader::F64() { return Read<double>(); }
 
 bool BinaryReader::String(std::string& out, int32_t maxLength, bool zeroAfterEmpty) {
     out.clear();

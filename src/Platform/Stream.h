@@ -128,6 +128,13 @@ public:
     template <typename T> bool Raw(T& value) { return Bytes(&value, sizeof(T)); }
 
 private:
+    // One little-endian value; zero once the reader has failed.
+    template <typename T> T Read() {
+        T v{};
+        Bytes(&v, sizeof v);
+        return v;
+    }
+
     ByteSource* m_source;
     std::unique_ptr<ByteSource> m_owned;
     bool m_failed = false;
