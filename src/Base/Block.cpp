@@ -121,6 +121,19 @@ std::string WithExtension(const char* name, const char* ext) {
     return path;
 }
 
+// Lays out the tiles of an emptied frame for a picture of w x h.
+Layout StartPictureFrame(CBlockFrame& f, int w, int h, int32_t type) {
+    Layout l = TilingRule(w, h);
+    LayTiles(f, l);
+    f.iType = type;
+    f.iValue = 100;
+    f.iWidth = w;
+    f.iHeight = h;
+    f.iPadX = l.padX;
+    f.iPadY = l.padY;
+    return l;
+}
+
 } // namespace
 
 CBlock::CBlock(int frameCount) { AllocFrames(frameCount); }
@@ -323,17 +336,10 @@ bool CBlock::FrameFromTGA(int i, const char* path, int* trimX, int* trimY, bool 
         *trimX = left;
     if (trimY)
         *trimY = top;
+    int aw = right - left + 1, ah = bottom - top + 1;
     FreeFrame(i);
     CBlockFrame& f = m_pFrames[i];
-    int aw = right - left + 1, ah = bottom - top + 1;
-    Layout l = TilingRule(aw, ah);
-    LayTiles(f, l);
-    f.iType = 100;
-    f.iValue = 100;
-    f.iWidth = aw;
-    f.iHeight = ah;
-    f.iPadX = l.padX;
-    f.iPadY = l.padY;
+    Layout l = StartPictureFrame(f, aw, ah, 100);
     std::string prefix = std::string("CBlock::FrameFromTGA(\"") + path + "\"): ";
     const uint32_t* src = px.get();
     if (!FillTiles<uint32_t>(
@@ -382,17 +388,10 @@ bool CBlock::FrameFromPCX(int i, const char* path, int* trimX, int* trimY) {
         *trimX = left;
     if (trimY)
         *trimY = top;
+    int aw = right - left + 1, ah = bottom - top + 1;
     FreeFrame(i);
     CBlockFrame& f = m_pFrames[i];
-    int aw = right - left + 1, ah = bottom - top + 1;
-    Layout l = TilingRule(aw, ah);
-    LayTiles(f, l);
-    f.iType = 3;
-    f.iValue = 100;
-    f.iWidth = aw;
-    f.iHeight = ah;
-    f.iPadX = l.padX;
-    f.iPadY = l.padY;
+    Layout l = StartPictureFrame(f, aw, ah, 3);
     const uint8_t* src = px.get();
     auto get = [&](int x, int y) {
         const uint8_t* c = pal + 3 * src[static_cast<size_t>(y + top) * w + x + left];
