@@ -1,5 +1,7 @@
 #include "writers/WaveWriter.h"
 
+#include "writers/WriterFile.h"
+
 #include "Platform/FileSystem.h"
 #include "Platform/Stream.h"
 
@@ -56,14 +58,7 @@ std::vector<uint8_t> ToneWaveBytes(double frequency, int milliseconds, double am
 }
 
 bool WriteGameFile(const std::string& gamePath, const std::vector<uint8_t>& bytes) {
-    size_t slash = gamePath.find_last_of("/\\");
-    if (slash != std::string::npos && slash > 0)
-        Platform::MakeDirectories(gamePath.substr(0, slash));
-    std::unique_ptr<Platform::BinaryWriter> out = Platform::BinaryWriter::CreateFile(gamePath, false, false);
-    if (!out)
-        return false;
-    out->Bytes(bytes.data(), bytes.size());
-    return out->Close();
+    return SaveBytes(gamePath, bytes);
 }
 
 } // namespace kv2w
