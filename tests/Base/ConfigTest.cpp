@@ -277,10 +277,12 @@ TEST_F(ConfigTest, SetArgumentsAndMessages) {
         if (tc.check)
             tc.check(g_Config);
         EXPECT_EQ(reinits, tc.reinits);
-        if (std::string(tc.argument) == "cdvolume 300")
+        if (std::string(tc.argument) == "cdvolume 300") {
             EXPECT_EQ(cd, std::vector<int>{255});
-        if (std::string(tc.argument) == "gamma 300")
+        }
+        if (std::string(tc.argument) == "gamma 300") {
             EXPECT_EQ(gamma, std::vector<int>{300});
+        }
     }
     g_ConfigHooks = ConfigHooks();
     kv2test::ConsoleCapture console;
