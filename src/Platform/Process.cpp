@@ -15,10 +15,10 @@ namespace {
 CrashHandler g_crashHandler = nullptr;
 volatile sig_atomic_t g_quitSignal = 0;
 
-void OnCrashSignal(int sig) {
+void OnCrashSignal(int sig, siginfo_t* info, void*) {
     signal(sig, SIG_DFL);
     if (g_crashHandler)
-        g_crashHandler(sig);
+        g_crashHandler(sig, info ? info->si_code : 0, info ? info->si_addr : nullptr);
     raise(sig);
 }
 
@@ -30,7 +30,12 @@ void InstallCrashHandler(CrashHandler handler) {
     for (int sig : {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT}) {
         struct sigaction sa;
         std::memset(&sa, 0, sizeof sa);
-        sa.sa_handler = handler ? OnCrashSignal : SIG_DFL;
+        if (handler) {
+            sa.sa_sigaction = OnCrashSignal;
+            sa.sa_flags = SA_SIGINFO;
+        } else {
+            sa.sa_handler = SIG_DFL;
+        }
         sigemptyset(&sa.sa_mask);
         sigaction(sig, &sa, nullptr);
     }

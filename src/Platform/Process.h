@@ -6,9 +6,9 @@
 namespace Platform {
 
 // Signals that end the program (SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT) call the
-// handler with the signal number. The handler runs inside the signal: it may only do
-// async-signal-safe work (write, _exit).
-using CrashHandler = void (*)(int signalNumber);
+// handler with the signal number, its code and the faulting address. The handler runs
+// inside the signal: it may only do async-signal-safe work (write, _exit).
+using CrashHandler = void (*)(int signalNumber, int code, void* address);
 void InstallCrashHandler(CrashHandler handler);
 // Writes text to standard error from inside a signal handler.
 void WriteSignalSafe(const char* text);

@@ -2,6 +2,8 @@
 
 #include "Base/Config.h"
 #include "Base/ConsoleOut.h"
+#include "Base/Direct3d.h"
+#include "Base/Helper.h"
 #include "Base/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
@@ -40,6 +42,14 @@ void RegisterCommands() {
         g_pConsole->RegisterCommand(c.name, c.help, c.handler, c.hidden);
 }
 
+// A step of a subsystem that is not built yet: its name is logged and it succeeds.
+bool PendingStep() { return true; }
+
+struct ScreenStep {
+    const char* name;
+    CLocation** global;
+};
+
 } // namespace
 
 bool InitGame() {
@@ -47,15 +57,88 @@ bool InitGame() {
     std::snprintf(g_szConsoleDirectory, sizeof g_szConsoleDirectory, "%s", Platform::GetCurrentDirGame().c_str());
     g_dwGameTime = Platform::Clock::GetTickCount();
 
+    Log(0, "Init BankMgr");
+    Log(0, "Init MPGMgr");
+    Log(0, "Load Cursors");
+    Log(0, "Load Symbols");
+    Log(0, "Load Fonts");
+    if (!LoadFonts())
+        return false;
+
     Log(0, "Init Console");
     g_pConsole = new CConsole(nullptr);
     SetConsoleWidget(g_pConsole);
     SetConsoleSink([](const std::string& line) { g_pConsole->Print("%s", line.c_str()); });
     RegisterCommands();
+
+    Log(0, "Init Sound");
+    Log(0, "Init CDAudio");
+    Log(0, "Init Gamma");
+    g_Direct3d.SetGamma(g_Config.Gamma);
+    g_Direct3d.m_bClearTarget = true;
+    if (g_Direct3d.BeginFrame()) {
+        g_Direct3d.m_pDevice->EndScene();
+        g_Direct3d.m_pDevice->Present();
+        ++g_Direct3d.m_iPresentCount;
+    }
+    Log(0, "Play Intro");
+    Log(0, "Loading");
+    SetLoadingText("Korvandel 2 wird gestartet", nullptr, 18);
+
+    const char* const pendingSteps[] = {"Init ECG",         "Init HelpSys",  "Init StuffHolder",
+                                        "Init TypeHolder",  "Init TileMgr",  "Init Skills",
+                                        "Init GraphHolder", "Init FPHolder", "Init CLHolder"};
+    for (const char* step : pendingSteps) {
+        Log(0, "%s", step);
+        if (!PendingStep())
+            return false;
+        if (std::strcmp(step, "Init ECG") != 0)
+            StepLoadingBar();
+    }
+    g_dwGameTime = Platform::Clock::GetTickCount();
+    StepLoadingBar();
+    InitDirectionTable();
+    StepLoadingBar();
+
+    // Until the screens exist, plain screens stand in for them.
+    const ScreenStep screens[] = {
+        {"Init Menu", &g_pLocMainMenu},       {"Init Game", &g_pLocGame},       {"PreInitTypes", nullptr},
+        {"Init CLMC", &g_pLocMissionControl}, {"Init CLP", &g_pLocPause},       {"Init CLB", &g_pLocBase},
+        {"Init CLO", &g_pLocOverview},        {"Init CLME", &g_pLocMissionEnd}, {"Init CLC", &g_pLocCredits}};
+    for (const ScreenStep& s : screens) {
+        Log(0, "%s", s.name);
+        if (s.global) {
+            *s.global = new CLocation();
+            g_pCurrentLocation = *s.global;
+        }
+        StepLoadingBar();
+    }
+
+    g_pPreviousLocation = nullptr;
+    g_pCurrentLocation = g_pLocMainMenu;
+    g_iCurrentLocationId = GetScreenId(g_pLocMainMenu);
+    g_bLocationDrawn = false;
+    if (g_pLocMainLoading)
+        g_pLocMainLoading->Deactivate();
+    g_pLocMainMenu->Activate();
     return true;
 }
 
 void ShutdownGame() {
+    delete g_pLocMainLoading;
+    g_pLocMainLoading = nullptr;
+    CLocation** screens[] = {&g_pLocGame, &g_pLocMainMenu, &g_pLocMissionControl, &g_pLocPause,
+                             &g_pLocBase, &g_pLocOverview, &g_pLocMissionEnd,     &g_pLocCredits};
+    for (CLocation** s : screens) {
+        if (*s) {
+            g_pCurrentLocation = *s;
+            delete *s;
+            *s = nullptr;
+        }
+    }
+    g_pCurrentLocation = nullptr;
+    g_pPreviousLocation = nullptr;
+    FreeFonts();
     SetConsoleSink(nullptr);
     SetConsoleWidget(nullptr);
     delete g_pConsole;
@@ -65,4 +148,12 @@ void ShutdownGame() {
 bool LoadFonts() { return true; }
 void FreeFonts() {}
 void ReloadFonts() {}
-bool ReinitDisplay() { return false; }
+
+bool ReinitDisplay() {
+    if (!g_Direct3d.Reset())
+        return false;
+    if (g_pConsole && !g_pConsole->OnDisplayChange())
+        return false;
+    ReloadFonts();
+    return true;
+}

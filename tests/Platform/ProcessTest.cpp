@@ -14,7 +14,7 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilRelease) {
 }
 
 namespace {
-void CrashNote(int sig) {
+void CrashNote(int sig, int, void*) {
     Platform::WriteSignalSafe(sig == SIGSEGV ? "crash: EXCEPTION_ACCESS_VIOLATION\n" : "crash: other\n");
 }
 } // namespace

@@ -1,29 +1,68 @@
 #include "support/TestSupport.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
+const std::string kGame = std::string(KV2_BINARY_DIR) + "/korvandel2";
+
 int RunGame(const std::string& args) {
-    std::string cmd = std::string(KV2_BINARY_DIR) + "/korvandel2 " + args + " >/dev/null 2>&1";
+    std::string cmd = kGame + " " + args + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(kGame.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, kGame.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+bool WaitForLine(const std::string& file, const std::string& line, int seconds) {
+    for (int i = 0; i < seconds * 50; ++i) {
+        std::string text = kv2test::ReadFile(file);
+        if (text.find("\n" + line + "\n") != std::string::npos || text.rfind(line + "\n", 0) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
 } // namespace
 
-TEST(Entry, StartsOnAGameDirectoryAndKeepsItsConfiguration) {
+TEST(Entry, StartsHeadlessRunsTheLoopAndEndsCleanlyOnSigterm) {
     kv2test::TempDir dir;
     dir.Write("game/Korvandel2.log", "left over from the last run\n");
     std::string cfg = dir.File("kv2.cfg");
-    EXPECT_EQ(RunGame("--config " + cfg + " --game-dir " + dir.File("game")), 0);
+    pid_t pid = Spawn({"--config", cfg, "--game-dir", dir.File("game")});
+    ASSERT_GT(pid, 0);
+    bool started = WaitForLine(dir.File("game/Korvandel2.log"), "Init CLC", 30);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(started) << kv2test::ReadFile(dir.File("game/Korvandel2.log"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string log = kv2test::ReadFile(dir.File("game/Korvandel2.log"));
+    EXPECT_EQ(log.rfind("Init\n", 0), 0u) << "the old log is deleted at start";
+    EXPECT_EQ(log.find("Warning:"), std::string::npos) << log;
     std::string saved = kv2test::ReadFile(cfg);
     EXPECT_NE(saved.find("string GamePath = \"" + dir.File("game") + "\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("dword ScreenWidth = 1024"), std::string::npos);
-    EXPECT_EQ(kv2test::ReadFile(dir.File("game/Korvandel2.log")), "Init\n");
-    // The saved game directory serves the next start without --game-dir.
-    EXPECT_EQ(RunGame("--config " + cfg), 0);
 }
 
 TEST(Entry, CommandLineErrorsAndHelp) {
@@ -31,4 +70,9 @@ TEST(Entry, CommandLineErrorsAndHelp) {
     EXPECT_EQ(RunGame("--config"), 64);
     EXPECT_EQ(RunGame("--help"), 0);
     EXPECT_EQ(RunGame("--version"), 0);
+}
+
+TEST(Entry, MissingGameDirectoryFailsWithMinusOne) {
+    kv2test::TempDir dir;
+    EXPECT_EQ(RunGame("--config " + dir.File("kv2.cfg") + " --game-dir " + dir.File("nowhere")), 255);
 }

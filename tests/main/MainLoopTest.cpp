@@ -224,3 +224,15 @@ TEST_F(MainLoopTest, CloseAndLostDeviceAndVideo) {
 }
 
 } // namespace
+
+#include "main/WinMain.h"
+#include <csignal>
+
+TEST(CrashHandler, NamesTheSignals) {
+    EXPECT_STREQ(CrashName(SIGSEGV, 0), "Access Violation");
+    EXPECT_STREQ(CrashName(SIGFPE, FPE_INTDIV), "Integer Divide by Zero");
+    EXPECT_STREQ(CrashName(SIGFPE, FPE_FLTUND), "Float Uderflow");
+    EXPECT_STREQ(CrashName(SIGILL, ILL_ILLOPC), "Illegal Instruction");
+    EXPECT_STREQ(CrashName(SIGBUS, BUS_ADRALN), "Data Type Misalignment");
+    EXPECT_STREQ(CrashName(SIGABRT, 0), "Unknown Exception");
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Plays the real program in a real X server the way a person would: skips the
+# start-up videos, looks at the loading screen, then quits through the console
+# (first run) or by closing the window (second run).
+# Usage: desktop_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+artefacts="$build/desktop-test"
+rm -rf "$artefacts"
+mkdir -p "$artefacts"
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -CONT "$game_pid" 2>/dev/null && kill -9 "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; [ -f "$work/game/Korvandel2.log" ] && cp "$work/game/Korvandel2.log" "$artefacts/"; exit 1; }
+
+"$build/kv2sample" "$work/game" "$work/kv2.cfg"
+
+display_number=$((90 + RANDOM % 100))
+Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >"$artefacts/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_number"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+unset CI
+
+log="$work/game/Korvandel2.log"
+log_has() { [ -f "$log" ] && grep -qx "$1" "$log"; }
+wait_for() { # condition, seconds
+  local i
+  for i in $(seq $(( $2 * 100 ))); do eval "$1" && return 0; sleep 0.01; done
+  return 1
+}
+
+start_game() {
+  rm -f "$log"
+  "$build/korvandel2" --config "$work/kv2.cfg" >"$artefacts/run$1.out" 2>&1 &
+  game_pid=$!
+  wait_for 'xdotool search --name "^Korvandel 2$" >/dev/null 2>&1' 20 || fail "no window"
+  window=$(xdotool search --name "^Korvandel 2$" | head -n1)
+}
+
+finish_game() { # run number
+  local code=0
+  for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$game_pid" 2>/dev/null && fail "run $1 did not end"
+  wait "$game_pid" || code=$?
+  game_pid=""
+  [ "$code" -eq 0 ] || fail "run $1 ended with exit code $code"
+  grep -q "^Warning:" "$log" && fail "run $1 logged a warning: $(grep '^Warning:' "$log" | head -n1)"
+  grep -q "dword ScreenWidth" "$work/kv2.cfg" || fail "run $1 saved no configuration"
+  echo "run $1 ended cleanly"
+}
+
+# Pixels of a rectangle that differ from the background picture there.
+differing_pixels() { # shot background x y w h
+  compare -metric AE -crop "$5x$6+$3+$4" "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# --- Run 1: skip the videos, look at the loading screen, quit through the console.
+start_game 1
+# Escape skips each start-up video; once "Loading" is logged the videos are over.
+while ! log_has "Loading"; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended during start-up"
+  xdotool key --window "$window" Escape 2>/dev/null || true
+  sleep 0.2
+done
+# The loading screen stays on the screen until the first frame of the main loop:
+# hold the program there and take the picture.
+kill -STOP "$game_pid"
+import -window "$window" "$artefacts/loading.png"
+kill -CONT "$game_pid"
+convert "$work/game/data/loading0.tga" -flip "$artefacts/background.png" 2>/dev/null ||
+  convert "$work/game/data/loading0.tga" "$artefacts/background.png"
+text_diff=$(differing_pixels "$artefacts/loading.png" "$artefacts/background.png" 312 365 400 24)
+bar_diff=$(differing_pixels "$artefacts/loading.png" "$artefacts/background.png" 85 485 849 59)
+echo "loading screen: $text_diff pixels of text, $bar_diff pixels of progress bar"
+[ "${text_diff:-0}" -gt 50 ] || fail "no text line on the loading screen"
+[ "${bar_diff:-0}" -gt 1000 ] || fail "no progress bar on the loading screen"
+
+wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
+sleep 0.5
+xdotool key --window "$window" grave
+sleep 0.2
+xdotool type --window "$window" --delay 30 quit
+xdotool key --window "$window" Return
+finish_game 1
+
+# --- Run 2: close the window.
+start_game 2
+while ! log_has "Loading"; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended during start-up"
+  xdotool key --window "$window" Escape 2>/dev/null || true
+  sleep 0.2
+done
+wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
+sleep 0.5
+/usr/bin/python3 "$here/close_window.py" "$window"
+finish_game 2
+echo "desktop test passed"
