@@ -1,5 +1,6 @@
 #include "Base/Draw2D.h"
 
+#include "Base/BitmapFont.h"
 #include "Base/Direct3d.h"
 
 namespace {
@@ -66,8 +67,14 @@ void DrawCircle2D(int radius, uint32_t color, int cx, int cy, float z) {
 }
 
 void DrawTooltipBox(int x, int y, const char* text) {
-    (void)text;
-    int w = 0, h = 0;
+    // The text is shown as it is, never used as a format.
+    STextSize size;
+    if (g_pFontMisc1)
+        g_pFontMisc1->GetTextSize(&size, "%s", text ? text : "");
     ClearCurrentTexture();
-    FillRect2D(0xB41E3C80u, x, y, x + w + 4, y + h, 0.8f);
+    FillRect2D(0xB41E3C80u, x, y, x + size.iWidth + 4, y + size.iHeight, 0.8f);
+    if (g_pFontMisc1) {
+        g_pFontMisc1->SetColor(CColor(255, 255, 255, 180));
+        g_pFontMisc1->Print(x + 2, y + 2, "%s", text ? text : "");
+    }
 }

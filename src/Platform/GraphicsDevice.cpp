@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace Platform {
 
@@ -120,6 +122,21 @@ void main() {
     o_color = vec4(ramp(c.r, 1.0 / 6.0), ramp(c.g, 0.5), ramp(c.b, 5.0 / 6.0), 1.0);
 }
 )";
+
+// The OpenGL driver stays loaded until the process ends: unloading it while the
+// exit handlers run leaves its threads and memory behind without their code.
+void PinDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && *name &&
+                (std::strstr(name, "_dri") || std::strstr(name, "mesa") || std::strstr(name, "EGL") ||
+                 std::strstr(name, "GLX") || std::strstr(name, "gallium") || std::strstr(name, "LLVM")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 GLuint Compile(GLenum type, const char* source, std::string& log) {
     GLuint s = glCreateShader(type);
@@ -325,6 +342,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const Dev
     if (!gl.context)
         return fail(SDL_GetError());
     SDL_GL_MakeCurrent(w, gl.context);
+    PinDriverLibraries();
 
     std::string log;
     gl.program = Link(kVertexShader, kFragmentShader, log);

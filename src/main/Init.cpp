@@ -1,12 +1,17 @@
 #include "main/Init.h"
 
+#include "Base/Block.h"
 #include "Base/Config.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Direct3d.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Cursors/Cursors.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
+#include "Sound/CDAudio.h"
+#include "Sound/SoundManager.h"
+#include "Sound/VideoPlayer.h"
 #include "Ui/Location.h"
 #include "main/Console.h"
 #include "main/Report.h"
@@ -36,6 +41,7 @@ void RegisterCommands() {
     const GameCommand game[] = {
         {"sfp", "showfloorpolygon. param is 0 or 1", DoNothing, true},
         {"smoothpath", "smoothpath param is 0 or 1", DoNothing, true},
+        {"playvideo", "play video", [](const char* name) { PlayVideo(name); }, true},
         {"report", "writes kv2 info report", WriteInfoReport, false},
     };
     for (const auto& c : game)
@@ -60,7 +66,19 @@ bool InitGame() {
     Log(0, "Init BankMgr");
     Log(0, "Init MPGMgr");
     Log(0, "Load Cursors");
+    if (!LoadCursors())
+        return false;
+    g_LocationDrawHooks.drawCursor = DrawCursor;
+    g_DrawScreenForCapture = [] {
+        if (CLocation* screen = g_pCurrentLocation) {
+            screen->PreDraw();
+            screen->Draw();
+            screen->Render(false);
+        }
+    };
     Log(0, "Load Symbols");
+    if (!LoadSymbols())
+        return false;
     Log(0, "Load Fonts");
     if (!LoadFonts())
         return false;
@@ -72,9 +90,26 @@ bool InitGame() {
     RegisterCommands();
 
     Log(0, "Init Sound");
+    g_pSoundManager = new CSoundManager();
+    if (g_pSoundManager->Init(16, 1, 22050))
+        g_pSoundManager->Preload();
     Log(0, "Init CDAudio");
+    g_pCDAudio = new CCDAudio();
+    g_pCDAudio->Open(g_Config.CDPath);
     Log(0, "Init Gamma");
     g_Direct3d.SetGamma(g_Config.Gamma);
+    g_pSoundManager->SetMasterVolume(g_Config.FXVolume);
+    g_pCDAudio->SetVolume(g_Config.CDVolume);
+    g_ConfigHooks.reinitDisplay = [] { ReinitDisplay(); };
+    g_ConfigHooks.setGamma = [](int v) { g_Direct3d.SetGamma(v); };
+    g_ConfigHooks.setFxVolume = [](int v) {
+        if (g_pSoundManager)
+            g_pSoundManager->SetMasterVolume(v);
+    };
+    g_ConfigHooks.setCdVolume = [](int v) {
+        if (g_pCDAudio)
+            g_pCDAudio->SetVolume(v);
+    };
     g_Direct3d.m_bClearTarget = true;
     if (g_Direct3d.BeginFrame()) {
         g_Direct3d.m_pDevice->EndScene();
@@ -82,6 +117,8 @@ bool InitGame() {
         ++g_Direct3d.m_iPresentCount;
     }
     Log(0, "Play Intro");
+    PlayVideoWithAspect("brakna", 2.0f);
+    PlayVideoWithAspect("intro", 16.0f / 9.0f);
     Log(0, "Loading");
     SetLoadingText("Korvandel 2 wird gestartet", nullptr, 18);
 
@@ -138,6 +175,22 @@ void ShutdownGame() {
     }
     g_pCurrentLocation = nullptr;
     g_pPreviousLocation = nullptr;
+    g_DrawScreenForCapture = nullptr;
+    if (g_pCDAudio) {
+        if (g_pCDAudio->m_iCurrentTrack != -1) {
+            g_pCDAudio->Stop();
+            g_pCDAudio->m_iCurrentTrack = -1;
+        }
+        g_pCDAudio->Close();
+        delete g_pCDAudio;
+        g_pCDAudio = nullptr;
+    }
+    delete g_pSoundManager;
+    g_pSoundManager = nullptr;
+    g_ConfigHooks = ConfigHooks();
+    g_LocationDrawHooks = LocationDrawHooks();
+    FreeCursors();
+    FreeSymbols();
     FreeFonts();
     SetConsoleSink(nullptr);
     SetConsoleWidget(nullptr);

@@ -84,8 +84,9 @@ TEST_F(BlockTest, TilingRule) {
         }
         // Texels beyond the picture are the transparent key.
         const CBlockTile& last = f->Tiles.back();
-        if (c.w % c.tw)
+        if (c.w % c.tw) {
             EXPECT_EQ(Texel(last, last.w - 1, last.h - 1), 0x00FF00FFu);
+        }
     }
     const CBlock& none = CBlock(2);
     EXPECT_EQ(none.GetFrameWidth(5), 0);
@@ -208,10 +209,10 @@ TEST_F(BlockTest, PcxCornerMarkersAndColourKeys) {
     EXPECT_EQ(f->iHeight, 3);
     const CBlockTile& t = f->Tiles[0];
     EXPECT_EQ(t.pTexture->Format(), Platform::PixelFormat::A4R4G4B4);
-    EXPECT_EQ(Texel(t, 0, 0), 0x0000u); // blue: transparent black
-    EXPECT_EQ(Texel(t, 1, 0), 0x8333u); // yellow: the shadow
-    EXPECT_EQ(Texel(t, 2, 0), 0xF89Au); // opaque
-    EXPECT_EQ(Texel(t, 3, 3), 0x0000u); // beyond the picture
+    EXPECT_EQ(Texel(t, 0, 0), 0x0000u);               // blue: transparent black
+    EXPECT_EQ(Texel(t, 1, 0), 0x8333u);               // yellow: the shadow
+    EXPECT_EQ(Texel(t, 2, 0), 0xF89Au);               // opaque
+    EXPECT_EQ(Texel(f->Tiles.back(), 0, 1), 0x0000u); // beyond the picture
 
     // Without markers the whole picture is used.
     std::vector<uint8_t> plain(6 * 3, 3);
