@@ -1,5 +1,6 @@
 #include "writers/PersonTypeWriter.h"
 
+#include "Game/TypeFile.h"
 #include "Platform/Stream.h"
 #include "writers/WriterFile.h"
 
@@ -35,10 +36,10 @@ std::vector<uint8_t> PersonTypeFileBytes(const PersonTypeFile& f) {
         out.I16(f.bloodOffset[d].x);
         out.I16(f.bloodOffset[d].y);
     }
-    WritePolygon(out, f.footprint);
+    WriteFloorPolygon(out, f.footprint);
     if (v >= 3)
         for (const Polygon& p : f.lyingFootprints)
-            WritePolygon(out, p);
+            WriteFloorPolygon(out, p);
     if (v >= 8) {
         for (int d = 0; d < 16; ++d) {
             WriteBox(out, f.standBoxes[d]);
@@ -52,7 +53,7 @@ std::vector<uint8_t> PersonTypeFileBytes(const PersonTypeFile& f) {
 }
 
 bool WritePersonType(std::string_view gameDir, const PersonTypeFile& file, bool compressed) {
-    return SaveBytes(TypeFilePath(gameDir, "Persons", file.name, "kpt"), PersonTypeFileBytes(file), compressed);
+    return SaveBytes(MakeTypeFilePath(gameDir, "Persons", file.name, "kpt"), PersonTypeFileBytes(file), compressed);
 }
 
 } // namespace kv2w
