@@ -8,6 +8,7 @@
 #include "Game/MovedObjectType.h"
 #include "Game/WorldServices.h"
 #include "Platform/Stream.h"
+#include "Sound/SoundManager.h"
 #include "main/Shell.h"
 
 int32_t g_iObjectCounter = 0;
@@ -40,8 +41,8 @@ CBaseObject::CBaseObject() {
 
 CBaseObject::~CBaseObject() {
     DeleteAllActions();
-    if (g_WorldServices.stopOwnerSamples)
-        g_WorldServices.stopOwnerSamples(this);
+    if (g_pSoundManager)
+        g_pSoundManager->StopOwnerSamples(this);
 }
 
 void CBaseObject::UpdateScreenRect() {
@@ -213,9 +214,8 @@ void CBaseObject::AddPushVector(int32_t slot, float x, float y, int32_t weight) 
 }
 
 void CBaseObject::SetSound(CSample* sample) {
-    if (m_pSound && m_pSound != sample && g_WorldServices.isSamplePlaying &&
-        g_WorldServices.isSamplePlaying(m_pSound) && g_WorldServices.stopSample)
-        g_WorldServices.stopSample(m_pSound);
+    if (m_pSound && m_pSound != sample && m_pSound->m_bPlaying)
+        m_pSound->Stop();
     m_pSound = sample;
 }
 
@@ -275,11 +275,7 @@ bool CBaseObject::SaveState(Platform::BinaryWriter& out) {
     out.I32(m_iLinkId);
     CEnvironment* game = GetGameWorld();
     out.I32(game ? game->GetCarIndex(m_iLinkId) : -1);
-    int32_t soundIndex = -1;
-    if (m_pSound && g_WorldServices.isSamplePlaying && g_WorldServices.isSamplePlaying(m_pSound) &&
-        g_WorldServices.sampleIndex)
-        soundIndex = g_WorldServices.sampleIndex(m_pSound);
-    out.I32(soundIndex);
+    out.I32(m_pSound && m_pSound->m_bPlaying ? m_pSound->m_iSoundIndex : -1);
     out.I32(kSaveTrailer);
     return true;
 }

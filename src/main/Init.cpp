@@ -4,9 +4,11 @@
 #include "Base/Config.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Direct3d.h"
+#include "Base/FPHolder.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
 #include "Cursors/Cursors.h"
+#include "Game/HelpSys.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Sound/CDAudio.h"
@@ -48,8 +50,15 @@ void RegisterCommands() {
         g_pConsole->RegisterCommand(c.name, c.help, c.handler, c.hidden);
 }
 
-// A step of a subsystem that is not built yet: its name is logged and it succeeds.
-bool PendingStep() { return true; }
+// A step of the list below: the built subsystems make their globals; the others are
+// only logged and succeed.
+bool PendingStep(const char* step) {
+    if (std::strcmp(step, "Init HelpSys") == 0)
+        g_pHelpSys = new CHelpSys();
+    else if (std::strcmp(step, "Init FPHolder") == 0)
+        g_pFPHolder = new CFPHolder();
+    return true;
+}
 
 struct ScreenStep {
     const char* name;
@@ -127,7 +136,7 @@ bool InitGame() {
                                         "Init GraphHolder", "Init FPHolder", "Init CLHolder"};
     for (const char* step : pendingSteps) {
         Log(0, "%s", step);
-        if (!PendingStep())
+        if (!PendingStep(step))
             return false;
         if (std::strcmp(step, "Init ECG") != 0)
             StepLoadingBar();
@@ -187,6 +196,10 @@ void ShutdownGame() {
     }
     delete g_pSoundManager;
     g_pSoundManager = nullptr;
+    delete g_pHelpSys;
+    g_pHelpSys = nullptr;
+    delete g_pFPHolder;
+    g_pFPHolder = nullptr;
     g_ConfigHooks = ConfigHooks();
     g_LocationDrawHooks = LocationDrawHooks();
     FreeCursors();

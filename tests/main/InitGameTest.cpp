@@ -1,6 +1,8 @@
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
+#include "Base/FPHolder.h"
 #include "Base/Log.h"
+#include "Game/HelpSys.h"
 #include "Platform/FileSystem.h"
 #include "main/Init.h"
 #include "main/Shell.h"
@@ -55,6 +57,11 @@ TEST_F(InitGameTest, LogsEveryStepInOrder) {
     EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
     EXPECT_EQ(g_iCurrentLocationId, 1);
     EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_NE(g_pHelpSys, nullptr);
+    EXPECT_NE(g_pFPHolder, nullptr);
+    ShutdownGame();
+    EXPECT_EQ(g_pHelpSys, nullptr);
+    EXPECT_EQ(g_pFPHolder, nullptr);
 }
 
 TEST_F(InitGameTest, AMissingCursorStopsAfterLoadCursors) {
