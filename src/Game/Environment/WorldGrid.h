@@ -25,6 +25,7 @@ public:
     int32_t& Tile(int32_t column, int32_t row) { return m_pTiles[CellIndex(column, row)]; }
     int32_t& Bits(int32_t column, int32_t row) { return m_pBits[CellIndex(column, row)]; }
     CObjectSet& Cell(int32_t column, int32_t row) { return m_pCells[CellIndex(column, row)]; }
+    const CObjectSet& Cell(int32_t column, int32_t row) const { return m_pCells[CellIndex(column, row)]; }
     CNodePool& Pool() { return m_Pool; }
 
     // Every tile -1 and every cell's bits 0.
