@@ -96,22 +96,7 @@ CObjectTable<CBaseObject>* CEnvironment::GetTable(int32_t kind) {
 }
 
 const CObjectTable<CBaseObject>* CEnvironment::GetTable(int32_t kind) const {
-    switch (kind) {
-    case kKindObject:
-        return &m_Objects;
-    case kKindPerson:
-        return &m_Persons;
-    case kKindCar:
-        return &m_Cars;
-    case kKindHouse:
-        return &m_Houses;
-    case kKindVObject:
-        return &m_VObjects;
-    case kKindLiquidArea:
-        return &m_LiquidAreas;
-    default:
-        return nullptr;
-    }
+    return kind >= 1 && kind <= kKindCount ? m_apTables[kind - 1] : nullptr;
 }
 
 void CEnvironment::SetLevelSize(int32_t columns, int32_t rows) {
