@@ -62,8 +62,8 @@ void SetCurrentWorld(CEnvironment* world) { g_pCurrentWorld = world; }
 void SetGameWorld(CEnvironment* world) { g_pGameWorld = world; }
 
 CEnvironment::CEnvironment() : m_pGrid(std::make_unique<CWorldGrid>()) {
-    for (int32_t k = 0; k < 6; ++k)
-        m_Marks[k].assign(static_cast<size_t>(GetTable(k + 1)->GetCapacity()), 0);
+    for (int32_t k = 0; k < kKindCount; ++k)
+        m_Marks[k].assign(static_cast<size_t>(m_apTables[k]->GetCapacity()), 0);
     // A world without a level yet spans the whole grid.
     SetLevelSize(CWorldGrid::kColumns, CWorldGrid::kRows);
     m_pLightList = new CDrawListEntry;

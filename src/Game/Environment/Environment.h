@@ -299,7 +299,7 @@ private:
 
     // Per-slot marks of the place queries, so that an object met in several cells is
     // listed once.
-    std::vector<uint32_t> m_Marks[6];
+    std::vector<uint32_t> m_Marks[kKindCount];
     uint32_t m_uMarkGeneration = 0;
     bool Mark(CBaseObject** handle);
 };
