@@ -1,5 +1,7 @@
 #include "Base/Helper.h"
 
+#include "Base/FloorPolygon.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +210,29 @@ bool IsPointInPolygonF(const SPointF* ring, int count, float x, float y) {
         }
     }
     return (crossings & 1) != 0;
+}
+
+bool IntersectSegmentPolygon(int x1, int y1, int x2, int y2, const CFloorPolygon& polygon, int* outX, int* outY) {
+    return IntersectSegmentPolygon(x1, y1, x2, y2, polygon.m_pVertices, polygon.m_iCount, outX, outY);
+}
+
+bool IsPointInPolygon(const CFloorPolygon& polygon, int x, int y) {
+    return IsPointInPolygon(polygon.m_pVertices, polygon.m_iCount, x, y);
+}
+
+bool IsPointInPolygonF(const CFloorPolygon& polygon, float x, float y) {
+    const SPointF* ring = polygon.GetFloatVertices();
+    return ring && IsPointInPolygonF(ring, polygon.m_iCount, x, y);
+}
+
+int32_t TruncToInt(double v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
 }
 
 float NearestSegmentPointFlat(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY) {

@@ -16,6 +16,8 @@ struct SDirectionRow {
 
 extern SDirectionRow g_DirectionTable[16];
 
+class CFloorPolygon;
+
 // One vertex of a floor polygon's integer ring.
 struct SPoint16 {
     int16_t x;
@@ -54,6 +56,14 @@ bool IntersectSegments(int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
 bool IntersectSegmentPolygon(int x1, int y1, int x2, int y2, const SPoint16* ring, int count, int* outX, int* outY);
 bool IsPointInPolygon(const SPoint16* ring, int count, int x, int y);
 bool IsPointInPolygonF(const SPointF* ring, int count, float x, float y);
+// The same against a floor polygon: its integer ring, respectively its float copy.
+bool IntersectSegmentPolygon(int x1, int y1, int x2, int y2, const CFloorPolygon& polygon, int* outX, int* outY);
+bool IsPointInPolygon(const CFloorPolygon& polygon, int x, int y);
+bool IsPointInPolygonF(const CFloorPolygon& polygon, float x, float y);
+
+// A float truncated toward zero to int32, as the game's casts do; saturates at the
+// int32 range, NaN gives 0.
+int32_t TruncToInt(double v);
 
 float NearestSegmentPointFlat(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);
 float NearestSegmentPoint(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);

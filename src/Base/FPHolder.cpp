@@ -1,0 +1,109 @@
+#include "Base/FPHolder.h"
+
+#include <new>
+
+CFPHolder* g_pFPHolder = nullptr;
+
+namespace {
+constexpr int kClassSizes[CFPHolder::kClassCount] = {4, 8, 16, 32};
+
+// The class a node of this capacity (or a request of this size) belongs to; -1 above 32.
+int ClassOf(int n) {
+    for (int c = 0; c < CFPHolder::kClassCount; ++c) {
+        if (n <= kClassSizes[c])
+            return c;
+    }
+    return -1;
+}
+
+void Unlink(SFPNode* node) {
+    if (node->pPrev)
+        node->pPrev->pNext = node->pNext;
+    if (node->pNext)
+        node->pNext->pPrev = node->pPrev;
+    node->pPrev = nullptr;
+    node->pNext = nullptr;
+}
+} // namespace
+
+CFPHolder::CFPHolder() = default;
+
+CFPHolder::~CFPHolder() {
+    FreeAll();
+    for (SFPNode& sentinel : m_aFree) {
+        delete[] sentinel.pData;
+        sentinel.pData = nullptr;
+    }
+}
+
+SFPNode* CFPHolder::NewNode(int capacity) {
+    if (capacity < 0)
+        capacity = 0;
+    SFPNode* node = new (std::nothrow) SFPNode;
+    if (!node)
+        return nullptr;
+    node->pData = new (std::nothrow) SPointF[capacity > 0 ? capacity : 1];
+    if (!node->pData) {
+        delete node;
+        return nullptr;
+    }
+    node->iCapacity = capacity;
+    return node;
+}
+
+void CFPHolder::DeleteNode(SFPNode* node) {
+    if (!node)
+        return;
+    delete[] node->pData;
+    delete node;
+}
+
+SFPNode* CFPHolder::AllocVertices(int n) {
+    int c = ClassOf(n);
+    if (c < 0)
+        return NewNode(n);
+    SFPNode* first = m_aFree[c].pNext;
+    if (first) {
+        Unlink(first);
+        return first;
+    }
+    return NewNode(kClassSizes[c]);
+}
+
+void CFPHolder::FreeVertices(SFPNode* node) {
+    if (!node)
+        return;
+    Unlink(node);
+    int c = ClassOf(node->iCapacity);
+    if (c < 0) {
+        DeleteNode(node);
+        return;
+    }
+    SFPNode& sentinel = m_aFree[c];
+    node->pPrev = &sentinel;
+    node->pNext = sentinel.pNext;
+    if (sentinel.pNext)
+        sentinel.pNext->pPrev = node;
+    sentinel.pNext = node;
+}
+
+void CFPHolder::FreeAll() {
+    for (SFPNode& sentinel : m_aFree) {
+        SFPNode* node = sentinel.pNext;
+        while (node) {
+            SFPNode* next = node->pNext;
+            DeleteNode(node);
+            node = next;
+        }
+        sentinel.pNext = nullptr;
+    }
+}
+
+int CFPHolder::GetFreeCount(int c) const {
+    if (c < 0 || c >= kClassCount)
+        return 0;
+    int count = 0;
+    for (const SFPNode* node = m_aFree[c].pNext; node; node = node->pNext)
+        ++count;
+    return count;
+}

@@ -1,0 +1,421 @@
+#include "Base/FloorPolygon.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "Platform/Stream.h"
+
+namespace {
+constexpr float kBoundsMinStart = 10000000.0f;
+constexpr float kBoundsMaxStart = -10000000.0f;
+
+bool SamePoint(SPoint16 a, SPoint16 b) { return a.x == b.x && a.y == b.y; }
+
+// Float copies come from the pool while it exists, else straight from the heap.
+SFPNode* TakeFloatCopy(int n) { return g_pFPHolder ? g_pFPHolder->AllocVertices(n) : CFPHolder::NewNode(n); }
+
+void ReturnFloatCopy(SFPNode*& node) {
+    if (!node)
+        return;
+    if (g_pFPHolder)
+        g_pFPHolder->FreeVertices(node);
+    else
+        CFPHolder::DeleteNode(node);
+    node = nullptr;
+}
+
+int16_t Wrap16(int v) { return static_cast<int16_t>(v); }
+} // namespace
+
+int GetTurnSign(SPoint16 a, SPoint16 b, SPoint16 c) {
+    int64_t v = static_cast<int64_t>(a.x - b.x) * (b.y - c.y) - static_cast<int64_t>(a.y - b.y) * (b.x - c.x);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+int ComparePackedPoints(SPoint16 a, SPoint16 b) {
+    if (a.x < b.x)
+        return -1;
+    if (a.x > b.x)
+        return 1;
+    if (a.y < b.y)
+        return -1;
+    if (a.y > b.y)
+        return 1;
+    return 0;
+}
+
+bool IsNonConvexRing(const SPoint16* v, int n) {
+    if (!v || n < 2)
+        return false;
+    // Repeated points carry no direction and are passed over.
+    int k = 1;
+    while (k < n && SamePoint(v[k], v[0]))
+        ++k;
+    if (k == n)
+        return false;
+    SPoint16 prev = v[0];
+    SPoint16 cur = v[k];
+    const SPoint16 second = cur;
+    int curDir = ComparePackedPoints(prev, cur);
+    int changes = 0;
+    int lastSign = 0;
+    auto step = [&](SPoint16 next) {
+        if (SamePoint(next, cur))
+            return false;
+        int dir = ComparePackedPoints(cur, next);
+        if (dir == -curDir)
+            ++changes;
+        curDir = dir;
+        int sign = GetTurnSign(prev, cur, next);
+        if (sign != 0) {
+            if (sign == -lastSign)
+                return true;
+            lastSign = sign;
+        }
+        prev = cur;
+        cur = next;
+        return false;
+    };
+    for (int i = k + 1; i < n; ++i) {
+        if (step(v[i]))
+            return true;
+    }
+    if (step(v[0]) || step(second))
+        return true;
+    return changes >= 3;
+}
+
+CFloorPolygon::CFloorPolygon() : m_iCount(0), m_pVertices(nullptr), m_pFloatCopy(nullptr), m_pCornerFlags(nullptr) {
+    ResetBounds();
+}
+
+CFloorPolygon::~CFloorPolygon() { Clear(); }
+
+CFloorPolygon::CFloorPolygon(CFloorPolygon&& other) noexcept : CFloorPolygon() { *this = std::move(other); }
+
+CFloorPolygon& CFloorPolygon::operator=(CFloorPolygon&& other) noexcept {
+    if (this == &other)
+        return *this;
+    Clear();
+    m_iCount = std::exchange(other.m_iCount, 0);
+    m_pVertices = std::exchange(other.m_pVertices, nullptr);
+    m_pFloatCopy = std::exchange(other.m_pFloatCopy, nullptr);
+    m_pCornerFlags = std::exchange(other.m_pCornerFlags, nullptr);
+    m_iLeft = other.m_iLeft;
+    m_iTop = other.m_iTop;
+    m_iRight = other.m_iRight;
+    m_iBottom = other.m_iBottom;
+    m_fMinX = other.m_fMinX;
+    m_fMaxX = other.m_fMaxX;
+    m_fMinY = other.m_fMinY;
+    m_fMaxY = other.m_fMaxY;
+    return *this;
+}
+
+void CFloorPolygon::Clear() {
+    m_iCount = 0;
+    delete[] m_pCornerFlags;
+    m_pCornerFlags = nullptr;
+    delete[] m_pVertices;
+    m_pVertices = nullptr;
+    CFPHolder::DeleteNode(m_pFloatCopy);
+    m_pFloatCopy = nullptr;
+}
+
+void CFloorPolygon::ResetBounds() {
+    m_fMinX = kBoundsMinStart;
+    m_fMaxX = kBoundsMaxStart;
+    m_fMinY = kBoundsMinStart;
+    m_fMaxY = kBoundsMaxStart;
+}
+
+void CFloorPolygon::ExtendBounds(float x, float y) {
+    if (x < m_fMinX)
+        m_fMinX = x;
+    if (x > m_fMaxX)
+        m_fMaxX = x;
+    if (y < m_fMinY)
+        m_fMinY = y;
+    if (y > m_fMaxY)
+        m_fMaxY = y;
+}
+
+void CFloorPolygon::SetRingSize(int32_t count) {
+    delete[] m_pVertices;
+    m_pVertices = count > 0 ? new SPoint16[count] : nullptr;
+    m_iCount = count;
+}
+
+void CFloorPolygon::InsertVertex(int index, int16_t x, int16_t y) {
+    if (index > m_iCount)
+        index = m_iCount;
+    if (index < 0)
+        index = 0;
+    SPoint16* ring = new SPoint16[m_iCount + 1];
+    if (index > 0)
+        std::memcpy(ring, m_pVertices, sizeof(SPoint16) * index);
+    ring[index] = SPoint16{x, y};
+    if (m_iCount > index)
+        std::memcpy(ring + index + 1, m_pVertices + index, sizeof(SPoint16) * (m_iCount - index));
+    delete[] m_pVertices;
+    m_pVertices = ring;
+    ++m_iCount;
+    DropDuplicateVertex(index);
+    UpdateCornerFlags();
+}
+
+void CFloorPolygon::DropDuplicateVertex(int index) {
+    if (m_iCount < 2 || index < 0 || index >= m_iCount)
+        return;
+    SPoint16 v = m_pVertices[index];
+    SPoint16 next = m_pVertices[(index + 1) % m_iCount];
+    SPoint16 prev = m_pVertices[(index + m_iCount - 1) % m_iCount];
+    if (SamePoint(v, next) || SamePoint(v, prev))
+        RemoveVertex(index);
+}
+
+bool CFloorPolygon::RemoveVertex(int index) {
+    if (index < 0 || index >= m_iCount)
+        return false;
+    if (m_iCount == 1) {
+        delete[] m_pVertices;
+        m_pVertices = nullptr;
+        m_iCount = 0;
+    } else {
+        std::memmove(m_pVertices + index, m_pVertices + index + 1, sizeof(SPoint16) * (m_iCount - index - 1));
+        --m_iCount;
+    }
+    UpdateCornerFlags();
+    return true;
+}
+
+bool CFloorPolygon::IsCounterClockwise() const {
+    if (m_iCount == 0)
+        return false;
+    int64_t sum = 0;
+    for (int i = 0; i < m_iCount; ++i) {
+        SPoint16 a = m_pVertices[i];
+        SPoint16 b = m_pVertices[(i + 1) % m_iCount];
+        sum += static_cast<int64_t>(a.x) * b.y - static_cast<int64_t>(b.x) * a.y;
+    }
+    return sum < 0;
+}
+
+namespace {
+bool ReflexAt(const SPoint16* v, int n, int i, bool counterClockwise) {
+    SPoint16 p = v[(i + n - 1) % n];
+    SPoint16 c = v[i];
+    SPoint16 nx = v[(i + 1) % n];
+    return counterClockwise ? GetTurnSign(p, c, nx) == 1 : GetTurnSign(nx, c, p) == 1;
+}
+} // namespace
+
+bool CFloorPolygon::IsReflexCorner(int i) const {
+    if (i < 0 || i >= m_iCount)
+        return false;
+    return ReflexAt(m_pVertices, m_iCount, i, IsCounterClockwise());
+}
+
+void CFloorPolygon::UpdateCornerFlags() {
+    delete[] m_pCornerFlags;
+    m_pCornerFlags = nullptr;
+    if (m_iCount <= 0)
+        return;
+    m_pCornerFlags = new uint8_t[m_iCount]();
+    if (m_iCount < 4 || !IsNonConvexRing(m_pVertices, m_iCount))
+        return;
+    bool ccw = IsCounterClockwise();
+    for (int k = 1; k <= m_iCount; ++k) {
+        int i = k % m_iCount;
+        m_pCornerFlags[i] = ReflexAt(m_pVertices, m_iCount, i, ccw) ? 1 : 0;
+    }
+}
+
+void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float dy) {
+    ReturnFloatCopy(m_pFloatCopy);
+    // Read the source's flags before ours are replaced: the source may be this polygon.
+    const uint8_t* oldFlags = m_pCornerFlags;
+    m_pCornerFlags = m_iCount > 0 ? new uint8_t[m_iCount]() : nullptr;
+    const uint8_t* sourceFlags = &source == this ? nullptr : source.m_pCornerFlags;
+    // A source shorter than this ring would be read past its end: no float copy then.
+    if (m_iCount <= 2 || source.m_iCount < m_iCount) {
+        delete[] oldFlags;
+        return;
+    }
+    m_pFloatCopy = TakeFloatCopy(m_iCount);
+    if (!m_pFloatCopy) {
+        delete[] oldFlags;
+        return;
+    }
+    ResetBounds();
+    SPointF* out = m_pFloatCopy->pData;
+    for (int i = 0; i < m_iCount; ++i) {
+        out[i].x = static_cast<float>(source.m_pVertices[i].x) + dx;
+        out[i].y = static_cast<float>(source.m_pVertices[i].y) + dy;
+        ExtendBounds(out[i].x, out[i].y);
+        m_pCornerFlags[i] = sourceFlags ? sourceFlags[i] : 0;
+    }
+    delete[] oldFlags;
+    int top = TruncToInt(m_fMinY) - 1, bottom = TruncToInt(m_fMaxY) + 1;
+    int left = TruncToInt(m_fMinX) - 1, right = TruncToInt(m_fMaxX) + 1;
+    if (top < m_iTop)
+        m_iTop = top;
+    if (bottom > m_iBottom)
+        m_iBottom = bottom;
+    if (left < m_iLeft)
+        m_iLeft = left;
+    if (right > m_iRight)
+        m_iRight = right;
+}
+
+void CFloorPolygon::AssignTranslated(const CFloorPolygon& source, float dx, float dy) {
+    if (&source == this) {
+        // Moving a polygon onto itself: the float copy follows the moved ring.
+        int ix = TruncToInt(dx), iy = TruncToInt(dy);
+        for (int i = 0; i < m_iCount; ++i)
+            m_pVertices[i] = SPoint16{Wrap16(m_pVertices[i].x + ix), Wrap16(m_pVertices[i].y + iy)};
+        UpdateFloatCopy(*this, dx - static_cast<float>(ix), dy - static_cast<float>(iy));
+        return;
+    }
+    if (m_iCount != source.m_iCount || !m_pVertices)
+        SetRingSize(source.m_iCount);
+    int ix = TruncToInt(dx), iy = TruncToInt(dy);
+    for (int i = 0; i < m_iCount; ++i)
+        m_pVertices[i] = SPoint16{Wrap16(ix + source.m_pVertices[i].x), Wrap16(iy + source.m_pVertices[i].y)};
+    UpdateFloatCopy(source, dx, dy);
+}
+
+void CFloorPolygon::TranslateInto(CFloorPolygon& target, float dx, float dy) const {
+    if (&target == this)
+        return;
+    if (target.m_iCount != m_iCount || !target.m_pVertices) {
+        target.SetRingSize(m_iCount);
+        // Flags of another ring size would be read past their end.
+        delete[] target.m_pCornerFlags;
+        target.m_pCornerFlags = nullptr;
+    }
+    ReturnFloatCopy(target.m_pFloatCopy);
+    target.m_pFloatCopy = TakeFloatCopy(m_iCount);
+    target.ResetBounds();
+    int16_t ix = static_cast<int16_t>(TruncToInt(dx));
+    int16_t iy = static_cast<int16_t>(TruncToInt(dy));
+    SPointF* out = target.m_pFloatCopy ? target.m_pFloatCopy->pData : nullptr;
+    for (int i = 0; i < m_iCount; ++i) {
+        target.m_pVertices[i] = SPoint16{Wrap16(m_pVertices[i].x + ix), Wrap16(m_pVertices[i].y + iy)};
+        if (out) {
+            out[i].x = static_cast<float>(m_pVertices[i].x) + dx;
+            out[i].y = static_cast<float>(m_pVertices[i].y) + dy;
+            target.ExtendBounds(out[i].x, out[i].y);
+        }
+    }
+}
+
+bool CFloorPolygon::ReadRing(Platform::BinaryReader& in) {
+    int32_t count = in.I32();
+    if (in.Failed())
+        return false;
+    if (count < 0 || count > kMaxFloorPolygonVertices) {
+        in.Fail();
+        return false;
+    }
+    SetRingSize(count);
+    for (int i = 0; i < count; ++i) {
+        m_pVertices[i].x = in.I16();
+        m_pVertices[i].y = in.I16();
+    }
+    return in.Ok();
+}
+
+bool CFloorPolygon::Load(Platform::BinaryReader& in, int /*unused*/) {
+    Clear();
+    if (!ReadRing(in)) {
+        Clear();
+        return false;
+    }
+    ResetBounds();
+    if (m_iCount > 0) {
+        int minX = m_pVertices[0].x, maxX = minX, minY = m_pVertices[0].y, maxY = minY;
+        for (int i = 1; i < m_iCount; ++i) {
+            int x = m_pVertices[i].x, y = m_pVertices[i].y;
+            minX = x < minX ? x : minX;
+            maxX = x > maxX ? x : maxX;
+            minY = y < minY ? y : minY;
+            maxY = y > maxY ? y : maxY;
+        }
+        m_fMinX = static_cast<float>(minX);
+        m_fMaxX = static_cast<float>(maxX);
+        m_fMinY = static_cast<float>(minY);
+        m_fMaxY = static_cast<float>(maxY);
+    }
+    UpdateCornerFlags();
+    return true;
+}
+
+bool CFloorPolygon::LoadRaw(Platform::BinaryReader& in) {
+    Clear();
+    if (!ReadRing(in)) {
+        Clear();
+        return false;
+    }
+    if (m_iCount > 0) {
+        m_pCornerFlags = new uint8_t[m_iCount]();
+        in.Bytes(m_pCornerFlags, static_cast<size_t>(m_iCount));
+    }
+    if (in.Failed()) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+void CFloorPolygon::SaveRaw(Platform::BinaryWriter& out) const {
+    out.I32(m_iCount);
+    for (int i = 0; i < m_iCount; ++i) {
+        out.I16(m_pVertices[i].x);
+        out.I16(m_pVertices[i].y);
+    }
+    for (int i = 0; i < m_iCount; ++i)
+        out.U8(GetCornerFlag(i));
+}
+
+void CFloorPolygon::GetCenter(int* outX, int* outY) const {
+    int cx = 0, cy = 0;
+    if (m_iCount > 0) {
+        int minX = m_pVertices[0].x, maxX = minX, minY = m_pVertices[0].y, maxY = minY;
+        for (int i = 1; i < m_iCount; ++i) {
+            int x = m_pVertices[i].x, y = m_pVertices[i].y;
+            minX = x < minX ? x : minX;
+            maxX = x > maxX ? x : maxX;
+            minY = y < minY ? y : minY;
+            maxY = y > maxY ? y : maxY;
+        }
+        cx = (minX + maxX) / 2;
+        cy = (minY + maxY) / 2;
+    }
+    if (outX)
+        *outX = cx;
+    if (outY)
+        *outY = cy;
+}
+
+namespace {
+// Projections of the ring on the axis (cos t, sin t) (along) or (-sin t, cos t) (across).
+int Extent(const CFloorPolygon& p, int direction, int x, int y, bool along) {
+    double theta = g_DirectionTable[((direction % 16) + 16) % 16].fAngle;
+    double c = std::cos(theta), s = std::sin(theta);
+    int maxP = -999999, minP = 999999;
+    for (int i = 0; i < p.m_iCount; ++i) {
+        double vx = p.m_pVertices[i].x - x, vy = p.m_pVertices[i].y - y;
+        int proj = TruncToInt(along ? vx * c + vy * s : vy * c - vx * s);
+        maxP = proj > maxP ? proj : maxP;
+        minP = proj < minP ? proj : minP;
+    }
+    return maxP - minP + 1;
+}
+} // namespace
+
+int CFloorPolygon::GetExtentAlong(int direction, int x, int y) const { return Extent(*this, direction, x, y, true); }
+
+int CFloorPolygon::GetExtentAcross(int direction, int x, int y) const { return Extent(*this, direction, x, y, false); }
