@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Base/Helper.h"
+
+namespace Platform {
+class BinaryWriter;
+}
+
+// Pieces shared by the writers of the four type files.
+namespace kv2w {
+
+// A floor polygon in the plain stream form: int32 count, then int16 x, y pairs.
+using Polygon = std::vector<SPoint16>;
+struct Point32 {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+using Quad = std::array<Point32, 4>;
+using Box16 = std::array<SPoint16, 4>;
+
+// Writes one picture in the bank sprite stream form; withVersion is false in
+// files older than version 4, whose pictures carry no version of their own.
+using GraphicWriter = std::function<void(Platform::BinaryWriter& out, bool withVersion)>;
+
+// A rectangle polygon from (x0, y0) to (x1, y1), clockwise on screen.
+Polygon RectPolygon(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
+void WritePolygon(Platform::BinaryWriter& out, const Polygon& polygon);
+void WriteQuad(Platform::BinaryWriter& out, const Quad& quad);
+void WriteBox(Platform::BinaryWriter& out, const Box16& box);
+// x in the low 16 bits, y in the high 16 bits.
+int32_t PackPoint(SPoint16 p);
+// A picture slot: writes nothing when empty.
+void WriteGraphic(Platform::BinaryWriter& out, const GraphicWriter& graphic, bool withVersion);
+
+// "<gameDir>/<folder>/<name>.<extension>", as the readers build it.
+std::string TypeFilePath(std::string_view gameDir, std::string_view folder, std::string_view name,
+                         std::string_view extension);
+
+} // namespace kv2w
