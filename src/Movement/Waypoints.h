@@ -18,9 +18,13 @@ struct SWaypoint {
     float fY;
 };
 
+// Followers walk along the trail of the unit they follow.
 struct STrailEntry {
     uint8_t cDir;
-    int32_t aValues[4]; // given by the caller: position, layer, door
+    float fX;
+    float fY;
+    int32_t iLayer;
+    int32_t iDoor;
 };
 
 // i modulo 25, never negative: entry tail + j of the ring is
