@@ -25,7 +25,7 @@ std::vector<uint8_t> CarTypeFileBytes(const CarTypeFile& f) {
     if (v >= 11)
         out.String(f.note, false);
     for (const Polygon& p : f.footprints)
-        WritePolygon(out, p);
+        WriteFloorPolygon(out, p);
     if (v >= 10) {
         for (const Box16& b : f.selFrames)
             WriteBox(out, b);

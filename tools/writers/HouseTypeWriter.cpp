@@ -62,10 +62,10 @@ std::vector<uint8_t> HouseTypeFileBytes(const HouseTypeFile& f) {
         out.String(f.terrain, false);
         out.String(f.terrainAfterFire, false);
     }
-    WritePolygon(out, f.footprint);
+    WriteFloorPolygon(out, f.footprint);
     out.I32(static_cast<int32_t>(f.doors.size()));
     for (const HouseDoor& d : f.doors)
-        WritePolygon(out, d.polygon);
+        WriteFloorPolygon(out, d.polygon);
     out.I32(PackPoint(f.entrance));
     out.I32(f.entranceDir);
     for (const HouseDoor& d : f.doors) {

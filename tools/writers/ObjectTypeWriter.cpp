@@ -82,7 +82,7 @@ std::vector<uint8_t> ObjectTypeFileBytes(const ObjectTypeFile& f) {
     if (v >= 15)
         out.String(f.note, false);
     if (IsParticleCategory(f.category)) {
-        WritePolygon(out, f.footprint);
+        WriteFloorPolygon(out, f.footprint);
         WriteEmitterSettings(out, f.emitter);
         if (v >= 13)
             out.U8(f.drawLayer);
@@ -112,7 +112,7 @@ std::vector<uint8_t> ObjectTypeFileBytes(const ObjectTypeFile& f) {
         WriteNamed(out, f.smut);
         WriteNamed(out, f.smoke);
     }
-    WritePolygon(out, f.footprint);
+    WriteFloorPolygon(out, f.footprint);
     if (v >= 3 && v <= 10)
         out.I32(f.defaultGroup);
     if (v >= 12)

@@ -35,10 +35,10 @@ std::vector<uint8_t> PersonTypeFileBytes(const PersonTypeFile& f) {
         out.I16(f.bloodOffset[d].x);
         out.I16(f.bloodOffset[d].y);
     }
-    WritePolygon(out, f.footprint);
+    WriteFloorPolygon(out, f.footprint);
     if (v >= 3)
         for (const Polygon& p : f.lyingFootprints)
-            WritePolygon(out, p);
+            WriteFloorPolygon(out, p);
     if (v >= 8) {
         for (int d = 0; d < 16; ++d) {
             WriteBox(out, f.standBoxes[d]);

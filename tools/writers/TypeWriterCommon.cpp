@@ -6,14 +6,6 @@ namespace kv2w {
 
 Polygon RectPolygon(int16_t x0, int16_t y0, int16_t x1, int16_t y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
-void WritePolygon(Platform::BinaryWriter& out, const Polygon& polygon) {
-    out.I32(static_cast<int32_t>(polygon.size()));
-    for (SPoint16 p : polygon) {
-        out.I16(p.x);
-        out.I16(p.y);
-    }
-}
-
 void WriteQuad(Platform::BinaryWriter& out, const Quad& quad) {
     for (Point32 p : quad) {
         out.I32(p.x);

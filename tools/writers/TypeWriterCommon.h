@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/Helper.h"
+#include "writers/FloorPolygonWriter.h"
 
 namespace Platform {
 class BinaryWriter;
@@ -31,7 +32,6 @@ using GraphicWriter = std::function<void(Platform::BinaryWriter& out, bool withV
 // A rectangle polygon from (x0, y0) to (x1, y1), clockwise on screen.
 Polygon RectPolygon(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
-void WritePolygon(Platform::BinaryWriter& out, const Polygon& polygon);
 void WriteQuad(Platform::BinaryWriter& out, const Quad& quad);
 void WriteBox(Platform::BinaryWriter& out, const Box16& box);
 // x in the low 16 bits, y in the high 16 bits.
