@@ -65,6 +65,13 @@ int GetDirectionOfVector(float dx, float dy) {
     return GetDirectionIndex(a, true);
 }
 
+int GetDirectionFromTo(float x1, float y1, float x2, float y2) {
+    double a = static_cast<double>(GetAngleFromNorthRad(x2 - x1, y2 - y1));
+    if (!(x1 < x2))
+        a = 2.0 * M_PI - a;
+    return GetDirectionIndex(static_cast<float>(a), false);
+}
+
 float DistanceXY(float x1, float y1, float x2, float y2) {
     float dx = x2 - x1, dy = y2 - y1;
     return std::sqrt(dx * dx + dy * dy);

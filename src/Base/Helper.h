@@ -44,6 +44,9 @@ int GetDirectionIndex(float angle, bool isDegrees);
 uint8_t WrapDirection(int8_t d);
 // The direction of a vector (dx, dy), as the callers turn vectors into directions.
 int GetDirectionOfVector(float dx, float dy);
+// The direction from (x1, y1) to (x2, y2): the angle clockwise from up, 2 pi minus it
+// when x1 is not left of x2, through GetDirectionIndex.
+int GetDirectionFromTo(float x1, float y1, float x2, float y2);
 
 float DistanceXY(float x1, float y1, float x2, float y2);
 long double GetAngleBetween(float ax, float ay, float bx, float by);

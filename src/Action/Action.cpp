@@ -1,0 +1,91 @@
+#include "Action/Action.h"
+
+#include "Game/BaseObject.h"
+#include "Game/Environment.h"
+#include "Platform/Stream.h"
+
+CAction::CAction(CBaseObject** owner, bool movement) : m_ppOwner(owner), m_bMovement(movement ? 1 : 0) {}
+
+CAction::~CAction() = default;
+
+bool CAction::Save(Platform::BinaryWriter& out) {
+    out.I32(m_iNumber);
+    out.U8(m_bStartPending);
+    CBaseObject* owner = GetOwner();
+    if (owner) {
+        CEnvironment* world = GetGameWorld();
+        out.I32(owner->m_iKind);
+        out.I32(world ? world->GetIndexById(owner->m_iId) : -1);
+    } else {
+        out.I32(-1);
+    }
+    out.U8(m_bMovement);
+    return true;
+}
+
+bool CAction::Load(Platform::BinaryReader& in) {
+    m_bStartPending = in.U8();
+    int32_t kind = in.I32();
+    if (kind != -1) {
+        int32_t index = in.I32();
+        if (in.Ok() && kind >= kKindObject && kind <= kKindHouse) {
+            CEnvironment* world = GetGameWorld();
+            m_ppOwner = index >= 0 && world ? world->GetSlot(kind, index) : nullptr;
+        }
+    }
+    m_bMovement = in.U8();
+    return in.Ok();
+}
+
+void SaveTableTarget(Platform::BinaryWriter& out, int32_t kind, CBaseObject** target, int32_t id, bool withId) {
+    CEnvironment* world = GetGameWorld();
+    (void)target;
+    int32_t index = world ? world->GetIndexInTable(kind, id) : -1;
+    out.I32(index);
+    if (withId)
+        out.I32(id);
+}
+
+void LoadTableTarget(Platform::BinaryReader& in, int32_t kind, CBaseObject**& target, int32_t* id) {
+    int32_t index = in.I32();
+    if (id)
+        *id = in.I32();
+    CEnvironment* world = GetGameWorld();
+    target = in.Ok() && index >= 0 && world ? world->GetSlot(kind, index) : nullptr;
+}
+
+void SaveKindTarget(Platform::BinaryWriter& out, CBaseObject** target, int32_t id) {
+    CEnvironment* world = GetGameWorld();
+    if (!target || !*target) {
+        out.I32(-1);
+        out.I32(-1);
+    } else {
+        out.I32(world ? world->GetIndexById(id) : -1);
+        out.I32((*target)->m_iKind);
+    }
+    out.I32(id);
+}
+
+void LoadKindTarget(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id) {
+    int32_t index = in.I32();
+    int32_t kind = in.I32();
+    id = in.I32();
+    CEnvironment* world = GetGameWorld();
+    target = nullptr;
+    if (in.Ok() && world && index >= 0 && kind >= kKindObject && kind <= kKindHouse)
+        target = world->GetSlot(kind, index);
+}
+
+void SaveInts(Platform::BinaryWriter& out, const int32_t* values, int count) {
+    for (int i = 0; i < count; ++i)
+        out.I32(values[i]);
+}
+
+void LoadInts(Platform::BinaryReader& in, int32_t* values, int count) {
+    for (int i = 0; i < count; ++i)
+        values[i] = in.I32();
+}
+
+bool IsTargetAlive(CBaseObject** target, int32_t id) { return IsHandleValid(target, id); }
+
+bool HasTarget(CBaseObject** target) { return target && *target; }

@@ -1,0 +1,41 @@
+#include "Action/Actions/Action_Wait.h"
+
+#include "Action/ActionArgs.h"
+#include "Game/Environment.h"
+#include "Game/MovedObject.h"
+#include "Game/WorldServices.h"
+#include "Platform/Stream.h"
+#include "main/Shell.h"
+
+CAction_Wait::CAction_Wait(CBaseObject** owner, ActionArgReader& args) : CAction(owner), m_iTicks(args.Int()) {}
+
+int32_t CAction_Wait::Start() {
+    CBaseObject* owner = GetOwner();
+    if (owner && owner->m_iKind == kKindPerson && !owner->IsInjured()) {
+        if (CMovedObject* person = dynamic_cast<CMovedObject*>(owner))
+            person->SetStayAnimation();
+    }
+    return ActRunning;
+}
+
+int32_t CAction_Wait::Update() {
+    if (--m_iTicks > 0)
+        return ActRunning;
+    if (g_pCurrentMission && g_WorldServices.onWaitDone)
+        g_WorldServices.onWaitDone(m_ppOwner);
+    return ActFinished;
+}
+
+bool CAction_Wait::Save(Platform::BinaryWriter& out) {
+    if (!CAction::Save(out))
+        return false;
+    out.I32(m_iTicks);
+    return true;
+}
+
+bool CAction_Wait::Load(Platform::BinaryReader& in) {
+    if (!CAction::Load(in))
+        return false;
+    m_iTicks = in.I32();
+    return in.Ok();
+}

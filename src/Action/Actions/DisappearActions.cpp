@@ -1,0 +1,10 @@
+#include "Action/Actions/DisappearActions.h"
+
+#include "Game/WorldServices.h"
+#include "main/Shell.h"
+
+int32_t CAction_Disappear::Update() {
+    if (g_pCurrentMission && g_WorldServices.onAction8)
+        g_WorldServices.onAction8(m_ppOwner, 0);
+    return ActRemoveOwner;
+}
