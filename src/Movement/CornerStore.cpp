@@ -1,5 +1,7 @@
 #include "Movement/CornerStore.h"
 
+#include "Game/BaseObject.h"
+
 #include <cstdlib>
 
 CCLHolder* g_pCLHolder = nullptr;
@@ -102,4 +104,16 @@ bool HasCornerAt(const CCornerNode* chain, const CBaseObject* object, int32_t co
             return true;
     }
     return false;
+}
+
+void InitCornerNode(int32_t corner, CCornerNode* record, CBaseObject* object, CCornerNode* chainNext, float x,
+                    float y) {
+    if (!record)
+        return;
+    record->m_pObject = object;
+    record->m_iCorner = corner;
+    record->m_pChainNext = chainNext;
+    record->m_fX = x;
+    record->m_fY = y;
+    record->m_cLongEdge = object && IsLongEdge(object->m_Footprint.m_pVertices, object->m_Footprint.m_iCount, corner);
 }

@@ -75,13 +75,6 @@ int GetDirectionByAngleBounds(float x1, float y1, float x2, float y2) {
     return 0;
 }
 
-int GetDirectionFromTo(float x1, float y1, float x2, float y2) {
-    float a = AngleFromUp(x2 - x1, y2 - y1);
-    if (!(x1 < x2))
-        a = kTwoPi - a;
-    return GetDirectionIndex(a, false);
-}
-
 int GetSteadyDirectionFrom(int c, int r, float px, float py, float tx, float ty) {
     if (r == c)
         return r;

@@ -18,9 +18,6 @@ int GetDirectionOfHeading(float dx, float dy);
 // 0 when no sector holds it.
 int GetDirectionByAngleBounds(float x1, float y1, float x2, float y2);
 
-// The heading's angle made into a direction through the table's sectors.
-int GetDirectionFromTo(float x1, float y1, float x2, float y2);
-
 // The hysteresis of cars: r is the plain direction of the heading from P to T, c
 // the current one. A keep zone of 8 units around the target and 3 degrees around
 // c's angle keep c.

@@ -20,6 +20,9 @@ public:
     float m_fBestLength = 0.0f;
     uint8_t m_bBestPruned = 0;
     uint8_t m_bTargetMoved = 0;
+    // Nodes expanded so far; a search that needs more than kMaxExpansions ends as if
+    // its open queue had run dry.
+    int32_t m_iExpansions = 0;
 
     CPathNode* Best() const { return m_Tree.m_pWatched; }
     void SetBest(CPathNode* node, float x, float y, uint8_t dir, float length) {
@@ -32,6 +35,8 @@ public:
         m_fBestLength = length;
     }
 };
+
+constexpr int32_t kMaxExpansions = 4000;
 
 // Node expansions per tick shared by every unit that searches or plans a route.
 constexpr int32_t kSearchBudgetPerTick = 100;
