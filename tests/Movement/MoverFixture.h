@@ -18,6 +18,7 @@ class MoverType : public CMovedObjectType {
 public:
     MoverType(const char* name, int halfLength, int halfWidth, float speed, int step, int passClass = 0)
         : CMovedObjectType(name) {
+        InitDirectionTable();
         for (int d = 0; d < 16; ++d) {
             const SDirectionRow& r = g_DirectionTable[d];
             // Along and across in ground coordinates (screen y doubled), back to screen.
@@ -74,6 +75,41 @@ public:
     int32_t mode = 0;
     bool lying = false;
     bool injured = false;
+};
+
+} // namespace kv2test
+
+#include "Game/WorldFixture.h"
+
+namespace kv2test {
+
+// A world made current with movers entered into its tables.
+class MoverWorld {
+public:
+    MoverWorld() { InitDirectionTable(); }
+    // The world owns the movers entered into it.
+    TestMover* Add(int32_t kind, MoverType* type, float x, float y, int dir) {
+        auto* m = new TestMover(kind, type);
+        m->m_cActDir = static_cast<int8_t>(dir);
+        m->m_fPosX = x;
+        m->m_fPosY = y;
+        m->UpdateFootprint();
+        m->UpdateGridBox();
+        const int32_t slot = scope.world.InsertIntoTable(kind, m);
+        m->m_ppHandle = scope.world.GetSlot(kind, slot);
+        scope.world.RegisterObject(m->m_ppHandle);
+        m->ResetWaypoints();
+        m_Movers.push_back(m);
+        return m;
+    }
+    // Runs the queues of all movers for one tick, as the world's update does.
+    void Tick() {
+        for (TestMover* m : m_Movers)
+            m->ProcessActions();
+    }
+
+    WorldScope scope;
+    std::vector<TestMover*> m_Movers;
 };
 
 } // namespace kv2test

@@ -1,0 +1,216 @@
+#include "Game/StuffHolder.h"
+#include "Movement/Direction.h"
+#include "Movement/MoverFixture.h"
+#include "Movement/StepProbe.h"
+
+#include <gtest/gtest.h>
+
+using kv2test::MoverType;
+using kv2test::MoverWorld;
+using kv2test::TestMover;
+
+namespace {
+
+class CollisionQuery : public ::testing::Test {
+protected:
+    MoverType personType{"Walker", 3, 3, 2.0f, 15};
+    MoverType carType{"Car", 20, 8, 4.0f, 12};
+    MoverWorld w;
+};
+
+// Units as obstacles: flags x obstacle -> answer and kind.
+TEST_F(CollisionQuery, UnitsByFlags) {
+    struct Case {
+        const char* name;
+        int moverKind;
+        int moverMode;
+        int obstacleKind;
+        int obstacleMode; // role or car mode
+        bool obstacleMoving;
+        bool obstacleLying;
+        uint32_t flags;
+        uint8_t kind;
+    };
+    const Case cases[] = {
+        {"standing person", kKindPerson, 5, kKindPerson, 0, false, false, 0x12, kHitPerson},
+        {"moving person passes with bit 1", kKindPerson, 5, kKindPerson, 0, true, false, 0x12, kHitNone},
+        {"moving person blocks without bit 1", kKindPerson, 5, kKindPerson, 0, true, false, 0x10, kHitPerson},
+        {"standing car", kKindPerson, 5, kKindCar, 2, false, false, 0x12, kHitCar},
+        {"moving car passes with bit 1", kKindCar, 2, kKindCar, 2, true, false, 0x52, kHitNone},
+        {"car drives through a civilian", kKindCar, 2, kKindPerson, 0, false, false, 0x52, kHitNone},
+        {"but not through a player unit", kKindCar, 2, kKindPerson, 5, false, false, 0x52, kHitPerson},
+        {"nor through one lying", kKindCar, 2, kKindPerson, 0, false, true, 0x52, kHitPerson},
+        {"without bit 6 a civilian blocks", kKindCar, 2, kKindPerson, 0, false, false, 0x12, kHitPerson},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoverWorld world;
+        TestMover* o = world.Add(c.obstacleKind, c.obstacleKind == kKindCar ? &carType : &personType, 100, 100, 4);
+        o->mode = c.obstacleMode;
+        o->lying = c.obstacleLying;
+        if (c.obstacleMoving)
+            o->m_cMoveFlags |= kMoveMoving;
+        TestMover* m = world.Add(c.moverKind, c.moverKind == kKindCar ? &carType : &personType, 300, 300, 4);
+        m->mode = c.moverMode;
+        int16_t edge = -1;
+        uint8_t kind = 99;
+        CBaseObject** h = m->QueryCollision(c.flags, 102, 100, 4, &edge, &kind, nullptr);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(h != nullptr, c.kind != kHitNone);
+        if (h)
+            EXPECT_EQ(*h, o);
+    }
+}
+
+TEST_F(CollisionQuery, ShockedPersonBlocksInMissionEleven) {
+    kv2test::ServicesScope services;
+    TestMover* o = w.Add(kKindPerson, &personType, 100, 100, 4);
+    o->SetName("Shocked");
+    TestMover* car = w.Add(kKindCar, &carType, 300, 300, 4);
+    car->mode = 2;
+    int16_t edge;
+    uint8_t kind;
+    EXPECT_EQ(car->QueryCollision(0x52, 102, 100, 4, &edge, &kind, nullptr), nullptr);
+    g_WorldServices.currentMissionNumber = [] { return 11; };
+    EXPECT_NE(car->QueryCollision(0x52, 102, 100, 4, &edge, &kind, nullptr), nullptr);
+    EXPECT_EQ(kind, kHitPerson);
+}
+
+TEST_F(CollisionQuery, EdgeOfTheObstacleAndTheStreetSpeed) {
+    TestMover* o = w.Add(kKindCar, &carType, 100, 100, 4);
+    TestMover* m = w.Add(kKindPerson, &personType, 300, 300, 4);
+    int16_t edge = -1;
+    uint8_t kind = 0;
+    // Approaching from the left: the nearest visible edge of the car is its left one.
+    ASSERT_TRUE(m->QueryCollision(0x12, 80, 100, 4, &edge, &kind, nullptr));
+    const SPoint16 a = o->m_Footprint.m_pVertices[edge];
+    const SPoint16 b = o->m_Footprint.m_pVertices[(edge + 1) % o->m_Footprint.m_iCount];
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.x, 80);
+    // Nothing there: the street's value for the mover's class, 100 without a street.
+    EXPECT_EQ(m->QueryCollision(0x12, 200, 200, 4, &edge, &kind, nullptr), nullptr);
+    EXPECT_EQ(m->m_iSpeedFactor, 100);
+    CStuffHolder stuff;
+    CTerrain street;
+    street.m_aiPassage[0] = 70;
+    stuff.m_pStreet = &street;
+    g_pStuffHolder = &stuff;
+    m->QueryCollision(0x12, 200, 200, 4, &edge, &kind, nullptr);
+    EXPECT_EQ(m->m_iSpeedFactor, 70);
+    personType.m_iPassClass = 9; // outside the classes: -1
+    m->QueryCollision(0x12, 200, 200, 4, &edge, &kind, nullptr);
+    EXPECT_EQ(m->m_iSpeedFactor, -1);
+    personType.m_iPassClass = 0;
+    stuff.m_pStreet = nullptr;
+    g_pStuffHolder = nullptr;
+}
+
+class MoveProbe : public ::testing::Test {
+protected:
+    MoverType personType{"Walker", 3, 3, 2.0f, 15};
+    MoverType carType{"Car", 20, 8, 4.0f, 12};
+    MoverType wallType{"Wall", 200, 10, 0.0f, 10};
+    MoverWorld w;
+};
+
+TEST_F(MoveProbe, FreeLineWallAndCircle) {
+    TestMover* p = w.Add(kKindPerson, &personType, 100, 200, 4);
+    p->m_fStepSpeed = 2.0f;
+    SProbeResult r;
+    EXPECT_TRUE(p->ProbeMove(100, 200, 4, 300, 260, &r, false));
+    EXPECT_EQ(p->m_pProbeBuffer, nullptr);
+    EXPECT_EQ(p->m_iWaypointRead, 16); // steps counted up to 16
+    // A probe to its own start answers at once.
+    EXPECT_TRUE(p->ProbeMove(100, 200, 4, 100, 200, &r, false));
+
+    TestMover* wall = w.Add(kKindCar, &wallType, 200, 200, 0);
+    EXPECT_FALSE(p->ProbeMove(100, 200, 4, 300, 200, &r, false));
+    ASSERT_NE(r.pHandle, nullptr);
+    EXPECT_EQ(*r.pHandle, wall);
+    EXPECT_EQ(r.cKind, kHitCar);
+    EXPECT_EQ(r.iCode, 0);
+    EXPECT_LT(r.fX, 190.0f - 3.0f);
+    EXPECT_GT(r.fX, 180.0f);
+    EXPECT_EQ(r.fY, 200.0f);
+    // The ring ends at the last free pose.
+    EXPECT_EQ(p->PoseEntry().fX, r.fX);
+    EXPECT_FALSE(p->ProbeMoveForward(100, 200, 4, 300, 200, &r, false));
+    EXPECT_EQ(p->m_pProbeBuffer, nullptr);
+
+    // A fast car to a point beside it circles: the same pose comes back after 16 steps.
+    wall->SetPosition(-1000, -1000, false, 0);
+    TestMover* car = w.Add(kKindCar, &carType, 500, 500, 0);
+    car->m_fStepSpeed = 12.0f;
+    EXPECT_FALSE(car->ProbeMove(500, 500, 0, 530, 500, &r, false));
+    EXPECT_EQ(r.iCode, kProbeCircling);
+    EXPECT_TRUE(r.cKind & 0x40);
+}
+
+TEST_F(MoveProbe, TurningIntoAWallStartsACircumvention) {
+    // A car that must turn right while a wall stands just to its right.
+    TestMover* car = w.Add(kKindCar, &carType, 100, 300, 0);
+    car->m_fStepSpeed = 4.0f;
+    w.Add(kKindCar, &wallType, 135, 300, 0);
+    SProbeResult r;
+    // Blocked while turning: a circumvention record starts at the last free pose.
+    EXPECT_FALSE(car->ProbeMove(100, 300, 0, 400, 260, &r, false));
+    EXPECT_EQ(r.iCode, kProbeUnderWay);
+    EXPECT_EQ(r.cKind & 0xc0, 0xc0);
+    ASSERT_NE(car->m_pProbeBuffer, nullptr);
+    const float sx = r.fX, sy = r.fY;
+    // The next probe goes on with the record: the turn is free at that point now.
+    EXPECT_FALSE(car->ProbeMove(100, 300, 0, 400, 260, &r, false));
+    EXPECT_EQ(r.iCode, kProbeStraight);
+    EXPECT_EQ(r.fX, sx);
+    EXPECT_EQ(r.fY, sy);
+    EXPECT_EQ(r.cSecondDir, TurnOneStep(r.cDir, 4));
+    EXPECT_EQ(car->m_pProbeBuffer, nullptr);
+    car->DeleteProbeRecord();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoveProbe, ACircumventionWithoutAWayWalksThroughItsPhasesAndGivesUp) {
+    // A car shut in between four walls, facing up, that wants to face right.
+    TestMover* car = w.Add(kKindCar, &carType, 300, 300, 0);
+    car->m_fStepSpeed = 4.0f;
+    w.Add(kKindCar, &wallType, 300 - 25, 300, 0);
+    w.Add(kKindCar, &wallType, 300 + 25, 300, 0);
+    w.Add(kKindCar, &wallType, 300, 190, 4);
+    w.Add(kKindCar, &wallType, 300, 410, 4);
+    auto* rec = new CStepProbe;
+    rec->fStartX = rec->fX = 300;
+    rec->fStartY = rec->fY = 300;
+    rec->cDir = rec->cBaseDir = 0;
+    rec->cWantDir = 4;
+    rec->fTargetX = 500;
+    rec->fTargetY = 300;
+    rec->iPhase = 1;
+    car->m_pProbeBuffer = rec;
+    EXPECT_FALSE(car->StepProbe(false));
+    EXPECT_EQ(rec->iState, kStepUnderWay);
+    EXPECT_EQ(rec->iPhase, 2);
+    std::vector<int> phases;
+    for (int i = 0; i < 5000 && car->m_pProbeBuffer && rec->iState != kStepGaveUp; ++i) {
+        EXPECT_FALSE(car->StepProbe(false));
+        if (phases.empty() || phases.back() != rec->iPhase)
+            phases.push_back(rec->iPhase);
+    }
+    EXPECT_EQ(rec->iState, kStepGaveUp);
+    // Ahead, back, the slides, ahead and back without limit, then the sweeps.
+    const std::vector<int> all = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    EXPECT_EQ(phases, all);
+    // In search mode the record is dropped instead.
+    rec->iState = 0;
+    rec->iPhase = 13;
+    rec->iCounter = 1;
+    rec->cSweepDir = 15;
+    rec->cFlags |= kProbeSearchMode;
+    for (int i = 0; i < 1000 && car->m_pProbeBuffer; ++i)
+        car->StepProbe(false);
+    EXPECT_EQ(car->m_pProbeBuffer, nullptr);
+}
+
+} // namespace
