@@ -49,7 +49,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         shape = &s;
     }
 
-    const CMovedObjectType* type = GetMovedType();
+    const CMovedObjectType* type = static_cast<const CMovedObjectType*>(m_pType);
     int left, right, top, bottom;
     if ((flags & kQueryInnerBox) && type) {
         const int w = type->m_iInnerW / 2, h = type->m_iInnerH / 2;

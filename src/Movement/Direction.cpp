@@ -19,8 +19,14 @@ float AngleFromUp(float dx, float dy) {
 // Inner direction 0, 1 or 2 of a quadrant counted from the vertical axis: the
 // borders are those of the table's sectors, as tangents of |dx| / |dy|.
 int InnerStep(float adx, float ady) {
-    const float t1 = std::tan(g_DirectionTable[1].fSectorEnd);
-    const float t2 = std::tan(g_DirectionTable[2].fSectorEnd);
+    // The tangents follow the table, which is filled at start-up.
+    static float end1 = -1.0f, end2 = -1.0f, t1 = 0.0f, t2 = 0.0f;
+    if (g_DirectionTable[1].fSectorEnd != end1 || g_DirectionTable[2].fSectorEnd != end2) {
+        end1 = g_DirectionTable[1].fSectorEnd;
+        end2 = g_DirectionTable[2].fSectorEnd;
+        t1 = std::tan(end1);
+        t2 = std::tan(end2);
+    }
     if (adx <= ady)
         return 0; // the first border lies beyond |dx| = |dy|
     if (adx < ady * t1)

@@ -519,11 +519,19 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
     const int right = maxX + static_cast<int>(std::ceil(std::max(0.0f, dx))) + 1;
     const int top = minY + static_cast<int>(std::floor(std::min(0.0f, dy))) - 1;
     const int bottom = maxY + static_cast<int>(std::ceil(std::max(0.0f, dy))) + 1;
-    CFloorPolygon box;
-    box.InsertVertex(0, static_cast<int16_t>(left), static_cast<int16_t>(top));
-    box.InsertVertex(1, static_cast<int16_t>(right), static_cast<int16_t>(top));
-    box.InsertVertex(2, static_cast<int16_t>(right), static_cast<int16_t>(bottom));
-    box.InsertVertex(3, static_cast<int16_t>(left), static_cast<int16_t>(bottom));
+    // The box's ring is made once and its four corners rewritten.
+    static CFloorPolygon box;
+    if (box.m_iCount != 4) {
+        box.Clear();
+        box.InsertVertex(0, 0, 0);
+        box.InsertVertex(1, 2, 0);
+        box.InsertVertex(2, 2, 2);
+        box.InsertVertex(3, 0, 2);
+    }
+    box.m_pVertices[0] = SPoint16{static_cast<int16_t>(left), static_cast<int16_t>(top)};
+    box.m_pVertices[1] = SPoint16{static_cast<int16_t>(right), static_cast<int16_t>(top)};
+    box.m_pVertices[2] = SPoint16{static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+    box.m_pVertices[3] = SPoint16{static_cast<int16_t>(left), static_cast<int16_t>(bottom)};
     CFloorPolygon& swept = SweptBox();
     swept.AssignTranslated(box, first.fX, first.fY);
     int16_t edge = -1;

@@ -5,6 +5,8 @@
 #include "Base/Direct3d.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Movement/CornerStore.h"
+#include "Movement/PathFollower.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Ui/Location.h"
@@ -85,9 +87,8 @@ bool InitGame() {
     Log(0, "Loading");
     SetLoadingText("Korvandel 2 wird gestartet", nullptr, 18);
 
-    const char* const pendingSteps[] = {"Init ECG",         "Init HelpSys",  "Init StuffHolder",
-                                        "Init TypeHolder",  "Init TileMgr",  "Init Skills",
-                                        "Init GraphHolder", "Init FPHolder", "Init CLHolder"};
+    const char* const pendingSteps[] = {"Init ECG",     "Init HelpSys", "Init StuffHolder", "Init TypeHolder",
+                                        "Init TileMgr", "Init Skills",  "Init GraphHolder", "Init FPHolder"};
     for (const char* step : pendingSteps) {
         Log(0, "%s", step);
         if (!PendingStep())
@@ -95,6 +96,9 @@ bool InitGame() {
         if (std::strcmp(step, "Init ECG") != 0)
             StepLoadingBar();
     }
+    Log(0, "Init CLHolder");
+    g_pCLHolder = new CCLHolder;
+    StepLoadingBar();
     g_dwGameTime = Platform::Clock::GetTickCount();
     StepLoadingBar();
     InitDirectionTable();
@@ -138,6 +142,9 @@ void ShutdownGame() {
     }
     g_pCurrentLocation = nullptr;
     g_pPreviousLocation = nullptr;
+    delete g_pCLHolder;
+    g_pCLHolder = nullptr;
+    ClearCollisionScratch();
     FreeFonts();
     SetConsoleSink(nullptr);
     SetConsoleWidget(nullptr);
