@@ -315,3 +315,13 @@ TEST_F(MoveActions, TurnStepOfTheTurnToActionsUndoesAnOverlap) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(MoveActions, RelativeTurnsWrapToNonNegativeDirections) {
+    TestMover* p = w.Add(kKindPerson, &personType, 100, 100, 1);
+    ASSERT_TRUE(p->AddAction(4, kActTurn, TurnArgs(0, 0, -3, 0)));
+    w.Tick();
+    EXPECT_EQ(static_cast<CMoveAction*>(p->GetFrontAction())->m_iHeading, 14);
+    EXPECT_EQ(p->m_cActDir, 0);
+}
+} // namespace
