@@ -229,3 +229,76 @@ TEST_F(PathSearchScenarios, AnEnclosedTargetEndsTheSearchWithinTheNodeLimit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PathSearchScenarios, ClearingTheQueueEndsARunningSearch) {
+    Box(300, 400, 12, 100);
+    TestMover* p = W().Add(kKindPerson, &personType, 100, 400, 4);
+    ASSERT_TRUE(Go(p, 700, 400));
+    p->m_cMoveFlags |= kMoveMoving;
+    p->m_fStepSpeed = 2.0f;
+    // A hundred searchers share the budget: one node each per tick.
+    for (int i = 0; i < 99; ++i)
+        W().Add(kKindPerson, &personType, 20 + static_cast<float>(i) * 8, 50, 4)->m_cMoveFlags |= kMoveSearching;
+    p->FindPath();
+    ASSERT_NE(p->m_pSearch, nullptr);
+    EXPECT_EQ(p->m_pSearch->m_iExpansions, 1);
+    ASSERT_NE(p->m_pSearch, nullptr);
+    ASSERT_TRUE(p->m_cMoveFlags & kMoveSearching);
+    p->ClearActions();
+    EXPECT_EQ(p->m_pSearch, nullptr);
+    EXPECT_FALSE(p->m_cMoveFlags & (kMoveSearching | kMoveMoving));
+    EXPECT_EQ(p->m_pSearchList, nullptr);
+    for (TestMover* m : W().m_Movers)
+        m->m_cMoveFlags = 0;
+}
+
+TEST_F(PathSearchScenarios, OnlyPathMovesAndGoNearestMovesArePlanned) {
+    TestMover* p = W().Add(kKindPerson, &personType, 100, 400, 4);
+    ASSERT_TRUE(p->AddAction(4, kActWait, ActionArgs().Int(1000)));
+    EXPECT_FALSE(p->FindPath());
+    EXPECT_EQ(p->GetActionCount(), 0);
+    // Backwards path moves are not searched either.
+    ASSERT_TRUE(p->AddAction(4, kActGo,
+                             ActionArgs()
+                                 .Double(300)
+                                 .Double(400)
+                                 .Int(-1)
+                                 .Int(1)
+                                 .Int(0)
+                                 .Double(0)
+                                 .Double(0)
+                                 .Int(0)
+                                 .Handle(nullptr)
+                                 .Double(0)
+                                 .Double(0)
+                                 .Int(0)));
+    EXPECT_FALSE(p->FindPath());
+    EXPECT_EQ(p->GetActionCount(), 0);
+}
+
+TEST_F(PathSearchScenarios, GoNearestReachesOneOfItsPoints) {
+    Box(300, 400, 12, 200); // a wall in front of the first point
+    TestMover* p = W().Add(kKindPerson, &personType, 100, 400, 4);
+    ASSERT_TRUE(p->AddAction(4, kActGoNearest,
+                             ActionArgs()
+                                 .Int(3)
+                                 .Double(500)
+                                 .Double(400)
+                                 .Int(16)
+                                 .Double(150)
+                                 .Double(250)
+                                 .Int(16)
+                                 .Double(100)
+                                 .Double(560)
+                                 .Int(16)
+                                 .Int(0)));
+    EXPECT_TRUE(RunToEnd(p, 3000));
+    const bool atOne = DistanceXY(p->m_fPosX, p->m_fPosY, 500, 400) < 1 ||
+                       DistanceXY(p->m_fPosX, p->m_fPosY, 150, 250) < 1 ||
+                       DistanceXY(p->m_fPosX, p->m_fPosY, 100, 560) < 1;
+    EXPECT_TRUE(atOne) << p->m_fPosX << "," << p->m_fPosY;
+}
+
+} // namespace
