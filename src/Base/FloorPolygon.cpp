@@ -27,6 +27,22 @@ void ReturnFloatCopy(SFPNode*& node) {
 }
 
 int16_t Wrap16(int v) { return static_cast<int16_t>(v); }
+
+// Bounding box of the integer ring; false for an empty ring.
+bool IntegerBounds(const CFloorPolygon& p, int& minX, int& minY, int& maxX, int& maxY) {
+    if (p.m_iCount <= 0)
+        return false;
+    minX = maxX = p.m_pVertices[0].x;
+    minY = maxY = p.m_pVertices[0].y;
+    for (int i = 1; i < p.m_iCount; ++i) {
+        int x = p.m_pVertices[i].x, y = p.m_pVertices[i].y;
+        minX = x < minX ? x : minX;
+        maxX = x > maxX ? x : maxX;
+        minY = y < minY ? y : minY;
+        maxY = y > maxY ? y : maxY;
+    }
+    return true;
+}
 } // namespace
 
 int GetTurnSign(SPoint16 a, SPoint16 b, SPoint16 c) {
@@ -335,15 +351,8 @@ bool CFloorPolygon::Load(Platform::BinaryReader& in, int /*unused*/) {
         return false;
     }
     ResetBounds();
-    if (m_iCount > 0) {
-        int minX = m_pVertices[0].x, maxX = minX, minY = m_pVertices[0].y, maxY = minY;
-        for (int i = 1; i < m_iCount; ++i) {
-            int x = m_pVertices[i].x, y = m_pVertices[i].y;
-            minX = x < minX ? x : minX;
-            maxX = x > maxX ? x : maxX;
-            minY = y < minY ? y : minY;
-            maxY = y > maxY ? y : maxY;
-        }
+    int minX, minY, maxX, maxY;
+    if (IntegerBounds(*this, minX, minY, maxX, maxY)) {
         m_fMinX = static_cast<float>(minX);
         m_fMaxX = static_cast<float>(maxX);
         m_fMinY = static_cast<float>(minY);
@@ -381,16 +390,8 @@ void CFloorPolygon::SaveRaw(Platform::BinaryWriter& out) const {
 }
 
 void CFloorPolygon::GetCenter(int* outX, int* outY) const {
-    int cx = 0, cy = 0;
-    if (m_iCount > 0) {
-        int minX = m_pVertices[0].x, maxX = minX, minY = m_pVertices[0].y, maxY = minY;
-        for (int i = 1; i < m_iCount; ++i) {
-            int x = m_pVertices[i].x, y = m_pVertices[i].y;
-            minX = x < minX ? x : minX;
-            maxX = x > maxX ? x : maxX;
-            minY = y < minY ? y : minY;
-            maxY = y > maxY ? y : maxY;
-        }
+    int cx = 0, cy = 0, minX, minY, maxX, maxY;
+    if (IntegerBounds(*this, minX, minY, maxX, maxY)) {
         cx = (minX + maxX) / 2;
         cy = (minY + maxY) / 2;
     }

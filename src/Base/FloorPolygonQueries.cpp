@@ -131,27 +131,25 @@ float ProbeLowest(const SPointF* f, int n, SPointF top, SPointF bottom, float st
     return best;
 }
 
+// The float copies of two polygons whose bounds overlap; false when either has none.
+bool OverlappingCopies(const CFloorPolygon& a, const CFloorPolygon& b, const SPointF*& fa, const SPointF*& fb) {
+    fa = a.GetFloatVertices();
+    fb = b.GetFloatVertices();
+    return a.m_iCount > 0 && b.m_iCount > 0 && fa && fb && a.BoundsOverlap(b);
+}
+
 bool OutOfHalfPixel(SPointF m, SPointF p) { return std::fabs(m.x - p.x) > 0.5f || std::fabs(m.y - p.y) > 0.5f; }
 } // namespace
 
 bool SegmentsMeetF(SPointF a1, SPointF a2, SPointF b1, SPointF b2) { return Meet(a1, a2, b1, b2, nullptr); }
 
+// The point is written only when the segments meet (cross).
 bool SegmentMeetPointF(SPointF a1, SPointF a2, SPointF b1, SPointF b2, SPointF* outPoint) {
-    SPointF p;
-    if (!Meet(a1, a2, b1, b2, &p))
-        return false;
-    if (outPoint)
-        *outPoint = p;
-    return true;
+    return Meet(a1, a2, b1, b2, outPoint);
 }
 
 bool SegmentCrossPointF(SPointF a1, SPointF a2, SPointF b1, SPointF b2, SPointF* outPoint) {
-    SPointF p;
-    if (!Cross(a1, a2, b1, b2, &p))
-        return false;
-    if (outPoint)
-        *outPoint = p;
-    return true;
+    return Cross(a1, a2, b1, b2, outPoint);
 }
 
 bool SegmentsCrossF(SPointF probeStart, SPointF probeEnd, SPointF b1, SPointF b2) {
@@ -174,9 +172,8 @@ bool CFloorPolygon::BoundsOverlap(const CFloorPolygon& b) const {
 }
 
 bool CFloorPolygon::Intersects(const CFloorPolygon& b) const {
-    const SPointF* fa = GetFloatVertices();
-    const SPointF* fb = b.GetFloatVertices();
-    if (b.m_iCount == 0 || m_iCount == 0 || !fa || !fb || !BoundsOverlap(b))
+    const SPointF *fa, *fb;
+    if (!OverlappingCopies(*this, b, fa, fb))
         return false;
     int ia, ib;
     if (FindMeetingEdges(fa, m_iCount, fb, b.m_iCount, &ia, &ib))
@@ -185,9 +182,8 @@ bool CFloorPolygon::Intersects(const CFloorPolygon& b) const {
 }
 
 int CFloorPolygon::FindCrossingEdge(const CFloorPolygon& b) const {
-    const SPointF* fa = GetFloatVertices();
-    const SPointF* fb = b.GetFloatVertices();
-    if (b.m_iCount == 0 || m_iCount == 0 || !fa || !fb || !BoundsOverlap(b))
+    const SPointF *fa, *fb;
+    if (!OverlappingCopies(*this, b, fa, fb))
         return -1;
     int ia, ib;
     if (FindMeetingEdges(fa, m_iCount, fb, b.m_iCount, &ia, &ib))
@@ -198,9 +194,8 @@ int CFloorPolygon::FindCrossingEdge(const CFloorPolygon& b) const {
 }
 
 int CFloorPolygon::FindOverlapEdge(const CFloorPolygon& b) const {
-    const SPointF* fa = GetFloatVertices();
-    const SPointF* fb = b.GetFloatVertices();
-    if (b.m_iCount == 0 || m_iCount == 0 || !fa || !fb || !BoundsOverlap(b))
+    const SPointF *fa, *fb;
+    if (!OverlappingCopies(*this, b, fa, fb))
         return 0;
     int ia, ib;
     if (FindMeetingEdges(fb, b.m_iCount, fa, m_iCount, &ib, &ia))
@@ -211,9 +206,8 @@ int CFloorPolygon::FindOverlapEdge(const CFloorPolygon& b) const {
 }
 
 int CFloorPolygon::Overlaps(const CFloorPolygon& b) const {
-    const SPointF* fa = GetFloatVertices();
-    const SPointF* fb = b.GetFloatVertices();
-    if (b.m_iCount == 0 || m_iCount == 0 || !fa || !fb || !BoundsOverlap(b))
+    const SPointF *fa, *fb;
+    if (!OverlappingCopies(*this, b, fa, fb))
         return 0;
     int ia, ib;
     if (FindMeetingEdges(fa, m_iCount, fb, b.m_iCount, &ia, &ib))

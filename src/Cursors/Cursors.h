@@ -39,3 +39,9 @@ bool LoadCursors();
 void FreeCursors();
 bool LoadSymbols();
 void FreeSymbols();
+
+// Frame 0 of the cursor's picture at the mouse position less the hot spot.
+void DrawCursor(SCursor* cursor, int x, int y);
+// The four status icons from the picture cache.
+void LoadStatusIcons();
+void FreeStatusIcons();

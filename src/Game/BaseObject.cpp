@@ -8,6 +8,7 @@
 #include "Game/MovedObjectType.h"
 #include "Game/WorldServices.h"
 #include "Platform/Stream.h"
+#include "Sound/SoundManager.h"
 #include "main/Shell.h"
 
 int32_t g_iObjectCounter = 0;
@@ -15,29 +16,6 @@ int32_t g_iObjectCounter = 0;
 namespace {
 constexpr int32_t kSaveTrailer = 1234;
 constexpr int32_t kSaveStringMax = 65536;
-
-// A savegame string: int32 length counting the zero byte, then that many bytes. The
-// length itself tells an absent string (0) from an empty one.
-bool ReadSavedString(Platform::BinaryReader& in, std::string& out, int32_t* length) {
-    out.clear();
-    int32_t n = in.I32();
-    if (length)
-        *length = n;
-    if (in.Failed())
-        return false;
-    if (n < 0 || n > kSaveStringMax) {
-        in.Fail();
-        return false;
-    }
-    std::string buf(static_cast<size_t>(n), '\0');
-    if (!in.Bytes(buf.data(), buf.size()))
-        return false;
-    size_t zero = buf.find('\0');
-    if (zero != std::string::npos)
-        buf.resize(zero);
-    out = std::move(buf);
-    return true;
-}
 
 // A cell box indexes the grid: a box that covers cells must lie inside it (an empty box,
 // as an object that was never placed has, covers none).
@@ -63,8 +41,8 @@ CBaseObject::CBaseObject() {
 
 CBaseObject::~CBaseObject() {
     DeleteAllActions();
-    if (g_WorldServices.stopOwnerSamples)
-        g_WorldServices.stopOwnerSamples(this);
+    if (g_pSoundManager)
+        g_pSoundManager->StopOwnerSamples(this);
 }
 
 void CBaseObject::UpdateScreenRect() {
@@ -236,9 +214,8 @@ void CBaseObject::AddPushVector(int32_t slot, float x, float y, int32_t weight) 
 }
 
 void CBaseObject::SetSound(CSample* sample) {
-    if (m_pSound && m_pSound != sample && g_WorldServices.isSamplePlaying &&
-        g_WorldServices.isSamplePlaying(m_pSound) && g_WorldServices.stopSample)
-        g_WorldServices.stopSample(m_pSound);
+    if (m_pSound && m_pSound != sample && m_pSound->m_bPlaying)
+        m_pSound->Stop();
     m_pSound = sample;
 }
 
@@ -298,11 +275,7 @@ bool CBaseObject::SaveState(Platform::BinaryWriter& out) {
     out.I32(m_iLinkId);
     CEnvironment* game = GetGameWorld();
     out.I32(game ? game->GetCarIndex(m_iLinkId) : -1);
-    int32_t soundIndex = -1;
-    if (m_pSound && g_WorldServices.isSamplePlaying && g_WorldServices.isSamplePlaying(m_pSound) &&
-        g_WorldServices.sampleIndex)
-        soundIndex = g_WorldServices.sampleIndex(m_pSound);
-    out.I32(soundIndex);
+    out.I32(m_pSound && m_pSound->m_bPlaying ? m_pSound->m_iSoundIndex : -1);
     out.I32(kSaveTrailer);
     return true;
 }
@@ -318,20 +291,20 @@ bool CBaseObject::LoadState(Platform::BinaryReader& in) {
     m_iKind = in.I32();
     std::string typeName, category;
     int32_t typeLength = 0;
-    if (!ReadSavedString(in, typeName, &typeLength))
+    if (!in.CountedString(typeName, kSaveStringMax, &typeLength))
         return false;
     if (typeLength != 0) {
-        if (m_iKind == kKindObject && !ReadSavedString(in, category, nullptr))
+        if (m_iKind == kKindObject && !in.CountedString(category, kSaveStringMax))
             return false;
         if (m_iKind >= kKindObject && m_iKind <= kKindHouse)
             m_pType = g_WorldServices.findType ? g_WorldServices.findType(m_iKind, typeName, category) : nullptr;
     }
     std::string text;
-    if (!ReadSavedString(in, text, nullptr))
+    if (!in.CountedString(text, kSaveStringMax))
         return false;
     m_pName = text;
     DeleteAllActions();
-    if (!ReadSavedString(in, text, nullptr))
+    if (!in.CountedString(text, kSaveStringMax))
         return false;
     m_pText = text;
     m_fDrawX = in.F32();

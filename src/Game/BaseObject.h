@@ -5,6 +5,7 @@
 
 #include "Base/FloorPolygon.h"
 #include "Base/Helper.h"
+#include "Sound/Sample.h"
 
 namespace Platform {
 class BinaryReader;
@@ -14,7 +15,6 @@ class ActionArgs;
 class CAction;
 class CBaseObject;
 class CBaseType;
-class CSample;
 
 // The one object id counter: the constructor increments it and takes the new value.
 // Saved with the world; a new game resets it to 0.
@@ -46,7 +46,7 @@ constexpr int32_t kFootprintInnerBox = 4096;
 // Root of every object placed in a world: id and handle, kind and type, name, position
 // and draw origin, footprint and grid cells, escape vectors, link, sound, burn state
 // and the action queue.
-class CBaseObject {
+class CBaseObject : public CSoundOwner {
 public:
     CBaseObject();
     virtual ~CBaseObject();
@@ -101,6 +101,12 @@ public:
     // Objects and scenery: 0 see-through, 1 snipers see through, 2 blocks sight.
     virtual int32_t GetSightBlock() const { return 2; }
     virtual const SHouseLink* GetHouseLink() const { return nullptr; }
+
+    // Samples owned by the object follow its position.
+    void GetSoundPosition(float& x, float& y) const override {
+        x = m_fPosX;
+        y = m_fPosY;
+    }
 
     // A null text keeps the old name.
     void SetName(const char* text);

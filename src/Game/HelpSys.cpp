@@ -14,24 +14,25 @@ void TellScreen(const std::function<void(CLocation*)>& operation) {
     if (g_pCurrentLocation && operation)
         operation(g_pCurrentLocation);
 }
+
+// A new text replaces the shown one unless that one is more important.
+void Show(std::optional<std::string>& shown, int32_t& ticks, int32_t& shownPriority, const char* text,
+          int32_t durationMs, int32_t priority, const std::function<void(CLocation*)>& tell) {
+    if (shown && priority > shownPriority)
+        return;
+    shown = Copy(text);
+    ticks = durationMs / g_iTickLength;
+    shownPriority = priority;
+    TellScreen(tell);
+}
 } // namespace
 
 void CHelpSys::ShowMessage(const char* text, int32_t durationMs, int32_t priority) {
-    if (m_pMessage && priority > m_iMessagePriority)
-        return;
-    m_pMessage = Copy(text);
-    m_iMessageTicks = durationMs / g_iTickLength;
-    m_iMessagePriority = priority;
-    TellScreen(g_WorldServices.onMessageShown);
+    Show(m_pMessage, m_iMessageTicks, m_iMessagePriority, text, durationMs, priority, g_WorldServices.onMessageShown);
 }
 
 void CHelpSys::ShowHint(const char* text, int32_t durationMs, int32_t priority) {
-    if (m_pHint && priority > m_iHintPriority)
-        return;
-    m_pHint = Copy(text);
-    m_iHintTicks = durationMs / g_iTickLength;
-    m_iHintPriority = priority;
-    TellScreen(g_WorldServices.onHintShown);
+    Show(m_pHint, m_iHintTicks, m_iHintPriority, text, durationMs, priority, g_WorldServices.onHintShown);
 }
 
 void CHelpSys::ClearMessage() {

@@ -8,10 +8,10 @@
 #include "Base/Log.h"
 #include "Game/Environment.h"
 #include "Game/MovedObjectType.h"
-#include "Game/WorldServices.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
 #include "Platform/Text.h"
+#include "Sound/SoundManager.h"
 
 namespace {
 constexpr const char* kSource = "src/Game/MovedObject";
@@ -241,9 +241,9 @@ void CMovedObject::PlaySkillSound(int32_t i) {
     if (n < 1)
         return;
     int32_t index = m_aiSounds[i][Platform::Rand() % n];
-    if (index == -1 || !g_WorldServices.playSound)
+    if (index == -1 || !g_pSoundManager)
         return;
-    g_WorldServices.playSound(index, m_iScreenId, GetSkillVoice(), this);
+    g_pSoundManager->PlaySound(index, m_iScreenId, GetSkillVoice(), this);
 }
 
 void CMovedObject::GetView(int32_t* distance, float* halfAngle) const {

@@ -1,5 +1,7 @@
 #include "Platform/Events.h"
 
+#include "Platform/Input.h"
+
 #include "Platform/Messages.h"
 #include "Platform/Process.h"
 #include "Platform/Text.h"
@@ -13,7 +15,6 @@ namespace Platform {
 
 namespace {
 Window* g_window = nullptr;
-bool g_keys[256] = {};
 bool g_dropNextText = false;
 int g_mouseX = 0, g_mouseY = 0;
 
@@ -28,15 +29,15 @@ void ToGame(int wx, int wy, int& gx, int& gy) {
 
 uintptr_t MouseKeyFlags() {
     uintptr_t f = 0;
-    if (g_keys[1])
+    if (IsKeyDown(1))
         f |= 0x0001;
-    if (g_keys[2])
+    if (IsKeyDown(2))
         f |= 0x0002;
-    if (g_keys[16])
+    if (IsKeyDown(16))
         f |= 0x0004;
-    if (g_keys[17])
+    if (IsKeyDown(17))
         f |= 0x0008;
-    if (g_keys[4])
+    if (IsKeyDown(4))
         f |= 0x0010;
     return f;
 }
@@ -65,7 +66,7 @@ void Translate(const SDL_Event& e) {
         if (vk == 0)
             break;
         bool down = e.type == SDL_KEYDOWN;
-        g_keys[vk] = down;
+        SetKeyDown(vk, down);
         // Bit 30 of lparam: the key was down before (auto-repeat).
         intptr_t lparam = 1 | (e.key.repeat ? (1 << 30) : 0);
         PostMessage(down ? WM_KEYDOWN : WM_KEYUP, static_cast<uintptr_t>(vk), lparam);
@@ -95,7 +96,7 @@ void Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         int vk = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 4;
-        g_keys[vk] = down;
+        SetKeyDown(vk, down);
         uint32_t base = vk == 1 ? WM_LBUTTONDOWN : vk == 2 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
         uint32_t msg = down ? (e.button.clicks == 2 ? base + 2 : base) : base + 1;
         PostMouse(msg, e.button.x, e.button.y);
@@ -228,7 +229,7 @@ int VirtualKeyFor(int scancode, int keycode) {
 
 void AttachEvents(Window* window) {
     g_window = window;
-    std::memset(g_keys, 0, sizeof g_keys);
+    ResetKeyStates();
     SDL_StartTextInput();
     SetEventPump(Pump);
     // The shown window is the active one, as on the desktop it came from.
@@ -239,8 +240,6 @@ void DetachEvents() {
     SetEventPump(nullptr);
     g_window = nullptr;
 }
-
-bool IsKeyDown(int virtualKey) { return virtualKey >= 0 && virtualKey < 256 && g_keys[virtualKey]; }
 
 void GetCursorPosition(int& x, int& y) {
     x = g_mouseX;

@@ -13,8 +13,6 @@ class Window;
 void AttachEvents(Window* window);
 void DetachEvents();
 
-// Asynchronous state: virtual-key codes (1 left, 2 right, 4 middle mouse button).
-bool IsKeyDown(int virtualKey);
 // The cursor position in game pixels.
 void GetCursorPosition(int& x, int& y);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace Platform {
 
@@ -120,6 +122,21 @@ void main() {
     o_color = vec4(ramp(c.r, 1.0 / 6.0), ramp(c.g, 0.5), ramp(c.b, 5.0 / 6.0), 1.0);
 }
 )";
+
+// The OpenGL driver stays loaded until the process ends: unloading it while the
+// exit handlers run leaves its threads and memory behind without their code.
+void PinDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && *name &&
+                (std::strstr(name, "_dri") || std::strstr(name, "mesa") || std::strstr(name, "EGL") ||
+                 std::strstr(name, "GLX") || std::strstr(name, "gallium") || std::strstr(name, "LLVM")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 GLuint Compile(GLenum type, const char* source, std::string& log) {
     GLuint s = glCreateShader(type);
@@ -265,6 +282,9 @@ uint32_t VerticesOf(Primitive type, uint32_t count) {
 
 // Batches end at this many indices so one upload stays small.
 constexpr size_t kMaxBatchIndices = 3 * 16384;
+constexpr size_t kRingBytes = 4u << 20;
+// Vertex data starts at multiples of both vertex sizes.
+constexpr size_t kVertexAlign = 252;
 
 } // namespace
 
@@ -285,9 +305,22 @@ struct GraphicsDevice::Impl {
     GLint uScale = -1, uOffset = -1, uUvSet0 = -1, uUvSet1 = -1, uHasTex0 = -1, uHasTex1 = -1;
     GLint uColor0 = -1, uAlpha0 = -1, uColor1 = -1, uAlpha1 = -1, uAlphaFunc = -1, uAlphaRef = -1;
     GLint uRect = -1;
+    // What the last batch left in OpenGL; invalid after Present and on a new target.
+    struct Applied {
+        bool valid = false;
+        int depthOn = 0, depthFunc = 0, depthMask = 0, blendOn = 0, blendSrc = 0, blendDst = 0;
+        int alphaFunc = 0, alphaRef = 0, vao = 0;
+        struct Stage {
+            int texture = 0, hasTexture = 0, uvSet = 0;
+            int color[3] = {0, 0, 0}, alpha[3] = {0, 0, 0};
+        } stage[2];
+    } applied;
     // Samplers' current settings (address u, v, filter).
     uint32_t samplerState[2][3] = {{0, 0, 0}, {0, 0, 0}};
     int swapInterval = -1;
+    // Batches are written one after another into the buffers, which are orphaned
+    // only when full.
+    size_t vboUsed = kRingBytes, iboUsed = kRingBytes;
 };
 
 std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const DeviceSettings& settings,
@@ -309,6 +342,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const Dev
     if (!gl.context)
         return fail(SDL_GetError());
     SDL_GL_MakeCurrent(w, gl.context);
+    PinDriverLibraries();
 
     std::string log;
     gl.program = Link(kVertexShader, kFragmentShader, log);
@@ -460,6 +494,7 @@ bool GraphicsDevice::MakeTarget() {
     glClearColor(0, 0, 0, 0);
     glClearDepth(0.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.applied.valid = false;
     int interval = m_settings.vsync ? 1 : 0;
     if (gl.swapInterval != interval) {
         SDL_GL_SetSwapInterval(interval);
@@ -567,6 +602,7 @@ Texture* GraphicsDevice::CreateTexture(int width, int height, PixelFormat format
     t->m_pixels.assign(static_cast<size_t>(t->m_pitch) * height, 0);
     glGenTextures(1, &t->m_name);
     glBindTexture(GL_TEXTURE_2D, t->m_name);
+    m_impl->applied.stage[0].texture = static_cast<int>(t->m_name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, up.internal, width, height, 0, up.format, up.type, t->m_pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -598,6 +634,8 @@ void GraphicsDevice::ReleaseTexture(Texture* texture) {
         dev->Forget(texture);
         if (texture->m_name)
             glDeleteTextures(1, &texture->m_name);
+        // OpenGL unbinds it and may hand the name out again.
+        dev->m_impl->applied.stage[0].texture = dev->m_impl->applied.stage[1].texture = -1;
     }
     delete texture;
 }
@@ -637,6 +675,7 @@ void GraphicsDevice::Upload(Texture& texture, const Rect& r) {
     UploadFormat up = UploadFormatOf(texture.m_format);
     int bpp = BytesPerPixel(texture.m_format);
     glBindTexture(GL_TEXTURE_2D, texture.m_name);
+    m_impl->applied.stage[0].texture = static_cast<int>(texture.m_name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.m_width);
     const uint8_t* src =
         texture.m_pixels.data() + static_cast<size_t>(r.top) * texture.m_pitch + static_cast<size_t>(r.left) * bpp;
@@ -683,6 +722,7 @@ void GraphicsDevice::Clear(bool target, bool depth, uint32_t argb, float z) {
     if (depth) {
         glClearDepth(std::clamp(z, 0.0f, 1.0f));
         glDepthMask(GL_TRUE);
+        m_impl->applied.depthMask = 1;
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (bits)
@@ -749,18 +789,37 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
         uint32_t v = indices[i];
         return (v >= minIndex && v - minIndex < vertexCount) ? base + (v - minIndex) : base;
     };
+    // A line whose ends coincide lights its pixel, as the game's renderer draws it:
+    // its end moves just past the pixel's edge.
+    auto line = [&](uint32_t a, uint32_t b) {
+        const uint8_t* pa = m_vertices.data() + static_cast<size_t>(a) * size;
+        const uint8_t* pb = m_vertices.data() + static_cast<size_t>(b) * size;
+        if (std::memcmp(pa, pb, 8) == 0) {
+            size_t end = m_vertices.size();
+            m_vertices.resize(end + size);
+            std::memcpy(m_vertices.data() + end, m_vertices.data() + static_cast<size_t>(b) * size, size);
+            float x;
+            std::memcpy(&x, m_vertices.data() + end, 4);
+            x += 0.55f;
+            std::memcpy(m_vertices.data() + end, &x, 4);
+            b = m_vertexCount++;
+        }
+        m_indices.push_back(a);
+        m_indices.push_back(b);
+    };
     switch (type) {
     case Primitive::PointList:
-    case Primitive::LineList:
     case Primitive::TriangleList:
         for (uint32_t i = 0; i < refs; ++i)
             m_indices.push_back(ref(i));
         break;
+    case Primitive::LineList:
+        for (uint32_t i = 0; i < primitiveCount; ++i)
+            line(ref(2 * i), ref(2 * i + 1));
+        break;
     case Primitive::LineStrip:
-        for (uint32_t i = 0; i < primitiveCount; ++i) {
-            m_indices.push_back(ref(i));
-            m_indices.push_back(ref(i + 1));
-        }
+        for (uint32_t i = 0; i < primitiveCount; ++i)
+            line(ref(i), ref(i + 1));
         break;
     case Primitive::TriangleStrip:
         for (uint32_t i = 0; i < primitiveCount; ++i) {
@@ -782,42 +841,69 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
 
 void GraphicsDevice::ApplyState() {
     Impl& gl = *m_impl;
+    Impl::Applied& a = gl.applied;
     const State& s = m_state;
     auto rs = [&](RenderState r) { return s.rs[static_cast<int>(r)]; };
-    if (rs(RenderState::ZEnable)) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GlCompare(rs(RenderState::ZFunc)));
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    // Only what differs from the last batch reaches OpenGL: every change costs the
+    // software rasteriser a copy of its state.
+    auto set = [&](int& slot, int value) {
+        if (a.valid && slot == value)
+            return false;
+        slot = value;
+        return true;
+    };
+    if (!a.valid) {
+        glUseProgram(gl.program);
+        glUniform2f(gl.uScale, 2.0f / m_settings.width, 2.0f / m_settings.height);
+        glUniform1f(gl.uOffset, kPixelOffset);
     }
-    glDepthMask(rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
-    if (rs(RenderState::AlphaBlendEnable)) {
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GlBlend(rs(RenderState::SrcBlend)), GlBlend(rs(RenderState::DestBlend)));
-    } else {
-        glDisable(GL_BLEND);
-    }
-    glUseProgram(gl.program);
-    glUniform2f(gl.uScale, 2.0f / m_settings.width, 2.0f / m_settings.height);
-    glUniform1f(gl.uOffset, kPixelOffset);
-    glUniform1i(gl.uAlphaFunc, rs(RenderState::AlphaTestEnable) ? static_cast<int>(rs(RenderState::AlphaFunc))
-                                                                : int(CompareFunc::Always));
-    glUniform1i(gl.uAlphaRef, static_cast<int>(rs(RenderState::AlphaRef) & 0xFF));
+    int depthOn = rs(RenderState::ZEnable) ? 1 : 0;
+    if (set(a.depthOn, depthOn))
+        depthOn ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    if (set(a.depthFunc, static_cast<int>(GlCompare(rs(RenderState::ZFunc)))))
+        glDepthFunc(static_cast<GLenum>(a.depthFunc));
+    if (set(a.depthMask, rs(RenderState::ZWriteEnable) ? 1 : 0))
+        glDepthMask(a.depthMask ? GL_TRUE : GL_FALSE);
+    int blendOn = rs(RenderState::AlphaBlendEnable) ? 1 : 0;
+    if (set(a.blendOn, blendOn))
+        blendOn ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    int src = static_cast<int>(GlBlend(rs(RenderState::SrcBlend)));
+    int dst = static_cast<int>(GlBlend(rs(RenderState::DestBlend)));
+    bool srcChanged = set(a.blendSrc, src);
+    if (set(a.blendDst, dst) || srcChanged)
+        glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
+    int alphaFunc =
+        rs(RenderState::AlphaTestEnable) ? static_cast<int>(rs(RenderState::AlphaFunc)) : int(CompareFunc::Always);
+    if (set(a.alphaFunc, alphaFunc))
+        glUniform1i(gl.uAlphaFunc, alphaFunc);
+    if (set(a.alphaRef, static_cast<int>(rs(RenderState::AlphaRef) & 0xFF)))
+        glUniform1i(gl.uAlphaRef, a.alphaRef);
     int uvSets = s.format == VertexFormat::Screen2 ? 2 : 1;
     for (int st = 0; st < 2; ++st) {
         const uint32_t* ss = s.ss[st];
         Texture* t = s.tex[st];
-        glActiveTexture(GL_TEXTURE0 + st);
-        glBindTexture(GL_TEXTURE_2D, t ? t->m_name : 0);
-        glUniform1i(st == 0 ? gl.uHasTex0 : gl.uHasTex1, t && t->m_name ? 1 : 0);
-        glUniform3i(st == 0 ? gl.uColor0 : gl.uColor1, int(ss[int(StageState::ColorOp)]),
-                    int(ss[int(StageState::ColorArg1)]), int(ss[int(StageState::ColorArg2)]));
-        glUniform3i(st == 0 ? gl.uAlpha0 : gl.uAlpha1, int(ss[int(StageState::AlphaOp)]),
-                    int(ss[int(StageState::AlphaArg1)]), int(ss[int(StageState::AlphaArg2)]));
-        int set =
-            static_cast<int>(ss[int(StageState::TexCoordIndex)]) < uvSets ? int(ss[int(StageState::TexCoordIndex)]) : 0;
-        glUniform1i(st == 0 ? gl.uUvSet0 : gl.uUvSet1, set);
+        Impl::Applied::Stage& as = a.stage[st];
+        if (set(as.texture, t ? static_cast<int>(t->m_name) : 0)) {
+            glActiveTexture(GL_TEXTURE0 + st);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(as.texture));
+        }
+        if (set(as.hasTexture, t && t->m_name ? 1 : 0))
+            glUniform1i(st == 0 ? gl.uHasTex0 : gl.uHasTex1, as.hasTexture);
+        int color[3] = {int(ss[int(StageState::ColorOp)]), int(ss[int(StageState::ColorArg1)]),
+                        int(ss[int(StageState::ColorArg2)])};
+        int alpha[3] = {int(ss[int(StageState::AlphaOp)]), int(ss[int(StageState::AlphaArg1)]),
+                        int(ss[int(StageState::AlphaArg2)])};
+        if (!a.valid || std::memcmp(color, as.color, sizeof color) != 0) {
+            std::memcpy(as.color, color, sizeof color);
+            glUniform3i(st == 0 ? gl.uColor0 : gl.uColor1, color[0], color[1], color[2]);
+        }
+        if (!a.valid || std::memcmp(alpha, as.alpha, sizeof alpha) != 0) {
+            std::memcpy(as.alpha, alpha, sizeof alpha);
+            glUniform3i(st == 0 ? gl.uAlpha0 : gl.uAlpha1, alpha[0], alpha[1], alpha[2]);
+        }
+        int index = static_cast<int>(ss[int(StageState::TexCoordIndex)]);
+        if (set(as.uvSet, index < uvSets ? index : 0))
+            glUniform1i(st == 0 ? gl.uUvSet0 : gl.uUvSet1, as.uvSet);
         uint32_t want[3] = {ss[int(StageState::AddressU)], ss[int(StageState::AddressV)],
                             ss[int(StageState::MagFilter)] * 4 + ss[int(StageState::MinFilter)]};
         if (std::memcmp(want, gl.samplerState[st], sizeof want) != 0) {
@@ -830,10 +916,13 @@ void GraphicsDevice::ApplyState() {
             glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
             glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, minLinear ? GL_LINEAR : GL_NEAREST);
         }
-        glBindSampler(st, gl.samplers[st]);
+        if (!a.valid)
+            glBindSampler(st, gl.samplers[st]);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(gl.vao[s.format == VertexFormat::Screen2 ? 1 : 0]);
+    if (set(a.vao, s.format == VertexFormat::Screen2 ? 1 : 0))
+        glBindVertexArray(gl.vao[a.vao]);
+    a.valid = true;
 }
 
 void GraphicsDevice::Flush() {
@@ -846,14 +935,28 @@ void GraphicsDevice::Flush() {
     }
     Impl& gl = *m_impl;
     ApplyState();
+    size_t vbytes = m_vertices.size(), ibytes = m_indices.size() * sizeof(uint32_t);
+    size_t voff = (gl.vboUsed + kVertexAlign - 1) / kVertexAlign * kVertexAlign;
     glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size()), m_vertices.data(), GL_STREAM_DRAW);
+    if (voff + vbytes > kRingBytes) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+        voff = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(voff), static_cast<GLsizeiptr>(vbytes), m_vertices.data());
+    gl.vboUsed = voff + vbytes;
+    size_t ioff = gl.iboUsed;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint32_t)),
-                 m_indices.data(), GL_STREAM_DRAW);
+    if (ioff + ibytes > kRingBytes) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+        ioff = 0;
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ioff), static_cast<GLsizeiptr>(ibytes),
+                    m_indices.data());
+    gl.iboUsed = ioff + ibytes;
     GLenum mode = m_class == Class::Points ? GL_POINTS : m_class == Class::Lines ? GL_LINES : GL_TRIANGLES;
-    glDrawElements(mode, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
+    GLint stride = m_state.format == VertexFormat::Screen2 ? kScreen2VertexSize : kScreenVertexSize;
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT,
+                             reinterpret_cast<void*>(ioff), static_cast<GLint>(voff / stride));
     ++m_batchCount;
     m_class = Class::None;
     m_vertices.clear();
@@ -911,6 +1014,7 @@ void GraphicsDevice::Present() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window->NativeHandle()));
+    gl.applied.valid = false;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.fbo);
     glViewport(0, 0, m_settings.width, m_settings.height);
     glEnable(GL_SCISSOR_TEST);

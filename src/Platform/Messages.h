@@ -36,8 +36,10 @@ constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
-// The disc-audio player's end-of-track notification.
+// The disc-audio player's end-of-track notification: wParam MCI_NOTIFY_SUCCESSFUL
+// when the track played to its end, lParam the player's device id.
 constexpr uint32_t MM_MCINOTIFY = 0x03B9;
+constexpr uintptr_t MCI_NOTIFY_SUCCESSFUL = 0x0001;
 constexpr uint32_t WM_USER = 0x0400;
 
 // x and y packed as 16-bit halves, as the game unpacks them.
@@ -49,7 +51,8 @@ constexpr int LParamX(intptr_t l) { return static_cast<int16_t>(static_cast<uint
 constexpr int LParamY(intptr_t l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFF); }
 
 // The message queue of the one thread. The window layer feeds it with the events
-// it translates; Peek first gives the pump a chance to do so.
+// it translates; Peek first gives the pump a chance to do so. PostMessage may also
+// be called from the platform's own service threads (end of a music track).
 void PostMessage(const Message& msg);
 void PostMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
 bool PeekMessage(Message& out, bool remove = true);
@@ -63,5 +66,11 @@ void ResetMessageQueue();
 
 // The window layer's translator of platform events into messages.
 void SetEventPump(std::function<void(bool wait)> pump);
+
+// Hands a message to the window procedure that the shell installed (nothing
+// happens before one is installed). Loops of their own, such as the video
+// player's, dispatch through it.
+void DispatchMessage(const Message& msg);
+void SetMessageDispatcher(std::function<void(const Message&)> dispatcher);
 
 } // namespace Platform

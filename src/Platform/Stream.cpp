@@ -219,9 +219,11 @@ bool BinaryReader::String(std::string& out, int32_t maxLength, bool zeroAfterEmp
     return true;
 }
 
-bool BinaryReader::CountedString(std::string& out, int32_t maxLength) {
+bool BinaryReader::CountedString(std::string& out, int32_t maxLength, int32_t* length) {
     out.clear();
     int32_t n = I32();
+    if (length)
+        *length = n;
     if (m_failed)
         return false;
     if (n < 0 || n > maxLength) {

@@ -119,8 +119,9 @@ public:
     // negative or above maxLength.
     bool String(std::string& out, int32_t maxLength, bool zeroAfterEmpty = true);
     // Savegames, material and terrain files, level type lists: int32 n counting the
-    // zero byte, then n bytes; 0 is an empty string.
-    bool CountedString(std::string& out, int32_t maxLength);
+    // zero byte, then n bytes; 0 is an empty string. length receives n (it tells an
+    // absent string, 0, from an empty one).
+    bool CountedString(std::string& out, int32_t maxLength, int32_t* length = nullptr);
     // A fixed field of width bytes, not always zero-terminated.
     bool FixedString(std::string& out, size_t width);
 

@@ -1,14 +1,21 @@
 #include "main/Init.h"
 
+#include "Base/Block.h"
 #include "Base/Config.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Direct3d.h"
+#include "Base/FPHolder.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Cursors/Cursors.h"
+#include "Game/HelpSys.h"
 #include "Movement/CornerStore.h"
 #include "Movement/PathFollower.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
+#include "Sound/CDAudio.h"
+#include "Sound/SoundManager.h"
+#include "Sound/VideoPlayer.h"
 #include "Ui/Location.h"
 #include "main/Console.h"
 #include "main/Report.h"
@@ -38,14 +45,24 @@ void RegisterCommands() {
     const GameCommand game[] = {
         {"sfp", "showfloorpolygon. param is 0 or 1", DoNothing, true},
         {"smoothpath", "smoothpath param is 0 or 1", DoNothing, true},
+        {"playvideo", "play video", [](const char* name) { PlayVideo(name); }, true},
         {"report", "writes kv2 info report", WriteInfoReport, false},
     };
     for (const auto& c : game)
         g_pConsole->RegisterCommand(c.name, c.help, c.handler, c.hidden);
 }
 
-// A step of a subsystem that is not built yet: its name is logged and it succeeds.
-bool PendingStep() { return true; }
+// A step of the list below: the built subsystems make their globals; the others are
+// only logged and succeed.
+bool PendingStep(const char* step) {
+    if (std::strcmp(step, "Init HelpSys") == 0)
+        g_pHelpSys = new CHelpSys();
+    else if (std::strcmp(step, "Init FPHolder") == 0)
+        g_pFPHolder = new CFPHolder();
+    else if (std::strcmp(step, "Init CLHolder") == 0)
+        g_pCLHolder = new CCLHolder();
+    return true;
+}
 
 struct ScreenStep {
     const char* name;
@@ -62,7 +79,19 @@ bool InitGame() {
     Log(0, "Init BankMgr");
     Log(0, "Init MPGMgr");
     Log(0, "Load Cursors");
+    if (!LoadCursors())
+        return false;
+    g_LocationDrawHooks.drawCursor = DrawCursor;
+    g_DrawScreenForCapture = [] {
+        if (CLocation* screen = g_pCurrentLocation) {
+            screen->PreDraw();
+            screen->Draw();
+            screen->Render(false);
+        }
+    };
     Log(0, "Load Symbols");
+    if (!LoadSymbols())
+        return false;
     Log(0, "Load Fonts");
     if (!LoadFonts())
         return false;
@@ -74,9 +103,26 @@ bool InitGame() {
     RegisterCommands();
 
     Log(0, "Init Sound");
+    g_pSoundManager = new CSoundManager();
+    if (g_pSoundManager->Init(16, 1, 22050))
+        g_pSoundManager->Preload();
     Log(0, "Init CDAudio");
+    g_pCDAudio = new CCDAudio();
+    g_pCDAudio->Open(g_Config.CDPath);
     Log(0, "Init Gamma");
     g_Direct3d.SetGamma(g_Config.Gamma);
+    g_pSoundManager->SetMasterVolume(g_Config.FXVolume);
+    g_pCDAudio->SetVolume(g_Config.CDVolume);
+    g_ConfigHooks.reinitDisplay = [] { ReinitDisplay(); };
+    g_ConfigHooks.setGamma = [](int v) { g_Direct3d.SetGamma(v); };
+    g_ConfigHooks.setFxVolume = [](int v) {
+        if (g_pSoundManager)
+            g_pSoundManager->SetMasterVolume(v);
+    };
+    g_ConfigHooks.setCdVolume = [](int v) {
+        if (g_pCDAudio)
+            g_pCDAudio->SetVolume(v);
+    };
     g_Direct3d.m_bClearTarget = true;
     if (g_Direct3d.BeginFrame()) {
         g_Direct3d.m_pDevice->EndScene();
@@ -84,21 +130,21 @@ bool InitGame() {
         ++g_Direct3d.m_iPresentCount;
     }
     Log(0, "Play Intro");
+    PlayVideoWithAspect("brakna", 2.0f);
+    PlayVideoWithAspect("intro", 16.0f / 9.0f);
     Log(0, "Loading");
     SetLoadingText("Korvandel 2 wird gestartet", nullptr, 18);
 
-    const char* const pendingSteps[] = {"Init ECG",     "Init HelpSys", "Init StuffHolder", "Init TypeHolder",
-                                        "Init TileMgr", "Init Skills",  "Init GraphHolder", "Init FPHolder"};
+    const char* const pendingSteps[] = {"Init ECG",         "Init HelpSys",  "Init StuffHolder",
+                                        "Init TypeHolder",  "Init TileMgr",  "Init Skills",
+                                        "Init GraphHolder", "Init FPHolder", "Init CLHolder"};
     for (const char* step : pendingSteps) {
         Log(0, "%s", step);
-        if (!PendingStep())
+        if (!PendingStep(step))
             return false;
         if (std::strcmp(step, "Init ECG") != 0)
             StepLoadingBar();
     }
-    Log(0, "Init CLHolder");
-    g_pCLHolder = new CCLHolder;
-    StepLoadingBar();
     g_dwGameTime = Platform::Clock::GetTickCount();
     StepLoadingBar();
     InitDirectionTable();
@@ -145,6 +191,26 @@ void ShutdownGame() {
     delete g_pCLHolder;
     g_pCLHolder = nullptr;
     ClearCollisionScratch();
+    g_DrawScreenForCapture = nullptr;
+    if (g_pCDAudio) {
+        if (g_pCDAudio->m_iCurrentTrack != -1) {
+            g_pCDAudio->Stop();
+            g_pCDAudio->m_iCurrentTrack = -1;
+        }
+        g_pCDAudio->Close();
+        delete g_pCDAudio;
+        g_pCDAudio = nullptr;
+    }
+    delete g_pSoundManager;
+    g_pSoundManager = nullptr;
+    delete g_pHelpSys;
+    g_pHelpSys = nullptr;
+    delete g_pFPHolder;
+    g_pFPHolder = nullptr;
+    g_ConfigHooks = ConfigHooks();
+    g_LocationDrawHooks = LocationDrawHooks();
+    FreeCursors();
+    FreeSymbols();
     FreeFonts();
     SetConsoleSink(nullptr);
     SetConsoleWidget(nullptr);

@@ -1,6 +1,8 @@
 #include "Base/Config.h"
+#include "Base/ShellGlobals.h"
 #include "Platform/Clock.h"
 #include "Platform/Messages.h"
+#include "Sound/CDAudio.h"
 #include "Ui/Location.h"
 #include "main/Console.h"
 #include "main/Shell.h"
@@ -105,16 +107,22 @@ bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     case WM_DESTROY:
         PostQuitMessage(0);
         return true;
+    case MM_MCINOTIFY:
+        // The disc-audio player's hidden window: the end of a track starts it again.
+        if (CCDAudio::NotifyProc(Message{message, wParam, lParam}))
+            return true;
+        break;
     case WM_ACTIVATEAPP:
         g_bAppActive = wParam != 0;
         if (g_ShellServices.onActivate)
             g_ShellServices.onActivate(g_bAppActive);
         return true;
     default:
-        if (!g_bVideoPlaying && g_pCurrentLocation)
-            return HandleScreenMessage(g_pCurrentLocation, message, wParam, lParam);
-        return false;
+        break;
     }
+    if (!g_bVideoPlaying && g_pCurrentLocation)
+        return HandleScreenMessage(g_pCurrentLocation, message, wParam, lParam);
+    return false;
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include "Platform/Registry.h"
 #include "Platform/Text.h"
 #include "Platform/Window.h"
+#include "Sound/CDAudio.h"
+#include "Sound/SoundManager.h"
 #include "main/Init.h"
 #include "main/Shell.h"
 
@@ -70,6 +72,10 @@ void WireShellServices() {
         g_Direct3d.m_pDevice->EndScene();
         g_Direct3d.m_pDevice->Present();
         ++g_Direct3d.m_iPresentCount;
+    };
+    g_ShellServices.updateSound = [] {
+        if (g_pSoundManager)
+            g_pSoundManager->Update();
     };
     g_ShellServices.mousePosition = [](int& x, int& y) { Platform::GetCursorPosition(x, y); };
     g_ShellServices.onActivate = [](bool active) {
@@ -153,6 +159,7 @@ int GameMain(const Platform::CommandLine& cl) {
     g_MainWindow.SetCursorVisible(false);
     DeleteLogFile();
     Platform::AttachEvents(&g_MainWindow);
+    Platform::SetMessageDispatcher([](const Platform::Message& m) { WndProc(m.message, m.wParam, m.lParam); });
     WireShellServices();
 
     g_Direct3d.m_pWindow = &g_MainWindow;

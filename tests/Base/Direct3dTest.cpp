@@ -416,6 +416,8 @@ TEST(Direct3dModes, ChooseModeKeepsRatesUpTo75AndTheFirstOfEqualRates) {
 
 TEST(Direct3dModes, NoMatchingModeFailsWithTheMessage) {
     ModeScope scope;
+    kv2test::TempDir dir;
+    kv2test::ScopedCurrentDir cd(dir.Path());
     kv2test::MessageBoxCapture boxes;
     g_Config.ScreenWidth = 1024;
     g_Config.ScreenHeight = 768;

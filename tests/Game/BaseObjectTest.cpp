@@ -1,6 +1,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "Base/BankSprite.h"
 #include "Game/BaseType.h"
 #include "Game/MovedObjectType.h"
 #include "Game/WorldFixture.h"
@@ -172,6 +173,21 @@ TEST(BaseObject, PointBesideAndApproachPoint) {
     person->GetApproachPoint(target->m_ppHandle, 0, 0, &x, &y);
     EXPECT_EQ(x, 250);
     EXPECT_EQ(y, 260 - 12);
+    // A car is approached at its draw origin plus the offset of frame 0 of its standing
+    // graphic for its direction.
+    CMovedObjectType carType("F101");
+    CBankSprite standing(1);
+    standing.m_pFrames[0].iXOffset = 10;
+    standing.m_pFrames[0].iYOffset = -6;
+    CAnimation stand{};
+    stand[2] = &standing;
+    carType.m_pStand = &stand;
+    target->m_iKind = kKindCar;
+    target->m_pType = &carType;
+    target->m_cActDir = 2;
+    person->GetApproachPoint(target->m_ppHandle, 0, 0, &x, &y);
+    EXPECT_EQ(x, 260);
+    EXPECT_EQ(y, 254 - 12);
 }
 
 namespace {

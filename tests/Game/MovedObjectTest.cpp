@@ -1,11 +1,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 
+#include "Base/BankSprite.h"
 #include "Game/MovedObjectType.h"
 #include "Game/WorldFixture.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Sound/SoundManager.h"
 #include "support/TestSupport.h"
 
 using kv2test::ServicesScope;
@@ -13,9 +16,13 @@ using kv2test::TestUnit;
 using kv2test::WorldScope;
 
 namespace {
-// Stand-ins for bank sprites: only their addresses and frame counts matter here.
-int g_Graphics[16];
-CBankSprite* Graphic(int d) { return reinterpret_cast<CBankSprite*>(&g_Graphics[d]); }
+// Graphics of three empty frames each.
+CBankSprite* Graphic(int d) {
+    static std::unique_ptr<CBankSprite> graphics[16];
+    if (!graphics[d])
+        graphics[d] = std::make_unique<CBankSprite>(3);
+    return graphics[d].get();
+}
 
 CAnimation AnimationWith(std::initializer_list<int> directions) {
     CAnimation a{};
@@ -72,6 +79,9 @@ TEST(MovedObject, SetAnimationKeepsTheDrawOriginAndFallsBack) {
     u.SetDirection(20); // counts as 0
     EXPECT_EQ(u.m_cActDir, 0);
     EXPECT_EQ(u.m_iFrame, 0);
+    u.m_iFrame = 2; // below the frame count of 3: kept
+    u.SetDirection(5);
+    EXPECT_EQ(u.m_iFrame, 2);
     u.SetAimDirection(-1);
     EXPECT_EQ(u.m_cActDir, 15);
 
@@ -82,6 +92,21 @@ TEST(MovedObject, SetAnimationKeepsTheDrawOriginAndFallsBack) {
     EXPECT_EQ(u.m_pActAnim, &all);
     u.SetGoAnimation();
     EXPECT_EQ(u.m_pActAnim, &up);
+}
+
+TEST(MovedObject, FreeAnimationDeletesItsGraphics) {
+    CAnimation a{};
+    a[3] = new CBankSprite(2);
+    a[9] = new CBankSprite(1);
+    EXPECT_EQ(GetGraphicFrameCount(a[3]), 2);
+    a[3]->m_pFrames[1].iXOffset = -4;
+    int32_t x = 0, y = 0;
+    EXPECT_TRUE(GetGraphicFrameOffset(a[3], 1, &x, &y));
+    EXPECT_EQ(x, -4);
+    EXPECT_FALSE(GetGraphicFrameOffset(a[3], 2, &x, &y));
+    FreeAnimation(a);
+    for (CBankSprite* g : a)
+        EXPECT_EQ(g, nullptr);
 }
 
 TEST(MovedObject, TurnTowardsOneStepTheShorterWay) {
@@ -134,13 +159,16 @@ TEST(MovedObject, CollisionAtAndPositionFacing) {
 }
 
 TEST(MovedObject, SkillsAndTheirSounds) {
-    ServicesScope services;
-    struct Played {
-        int32_t index, zone, variant;
-    };
-    std::vector<Played> played;
-    g_WorldServices.playSound = [&](int32_t index, int32_t zone, int32_t variant, CBaseObject*) {
-        played.push_back({index, zone, variant});
+    // A sound manager without a device names each sound it was asked for on the console.
+    CSoundManager sounds;
+    g_pSoundManager = &sounds;
+    kv2test::ConsoleCapture console;
+    auto played = [&]() {
+        std::vector<std::string> files;
+        for (const std::string& line : console.lines)
+            if (line.rfind("CSoundManager: Could not load ", 0) == 0)
+                files.push_back(line.substr(30));
+        return files;
     };
     CMovedObjectType type("Firefighter");
     type.m_cVoice = 2;
@@ -169,16 +197,14 @@ TEST(MovedObject, SkillsAndTheirSounds) {
     u.PlaySkillSound(1); // no sounds: nothing, no random number drawn
     u.PlaySkillSound(2); // 6334 % 8 = 6
     u.PlaySkillSound(5);
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].index, 21);
-    EXPECT_EQ(played[0].zone, 3);
-    EXPECT_EQ(played[0].variant, 2);
-    EXPECT_EQ(played[1].index, 26);
+    // Sounds 21 and 26 in the voice variant of the type.
+    EXPECT_EQ(played(), std::vector<std::string>({"audio/voice/2/jawohl!_2.wav", "audio/voice/2/in arbeit!.wav"}));
+    g_pSoundManager = nullptr;
 
     for (int i = 3; i < 32; ++i)
         u.AddSkill(skill(i), {1});
     ASSERT_EQ(u.m_iSkillCount, 32);
-    kv2test::ConsoleCapture console;
+    console.lines.clear();
     u.SetName("Feuerwehrmann");
     u.AddSkill(skill(32), {1});
     EXPECT_EQ(u.m_iSkillCount, 32);

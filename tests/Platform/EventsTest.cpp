@@ -1,4 +1,5 @@
 #include "Platform/Events.h"
+#include "Platform/Input.h"
 #include "Platform/Messages.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; [ -f "$work/game/Korvandel2.log" ] && cp "$work/game/Korvandel2.log" "$artefacts/"; exit 1; }
 
-"$build/kv2sample" "$work/game" "$work/kv2.cfg"
+"$build/tools/kv2sample" "$work/game" "$work/kv2.cfg"
 
 display_number=$((90 + RANDOM % 100))
 Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >"$artefacts/xvfb.log" 2>&1 &

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "writers/Sample.h"
 
 #include <chrono>
 #include <csignal>
@@ -46,6 +47,7 @@ bool WaitForLine(const std::string& file, const std::string& line, int seconds) 
 
 TEST(Entry, StartsHeadlessRunsTheLoopAndEndsCleanlyOnSigterm) {
     kv2test::TempDir dir;
+    ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
     dir.Write("game/Korvandel2.log", "left over from the last run\n");
     std::string cfg = dir.File("kv2.cfg");
     pid_t pid = Spawn({"--config", cfg, "--game-dir", dir.File("game")});

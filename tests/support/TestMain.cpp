@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     std::string configHome =
         (std::filesystem::temp_directory_path() / ("kv2test-config-" + std::to_string(getpid()))).string();
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    // The single-instance lock lives here too, so parallel tests never wait for each other.
+    std::filesystem::create_directories(configHome);
+    setenv("XDG_RUNTIME_DIR", configHome.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("CI", "1", 0);

@@ -10,11 +10,11 @@ int main(int argc, char** argv) {
         return 64;
     }
     std::string error;
-    if (!kv2tools::WriteSampleGameDir(argv[1], &error)) {
+    if (!kv2w::WriteSampleGameDir(argv[1], &error)) {
         std::fprintf(stderr, "kv2sample: %s\n", error.c_str());
         return 1;
     }
-    if (argc == 3 && !kv2tools::WriteSampleConfig(argv[1], argv[2])) {
+    if (argc == 3 && !kv2w::WriteSampleConfig(argv[1], argv[2])) {
         std::fprintf(stderr, "kv2sample: cannot write %s\n", argv[2]);
         return 1;
     }

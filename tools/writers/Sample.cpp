@@ -1,5 +1,7 @@
 #include "writers/Sample.h"
 
+#include "writers/SampleParts.h"
+
 #include "Base/Config.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Registry.h"
@@ -7,31 +9,16 @@
 
 #include <filesystem>
 
-namespace kv2tools {
+namespace kv2w {
 
 namespace {
-std::string DirectoryOf(const std::string& gamePath) {
-    size_t slash = gamePath.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : gamePath.substr(0, slash);
-}
-
 // Each part of the sample, in the order it is written.
 using Part = bool (*)(std::string* error);
 const Part kParts[] = {
-    nullptr,
+    WriteShellPictures,
+    WriteSounds,
 };
 } // namespace
-
-bool WriteGameFile(const std::string& gamePath, const std::string& bytes) {
-    std::string dir = DirectoryOf(gamePath);
-    if (!dir.empty() && !Platform::MakeDirectories(dir))
-        return false;
-    auto w = Platform::BinaryWriter::CreateFile(gamePath, false);
-    if (!w)
-        return false;
-    w->Bytes(bytes.data(), bytes.size());
-    return w->Close();
-}
 
 bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error) {
     std::error_code ec;
@@ -44,7 +31,7 @@ bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error) {
     }
     bool ok = true;
     for (Part part : kParts) {
-        if (part && !part(error)) {
+        if (!part(error)) {
             ok = false;
             break;
         }
@@ -67,4 +54,4 @@ bool WriteSampleConfig(const std::string& nativeRoot, const std::string& nativeC
     return std::filesystem::exists(nativeConfigFile);
 }
 
-} // namespace kv2tools
+} // namespace kv2w

@@ -1,7 +1,10 @@
 #pragma once
-#include <string>
+#include "writers/WaveWriter.h"
 
-namespace kv2tools {
+#include <string>
+#include <vector>
+
+namespace kv2w {
 
 // Writes the sample game directory into root (created when missing). Folders are
 // created as a Windows file system holds them: the first spelling of a folder fixes
@@ -13,6 +16,8 @@ bool WriteSampleGameDir(const std::string& nativeRoot, std::string* error = null
 bool WriteSampleConfig(const std::string& nativeRoot, const std::string& nativeConfigFile);
 
 // Writes bytes to a game path below the current directory, creating its folders.
-bool WriteGameFile(const std::string& gamePath, const std::string& bytes);
+inline bool WriteGameFile(const std::string& gamePath, const std::string& bytes) {
+    return WriteGameFile(gamePath, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
 
-} // namespace kv2tools
+} // namespace kv2w

@@ -1,0 +1,76 @@
+#pragma once
+#include "Base/Color.h"
+#include "Base/Direct3d.h"
+
+#include <cstdint>
+
+struct STextSize {
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+};
+
+// One glyph: texture size, advance and height, texture (none: the code draws nothing).
+struct SGlyph {
+    int32_t iTexWidth = 0;
+    int32_t iTexHeight = 0;
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    CTexture* pTexture = nullptr;
+};
+
+// A font whose glyphs form a strip in a TGA picture: codes 32 to 126, then 127 to
+// 133 for the German letters, separated by yellow pixels in the top row. Text is the
+// game's 8-bit encoding.
+class CBitmapFont {
+public:
+    CBitmapFont();
+    // Releases the glyph textures.
+    virtual ~CBitmapFont();
+    CBitmapFont(const CBitmapFont&) = delete;
+    CBitmapFont& operator=(const CBitmapFont&) = delete;
+
+    virtual bool Load(const char* path);
+    virtual void Print(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    virtual void PrintInBox(int x, int y, int width, int lineStep, const char* format, ...)
+        __attribute__((format(printf, 6, 7)));
+    virtual void PrintLine(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // The glyph's advance at scale 1; 0 for a code without a glyph.
+    virtual int DrawChar(int x, int y, unsigned char c);
+    virtual void GetTextSize(STextSize* size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    virtual void GetLineSize(STextSize* size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    virtual float GetScale() { return m_fScale; }
+    virtual void SetScale(float scale) { m_fScale = scale; }
+    virtual void SetColor(CColor color);
+    // '#' and '~' print and break the line.
+    virtual void SetMarkFlag(bool on) { m_bBreakChars = on ? 1 : 0; }
+    virtual int GetHeight() { return m_iLineHeight; }
+
+    // The German letters' bytes to their glyph codes; every other byte unchanged.
+    static unsigned char MapChar(unsigned char c);
+
+    SGlyph m_aGlyphs[256];
+    char m_szText[1024] = {};
+    SScreenVertex m_aVertices[4];
+    int32_t m_iLineHeight = 0;
+    uint8_t m_bBreakChars = 0;
+    float m_fScale = 1.0f;
+
+private:
+    void ReleaseGlyphs();
+    // Draws one glyph at the pen, scaled; moves the pen by its scaled advance.
+    void Glyph(int& penX, int y, unsigned char code);
+    enum class Mode { Print, Line, Box };
+    void Draw(int x, int y, Mode mode, int boxWidth, int lineStep);
+};
+
+// The interface's fonts, loaded by the game initialisation ("Load Fonts").
+extern CBitmapFont* g_pFontTime;
+extern CBitmapFont* g_pFontBrief;
+extern CBitmapFont* g_pFontMisc1;
+extern CBitmapFont* g_pFontMoney;
+extern CBitmapFont* g_pFontMoney2;
+extern CBitmapFont* g_pFontMisc2;
+extern CBitmapFont* g_pFontMisc3;
+extern CBitmapFont* g_pFontMenu1;
+extern CBitmapFont* g_pFontMenu2;
+extern CBitmapFont* g_pFontMenu3;

@@ -1,0 +1,5 @@
+#include "Cursors/Cursors.h"
+
+// The status icons come from the picture cache.
+void LoadStatusIcons() {}
+void FreeStatusIcons() {}

@@ -1,0 +1,263 @@
+#include "Base/Font.h"
+#include "Base/BitmapFont.h"
+#include "Base/Draw2D.h"
+#include "Base/Picture.h"
+#include "support/GraphicsSupport.h"
+#include "support/TestSupport.h"
+#include "writers/Fonts.h"
+#include "writers/Pictures.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Glyph of code c: (3 + c % 5) wide, coloured by its code.
+uint32_t CodeColor(int code) { return 0xFF000000u | static_cast<uint32_t>(code) << 16 | 0x80u << 8 | 0x40u; }
+int CodeWidth(int code) { return 3 + code % 5; }
+
+class FontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kv2test::UseDevice())
+            GTEST_SKIP() << "no graphics device";
+        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+        textures = g_iTextureCount;
+    }
+    void TearDown() override { EXPECT_EQ(g_iTextureCount, textures); }
+
+    // A strip of the codes 32 .. 32 + count - 1.
+    std::unique_ptr<CBitmapFont> Strip(int count, int height = 10, int fixedWidth = 0) {
+        std::vector<int> widths;
+        std::vector<uint32_t> colors;
+        for (int code = 32; code < 32 + count; ++code) {
+            widths.push_back(fixedWidth ? fixedWidth : CodeWidth(code));
+            colors.push_back(CodeColor(code));
+        }
+        kv2w::Picture p = kv2w::GlyphStripFromWidths(widths, height, colors);
+        dir.Write("strip.tga", kv2w::TgaBytes(p.width, p.height, p.pixels.data()));
+        auto font = std::make_unique<CBitmapFont>();
+        EXPECT_TRUE(font->Load("strip.tga"));
+        return font;
+    }
+    // The code of the glyph drawn at (x, y), -1 for none.
+    static int CodeAt(int x, int y) {
+        uint32_t p = kv2test::PixelAt(x, y);
+        return p ? static_cast<int>(p >> 16) : -1;
+    }
+
+    kv2test::TempDir dir;
+    kv2test::ScopedCurrentDir cd{dir.Path()};
+    kv2test::MessageBoxCapture boxes;
+    int textures = 0;
+};
+
+} // namespace
+
+TEST(BitmapFontMap, GermanLettersToTheirCodes) {
+    const int cases[][2] = {{196, 127}, {228, 128}, {214, 129}, {246, 130}, {220, 131}, {252, 132},
+                            {223, 133}, {65, 65},   {127, 127}, {255, 255}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CBitmapFont::MapChar(static_cast<unsigned char>(c[0])), c[1]) << c[0];
+    // The literals are the game's 8-bit text.
+    EXPECT_EQ(CBitmapFont::MapChar(static_cast<unsigned char>("ü"[0])), 132);
+    EXPECT_EQ(CBitmapFont::MapChar(static_cast<unsigned char>("ß"[0])), 133);
+}
+
+TEST_F(FontTest, TenGlyphStripLoadsCodes32To41) {
+    std::unique_ptr<CBitmapFont> f = Strip(10);
+    EXPECT_EQ(f->GetHeight(), 8);
+    for (int code = 32; code <= 41; ++code) {
+        EXPECT_NE(f->m_aGlyphs[code].pTexture, nullptr);
+        EXPECT_EQ(f->m_aGlyphs[code].iWidth, CodeWidth(code));
+        EXPECT_EQ(f->m_aGlyphs[code].iTexWidth, NextPowerOfTwo(CodeWidth(code)));
+        EXPECT_EQ(f->m_aGlyphs[code].iTexHeight, 16);
+    }
+    for (int code = 42; code <= 133; ++code)
+        EXPECT_EQ(f->DrawChar(0, 0, static_cast<unsigned char>(code)), 0);
+    // Codes without a glyph neither draw nor move the pen.
+    f->Print(10, 10, "%c%c%c", 33, 90, 34);
+    EXPECT_EQ(CodeAt(10, 11), 33);
+    EXPECT_EQ(CodeAt(10 + CodeWidth(33), 11), 34);
+    EXPECT_EQ(g_iTextureCount, textures + 10);
+    f.reset();
+    EXPECT_EQ(g_iTextureCount, textures) << "deleting the font releases its glyphs";
+}
+
+TEST_F(FontTest, BreakCharactersOnAndOff) {
+    std::unique_ptr<CBitmapFont> f = Strip(102);
+    const int line = f->GetHeight();
+    f->Print(100, 100, "A#B~C");
+    int x = 100;
+    EXPECT_EQ(CodeAt(x, 101), 'A');
+    EXPECT_EQ(CodeAt(x += CodeWidth('A'), 101), 'B');
+    EXPECT_EQ(CodeAt(x += CodeWidth('B'), 101), 'C');
+    EXPECT_EQ(CodeAt(100, 102 + line), -1);
+
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+    f->SetMarkFlag(true);
+    f->Print(100, 100, "A#B~C");
+    EXPECT_EQ(CodeAt(100, 101), 'A');
+    EXPECT_EQ(CodeAt(100 + CodeWidth('A'), 101), ' ');
+    EXPECT_EQ(CodeAt(100, 101 + line), 'B');
+    EXPECT_EQ(CodeAt(100 + CodeWidth('B'), 101 + line), '-');
+    EXPECT_EQ(CodeAt(100, 101 + 2 * line), 'C');
+
+    // PrintLine breaks at '~' only; '#' and line feeds print their glyphs.
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+    f->PrintLine(100, 100, "A#B~C");
+    EXPECT_EQ(CodeAt(100 + CodeWidth('A'), 101), '#');
+    EXPECT_EQ(CodeAt(100 + CodeWidth('A') + CodeWidth('#'), 101), 'B');
+    EXPECT_EQ(CodeAt(100 + CodeWidth('A') + CodeWidth('#') + CodeWidth('B'), 101), '-');
+    EXPECT_EQ(CodeAt(100, 101 + line), 'C');
+    f->SetMarkFlag(false);
+}
+
+TEST_F(FontTest, PrintInBoxWrapsByCharacter) {
+    std::unique_ptr<CBitmapFont> f = Strip(102, 10, 12);
+    f->PrintInBox(0, 200, 50, 20, "abcdefgh");
+    // The fifth character takes the pen to 60, beyond 50: the sixth starts the next line.
+    EXPECT_EQ(CodeAt(48, 201), 'e');
+    EXPECT_EQ(CodeAt(60, 201), -1);
+    EXPECT_EQ(CodeAt(0, 221), 'f');
+    EXPECT_EQ(CodeAt(24, 221), 'h');
+}
+
+TEST_F(FontTest, TextSizes) {
+    std::unique_ptr<CBitmapFont> f = Strip(102);
+    STextSize s;
+    f->GetTextSize(&s, "ab\n%s", "cde");
+    EXPECT_EQ(s.iWidth, CodeWidth('c') + CodeWidth('d') + CodeWidth('e'));
+    EXPECT_EQ(s.iHeight, 2 * f->GetHeight());
+    f->SetScale(2.0f);
+    f->GetLineSize(&s, "ab");
+    EXPECT_EQ(s.iWidth, 2 * (CodeWidth('a') + CodeWidth('b')));
+    EXPECT_EQ(s.iHeight, f->GetHeight());
+    f->GetTextSize(&s, "\xFC"); // ü has a glyph of its own
+    EXPECT_EQ(s.iWidth, 2 * CodeWidth(132));
+}
+
+TEST_F(FontTest, BitmapFontFailures) {
+    CBitmapFont f;
+    EXPECT_FALSE(f.Load("none.tga"));
+    EXPECT_EQ(boxes.boxes.back().text, "src/Base/BitmapFont(26): Error loading BitmapFont none.tga");
+    f.Print(0, 0, "abc"); // an empty font prints nothing
+    EXPECT_EQ(CodeAt(0, 1), -1);
+}
+
+TEST_F(FontTest, GermanTextRendersFromARealFont) {
+    kv2w::Picture strip;
+    std::string error;
+    ASSERT_TRUE(kv2w::RenderGlyphStrip(kv2w::DefaultFontFile(), 16, strip, &error)) << error;
+    dir.Write("Data/Fonts/menu.tga", kv2w::TgaBytes(strip.width, strip.height, strip.pixels.data()));
+    CBitmapFont f;
+    ASSERT_TRUE(f.Load("data/fonts/MENU.tga"));
+    EXPECT_NE(f.m_aGlyphs[133].pTexture, nullptr);
+    g_Direct3d.m_pDevice->SetRenderState(Platform::RenderState::AlphaBlendEnable, 0);
+    const char* text = "Zurück zum Spiel";
+    f.Print(20, 20, "%s", text);
+    STextSize size;
+    f.GetTextSize(&size, "%s", text);
+    // Ink lies within the measured box and reaches across it.
+    int minX = 9999, maxX = -1;
+    for (int y = 20; y < 20 + strip.height; ++y)
+        for (int x = 10; x < 40 + size.iWidth; ++x)
+            if (kv2test::PixelAt(x, y)) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    EXPECT_GE(minX, 20);
+    EXPECT_LE(minX, 24);
+    EXPECT_LE(maxX, 20 + size.iWidth);
+    EXPECT_GE(maxX, 20 + size.iWidth - 6);
+    // The ü is its own glyph where the pen puts it.
+    STextSize head;
+    f.GetTextSize(&head, "Zur");
+    int w = f.m_aGlyphs[132].iWidth;
+    f.DrawChar(20, 100, 132);
+    int differences = 0, ink = 0;
+    for (int y = 0; y < strip.height; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = kv2test::PixelAt(20 + head.iWidth + x, 20 + y), b = kv2test::PixelAt(20 + x, 100 + y);
+            differences += a != b;
+            ink += b != 0;
+        }
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(differences, 0);
+    g_Direct3d.m_pDevice->SetRenderState(Platform::RenderState::AlphaBlendEnable, 1);
+}
+
+TEST_F(FontTest, TooltipBoxFitsItsText) {
+    std::unique_ptr<CBitmapFont> f = Strip(102);
+    g_pFontMisc1 = f.get();
+    DrawTooltipBox(300, 300, "%s%n");
+    g_pFontMisc1 = nullptr;
+    STextSize s;
+    f->GetTextSize(&s, "%s", "%s%n");
+    uint32_t blue = kv2test::PixelAt(300 + s.iWidth + 3, 300);
+    EXPECT_NEAR(static_cast<int>(blue & 0xFF), 128 * 180 / 255, 2);
+    EXPECT_EQ(kv2test::PixelAt(300 + s.iWidth + 4, 300), 0u);
+    EXPECT_EQ(kv2test::PixelAt(300, 300 + s.iHeight), 0u);
+    // The text itself, not a format, is drawn: '%' first.
+    double red = '%' * 180 / 255.0 + (30 * 180 / 255.0) * 75 / 255.0;
+    EXPECT_NEAR(static_cast<double>(kv2test::PixelAt(302, 303) >> 16), red, 2.0);
+}
+
+namespace {
+// A metrics font whose glyph of code c is a 6 x 8 block at (6 * (c % 40), 8 * (c / 40)),
+// coloured by its code, except 'T', which is 10 high.
+void WriteMetricsFont(const kv2test::TempDir& dir) {
+    int32_t m[256][4] = {};
+    kv2w::Picture tex;
+    tex.width = tex.height = 256;
+    tex.pixels.assign(256 * 256, 0);
+    for (int c = 32; c < 256; ++c) {
+        int x = 6 * (c % 40), y = 10 * (c / 40), h = c == 'T' ? 10 : 8;
+        m[c][0] = x, m[c][1] = y, m[c][2] = 6, m[c][3] = h;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < 6; ++i)
+                tex.pixels[(y + j) * 256 + x + i] = CodeColor(c);
+    }
+    dir.Write("Misc/font2.ifd", kv2w::IfdBytes(m));
+    dir.Write("Misc/font2.tga", kv2w::TgaBytes(256, 256, tex.pixels.data()));
+}
+} // namespace
+
+TEST_F(FontTest, MetricsFontTabsBackslashesAndHeights) {
+    WriteMetricsFont(dir);
+    CFont f;
+    ASSERT_TRUE(f.Load("misc\\FONT2.ifd"));
+    EXPECT_EQ(g_iTextureCount, textures + 1);
+    EXPECT_EQ(f.Print(0, 300, "a\tb"), 8);
+    EXPECT_EQ(CodeAt(2, 303), 'a');
+    EXPECT_EQ(CodeAt(82, 303), 'b');
+    EXPECT_EQ(CodeAt(10, 303), -1);
+    EXPECT_EQ(f.Print(200, 300, "x\\y"), 8);
+    EXPECT_EQ(CodeAt(208, 303), '/');
+    // Lines stack by their tallest glyph; the answer adds each new tallest height.
+    EXPECT_EQ(f.Print(0, 400, "ab\ncd"), 16);
+    EXPECT_EQ(CodeAt(2, 411), 'c');
+    EXPECT_EQ(f.Print(0, 500, "aT\nb"), 8 + 10 + 8);
+    EXPECT_EQ(CodeAt(2, 511), 'b');
+    EXPECT_EQ(f.Print(0, 0, "%s", ""), 0);
+    f.SetColor(0xFF00FF00u);
+    EXPECT_EQ(f.m_Color.g, 255);
+    EXPECT_EQ(f.m_Color.r, 0);
+}
+
+TEST_F(FontTest, MalformedMetricsFiles) {
+    WriteMetricsFont(dir);
+    std::string ifd = kv2test::ReadFile(dir.File("Misc/font2.ifd"));
+    dir.Write("short.ifd", ifd.substr(0, 4095));
+    dir.Write("long.ifd", ifd + "x");
+    dir.Write("notex.ifd", ifd);
+    CFont f;
+    EXPECT_FALSE(f.Load("short.ifd"));
+    EXPECT_EQ(boxes.boxes.back().text, "src/Base/Font(36): Fontfile \"short.ifd\" is not 4096 bytes long");
+    EXPECT_FALSE(f.Load("long.ifd"));
+    EXPECT_FALSE(f.Load("gone.ifd"));
+    EXPECT_EQ(boxes.boxes.back().text, "src/Base/Font(32): Can't find fontfile \"gone.ifd\"");
+    EXPECT_FALSE(f.Load("notex.ifd"));
+    EXPECT_EQ(boxes.boxes.back().text, "src/Base/Font(46): Failed to load Fonttexture \"notex.tga\"");
+    EXPECT_EQ(f.Print(0, 0, "a"), 0);
+}
