@@ -1,5 +1,6 @@
 #include "writers/CarTypeWriter.h"
 
+#include "Game/TypeFile.h"
 #include "Platform/Stream.h"
 #include "writers/WriterFile.h"
 
@@ -122,7 +123,7 @@ std::vector<uint8_t> CarTypeFileBytes(const CarTypeFile& f) {
 }
 
 bool WriteCarType(std::string_view gameDir, const CarTypeFile& file, bool compressed) {
-    return SaveBytes(TypeFilePath(gameDir, "Cars", file.name, "kct"), CarTypeFileBytes(file), compressed);
+    return SaveBytes(MakeTypeFilePath(gameDir, "Cars", file.name, "kct"), CarTypeFileBytes(file), compressed);
 }
 
 } // namespace kv2w

@@ -1,5 +1,6 @@
 #include "writers/HouseTypeWriter.h"
 
+#include "Game/TypeFile.h"
 #include "Platform/Stream.h"
 #include "writers/WriterFile.h"
 
@@ -24,23 +25,6 @@ void WriteChild(Platform::BinaryWriter& out, const HouseChild& c, int v) {
     }
     if (v >= 9)
         out.I32(c.id);
-}
-
-void WriteFlame(Platform::BinaryWriter& out, const HouseFlame& f, int v) {
-    out.String(f.name, false);
-    out.I32(PackPoint(f.offset));
-    out.I32(f.width);
-    out.I32(f.height);
-    if (v >= 10) {
-        out.U32(f.lightColor);
-        WriteQuad(out, f.lightQuad);
-        out.I32(f.flicker);
-        out.Bool(f.lightFlag);
-    }
-    if (v >= 12) {
-        out.I32(f.sootIndex);
-        WriteQuad(out, f.sootQuad);
-    }
 }
 
 } // namespace
@@ -89,7 +73,7 @@ std::vector<uint8_t> HouseTypeFileBytes(const HouseTypeFile& f) {
         for (const auto& list : f.flames) {
             out.I32(static_cast<int32_t>(list.size()));
             for (const HouseFlame& flame : list)
-                WriteFlame(out, flame, v);
+                WriteFlameRecord(out, flame, false, v >= 10, v >= 12);
         }
     for (const GraphicWriter& g : f.pictures)
         WriteGraphic(out, g, v >= 4);
@@ -97,7 +81,7 @@ std::vector<uint8_t> HouseTypeFileBytes(const HouseTypeFile& f) {
 }
 
 bool WriteHouseType(std::string_view gameDir, const HouseTypeFile& file, bool compressed) {
-    return SaveBytes(TypeFilePath(gameDir, "Houses", file.name, "kht"), HouseTypeFileBytes(file), compressed);
+    return SaveBytes(MakeTypeFilePath(gameDir, "Houses", file.name, "kht"), HouseTypeFileBytes(file), compressed);
 }
 
 } // namespace kv2w

@@ -1,4 +1,5 @@
 #pragma once
+#include "Game/HouseType.h"
 #include "writers/TypeWriterCommon.h"
 
 // Writer of house type files ("Houses/<name>.kht", file id "HOUSETYP") in versions 0 to 12.
@@ -16,18 +17,8 @@ struct HouseChild {
     int32_t id = 0; // version 9 on
 };
 
-struct HouseFlame {
-    std::string name; // category "Flames"
-    SPoint16 offset{};
-    int32_t width = 32;
-    int32_t height = 32;
-    uint32_t lightColor = 0; // version 10 on
-    Quad lightQuad{};
-    int32_t flicker = 0;
-    bool lightFlag = false;
-    int32_t sootIndex = -1; // version 12 on
-    Quad sootQuad{};
-};
+// Light from version 10 on, soot stain from 12 on.
+using HouseFlame = FlameRecord;
 
 struct HouseDoor {
     Polygon polygon;
@@ -38,23 +29,11 @@ struct HouseDoor {
     int32_t dir = -1;
 };
 
-// Picture slots in file order.
-enum HousePicture {
-    kOutStandard,
-    kOutHalfburned1,
-    kOutHalfburned2,
-    kOutFullburned,
-    kInStandard,
-    kInHalfburned1,
-    kInHalfburned2,
-    kInFullburned
-};
-
 struct HouseTypeFile {
     std::string name; // the file name; not stored in the file
     int32_t version = 12;
-    std::array<GraphicWriter, 8> pictures; // by HousePicture
-    int32_t outdoorIdCounter = 0;          // version 9 on
+    std::array<GraphicWriter, kHousePictures> pictures; // by EHousePicture
+    int32_t outdoorIdCounter = 0;                       // version 9 on
     int32_t indoorIdCounter = 0;
     std::string material; // version 4 on
     std::string terrain;

@@ -1,5 +1,6 @@
 #include "writers/ObjectTypeWriter.h"
 
+#include "Game/TypeFile.h"
 #include "Platform/Stream.h"
 #include "Platform/Text.h"
 #include "writers/WriterFile.h"
@@ -37,23 +38,6 @@ void WriteChild(Platform::BinaryWriter& out, const ObjectChild& c, int v) {
             WriteQuad(out, c.storedQuad);
             WriteQuad(out, c.lightQuad);
         }
-    }
-}
-
-void WriteFire(Platform::BinaryWriter& out, const ObjectFire& f, int v) {
-    out.String(f.name, true);
-    out.I32(PackPoint(f.offset));
-    out.I32(f.width);
-    out.I32(f.height);
-    if (v >= 16) {
-        out.U32(f.lightColor);
-        WriteQuad(out, f.lightQuad);
-        out.I32(f.flicker);
-        out.Bool(f.lightFlag);
-    }
-    if (v >= 18) {
-        out.I32(f.sootIndex);
-        WriteQuad(out, f.sootQuad);
     }
 }
 
@@ -124,7 +108,7 @@ std::vector<uint8_t> ObjectTypeFileBytes(const ObjectTypeFile& f) {
         for (const auto* list : {&f.smallFires, &f.bigFires}) {
             out.I32(static_cast<int32_t>(list->size()));
             for (const ObjectFire& fire : *list)
-                WriteFire(out, fire, v);
+                WriteFlameRecord(out, fire, true, v >= 16, v >= 18);
         }
     for (const GraphicWriter& g : f.pictures)
         WriteGraphic(out, g, v >= 4);
@@ -133,7 +117,7 @@ std::vector<uint8_t> ObjectTypeFileBytes(const ObjectTypeFile& f) {
 
 bool WriteObjectType(std::string_view gameDir, const ObjectTypeFile& file, bool compressed) {
     std::string folder = "Objects/" + file.category;
-    return SaveBytes(TypeFilePath(gameDir, folder, file.name, "kot"), ObjectTypeFileBytes(file), compressed);
+    return SaveBytes(MakeTypeFilePath(gameDir, folder, file.name, "kot"), ObjectTypeFileBytes(file), compressed);
 }
 
 } // namespace kv2w

@@ -1,4 +1,5 @@
 #pragma once
+#include "Game/ObjectType.h"
 #include "writers/TypeWriterCommon.h"
 
 // Writer of object type files ("Objects/<category>/<name>.kot", file id "OBJTYP")
@@ -43,21 +44,9 @@ struct ObjectChild {
     Quad lightQuad{};
 };
 
-struct ObjectFire {
-    std::string name; // category "Flames"; a zero byte follows even when empty
-    SPoint16 offset{};
-    int32_t width = 32;
-    int32_t height = 32;
-    uint32_t lightColor = 0; // version 16 on
-    Quad lightQuad{};
-    int32_t flicker = 0;
-    bool lightFlag = false;
-    int32_t sootIndex = -1; // version 18 on
-    Quad sootQuad{};
-};
-
-// Picture slots in file order.
-enum ObjectPicture { kNormal, kFire, kSmallFire, kHalfburned, kFullburned };
+// Light from version 16 on, soot stain from 18 on; a zero byte follows even an
+// empty name.
+using ObjectFire = FlameRecord;
 
 struct NamedType {
     std::string name;
@@ -73,7 +62,7 @@ struct ObjectTypeFile {
     // Particle types:
     EmitterSettings emitter;
     // Ordinary types:
-    std::array<GraphicWriter, 5> pictures; // by ObjectPicture
+    std::array<GraphicWriter, kObjectPictures> pictures; // by EObjectPicture
     uint8_t opacity = 100;
     std::array<uint8_t, 6> flags{}; // flag 2 from version 6, 3 from 10, 4 from 14, 5 from 17, 6 from 19
     uint8_t drawLayer = 0;          // particle types: version 13 on

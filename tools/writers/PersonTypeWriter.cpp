@@ -1,5 +1,6 @@
 #include "writers/PersonTypeWriter.h"
 
+#include "Game/TypeFile.h"
 #include "Platform/Stream.h"
 #include "writers/WriterFile.h"
 
@@ -52,7 +53,7 @@ std::vector<uint8_t> PersonTypeFileBytes(const PersonTypeFile& f) {
 }
 
 bool WritePersonType(std::string_view gameDir, const PersonTypeFile& file, bool compressed) {
-    return SaveBytes(TypeFilePath(gameDir, "Persons", file.name, "kpt"), PersonTypeFileBytes(file), compressed);
+    return SaveBytes(MakeTypeFilePath(gameDir, "Persons", file.name, "kpt"), PersonTypeFileBytes(file), compressed);
 }
 
 } // namespace kv2w
