@@ -94,6 +94,7 @@ void RunSearches(benchmark::State& state, int kind) {
         const auto begin = std::chrono::steady_clock::now();
         int ticks = 0;
         do {
+            field.world.NewTick();
             const auto t0 = std::chrono::steady_clock::now();
             m->FindPath();
             const double dt = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();

@@ -344,8 +344,8 @@ bool CBaseObject::LoadState(Platform::BinaryReader& in) {
     m_ppLink = nullptr;
     if (linkIndex >= 0) {
         CEnvironment* game = GetGameWorld();
-        const CEnvironment::STable* cars = game ? game->GetTable(kKindCar) : nullptr;
-        if (cars && linkIndex >= cars->iCapacity) {
+        const CObjectTable<CBaseObject>* cars = game ? game->GetTable(kKindCar) : nullptr;
+        if (cars && linkIndex >= cars->GetCapacity()) {
             in.Fail();
             return false;
         }

@@ -80,7 +80,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         return nullptr;
     }
     const bool person = m_iKind == kKindPerson;
-    const std::vector<CBaseObject**>& set = GatherCellObjects(world, cells, this);
+    CObjectSet& set = GatherCellObjects(world, cells, this);
 
     const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
     const int32_t mission = GetCurrentMissionNumber();
@@ -95,7 +95,8 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         return handle;
     };
 
-    for (CBaseObject** handle : set) {
+    for (SObjectNode* node = set.pNext; node; node = node->pNext) {
+        CBaseObject** handle = node->ppHandle;
         CBaseObject* other = handle ? *handle : nullptr;
         if (!other || other == this)
             continue;

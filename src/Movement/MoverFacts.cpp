@@ -1,9 +1,16 @@
 #include "Movement/MoverFacts.h"
 
 #include "Game/Environment.h"
+#include "Game/House.h"
+#include "Game/HouseType.h"
+#include "Game/Object.h"
+#include "Game/ObjectType.h"
+#include "Game/VObject.h"
 #include "Game/WorldServices.h"
+#include "Mission/BaseMission.h"
 #include "Movement/Direction.h"
 #include "Movement/PathFollower.h"
+#include "main/Shell.h"
 
 #include <cstdlib>
 
@@ -74,27 +81,66 @@ void LieDownPerson(CBaseObject* person) {
         unit->LieDown();
 }
 
-const CFloorPolygon* GetHouseInterior(const CBaseObject*, int32_t) { return nullptr; }
+const CFloorPolygon* GetHouseInterior(const CBaseObject* house, int32_t area) {
+    if (!house || house->m_iKind != kKindHouse || area < 0 || area >= kHouseDoors)
+        return nullptr;
+    return &static_cast<const CHouse*>(house)->m_aDoors[area];
+}
 
-const CTerrain* GetPassageTerrain(const CBaseObject*) { return nullptr; }
+const CTerrain* GetPassageTerrain(const CBaseObject* object) {
+    if (!object)
+        return nullptr;
+    switch (object->m_iKind) {
+    case kKindObject: {
+        const CObject* o = static_cast<const CObject*>(object);
+        const CObjectType* t = o->GetObjectType();
+        return t ? (o->IsBurnedDown() ? t->m_pTerrainAfterFire : t->m_pTerrain) : nullptr;
+    }
+    case kKindHouse: {
+        const CHouse* h = static_cast<const CHouse*>(object);
+        const CHouseType* t = h->GetHouseType();
+        return t ? (h->IsBurnedDown() ? t->m_pTerrainAfterFire : t->m_pTerrain) : nullptr;
+    }
+    case kKindVObject:
+        return static_cast<const CVObject*>(object)->m_pTerrain;
+    default:
+        return nullptr;
+    }
+}
 
-const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
-                                                    const CBaseObject* mover) {
-    static std::vector<CBaseObject**> set;
-    set = world->GetObjectsInRect(cells.firstColumn * 64, cells.firstRow * 16, cells.lastColumn * 64,
-                                  cells.lastRow * 16, -1);
-    (void)mover;
+CObjectSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CBaseObject* mover) {
+    CObjectSet& set = world->ScratchSet();
+    world->ClearObjectSet(set);
+    const bool person = mover->m_iKind == kKindPerson;
+    for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)
+        for (int r = cells.firstRow; r <= cells.lastRow; ++r) {
+            CObjectSet& cell = world->Grid().Cell(c, r);
+            if (person)
+                world->CollectCellObjectsForPerson(cell, set, mover->m_iLayer);
+            else
+                world->CollectCellObjects(cell, set, mover->m_iLayer);
+        }
+    if (person) {
+        CBaseObject** linked = GetPersonLinkedObject(mover);
+        if (linked && *linked)
+            world->AddToObjectSet(set, linked);
+    }
     return set;
 }
 
-int32_t WorldPixelWidth() { return kGridColumns * 64 + 32; }
-int32_t WorldPixelHeight() { return kGridRows * 16; }
+int32_t WorldPixelWidth() {
+    const CEnvironment* world = GetCurrentWorld();
+    return world ? world->m_iPixelWidth : 0;
+}
+
+int32_t WorldPixelHeight() {
+    const CEnvironment* world = GetCurrentWorld();
+    return world ? world->m_iPixelHeight : 0;
+}
 
 bool HasShoveFlag(const CBaseObject*) { return false; }
 
-int32_t GetCurrentMissionNumber() {
-    return g_WorldServices.currentMissionNumber ? g_WorldServices.currentMissionNumber() : 0;
-}
+int32_t GetCurrentMissionNumber() { return g_pCurrentMission ? g_pCurrentMission->m_iMissionNumber : 0; }
 
 bool OnMoverBlocked(CBaseObject* mover, CBaseObject* blocker, int32_t index) {
     return g_WorldServices.onMoverBlocked ? g_WorldServices.onMoverBlocked(mover, blocker, index) : true;

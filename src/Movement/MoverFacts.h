@@ -8,6 +8,7 @@ class CFloorPolygon;
 class CTerrain;
 struct SGridRange;
 class CEnvironment;
+struct SObjectNode;
 class CPathFollower;
 
 // What the movement code asks of cars, persons, objects, houses and the current
@@ -58,10 +59,9 @@ bool GetActionTarget(CAction* action, CBaseObject*** handle, int32_t* id);
 void PushPedestrian(CPathFollower* car, CBaseObject* person, int threshold, int back);
 
 // The objects registered in the cells of a range that the mover may meet (its
-// layer; a person in a house also meets houses), each once; a person's carried
-// object is added. The list is reused by the next call.
-const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
-                                                    const CBaseObject* mover);
+// layer; a person in a house also meets houses), each once, in the world's scratch
+// set; a person's carried object is added.
+SObjectNode& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CBaseObject* mover);
 
 // The size of the current world in pixels.
 int32_t WorldPixelWidth();

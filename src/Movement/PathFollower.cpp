@@ -257,18 +257,10 @@ int CountSearchingUnits() {
     CEnvironment* world = GetCurrentWorld();
     if (!world)
         return 0;
-    int count = 0;
-    for (int32_t kind : {kKindCar, kKindPerson}) {
-        const CEnvironment::STable* t = world->GetTable(kind);
-        for (int32_t i = 0; t && i < t->iHigh; ++i) {
-            const CPathFollower* unit = AsPathFollower(t->ppSlots[i]);
-            if (!unit)
-                continue;
-            const CAction* front = unit->GetFrontAction();
-            if ((unit->m_cMoveFlags & (kMoveSearching | kMoveRouting)) ||
-                (front && front->m_bMovement && front->m_bStartPending))
-                ++count;
-        }
+    // The world's update asks for a recount once per tick; the first search does it.
+    if (world->m_bRecountMoving) {
+        world->CountMovingUnits();
+        world->m_bRecountMoving = 0;
     }
-    return count;
+    return world->m_iMovingUnits;
 }

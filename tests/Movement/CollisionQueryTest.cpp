@@ -1,7 +1,9 @@
 #include "Game/StuffHolder.h"
+#include "Mission/BaseMission.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFixture.h"
 #include "Movement/StepProbe.h"
+#include "main/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +73,12 @@ TEST_F(CollisionQuery, ShockedPersonBlocksInMissionEleven) {
     int16_t edge;
     uint8_t kind;
     EXPECT_EQ(car->QueryCollision(0x52, 102, 100, 4, &edge, &kind, nullptr), nullptr);
-    g_WorldServices.currentMissionNumber = [] { return 11; };
+    CBaseMission mission;
+    mission.m_iMissionNumber = 11;
+    g_pCurrentMission = &mission;
     EXPECT_NE(car->QueryCollision(0x52, 102, 100, 4, &edge, &kind, nullptr), nullptr);
     EXPECT_EQ(kind, kHitPerson);
+    g_pCurrentMission = nullptr;
 }
 
 TEST_F(CollisionQuery, EdgeOfTheObstacleAndTheStreetSpeed) {
@@ -211,6 +216,97 @@ TEST_F(MoveProbe, ACircumventionWithoutAWayWalksThroughItsPhasesAndGivesUp) {
     for (int i = 0; i < 1000 && car->m_pProbeBuffer; ++i)
         car->StepProbe(false);
     EXPECT_EQ(car->m_pProbeBuffer, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using kv2test::StaticObstacles;
+
+TEST_F(CollisionQuery, TerrainsOfObjectsHousesAndScenery) {
+    struct Case {
+        const char* name;
+        int kind;       // of the obstacle
+        int32_t value;  // its terrain's value for every class
+        uint8_t answer; // kind answered
+        int32_t speed;  // speed factor afterwards (-2: not checked)
+    };
+    const Case cases[] = {
+        {"object that blocks", kKindObject, 0, kHitObject, 100},
+        {"object that slows", kKindObject, 50, kHitNone, 50},
+        {"object that does not hinder", kKindObject, 100, kHitNone, 100},
+        {"house that blocks", kKindHouse, 0, kHitHouse, 100},
+        {"house whose value is not 0", kKindHouse, 50, kHitNone, 100},
+        {"scenery that blocks", kKindVObject, 0, kHitScenery, -2},
+        {"scenery that slows", kKindVObject, 40, kHitNone, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoverWorld world;
+        StaticObstacles obstacles(world.scope.world);
+        CBaseObject* o = c.kind == kKindObject  ? static_cast<CBaseObject*>(obstacles.Object(200, 200, 20, 10, c.value))
+                         : c.kind == kKindHouse ? static_cast<CBaseObject*>(obstacles.House(200, 200, 20, 10, c.value))
+                                                : obstacles.Scenery(200, 200, 20, 10, c.value);
+        TestMover* m = world.Add(kKindPerson, &personType, 500, 500, 4);
+        int16_t edge = -1;
+        uint8_t kind = 99;
+        CBaseObject** h = m->QueryCollision(0x12, 205, 200, 4, &edge, &kind, nullptr);
+        EXPECT_EQ(kind, c.answer);
+        EXPECT_EQ(h ? *h : nullptr, c.answer ? o : nullptr);
+        if (c.speed != -2)
+            EXPECT_EQ(m->m_iSpeedFactor, c.speed);
+        // Apart from it the street (none here) gives full speed.
+        m->QueryCollision(0x12, 400, 400, 4, &edge, &kind, nullptr);
+        EXPECT_EQ(m->m_iSpeedFactor, 100);
+    }
+}
+
+TEST_F(CollisionQuery, TheSmallestTerrainValueWins) {
+    StaticObstacles obstacles(w.scope.world);
+    obstacles.Object(200, 200, 20, 10, 60);
+    obstacles.Object(210, 200, 20, 10, 30);
+    obstacles.Scenery(205, 200, 30, 20, 45);
+    TestMover* m = w.Add(kKindPerson, &personType, 500, 500, 4);
+    int16_t edge;
+    uint8_t kind;
+    EXPECT_EQ(m->QueryCollision(0x12, 205, 200, 4, &edge, &kind, nullptr), nullptr);
+    EXPECT_EQ(m->m_iSpeedFactor, 30);
+    // A blocking object answers the smallest value met before it.
+    obstacles.Object(205, 203, 4, 4, 0);
+    EXPECT_NE(m->QueryCollision(0x12, 205, 200, 4, &edge, &kind, nullptr), nullptr);
+    EXPECT_EQ(kind, kHitObject);
+    EXPECT_LE(m->m_iSpeedFactor, 100);
+}
+
+TEST_F(CollisionQuery, APersonInsideAHouseKeepsToItsArea) {
+    StaticObstacles obstacles(w.scope.world);
+    CHouse* house = obstacles.House(300, 300, 60, 40, 0, 40, 20);
+    // Another house nearby never blocks a person inside the first one.
+    obstacles.House(380, 300, 15, 40, 0);
+    class Inside : public TestMover {
+    public:
+        using TestMover::TestMover;
+        const SHouseLink* GetHouseLink() const override { return &link; }
+        SHouseLink link;
+    };
+    auto* p = new Inside(kKindPerson, &personType);
+    p->m_fPosX = 300;
+    p->m_fPosY = 300;
+    p->m_iLayer = 2;
+    p->link.house = house->m_ppHandle;
+    p->link.houseId = house->m_iId;
+    p->UpdateFootprint();
+    p->UpdateGridBox();
+    w.scope.world.InsertIntoTable(kKindPerson, p);
+    w.scope.world.RegisterObject(p->m_ppHandle);
+    int16_t edge;
+    uint8_t kind = 99;
+    EXPECT_EQ(p->QueryCollision(0x12, 310, 305, 4, &edge, &kind, nullptr), nullptr);
+    EXPECT_EQ(kind, kHitNone);
+    // Leaving the area (the door box of 40 x 20 around the house's origin).
+    EXPECT_EQ(p->QueryCollision(0x12, 339, 305, 4, &edge, &kind, nullptr), house->m_ppHandle);
+    EXPECT_EQ(kind, kHitArea);
 }
 
 } // namespace

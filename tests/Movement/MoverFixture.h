@@ -79,14 +79,90 @@ public:
 
 } // namespace kv2test
 
+#include "Game/House.h"
+#include "Game/HouseType.h"
+#include "Game/Object.h"
+#include "Game/ObjectType.h"
+#include "Game/Terrain.h"
+#include "Game/VObject.h"
 #include "Game/WorldFixture.h"
 
 namespace kv2test {
 
+// Fixed obstacles of the three kinds that carry a terrain.
+class StaticObstacles {
+public:
+    explicit StaticObstacles(CEnvironment& world) : m_World(world) {}
+    CTerrain* Terrain(int32_t value) {
+        m_Terrains.push_back(std::make_unique<CTerrain>());
+        for (int32_t& v : m_Terrains.back()->m_aiPassage)
+            v = value;
+        return m_Terrains.back().get();
+    }
+    static void Box(CFloorPolygon& out, int halfX, int halfY) {
+        out.Clear();
+        auto s = [](int v) { return static_cast<int16_t>(v); };
+        out.InsertVertex(0, s(-halfX), s(-halfY));
+        out.InsertVertex(1, s(halfX), s(-halfY));
+        out.InsertVertex(2, s(halfX), s(halfY));
+        out.InsertVertex(3, s(-halfX), s(halfY));
+    }
+    CObject* Object(float x, float y, int halfX, int halfY, int32_t value) {
+        m_ObjectTypes.push_back(std::make_unique<CObjectType>("Crate", "Things"));
+        CObjectType* type = m_ObjectTypes.back().get();
+        type->m_ppFootprints[0] = new CFloorPolygon; // the type frees it
+        Box(*type->m_ppFootprints[0], halfX, halfY);
+        type->m_pTerrain = Terrain(value);
+        CBaseObject** h = m_World.CreateObject(type, x, y);
+        return h ? static_cast<CObject*>(*h) : nullptr;
+    }
+    CHouse* House(float x, float y, int halfX, int halfY, int32_t value, int doorHalfX = 0, int doorHalfY = 0) {
+        m_HouseTypes.push_back(std::make_unique<CHouseType>("Haus"));
+        CHouseType* type = m_HouseTypes.back().get();
+        type->m_ppFootprints[0] = new CFloorPolygon;
+        Box(*type->m_ppFootprints[0], halfX, halfY);
+        type->m_pTerrain = Terrain(value);
+        if (doorHalfX > 0) {
+            type->m_pDoors.push_back(std::make_unique<CFloorPolygon>());
+            Box(*type->m_pDoors.back(), doorHalfX, doorHalfY);
+            type->m_iDoorCount = 1;
+        }
+        CHouse* house = new CHouse;
+        house->SetType(type);
+        house->m_fDrawX = x;
+        house->m_fDrawY = y;
+        house->InitInstance();
+        m_World.InsertIntoTable(kKindHouse, house);
+        m_World.RegisterObject(house->m_ppHandle);
+        return house;
+    }
+    CVObject* Scenery(float x, float y, int halfX, int halfY, int32_t value) {
+        CVObject* area = new CVObject;
+        CFloorPolygon outline;
+        Box(outline, halfX, halfY);
+        area->m_Outline.AssignTranslated(outline, x, y);
+        area->m_Footprint.AssignTranslated(area->m_Outline, 0, 0);
+        area->UpdateGridBox();
+        area->m_pTerrain = Terrain(value);
+        m_World.InsertIntoTable(kKindVObject, area);
+        m_World.RegisterVObject(area->m_ppHandle);
+        return area;
+    }
+
+private:
+    CEnvironment& m_World;
+    std::vector<std::unique_ptr<CTerrain>> m_Terrains;
+    std::vector<std::unique_ptr<CObjectType>> m_ObjectTypes;
+    std::vector<std::unique_ptr<CHouseType>> m_HouseTypes;
+};
+
 // A world made current with movers entered into its tables.
 class MoverWorld {
 public:
-    MoverWorld() { InitDirectionTable(); }
+    MoverWorld() {
+        InitDirectionTable();
+        scope.world.SetLevelSize(300, 600);
+    }
     // The world owns the movers entered into it.
     TestMover* Add(int32_t kind, MoverType* type, float x, float y, int dir) {
         auto* m = new TestMover(kind, type);
@@ -102,11 +178,10 @@ public:
         m_Movers.push_back(m);
         return m;
     }
-    // Runs the queues of all movers for one tick, as the world's update does.
-    void Tick() {
-        for (TestMover* m : m_Movers)
-            m->ProcessActions();
-    }
+    // One tick of the world: every object's update and queue.
+    void Tick() { scope.world.Update(); }
+    // What the world's update does before a search runs outside it.
+    void NewTick() { scope.world.m_bRecountMoving = 1; }
 
     WorldScope scope;
     std::vector<TestMover*> m_Movers;

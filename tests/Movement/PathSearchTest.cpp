@@ -175,6 +175,7 @@ TEST_F(RandomFields, SearchersShareTheBudgetAndLiveNodesStayBounded) {
         m->m_cMoveFlags |= kMoveMoving;
         m->m_fStepSpeed = m->m_fCurSpeed;
     }
+    W().NewTick();
     EXPECT_EQ(CountSearchingUnits(), 3); // unstarted movement actions count
     for (TestMover* m : {a, b, c})
         m->FindPath();
@@ -185,6 +186,7 @@ TEST_F(RandomFields, SearchersShareTheBudgetAndLiveNodesStayBounded) {
     }
     // Every search ends, and no tree ever holds more than the limit plus one expansion.
     for (int t = 0; t < 400; ++t) {
+        W().NewTick();
         bool any = false;
         for (TestMover* m : {a, b, c}) {
             if (!m->m_pSearch)
@@ -241,6 +243,7 @@ TEST_F(PathSearchScenarios, ClearingTheQueueEndsARunningSearch) {
     // A hundred searchers share the budget: one node each per tick.
     for (int i = 0; i < 99; ++i)
         W().Add(kKindPerson, &personType, 20 + static_cast<float>(i) * 8, 50, 4)->m_cMoveFlags |= kMoveSearching;
+    W().NewTick();
     p->FindPath();
     ASSERT_NE(p->m_pSearch, nullptr);
     EXPECT_EQ(p->m_pSearch->m_iExpansions, 1);
@@ -257,6 +260,7 @@ TEST_F(PathSearchScenarios, ClearingTheQueueEndsARunningSearch) {
 TEST_F(PathSearchScenarios, OnlyPathMovesAndGoNearestMovesArePlanned) {
     TestMover* p = W().Add(kKindPerson, &personType, 100, 400, 4);
     ASSERT_TRUE(p->AddAction(4, kActWait, ActionArgs().Int(1000)));
+    W().NewTick();
     EXPECT_FALSE(p->FindPath());
     EXPECT_EQ(p->GetActionCount(), 0);
     // Backwards path moves are not searched either.
@@ -299,6 +303,40 @@ TEST_F(PathSearchScenarios, GoNearestReachesOneOfItsPoints) {
                        DistanceXY(p->m_fPosX, p->m_fPosY, 150, 250) < 1 ||
                        DistanceXY(p->m_fPosX, p->m_fPosY, 100, 560) < 1;
     EXPECT_TRUE(atOne) << p->m_fPosX << "," << p->m_fPosY;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PathSearchScenarios, ATargetInsideAHouseMovesToAFreePoint) {
+    kv2test::StaticObstacles obstacles(W().scope.world);
+    CHouse* house = obstacles.House(400, 300, 40, 20, 0);
+    TestMover* p = W().Add(kKindPerson, &personType, 100, 300, 4);
+    ASSERT_TRUE(Go(p, 400, 300));
+    EXPECT_TRUE(RunToEnd(p, 3000));
+    // Out of the house, beside it, and no farther than the free-point walk reaches.
+    int16_t edge;
+    uint8_t kind = 0;
+    EXPECT_EQ(p->QueryCollision(0x11, p->m_fPosX, p->m_fPosY, 0, &edge, &kind, nullptr), nullptr);
+    EXPECT_LT(DistanceXY(p->m_fPosX, p->m_fPosY, 400, 300), 60.0f);
+    EXPECT_GT(DistanceXY(p->m_fPosX, p->m_fPosY, 400, 300), 20.0f);
+    EXPECT_NE(house, nullptr);
+}
+
+TEST_F(PathSearchScenarios, AroundObjectsAndScenery) {
+    kv2test::StaticObstacles obstacles(W().scope.world);
+    obstacles.Object(300, 300, 15, 60, 0);
+    obstacles.Scenery(450, 330, 20, 50, 0);
+    for (int kind : {kKindPerson, kKindCar}) {
+        SCOPED_TRACE(kind);
+        TestMover* m = W().Add(kind, kind == kKindCar ? &carType : &personType, 150, 300, 4);
+        ASSERT_TRUE(Go(m, 600, 310));
+        EXPECT_TRUE(RunToEnd(m, 4000));
+        EXPECT_NEAR(m->m_fPosX, 600.0f, 1.0f);
+        EXPECT_NEAR(m->m_fPosY, 310.0f, 1.0f);
+        m->SetPosition(-500, -500, false, 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+// A world table of one object kind: a fixed array of slots that never moves while
+// the world exists, so a slot's address serves as the handle of the object in it.
+// The table does not own the objects; the world deletes them.
+template <class TObject> class CObjectTable {
+public:
+    explicit CObjectTable(int32_t capacity) : m_iCapacity(capacity), m_ppSlots(new TObject*[capacity]) {
+        std::memset(static_cast<void*>(m_ppSlots), 0, sizeof(TObject*) * static_cast<size_t>(capacity));
+    }
+    ~CObjectTable() { delete[] m_ppSlots; }
+    CObjectTable(const CObjectTable&) = delete;
+    CObjectTable& operator=(const CObjectTable&) = delete;
+
+    // The lowest empty slot below the high-water count, else the next one above it;
+    // -1 (nothing stored) when the table is full.
+    int32_t Insert(TObject* object) {
+        for (int32_t i = 0; i < m_iHighWater; ++i) {
+            if (!m_ppSlots[i]) {
+                m_ppSlots[i] = object;
+                ++m_iLive;
+                return i;
+            }
+        }
+        if (m_iHighWater >= m_iCapacity)
+            return -1;
+        m_ppSlots[m_iHighWater] = object;
+        ++m_iLive;
+        return m_iHighWater++;
+    }
+
+    // Empties a slot that holds an object; the high-water count stays.
+    void Remove(int32_t index) {
+        if (index < 0 || index >= m_iCapacity || !m_ppSlots[index])
+            return;
+        m_ppSlots[index] = nullptr;
+        --m_iLive;
+    }
+
+    // Forgets every slot (after the objects were deleted).
+    void Reset() {
+        std::memset(static_cast<void*>(m_ppSlots), 0, sizeof(TObject*) * static_cast<size_t>(m_iCapacity));
+        m_iLive = 0;
+        m_iHighWater = 0;
+    }
+
+    TObject* At(int32_t index) const { return index >= 0 && index < m_iCapacity ? m_ppSlots[index] : nullptr; }
+    TObject** Slot(int32_t index) { return index >= 0 && index < m_iCapacity ? &m_ppSlots[index] : nullptr; }
+    // The index of a slot address of this table, or -1.
+    int32_t IndexOf(TObject* const* slot) const {
+        if (slot < m_ppSlots || slot >= m_ppSlots + m_iCapacity)
+            return -1;
+        return static_cast<int32_t>(slot - m_ppSlots);
+    }
+    bool Holds(TObject* const* slot) const { return IndexOf(slot) >= 0; }
+
+    int32_t GetLiveCount() const { return m_iLive; }
+    int32_t GetHighWater() const { return m_iHighWater; }
+    int32_t GetCapacity() const { return m_iCapacity; }
+
+private:
+    int32_t m_iLive = 0;
+    int32_t m_iHighWater = 0;
+    int32_t m_iCapacity;
+    TObject** m_ppSlots;
+};

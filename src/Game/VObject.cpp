@@ -1,0 +1,6 @@
+#include "Game/VObject.h"
+
+CVObject::CVObject() {
+    m_iKind = 5;
+    m_pType = nullptr;
+}
