@@ -23,18 +23,18 @@ constexpr float kWidth = 100 * 64, kHeight = 100 * 16;
 struct Field {
     CFPHolder vertexPool;
     CCLHolder store;
-    std::vector<std::unique_ptr<MoverType>> types;
     MoverWorld world;
+    kv2test::StaticObstacles obstacles{world.scope.world};
     explicit Field(uint32_t seed) {
         g_pFPHolder = &vertexPool;
         g_pCLHolder = &store;
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> px(40, kWidth - 40), py(40, kHeight - 40);
         std::uniform_int_distribution<int> hw(8, 40), hh(4, 20);
+        // Objects whose terrain stops every passage class.
         for (int i = 0; i < 200; ++i) {
             const int w = hw(rng), h = hh(rng);
-            types.push_back(std::make_unique<MoverType>("Box", h * 2, w, 0.0f, 10));
-            world.Add(kKindCar, types.back().get(), px(rng), py(rng), 0);
+            obstacles.Object(px(rng), py(rng), w, h, 0);
         }
     }
     ~Field() {

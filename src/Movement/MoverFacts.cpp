@@ -108,7 +108,7 @@ const CTerrain* GetPassageTerrain(const CBaseObject* object) {
     }
 }
 
-CObjectSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CBaseObject* mover) {
+CObjectSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover) {
     CObjectSet& set = world->ScratchSet();
     world->ClearObjectSet(set);
     const bool person = mover->m_iKind == kKindPerson;
@@ -121,7 +121,7 @@ CObjectSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, cons
                 world->CollectCellObjects(cell, set, mover->m_iLayer);
         }
     if (person) {
-        CBaseObject** linked = GetPersonLinkedObject(mover);
+        CBaseObject** linked = mover->GetCarriedObject();
         if (linked && *linked)
             world->AddToObjectSet(set, linked);
     }

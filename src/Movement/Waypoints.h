@@ -29,7 +29,10 @@ struct STrailEntry {
 
 // i modulo 25, never negative: entry tail + j of the ring is
 // WrapWaypointIndex(tail + j).
-int WrapWaypointIndex(int8_t i);
+inline int WrapWaypointIndex(int8_t i) {
+    const int r = i % kWaypointCount;
+    return r < 0 ? r + kWaypointCount : r;
+}
 
 // The ring holds at most 24 pending entries: full when the write index stands one
 // entry before the read index.
