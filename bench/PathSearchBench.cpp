@@ -7,7 +7,7 @@
 #include <random>
 
 #include "Action/Action.h"
-#include "Action/ActionArgs.h"
+#include "Action/Actions/MoveQueue.h"
 #include "Base/FPHolder.h"
 #include "Movement/MoverFixture.h"
 #include "Movement/PathSearch.h"
@@ -75,20 +75,7 @@ void RunSearches(benchmark::State& state, int kind) {
         }
         m->SetPositionFacing(sx, sy, false, 4);
         m->ResetWaypoints();
-        m->AddAction(4, kActGo,
-                     ActionArgs()
-                         .Double(tx)
-                         .Double(ty)
-                         .Int(-1)
-                         .Int(0)
-                         .Int(0)
-                         .Double(0)
-                         .Double(0)
-                         .Int(0)
-                         .Handle(nullptr)
-                         .Double(0)
-                         .Double(0)
-                         .Int(0));
+        QueueGoAction(m, 4, tx, ty, -1, 0, 0, 0.0, 0.0, SMoveTarget{});
         m->m_cMoveFlags |= kMoveMoving;
         m->m_fStepSpeed = m->m_fCurSpeed;
         const auto begin = std::chrono::steady_clock::now();

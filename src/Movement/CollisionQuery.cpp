@@ -11,12 +11,6 @@ namespace {
 
 constexpr int32_t kNoValue = 9999;
 
-int32_t Passage(const CTerrain* terrain, int32_t m) {
-    if (m < 0 || m >= kPassClasses)
-        return -1;
-    return terrain ? terrain->m_aiPassage[m] : 100;
-}
-
 // The shape the query places, reused by every call.
 CFloorPolygon& ScratchShape() {
     static CFloorPolygon shape;
@@ -76,7 +70,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
     const CTerrain* street = g_pStuffHolder ? g_pStuffHolder->m_pStreet : nullptr;
     CEnvironment* world = GetCurrentWorld();
     if (!world) {
-        m_iSpeedFactor = street ? Passage(street, m) : 100;
+        m_iSpeedFactor = street ? PassageValue(street, m) : 100;
         return nullptr;
     }
     const bool person = m_iKind == kKindPerson;
@@ -107,7 +101,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         case kKindObject: {
             if (other->GetActionNumber() == kActBelongToRoadblock && civilSearching)
                 continue;
-            const int32_t t = Passage(GetPassageTerrain(other), m);
+            const int32_t t = PassageValue(GetPassageTerrain(other), m);
             if (t >= 100)
                 continue;
             const int crossing = shape->FindCrossingEdge(foot);
@@ -154,7 +148,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
             break;
         }
         case kKindHouse: {
-            if (m < 0 || m >= kPassClasses || Passage(GetPassageTerrain(other), m) != 0)
+            if (m < 0 || m >= kPassClasses || PassageValue(GetPassageTerrain(other), m) != 0)
                 continue;
             if (person && m_iLayer == 2) {
                 const SHouseLink* link = GetHouseLink();
@@ -176,7 +170,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
             return answer(handle, other, kHitHouse, crossing);
         }
         case kKindVObject: {
-            const int32_t t = Passage(GetPassageTerrain(other), m);
+            const int32_t t = PassageValue(GetPassageTerrain(other), m);
             if ((m == 4 || m == 5) && t > 0) {
                 // Such movers keep inside the area: crossing its outline is leaving it.
                 const int overlap = foot.Overlaps(*shape);
@@ -208,6 +202,6 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
     if (g != kNoValue)
         m_iSpeedFactor = g;
     else
-        m_iSpeedFactor = street ? Passage(street, m) : 100;
+        m_iSpeedFactor = street ? PassageValue(street, m) : 100;
     return nullptr;
 }

@@ -215,31 +215,28 @@ bool CPathFollower::ProbeMove(float sx, float sy, int sdir, float tx, float ty, 
                 return finish(false);
             }
             if (done) {
+                // The way found: where, the direction it arrives with and the one it turns to.
+                auto found = [&](float x, float y, int32_t code) {
+                    r.fX = x;
+                    r.fY = y;
+                    r.cSecondDir = rec->cDir;
+                    r.cDir = rec->cWantDir;
+                    r.iCode = code;
+                };
                 switch (rec->iState) {
                 case kStepFoundAhead:
                 case kStepFoundBacking:
-                    r.fX = rec->fX;
-                    r.fY = rec->fY;
-                    r.cSecondDir = rec->cDir;
+                    found(rec->fX, rec->fY,
+                          rec->iState == kStepFoundBacking ? kProbeBacked
+                          : rec->iCounter <= 0             ? kProbeStraight
+                                                           : kProbeStraightCounted);
                     r.cSweepDir = rec->cSweepDir;
-                    r.cDir = rec->cWantDir;
-                    r.iCode = rec->iState == kStepFoundBacking ? kProbeBacked
-                              : rec->iCounter <= 0             ? kProbeStraight
-                                                               : kProbeStraightCounted;
                     break;
                 case kStepFoundSliding:
-                    r.fX = rec->fX;
-                    r.fY = rec->fY;
-                    r.cSecondDir = rec->cDir;
-                    r.cDir = rec->cWantDir;
-                    r.iCode = kProbeSlid;
+                    found(rec->fX, rec->fY, kProbeSlid);
                     break;
                 case kStepFoundSlidBack:
-                    r.fX = rec->fSavedX;
-                    r.fY = rec->fSavedY;
-                    r.cSecondDir = rec->cDir;
-                    r.cDir = rec->cWantDir;
-                    r.iCode = kProbeSlidBacked;
+                    found(rec->fSavedX, rec->fSavedY, kProbeSlidBacked);
                     rec->cFlags |= kProbeFinished;
                     return finish(false);
                 default:

@@ -1,6 +1,7 @@
 #include "Movement/PathSearch.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -19,6 +20,14 @@ float LengthBetween(const SPathPoint* points, int from, int to) {
 bool IsSplitPoint(const SPathPoint& p) { return (p.cTags & kTagSplit) != 0; }
 
 } // namespace
+
+int32_t BaseKind(int32_t kind) {
+    for (int32_t k : {kNodeShortcut, kNodeCircled, kNodeCircumvent, kNodeSecondPoint, kNodeFinalTurn, kNodeSliding,
+                      kNodeBacking, kNodeStraight})
+        if (kind & k)
+            return k;
+    return kNodePlain;
+}
 
 void RemovePathLoops(SPathPoint* points, int* count, bool car) {
     const float limit = car ? 35.0f : 15.0f;

@@ -13,14 +13,6 @@
 
 namespace {
 
-int32_t BaseKind(int32_t kind) {
-    for (int32_t k : {kNodeShortcut, kNodeCircled, kNodeCircumvent, kNodeSecondPoint, kNodeFinalTurn, kNodeSliding,
-                      kNodeBacking, kNodeStraight})
-        if (kind & k)
-            return k;
-    return kNodePlain;
-}
-
 int HeadingOf(const SPathPoint& p) { return (p.cDir & kNodeDirUndecided) ? -1 : (p.cDir & 0x0f); }
 
 int32_t FlagByte(int32_t kind) {

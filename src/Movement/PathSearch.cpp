@@ -49,15 +49,6 @@ int PruneAnswer(CPathTree& tree, CPathNode* node) {
     return PruneSearchBranch(tree, node) ? kSearchGoOn : kSearchFailed;
 }
 
-// The kind that decides how a node is queued.
-int32_t BaseKind(int32_t kind) {
-    for (int32_t k : {kNodeShortcut, kNodeCircled, kNodeCircumvent, kNodeSecondPoint, kNodeFinalTurn, kNodeSliding,
-                      kNodeBacking, kNodeStraight})
-        if (kind & k)
-            return k;
-    return kNodePlain;
-}
-
 } // namespace
 
 bool CPathFollower::IsTargetBlockedByStatic(float x, float y) {

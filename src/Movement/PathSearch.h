@@ -62,6 +62,9 @@ struct SPathPoint {
     bool bChanged;
 };
 
+// The kind that decides how a node is queued.
+int32_t BaseKind(int32_t kind);
+
 // Cuts detours that come back close to an earlier waypoint: within 35 units for a
 // car or 15 for a person, when the way between is more than 1.5 times the straight
 // distance.

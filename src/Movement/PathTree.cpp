@@ -145,32 +145,32 @@ void DeleteNodes(CPathTree& tree, CPathNode* node) {
     delete node;
 }
 
+// A new node in one of the parent's child slots, replacing what was there.
+CPathNode* AddChild(CPathTree& tree, CPathNode* parent, CPathNode*& slot, float x, float y, uint8_t dir, uint8_t tags,
+                    int32_t kind, int32_t target, bool copyCorners) {
+    if (slot)
+        DeleteSubtree(tree, slot);
+    slot = NewNode(tree, parent, x, y, dir, tags, kind, target, copyCorners);
+    return slot;
+}
+
 } // namespace
 
 CPathNode* AddFirstChild(CPathTree& tree, CPathNode* parent, float x, float y, uint8_t dir, uint8_t tags, int32_t kind,
                          int32_t target) {
-    if (parent->m_pFirst)
-        DeleteSubtree(tree, parent->m_pFirst);
-    parent->m_pFirst = NewNode(tree, parent, x, y, dir, tags, kind, target, true);
-    return parent->m_pFirst;
+    return AddChild(tree, parent, parent->m_pFirst, x, y, dir, tags, kind, target, true);
 }
 
 CPathNode* AddSecondChild(CPathTree& tree, CPathNode* parent, float x, float y, uint8_t dir, uint8_t tags, int32_t kind,
                           int32_t target) {
-    if (parent->m_pSecond)
-        DeleteSubtree(tree, parent->m_pSecond);
-    parent->m_pSecond = NewNode(tree, parent, x, y, dir, tags, kind, target, true);
-    return parent->m_pSecond;
+    return AddChild(tree, parent, parent->m_pSecond, x, y, dir, tags, kind, target, true);
 }
 
 CPathNode* AddChildTakingCorners(CPathTree& tree, CPathNode* parent, float x, float y, uint8_t dir, uint8_t tags,
                                  int32_t kind, int32_t target) {
-    if (parent->m_pFirst)
-        DeleteSubtree(tree, parent->m_pFirst);
-    CPathNode* n = NewNode(tree, parent, x, y, dir, tags, kind, target, false);
+    CPathNode* n = AddChild(tree, parent, parent->m_pFirst, x, y, dir, tags, kind, target, false);
     n->m_pCorners = parent->m_pCorners;
     parent->m_pCorners = nullptr;
-    parent->m_pFirst = n;
     return n;
 }
 

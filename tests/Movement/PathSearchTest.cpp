@@ -2,6 +2,7 @@
 #include "Action/ActionArgs.h"
 #include "Action/Actions/Action_Go.h"
 #include "Action/Actions/MoveActions.h"
+#include "Action/Actions/MoveQueue.h"
 #include "Movement/MoverFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,20 +39,7 @@ protected:
         return W().Add(kKindCar, types.back().get(), x, y, 0);
     }
     static bool Go(TestMover* m, float x, float y) {
-        return m->AddAction(4, kActGo,
-                            ActionArgs()
-                                .Double(x)
-                                .Double(y)
-                                .Int(-1)
-                                .Int(0)
-                                .Int(0)
-                                .Double(0)
-                                .Double(0)
-                                .Int(0)
-                                .Handle(nullptr)
-                                .Double(0)
-                                .Double(0)
-                                .Int(0));
+        return QueueGoAction(m, 4, x, y, -1, 0, 0, 0.0, 0.0, SMoveTarget{});
     }
     // Runs ticks until the mover's queue is empty; false when it takes too long.
     // Every tick the mover must stand free of the parked boxes.
@@ -264,20 +252,7 @@ TEST_F(PathSearchScenarios, OnlyPathMovesAndGoNearestMovesArePlanned) {
     EXPECT_FALSE(p->FindPath());
     EXPECT_EQ(p->GetActionCount(), 0);
     // Backwards path moves are not searched either.
-    ASSERT_TRUE(p->AddAction(4, kActGo,
-                             ActionArgs()
-                                 .Double(300)
-                                 .Double(400)
-                                 .Int(-1)
-                                 .Int(1)
-                                 .Int(0)
-                                 .Double(0)
-                                 .Double(0)
-                                 .Int(0)
-                                 .Handle(nullptr)
-                                 .Double(0)
-                                 .Double(0)
-                                 .Int(0)));
+    ASSERT_TRUE(QueueGoAction(p, 4, 300, 400, -1, 1, 0, 0.0, 0.0, SMoveTarget{}));
     EXPECT_FALSE(p->FindPath());
     EXPECT_EQ(p->GetActionCount(), 0);
 }

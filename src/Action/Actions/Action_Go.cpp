@@ -1,6 +1,7 @@
 #include "Action/Actions/Action_Go.h"
 
 #include "Action/ActionArgs.h"
+#include "Action/Actions/MoveActions.h"
 #include "Action/Actions/MoveQueue.h"
 #include "Game/BaseObject.h"
 #include "Game/MovedObjectType.h"
@@ -263,6 +264,12 @@ int32_t CAction_Go::FinishSecondPoint(CPathFollower* o) {
     return ActFinished;
 }
 
+CBaseObject** CAction_Go::QueryAhead(CPathFollower* o, const SWaypoint& e, uint32_t flags, uint8_t* kind) {
+    int16_t edge = -1;
+    m_ppBlocker = o->QueryCollision(flags, e.fX, e.fY, e.cDir, &edge, kind, nullptr);
+    return m_ppBlocker;
+}
+
 bool CAction_Go::StandsOnSecondPoint(const CPathFollower* o) const {
     return (m_iFlags & MoveUseSecondPoint) && o->m_fPosX == static_cast<float>(m_dX2) &&
            o->m_fPosY == static_cast<float>(m_dY2);
@@ -321,21 +328,14 @@ int32_t CAction_Go::PersonFollowing(CPathFollower* o) {
         o->m_cMoveFlags &= static_cast<uint8_t>(~(kMoveReverse | kMoveSearching));
         return ActDropPlanned;
     }
-    const SWaypoint w = o->m_Waypoints[o->m_iWaypointRead];
     o->SavePosition();
-    if (o->m_cActDir != w.cDir) {
-        o->SetPositionFacing(o->m_fPosX, o->m_fPosY, false, w.cDir);
-        o->SetStayAnimation();
-    }
-    o->SetPosition(w.fX, w.fY, false, 0);
+    PlaceOnCurrentWaypoint(o, true);
     const CMovedObjectType* type = o->GetMovedType();
     const int n = type ? type->m_iStep : 10;
     for (int j = 0; j < n; ++j) {
         const SWaypoint& e = o->m_Waypoints[WrapWaypointIndex(static_cast<int8_t>(o->m_iWaypointRead + j))];
-        int16_t edge = -1;
         uint8_t kind = 0;
-        CBaseObject** h = o->QueryCollision(0x410, e.fX, e.fY, e.cDir, &edge, &kind, nullptr);
-        m_ppBlocker = h;
+        CBaseObject** h = QueryAhead(o, e, 0x410, &kind);
         CBaseObject* blocker = h ? *h : nullptr;
         CPathFollower* unit = AsPathFollower(blocker);
         const bool unitMoving = unit && (unit->m_cMoveFlags & kMoveMoving);
@@ -495,11 +495,7 @@ int32_t CAction_Go::CarFollowing(CPathFollower* o) {
     }
     o->SavePosition();
     const SWaypoint w = o->m_Waypoints[o->m_iWaypointRead];
-    if (o->m_cActDir != w.cDir) {
-        o->SetPositionFacing(o->m_fPosX, o->m_fPosY, false, w.cDir);
-        o->SetStayAnimation();
-    }
-    o->SetPosition(w.fX, w.fY, false, 0);
+    PlaceOnCurrentWaypoint(o, true);
     const CMovedObjectType* type = o->GetMovedType();
     const bool cautious = (m_iFlags & MoveCautious) != 0;
     const int step = type ? type->m_iStep : 10;
@@ -514,10 +510,8 @@ int32_t CAction_Go::CarFollowing(CPathFollower* o) {
     };
     for (int j = 0; j < n; ++j) {
         const SWaypoint& e = o->m_Waypoints[WrapWaypointIndex(static_cast<int8_t>(o->m_iWaypointRead + j))];
-        int16_t edge = -1;
         uint8_t kind = 0;
-        CBaseObject** h = o->QueryCollision(0x510, e.fX, e.fY, e.cDir, &edge, &kind, nullptr);
-        m_ppBlocker = h;
+        CBaseObject** h = QueryAhead(o, e, 0x510, &kind);
         CBaseObject* blocker = h ? *h : nullptr;
         CPathFollower* unit = AsPathFollower(blocker);
         // The rule for a standing car or person in the way; -1 goes on looking ahead.

@@ -4,6 +4,7 @@
 #include "Action/MoveAction.h"
 
 class ActionArgReader;
+struct SWaypoint;
 class CPathFollower;
 
 // Moves a person or a car to a point or to an object along a planned path: its
@@ -42,6 +43,8 @@ private:
     bool ObservationTest(CPathFollower* owner);
     int32_t MovedTargetTest(CPathFollower* owner);
     bool StandsOnSecondPoint(const CPathFollower* owner) const;
+    // What stands at a look-ahead waypoint; it becomes the blocker.
+    CBaseObject** QueryAhead(CPathFollower* owner, const SWaypoint& entry, uint32_t flags, uint8_t* kind);
     bool TryOvertake(CPathFollower* owner, CPathFollower* blocker, uint32_t flags);
     void RecordTrail(CPathFollower* owner);
 

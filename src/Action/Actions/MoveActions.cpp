@@ -59,19 +59,22 @@ float TargetY(const CMoveAction* m) {
     return static_cast<float>((m->m_iFlags & MoveUseSecondPoint) ? m->m_dY2 : m->m_dY);
 }
 
-void PlaceOnCurrentWaypoint(CPathFollower* o) {
-    const SWaypoint w = o->m_Waypoints[o->m_iWaypointRead];
-    if (o->m_cActDir != w.cDir)
-        o->SetPositionFacing(o->m_fPosX, o->m_fPosY, false, w.cDir);
-    o->SetPosition(w.fX, w.fY, false, 0);
-}
-
 } // namespace
 
 void StandUnlessMovingOn(CPathFollower* o) {
     const CAction* next = o->GetActionCount() >= 2 ? o->GetAction(1) : nullptr;
     if (!next || !next->m_bMovement)
         o->SetStayAnimation();
+}
+
+void PlaceOnCurrentWaypoint(CPathFollower* o, bool stand) {
+    const SWaypoint w = o->m_Waypoints[o->m_iWaypointRead];
+    if (o->m_cActDir != w.cDir) {
+        o->SetPositionFacing(o->m_fPosX, o->m_fPosY, false, w.cDir);
+        if (stand)
+            o->SetStayAnimation();
+    }
+    o->SetPosition(w.fX, w.fY, false, 0);
 }
 
 CAction_GoNearest* FrontGoNearestAction(const CBaseObject* object) {
@@ -124,7 +127,7 @@ int32_t CAction_GoStraight::Update() {
         return ActFinished;
     }
     o->SavePosition();
-    PlaceOnCurrentWaypoint(o);
+    PlaceOnCurrentWaypoint(o, false);
     const CMovedObjectType* type = o->GetMovedType();
     const int n = type ? type->m_iStep : 10;
     const bool isCar = o->m_iKind == kKindCar;

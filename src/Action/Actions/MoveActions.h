@@ -105,3 +105,6 @@ int32_t TurnStepToward(CBaseObject* owner, int32_t wanted);
 
 // Switches to standing unless a movement action runs next.
 void StandUnlessMovingOn(CPathFollower* owner);
+// Puts the owner on the current waypoint (no collision test), turning it to the
+// waypoint's facing first (and to its standing animation with stand set).
+void PlaceOnCurrentWaypoint(CPathFollower* owner, bool stand);
