@@ -110,8 +110,7 @@ public:
     CObject* Object(float x, float y, int halfX, int halfY, int32_t value) {
         m_ObjectTypes.push_back(std::make_unique<CObjectType>("Crate", "Things"));
         CObjectType* type = m_ObjectTypes.back().get();
-        type->m_ppFootprints[0] = new CFloorPolygon; // the type frees it
-        Box(*type->m_ppFootprints[0], halfX, halfY);
+        Box(*type->m_ppFootprints[0], halfX, halfY); // made and freed by the type
         type->m_pTerrain = Terrain(value);
         CBaseObject** h = m_World.CreateObject(type, x, y);
         return h ? static_cast<CObject*>(*h) : nullptr;
@@ -119,7 +118,6 @@ public:
     CHouse* House(float x, float y, int halfX, int halfY, int32_t value, int doorHalfX = 0, int doorHalfY = 0) {
         m_HouseTypes.push_back(std::make_unique<CHouseType>("Haus"));
         CHouseType* type = m_HouseTypes.back().get();
-        type->m_ppFootprints[0] = new CFloorPolygon;
         Box(*type->m_ppFootprints[0], halfX, halfY);
         type->m_pTerrain = Terrain(value);
         if (doorHalfX > 0) {
