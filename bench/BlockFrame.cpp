@@ -1,7 +1,8 @@
 // A frame of 5000 block frames of 64 x 64 drawn into 1024 x 768 and presented.
 #include "Base/Block.h"
-#include "Base/Config.h"
 #include "Base/Direct3d.h"
+
+#include "BenchDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -10,20 +11,9 @@
 
 namespace {
 
-bool Device() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (g_Direct3d.m_pDevice)
-        return true;
-    g_Config.ScreenWidth = 1024;
-    g_Config.ScreenHeight = 768;
-    g_Config.ColorDepth = 32;
-    g_Config.FullScreen = false;
-    return g_Direct3d.Init() && g_Direct3d.CreateDevice();
-}
-
 // kinds: how many different pictures the 5000 draws cycle through.
 void BM_BlockFrame(benchmark::State& state) {
-    if (!Device()) {
+    if (!OpenBenchDevice()) {
         state.SkipWithError("no graphics device");
         return;
     }

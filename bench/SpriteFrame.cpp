@@ -2,11 +2,12 @@
 // and presented.
 #include "Base/BankSprite.h"
 #include "Base/BitmapFont.h"
-#include "Base/Config.h"
 #include "Base/Direct3d.h"
 #include "Platform/FileSystem.h"
 #include "writers/Fonts.h"
 #include "writers/Pictures.h"
+
+#include "BenchDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -16,20 +17,8 @@
 
 namespace {
 
-bool Device() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (g_Direct3d.m_pDevice)
-        return true;
-    g_Config.ScreenWidth = 1024;
-    g_Config.ScreenHeight = 768;
-    g_Config.ColorDepth = 32;
-    g_Config.FullScreen = false;
-    g_Config.Details = 3;
-    return g_Direct3d.Init() && g_Direct3d.CreateDevice();
-}
-
 void BM_SpriteFrame(benchmark::State& state) {
-    if (!Device()) {
+    if (!OpenBenchDevice()) {
         state.SkipWithError("no graphics device");
         return;
     }

@@ -47,24 +47,12 @@ void CBitmapFont::ReleaseGlyphs() {
 }
 
 unsigned char CBitmapFont::MapChar(unsigned char c) {
-    switch (c) {
-    case 196:
-        return 127; // Ä
-    case 228:
-        return 128; // ä
-    case 214:
-        return 129; // Ö
-    case 246:
-        return 130; // ö
-    case 220:
-        return 131; // Ü
-    case 252:
-        return 132; // ü
-    case 223:
-        return 133; // ß
-    default:
-        return c;
-    }
+    // Ä ä Ö ö Ü ü ß have the glyphs 127 to 133.
+    static const unsigned char kGerman[7] = {196, 228, 214, 246, 220, 252, 223};
+    for (int i = 0; i < 7; ++i)
+        if (c == kGerman[i])
+            return static_cast<unsigned char>(127 + i);
+    return c;
 }
 
 bool CBitmapFont::Load(const char* path) {
@@ -105,6 +93,13 @@ bool CBitmapFont::Load(const char* path) {
     }
     m_iLineHeight = h - 2;
     m_fScale = 1.0f;
+    return true;
+}
+
+bool CBitmapFont::Format(const char* format, va_list args) {
+    if (!format)
+        return false;
+    std::vsnprintf(m_szText, sizeof m_szText, format, args);
     return true;
 }
 
@@ -170,49 +165,45 @@ void CBitmapFont::Draw(int x, int y, Mode mode, int boxWidth, int lineStep) {
 }
 
 void CBitmapFont::Print(int x, int y, const char* format, ...) {
-    if (!format)
-        return;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(m_szText, sizeof m_szText, format, args);
+    bool text = Format(format, args);
     va_end(args);
+    if (!text)
+        return;
     Draw(x, y, Mode::Print, 0, 0);
 }
 
 void CBitmapFont::PrintLine(int x, int y, const char* format, ...) {
-    if (!format)
-        return;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(m_szText, sizeof m_szText, format, args);
+    bool text = Format(format, args);
     va_end(args);
+    if (!text)
+        return;
     Draw(x, y, Mode::Line, 0, 0);
 }
 
 void CBitmapFont::PrintInBox(int x, int y, int width, int lineStep, const char* format, ...) {
-    if (!format)
-        return;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(m_szText, sizeof m_szText, format, args);
+    bool text = Format(format, args);
     va_end(args);
+    if (!text)
+        return;
     Draw(x, y, Mode::Box, width, lineStep);
 }
 
-void CBitmapFont::GetTextSize(STextSize* size, const char* format, ...) {
+void CBitmapFont::Measure(STextSize* size, bool lineFeeds, const char* format, va_list args) {
     if (!size)
         return;
     *size = STextSize();
-    if (!format)
+    if (!Format(format, args))
         return;
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(m_szText, sizeof m_szText, format, args);
-    va_end(args);
     int lines = 1, width = 0, widest = 0;
     for (const char* p = m_szText; *p; ++p) {
         unsigned char c = MapChar(static_cast<unsigned char>(*p));
-        if (c == '\n') {
+        if (c == '\n' && lineFeeds) {
             ++lines;
             width = 0;
             continue;
@@ -226,22 +217,16 @@ void CBitmapFont::GetTextSize(STextSize* size, const char* format, ...) {
     size->iHeight = m_iLineHeight * lines;
 }
 
-void CBitmapFont::GetLineSize(STextSize* size, const char* format, ...) {
-    if (!size)
-        return;
-    *size = STextSize();
-    if (!format)
-        return;
+void CBitmapFont::GetTextSize(STextSize* size, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(m_szText, sizeof m_szText, format, args);
+    Measure(size, true, format, args);
     va_end(args);
-    int width = 0;
-    for (const char* p = m_szText; *p; ++p) {
-        unsigned char c = MapChar(static_cast<unsigned char>(*p));
-        if (m_aGlyphs[c].pTexture)
-            width += static_cast<int>(m_aGlyphs[c].iWidth * m_fScale);
-    }
-    size->iWidth = width < 0 ? 0 : width;
-    size->iHeight = m_iLineHeight;
+}
+
+void CBitmapFont::GetLineSize(STextSize* size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Measure(size, false, format, args);
+    va_end(args);
 }

@@ -2,6 +2,7 @@
 #include "Base/Color.h"
 #include "Base/Direct3d.h"
 
+#include <cstdarg>
 #include <cstdint>
 
 struct STextSize {
@@ -57,6 +58,10 @@ public:
 
 private:
     void ReleaseGlyphs();
+    // The text into the buffer; false without a format.
+    bool Format(const char* format, va_list args);
+    // Widths of glyphs summed per line (line feeds start lines when lineFeeds is set).
+    void Measure(STextSize* size, bool lineFeeds, const char* format, va_list args);
     // Draws one glyph at the pen, scaled; moves the pen by its scaled advance.
     void Glyph(int& penX, int y, unsigned char code);
     enum class Mode { Print, Line, Box };

@@ -244,6 +244,8 @@ void CDirect3d::SetDefaultStates() {
 bool CDirect3d::Reset() {
     if (!m_pDevice)
         return false;
+    // The list offers the configured size, which a settings change may have changed.
+    BuildModeList();
     if (!ChooseMode())
         return false;
     m_PresentParams.pDeviceWindow = m_pWindow ? m_pWindow : m_pOwnWindow;

@@ -60,7 +60,7 @@ void CCar::GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t se
 
 void GetMoverFootprintOffset(const CBaseObject& mover, const CFloorPolygon* pose, CFloorPolygon& out, float dx,
                              float dy, int32_t selector) {
-    if (selector == 0) {
+    if (selector == kFootprintPose) {
         AssignShape(out, pose, mover.m_fDrawX + dx, mover.m_fDrawY + dy);
         return;
     }

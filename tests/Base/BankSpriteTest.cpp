@@ -12,13 +12,12 @@
 
 namespace {
 
-class BankSpriteTest : public ::testing::Test {
+class BankSpriteTest : public kv2test::RenderTest {
 protected:
     void SetUp() override {
-        if (!kv2test::UseDevice())
-            GTEST_SKIP() << "no graphics device";
-        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
-        textures = g_iTextureCount;
+        RenderTest::SetUp();
+        if (Stopped())
+            return;
         MakeManager(3);
     }
     void TearDown() override {
@@ -26,7 +25,7 @@ protected:
         g_pBankMgr = nullptr;
         g_Config.Details = 3;
         SetDayClockSource(nullptr);
-        EXPECT_EQ(g_iTextureCount, textures) << "every page released";
+        ExpectTexturesReleased();
     }
     void MakeManager(int details) {
         delete g_pBankMgr;
@@ -50,10 +49,6 @@ protected:
         Platform::BinaryReader in = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
         return s.Load(noVersion, in);
     }
-    kv2test::TempDir dir;
-    kv2test::ScopedCurrentDir cd{dir.Path()};
-    kv2test::MessageBoxCapture boxes;
-    int textures = 0;
 };
 
 int Minute720() { return 720; }

@@ -10,19 +10,12 @@
 
 namespace {
 
-class BlockTest : public ::testing::Test {
+class BlockTest : public kv2test::RenderTest {
 protected:
-    void SetUp() override {
-        if (!kv2test::UseDevice())
-            GTEST_SKIP() << "no graphics device";
-        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
-        textures = g_iTextureCount;
-    }
     void TearDown() override {
         g_iDrawOriginX = g_iDrawOriginY = 0;
-        EXPECT_EQ(g_iTextureCount, textures) << "every texture released";
+        ExpectTexturesReleased();
     }
-    std::string LastBox() const { return boxes.boxes.empty() ? "" : boxes.boxes.back().text; }
     void WriteTga(const std::string& name, int w, int h, const std::vector<uint32_t>& px) {
         dir.Write(name, kv2w::TgaBytes(w, h, px.data()));
     }
@@ -36,11 +29,6 @@ protected:
         t.pTexture->Unlock();
         return v;
     }
-
-    kv2test::TempDir dir;
-    kv2test::ScopedCurrentDir cd{dir.Path()};
-    kv2test::MessageBoxCapture boxes;
-    int textures = 0;
 };
 
 // Distinct opaque colours per pixel.

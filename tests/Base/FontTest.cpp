@@ -16,15 +16,9 @@ namespace {
 uint32_t CodeColor(int code) { return 0xFF000000u | static_cast<uint32_t>(code) << 16 | 0x80u << 8 | 0x40u; }
 int CodeWidth(int code) { return 3 + code % 5; }
 
-class FontTest : public ::testing::Test {
+class FontTest : public kv2test::RenderTest {
 protected:
-    void SetUp() override {
-        if (!kv2test::UseDevice())
-            GTEST_SKIP() << "no graphics device";
-        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
-        textures = g_iTextureCount;
-    }
-    void TearDown() override { EXPECT_EQ(g_iTextureCount, textures); }
+    void TearDown() override { ExpectTexturesReleased(); }
 
     // A strip of the codes 32 .. 32 + count - 1.
     std::unique_ptr<CBitmapFont> Strip(int count, int height = 10, int fixedWidth = 0) {
@@ -45,11 +39,6 @@ protected:
         uint32_t p = kv2test::PixelAt(x, y);
         return p ? static_cast<int>(p >> 16) : -1;
     }
-
-    kv2test::TempDir dir;
-    kv2test::ScopedCurrentDir cd{dir.Path()};
-    kv2test::MessageBoxCapture boxes;
-    int textures = 0;
 };
 
 } // namespace

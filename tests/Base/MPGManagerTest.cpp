@@ -10,13 +10,12 @@
 
 namespace {
 
-class MPGManagerTest : public ::testing::Test {
+class MPGManagerTest : public kv2test::RenderTest {
 protected:
     void SetUp() override {
-        if (!kv2test::UseDevice())
-            GTEST_SKIP() << "no graphics device";
-        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
-        textures = g_iTextureCount;
+        RenderTest::SetUp();
+        if (Stopped())
+            return;
         std::memcpy(savedPath, g_Config.GamePath, sizeof savedPath);
         std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, ".");
         manager.Init();
@@ -26,11 +25,7 @@ protected:
         std::vector<uint32_t> px(6 * 4, color);
         dir.Write(name + ".tga", kv2w::TgaBytes(6, 4, px.data()));
     }
-    kv2test::TempDir dir;
-    kv2test::ScopedCurrentDir cd{dir.Path()};
-    kv2test::MessageBoxCapture boxes;
     CMPGManager manager;
-    int textures = 0;
     char savedPath[sizeof g_Config.GamePath];
 };
 

@@ -31,7 +31,6 @@ bool UseDevice(int width, int height, int colorDepth) {
     } else {
         const Platform::DeviceSettings& s = g_Direct3d.m_pDevice->Settings();
         if (s.width != width || s.height != height || BitsOfFormat(s.backBufferFormat) != colorDepth) {
-            g_Direct3d.BuildModeList();
             if (!g_Direct3d.Reset())
                 return false;
         }
@@ -50,6 +49,15 @@ bool BeginTestFrame(uint32_t argb) {
     g_Direct3d.m_pDevice->Clear(true, true, argb, 0.0f);
     return true;
 }
+
+void RenderTest::SetUp() {
+    if (!UseDevice())
+        GTEST_SKIP() << "no graphics device";
+    ASSERT_TRUE(BeginTestFrame(0xFF000000u));
+    textures = g_iTextureCount;
+}
+
+void RenderTest::ExpectTexturesReleased() const { EXPECT_EQ(g_iTextureCount, textures) << "every texture released"; }
 
 uint32_t PixelAt(int x, int y) { return g_Direct3d.m_pDevice->ReadPixel(x, y) & 0xFFFFFFu; }
 

@@ -1,5 +1,9 @@
 #pragma once
+#include "support/TestSupport.h"
+
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace kv2test {
 
@@ -11,5 +15,22 @@ bool UseDevice(int width = 1024, int height = 768, int colorDepth = 32);
 bool BeginTestFrame(uint32_t argb = 0xFF000000u);
 // The back buffer's pixel as 0xRRGGBB (32-bit device).
 uint32_t PixelAt(int x, int y);
+
+// A test that draws: the device in its default states, a black frame begun, the
+// texture count remembered; the test's own folder is the current directory.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Every texture made during the test is released again.
+    void ExpectTexturesReleased() const;
+    // Derived set-ups go on only when this is false.
+    bool Stopped() const { return IsSkipped() || HasFatalFailure(); }
+    std::string LastBox() const { return boxes.boxes.empty() ? "" : boxes.boxes.back().text; }
+
+    TempDir dir;
+    ScopedCurrentDir cd{dir.Path()};
+    MessageBoxCapture boxes;
+    int textures = 0;
+};
 
 } // namespace kv2test

@@ -62,8 +62,8 @@ void SetCurrentWorld(CEnvironment* world) { g_pCurrentWorld = world; }
 void SetGameWorld(CEnvironment* world) { g_pGameWorld = world; }
 
 CEnvironment::CEnvironment() : m_pGrid(std::make_unique<CWorldGrid>()) {
-    for (int32_t k = 0; k < 6; ++k)
-        m_Marks[k].assign(static_cast<size_t>(GetTable(k + 1)->GetCapacity()), 0);
+    for (int32_t k = 0; k < kKindCount; ++k)
+        m_Marks[k].assign(static_cast<size_t>(m_apTables[k]->GetCapacity()), 0);
     // A world without a level yet spans the whole grid.
     SetLevelSize(CWorldGrid::kColumns, CWorldGrid::kRows);
     m_pLightList = new CDrawListEntry;
@@ -96,22 +96,7 @@ CObjectTable<CBaseObject>* CEnvironment::GetTable(int32_t kind) {
 }
 
 const CObjectTable<CBaseObject>* CEnvironment::GetTable(int32_t kind) const {
-    switch (kind) {
-    case kKindObject:
-        return &m_Objects;
-    case kKindPerson:
-        return &m_Persons;
-    case kKindCar:
-        return &m_Cars;
-    case kKindHouse:
-        return &m_Houses;
-    case kKindVObject:
-        return &m_VObjects;
-    case kKindLiquidArea:
-        return &m_LiquidAreas;
-    default:
-        return nullptr;
-    }
+    return kind >= 1 && kind <= kKindCount ? m_apTables[kind - 1] : nullptr;
 }
 
 void CEnvironment::SetLevelSize(int32_t columns, int32_t rows) {

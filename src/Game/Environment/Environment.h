@@ -282,6 +282,9 @@ private:
     CObjectTable<CBaseObject> m_Persons{kMaxPersons};
     CObjectTable<CBaseObject> m_VObjects{kMaxVObjects};
     CObjectTable<CBaseObject> m_LiquidAreas{kMaxLiquidAreas};
+    // The six tables by kind - 1.
+    CObjectTable<CBaseObject>* const m_apTables[kKindCount] = {&m_Objects, &m_Persons,  &m_Cars,
+                                                               &m_Houses,  &m_VObjects, &m_LiquidAreas};
 
     // Set by the destructor: from then on no deletion of this world touches its cell lists.
     bool m_bTearingDown = false;
@@ -296,7 +299,7 @@ private:
 
     // Per-slot marks of the place queries, so that an object met in several cells is
     // listed once.
-    std::vector<uint32_t> m_Marks[6];
+    std::vector<uint32_t> m_Marks[kKindCount];
     uint32_t m_uMarkGeneration = 0;
     bool Mark(CBaseObject** handle);
 };

@@ -297,12 +297,12 @@ CBaseObject** CEnvironment::FindBlockingObject(CObjectSet& set, CBaseObject** mo
 // ---- place queries ----
 
 bool CEnvironment::Mark(CBaseObject** handle) {
-    for (int32_t kind = 1; kind <= 6; ++kind) {
-        const CObjectTable<CBaseObject>& table = *GetTable(kind);
-        int32_t index = table.IndexOf(handle);
+    // Objects first: they are the most.
+    for (int32_t k : {kKindObject, kKindCar, kKindPerson, kKindHouse, kKindVObject, kKindLiquidArea}) {
+        int32_t index = m_apTables[k - 1]->IndexOf(handle);
         if (index < 0)
             continue;
-        uint32_t& mark = m_Marks[kind - 1][static_cast<size_t>(index)];
+        uint32_t& mark = m_Marks[k - 1][static_cast<size_t>(index)];
         if (mark == m_uMarkGeneration)
             return false;
         mark = m_uMarkGeneration;
@@ -347,6 +347,7 @@ std::vector<CBaseObject**> CEnvironment::GetObjectsInRadius(float x, float y, fl
     RectToGridCells(&cells, TruncToInt(x - radius), TruncToInt(x + radius), TruncToInt(y - radius),
                     TruncToInt(y + radius));
     std::vector<CBaseObject**> out;
+    out.reserve(64);
     CollectCells(cells, layer, out);
     return out;
 }
@@ -356,6 +357,7 @@ std::vector<CBaseObject**> CEnvironment::GetObjectsInRect(int32_t left, int32_t 
     SGridRange cells;
     RectToGridCells(&cells, left, right, top, bottom);
     std::vector<CBaseObject**> out;
+    out.reserve(64);
     CollectCells(cells, layer, out);
     return out;
 }
