@@ -57,11 +57,16 @@ bool FreePoint(TestMover* m, std::mt19937& rng, float* x, float* y) {
     return false;
 }
 
-void RunSearches(benchmark::State& state, int kind) {
+// With sharers other units search at the same time: the budget of 100 nodes a tick
+// is split between them all.
+void RunSearches(benchmark::State& state, int kind, int sharers = 0) {
     Field field(42);
     MoverType person("Walker", 3, 3, 2.0f, 15);
     MoverType car("Car", 20, 8, 4.0f, 12);
     MoverType* type = kind == kKindCar ? &car : &person;
+    for (int i = 0; i < sharers; ++i)
+        field.world.Add(kKindPerson, &person, -400 - 10.0f * static_cast<float>(i), -400, 4)->m_cMoveFlags |=
+            kMoveSearching;
     TestMover* m = field.world.Add(kind, type, -500, -500, 4);
     std::mt19937 rng(7);
     double worstSearch = 0, worstTick = 0, sumTicks = 0, maxTicks = 0, searches = 0, queued = 0;
@@ -104,8 +109,10 @@ void RunSearches(benchmark::State& state, int kind) {
 
 void BM_PathSearchPerson(benchmark::State& state) { RunSearches(state, kKindPerson); }
 void BM_PathSearchCar(benchmark::State& state) { RunSearches(state, kKindCar); }
+void BM_PathSearchPersonAmongTen(benchmark::State& state) { RunSearches(state, kKindPerson, 9); }
 
 } // namespace
 
 BENCHMARK(BM_PathSearchPerson)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_PathSearchCar)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_PathSearchPersonAmongTen)->Unit(benchmark::kMicrosecond)->Iterations(2000);
