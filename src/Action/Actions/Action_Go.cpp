@@ -205,7 +205,9 @@ bool CAction_Go::ObservationTest(CPathFollower* o) {
     CAction* last = o->GetAction(o->GetActionCount() - 1);
     CBaseObject** target = nullptr;
     int32_t id = -1;
-    if (!GetActionTarget(last, &target, &id) || !IsHandleValid(target, id))
+    if (!GetActionTarget(last, &target, &id))
+        return false; // an observation whose target cannot be read holds no one back
+    if (!IsHandleValid(target, id))
         return true;
     const CBaseObject* t = *target;
     const float limit = t->m_iKind == kKindCar ? 30.0f : 10.0f;
