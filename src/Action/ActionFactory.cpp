@@ -6,9 +6,11 @@
 #include "Action/Action.h"
 #include "Action/Actions/Action_CarBrake.h"
 #include "Action/Actions/Action_Freeze.h"
+#include "Action/Actions/Action_Go.h"
 #include "Action/Actions/Action_Wait.h"
 #include "Action/Actions/DisappearActions.h"
 #include "Action/Actions/IdleActions.h"
+#include "Action/Actions/MoveActions.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 
@@ -194,6 +196,13 @@ SActionClass* Classes() {
         classes[kActCarBrake] = ClassOf<CAction_CarBrake>();
         classes[kActFreeze] = ClassOf<CAction_Freeze>();
         classes[kActDisappearSilently] = ClassOf<CAction_DisappearSilently>();
+        classes[kActGo] = ClassOf<CAction_Go>();
+        classes[kActGoStraight] = ClassOf<CAction_GoStraight>();
+        classes[kActGoNearest] = ClassOf<CAction_GoNearest>();
+        classes[kActGoSegment] = ClassOf<CAction_GoSegment>();
+        classes[kActTurn] = ClassOf<CAction_Turn>();
+        classes[kActSeekObject] = ClassOf<CAction_SeekObject>();
+        classes[kActAdvancePath] = ClassOf<CAction_AdvancePath>();
     }
     return classes;
 }

@@ -11,6 +11,16 @@ CCar::CCar() {
 
 CCarType* CCar::GetCarType() const { return static_cast<CCarType*>(m_pType); }
 
+int32_t CCar::GetTypeOrder() const {
+    const CCarType* type = GetCarType();
+    return type ? type->m_iPriority : 2;
+}
+
+int32_t CCar::GetTypeNumber() const {
+    const CCarType* type = GetCarType();
+    return type ? type->m_iTypeNumber : 0;
+}
+
 void CCar::InitFromType(CCarType* type, CAnimation* animation, int32_t mode, float x, float y, int8_t direction) {
     (void)animation;
     SetType(type);
@@ -50,6 +60,14 @@ void CCar::GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t se
 
 void GetMoverFootprintOffset(const CBaseObject& mover, const CFloorPolygon* pose, CFloorPolygon& out, float dx,
                              float dy, int32_t selector) {
-    if (selector == kFootprintPose)
+    if (selector == kFootprintPose) {
         AssignShape(out, pose, mover.m_fDrawX + dx, mover.m_fDrawY + dy);
+        return;
+    }
+    // The boxes around the footprints of all directions are centred on the position.
+    const CMovedObjectType* type = dynamic_cast<const CMovedObjectType*>(mover.m_pType);
+    if (type && selector == kFootprintOuterBox)
+        AssignShape(out, &type->m_OuterBox, mover.m_fPosX + dx, mover.m_fPosY + dy);
+    else if (type && selector == kFootprintInnerBox)
+        AssignShape(out, &type->m_InnerBox, mover.m_fPosX + dx, mover.m_fPosY + dy);
 }

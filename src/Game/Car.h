@@ -29,6 +29,11 @@ public:
     void GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t selector) const override;
     void Draw() override {}
     void Animate() override {}
+    // What the movement code reads of a car.
+    int32_t GetUnitMode() const override { return m_iMode; }
+    int32_t GetTypeOrder() const override;
+    int32_t GetTypeNumber() const override;
+    CBaseObject** GetCarriedObject() const override { return m_hCarried; }
 
     int32_t m_iRecordVersion = 4;
     // 0 inactive, 1 civilian, 2 player unit, 3 wreck, 4 traffic.

@@ -21,7 +21,8 @@ public:
     virtual void ResetMovementState() = 0;
     // Clears the moving bit of the movement flags.
     virtual void ClearMovingBit() = 0;
-    virtual void FindPath() = 0;
+    // True when a path was queued or the search goes on.
+    virtual bool FindPath() = 0;
     // False when there is no road route.
     virtual bool PlanRoadRoute() = 0;
     // Goes on to the next leg of the road route; false when none was queued.

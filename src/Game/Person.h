@@ -24,6 +24,10 @@ public:
     void GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t selector) const override;
     void Draw() override {}
     void Animate() override {}
+    // What the movement code reads of a person.
+    bool IsInjured() const override { return m_bInjured != 0; }
+    int32_t GetUnitMode() const override { return m_iRole; }
+    CBaseObject** GetCarriedObject() const override { return m_hCarried; }
 
     uint8_t m_bInjured = 0;
     // 0 civilian, 1 onlooker, 2 walker, 3 favoured victim, 4 hostile, 5 player unit,

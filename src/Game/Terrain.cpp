@@ -24,3 +24,9 @@ bool CTerrain::IsFree() const {
             return false;
     return true;
 }
+
+int32_t PassageValue(const CTerrain* terrain, int32_t passClass) {
+    if (passClass < 0 || passClass >= kPassClasses)
+        return -1;
+    return terrain ? terrain->m_aiPassage[passClass] : 100;
+}

@@ -25,3 +25,7 @@ public:
     std::string m_pText;
     int32_t m_aiPassage[kPassClasses] = {};
 };
+
+// A terrain's value for a passage class: -1 for a class outside 0..8; a missing
+// terrain hinders nobody (100).
+int32_t PassageValue(const CTerrain* terrain, int32_t passClass);

@@ -21,6 +21,8 @@ struct WorldServices {
     // Hooks of the current mission (only called while one is current).
     std::function<void(CBaseObject** owner)> onWaitDone;
     std::function<void(CBaseObject** owner, int32_t value)> onAction8;
+    // The current mission's OnMoverBlocked hook.
+    std::function<bool(CBaseObject* mover, CBaseObject* blocker, int32_t index)> onMoverBlocked;
 
     // The screen operations of the world views: message and hint shown, message hidden.
     std::function<void(CLocation* screen)> onMessageShown;

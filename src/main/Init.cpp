@@ -16,6 +16,8 @@
 #include "Game/LocMainLoading.h"
 #include "Game/StuffHolder.h"
 #include "Game/TypeHolder.h"
+#include "Movement/CornerStore.h"
+#include "Movement/PathFollower.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Sound/CDAudio.h"
@@ -66,6 +68,8 @@ bool PendingStep(const char* step) {
         g_pHelpSys = new CHelpSys();
     else if (std::strcmp(step, "Init FPHolder") == 0)
         g_pFPHolder = new CFPHolder();
+    else if (std::strcmp(step, "Init CLHolder") == 0)
+        g_pCLHolder = new CCLHolder();
     else if (std::strcmp(step, "Init StuffHolder") == 0) {
         g_pStuffHolder = new CStuffHolder();
         g_pStuffHolder->LoadMaterials();
@@ -227,6 +231,9 @@ void ShutdownGame() {
     }
     g_pCurrentLocation = nullptr;
     g_pPreviousLocation = nullptr;
+    delete g_pCLHolder;
+    g_pCLHolder = nullptr;
+    ClearCollisionScratch();
     g_DrawScreenForCapture = nullptr;
     if (g_pCDAudio) {
         if (g_pCDAudio->m_iCurrentTrack != -1) {

@@ -145,7 +145,10 @@ public:
     void ResetLookAhead() override { log += "L"; }
     void ResetMovementState() override { log += "R"; }
     void ClearMovingBit() override { log += "M"; }
-    void FindPath() override { log += "F"; }
+    bool FindPath() override {
+        log += "F";
+        return true;
+    }
     bool PlanRoadRoute() override {
         log += "P";
         return roadRoute;

@@ -24,13 +24,6 @@ namespace {
 // No value found yet.
 constexpr int32_t kNoSpeedValue = 9999;
 
-// A terrain's value for passage class m; a missing terrain hinders nobody.
-int32_t PassageValue(const CTerrain* terrain, int32_t m) {
-    if (m < 0 || m >= kPassClasses)
-        return -1;
-    return terrain ? terrain->m_aiPassage[m] : 100;
-}
-
 bool IsMoverKind(int32_t kind) { return kind == kKindPerson || kind == kKindCar; }
 
 int32_t TruncDistance(int64_t dx, int64_t dy) {

@@ -1,0 +1,207 @@
+#include "Action/Action.h"
+#include "Game/MovedObjectType.h"
+#include "Game/StuffHolder.h"
+#include "Movement/MoverFacts.h"
+#include "Movement/PathFollower.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+constexpr int32_t kNoValue = 9999;
+
+// The shape the query places, reused by every call.
+CFloorPolygon& ScratchShape() {
+    static CFloorPolygon shape;
+    return shape;
+}
+
+} // namespace
+
+void ClearCollisionScratch() { ScratchShape().Clear(); }
+
+CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, int dir, int16_t* outEdge,
+                                            uint8_t* outKind, CFloorPolygon* polygon) {
+    int16_t edgeLocal = -1;
+    uint8_t kindLocal = 0;
+    int16_t& edge = outEdge ? *outEdge : edgeLocal;
+    uint8_t& kind = outKind ? *outKind : kindLocal;
+    edge = -1;
+    kind = kHitNone;
+
+    const CFloorPolygon* shape = polygon;
+    if (!(flags & kQueryGivenPolygon) || !shape) {
+        CFloorPolygon& s = ScratchShape();
+        const int8_t saved = m_cActDir;
+        m_cActDir = static_cast<int8_t>(WrapDirection(static_cast<int8_t>(dir)));
+        const int32_t selector = (flags & kQueryInnerBox)   ? kFootprintInnerBox
+                                 : (flags & kQueryOuterBox) ? kFootprintOuterBox
+                                                            : kFootprintPose;
+        GetFootprintAt(s, x, y, selector);
+        m_cActDir = saved;
+        shape = &s;
+    }
+
+    const CMovedObjectType* type = static_cast<const CMovedObjectType*>(m_pType);
+    int left, right, top, bottom;
+    if ((flags & kQueryInnerBox) && type) {
+        const int w = type->m_iInnerW / 2, h = type->m_iInnerH / 2;
+        left = static_cast<int>(x - static_cast<float>(w));
+        right = static_cast<int>(x + static_cast<float>(w));
+        top = static_cast<int>(y - static_cast<float>(h));
+        bottom = static_cast<int>(y + static_cast<float>(h));
+    } else if ((flags & kQueryOuterBox) && type) {
+        const int w = type->m_iOuterW / 2, h = type->m_iOuterH / 2;
+        left = static_cast<int>(x - static_cast<float>(w));
+        right = static_cast<int>(x + static_cast<float>(w));
+        top = static_cast<int>(y - static_cast<float>(h));
+        bottom = static_cast<int>(y + static_cast<float>(h));
+    } else {
+        left = TruncToInt(shape->m_fMinX);
+        right = TruncToInt(shape->m_fMaxX);
+        top = TruncToInt(shape->m_fMinY);
+        bottom = TruncToInt(shape->m_fMaxY);
+    }
+    SGridRange cells;
+    RectToGridCells(&cells, left, right, top, bottom);
+
+    const int32_t m = m_pType ? m_pType->m_iPassClass : -1;
+    const CTerrain* street = g_pStuffHolder ? g_pStuffHolder->m_pStreet : nullptr;
+    CEnvironment* world = GetCurrentWorld();
+    if (!world) {
+        m_iSpeedFactor = street ? PassageValue(street, m) : 100;
+        return nullptr;
+    }
+    const bool person = m_iKind == kKindPerson;
+    CObjectSet& set = GatherCellObjects(world, cells, this);
+
+    const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
+    const int32_t mission = GetCurrentMissionNumber();
+    int32_t g = kNoValue;
+    auto speedFromBest = [&] { m_iSpeedFactor = g == kNoValue ? 100 : g; };
+    auto answer = [&](CBaseObject** handle, const CBaseObject* other, uint8_t k, int crossing) {
+        kind = k;
+        if (flags & kQueryCrossingEdge)
+            edge = static_cast<int16_t>(crossing);
+        else
+            edge = static_cast<int16_t>(other->m_Footprint.FindNearestVisibleEdge(x, y));
+        return handle;
+    };
+
+    for (SObjectNode* node = set.pNext; node; node = node->pNext) {
+        CBaseObject** handle = node->ppHandle;
+        CBaseObject* other = handle ? *handle : nullptr;
+        if (!other || other == this)
+            continue;
+        if (other->m_iLayer != m_iLayer && !(m_iLayer == 2 && other->m_iKind == kKindHouse))
+            continue;
+        const CFloorPolygon& foot = other->m_Footprint;
+        switch (other->m_iKind) {
+        case kKindObject: {
+            if (other->GetActionNumber() == kActBelongToRoadblock && civilSearching)
+                continue;
+            const int32_t t = PassageValue(GetPassageTerrain(other), m);
+            if (t >= 100)
+                continue;
+            const int crossing = shape->FindCrossingEdge(foot);
+            if (crossing == -1)
+                continue;
+            if (t == 0) {
+                speedFromBest();
+                return answer(handle, other, kHitObject, crossing);
+            }
+            g = std::min(g, t);
+            break;
+        }
+        case kKindPerson: {
+            if (civilSearching)
+                continue;
+            if ((flags & kQueryThroughCivils) && m_iKind == kKindCar) {
+                const int32_t role = GetPersonRole(other);
+                const bool standsFree = !IsLyingDown(other) && !IsBeingCarried(other);
+                const bool shocked = mission == 11 && strcasecmp(other->GetName(), "shocked") == 0;
+                if ((role == 0 || role == 1 || role == 2 || role == 6) && standsFree && !shocked)
+                    continue;
+            }
+            if (person && IsCarriedOrLedBy(other, this))
+                continue;
+            const CPathFollower* unit = AsPathFollower(other);
+            if ((flags & kQueryPassMoving) && unit && (unit->m_cMoveFlags & kMoveMoving))
+                continue;
+            if (mission == 13 && IsLyingDown(other) && m_iLayer != 0)
+                continue;
+            const int crossing = shape->FindCrossingEdge(foot);
+            if (crossing != -1)
+                return answer(handle, other, kHitPerson, crossing);
+            break;
+        }
+        case kKindCar: {
+            const CPathFollower* unit = AsPathFollower(other);
+            if ((flags & kQueryPassMoving) && unit && (unit->m_cMoveFlags & kMoveMoving))
+                continue;
+            if (civilSearching && GetCarMode(other) == 2)
+                continue;
+            const int crossing = shape->FindCrossingEdge(foot);
+            if (crossing != -1)
+                return answer(handle, other, kHitCar, crossing);
+            break;
+        }
+        case kKindHouse: {
+            if (m < 0 || m >= kPassClasses || PassageValue(GetPassageTerrain(other), m) != 0)
+                continue;
+            if (person && m_iLayer == 2) {
+                const SHouseLink* link = GetHouseLink();
+                if (!link || link->house != handle)
+                    continue;
+                const CFloorPolygon* interior = GetHouseInterior(other, link->door);
+                if (!interior || interior->Overlaps(*shape) != 1) {
+                    kind = kHitArea;
+                    edge = static_cast<int16_t>(interior ? interior->FindNearestVisibleEdge(x, y) : -1);
+                    return handle;
+                }
+                speedFromBest();
+                continue;
+            }
+            const int crossing = shape->FindCrossingEdge(foot);
+            if (crossing == -1)
+                continue;
+            speedFromBest();
+            return answer(handle, other, kHitHouse, crossing);
+        }
+        case kKindVObject: {
+            const int32_t t = PassageValue(GetPassageTerrain(other), m);
+            if ((m == 4 || m == 5) && t > 0) {
+                // Such movers keep inside the area: crossing its outline is leaving it.
+                const int overlap = foot.Overlaps(*shape);
+                if (overlap == 0)
+                    continue;
+                if (overlap == 2) {
+                    kind = kHitArea;
+                    edge = static_cast<int16_t>((flags & kQueryCrossingEdge) ? shape->FindCrossingEdge(foot)
+                                                                             : foot.FindNearestVisibleEdge(x, y));
+                    return handle;
+                }
+                g = std::min(g, t);
+                break;
+            }
+            if (t >= 100)
+                continue;
+            const int crossing = shape->FindCrossingEdge(foot);
+            if (crossing == -1)
+                continue;
+            g = std::min(g, t);
+            if (t == 0)
+                return answer(handle, other, kHitScenery, crossing);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (g != kNoValue)
+        m_iSpeedFactor = g;
+    else
+        m_iSpeedFactor = street ? PassageValue(street, m) : 100;
+    return nullptr;
+}

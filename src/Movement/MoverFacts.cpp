@@ -1,0 +1,166 @@
+#include "Movement/MoverFacts.h"
+
+#include "Game/Environment.h"
+#include "Game/House.h"
+#include "Game/HouseType.h"
+#include "Game/Object.h"
+#include "Game/ObjectType.h"
+#include "Game/VObject.h"
+#include "Game/WorldServices.h"
+#include "Mission/BaseMission.h"
+#include "Movement/Direction.h"
+#include "Movement/PathFollower.h"
+#include "main/Shell.h"
+
+#include <cstdlib>
+
+CPathFollower* AsPathFollower(CBaseObject* object) {
+    return object && (object->m_iKind == kKindPerson || object->m_iKind == kKindCar)
+               ? dynamic_cast<CPathFollower*>(object)
+               : nullptr;
+}
+
+const CPathFollower* AsPathFollower(const CBaseObject* object) {
+    return object && (object->m_iKind == kKindPerson || object->m_iKind == kKindCar)
+               ? dynamic_cast<const CPathFollower*>(object)
+               : nullptr;
+}
+
+int32_t GetCarMode(const CBaseObject* object) {
+    const CPathFollower* unit = AsPathFollower(object);
+    return unit && unit->m_iKind == kKindCar ? unit->GetUnitMode() : -1;
+}
+
+int32_t GetCarTypeOrder(const CBaseObject* car) {
+    const CPathFollower* unit = AsPathFollower(car);
+    return unit ? unit->GetTypeOrder() : 2;
+}
+
+int32_t GetCarTypeNumber(const CBaseObject* car) {
+    const CPathFollower* unit = AsPathFollower(car);
+    return unit ? unit->GetTypeNumber() : 0;
+}
+
+int32_t GetPersonRole(const CBaseObject* object) {
+    const CPathFollower* unit = AsPathFollower(object);
+    return unit && unit->m_iKind == kKindPerson ? unit->GetUnitMode() : -1;
+}
+
+CPathFollower* GetLeadPartner(const CBaseObject* person) {
+    const CPathFollower* unit = AsPathFollower(person);
+    return unit ? AsPathFollower(unit->GetLeadPartner()) : nullptr;
+}
+
+bool HasLeadLink(const CBaseObject* person) { return GetLeadPartner(person) != nullptr; }
+
+bool IsLyingDown(const CBaseObject* person) {
+    const CPathFollower* unit = AsPathFollower(person);
+    return unit && unit->IsLying();
+}
+
+bool IsBeingCarried(const CBaseObject* person) {
+    const CPathFollower* unit = AsPathFollower(person);
+    return unit && unit->IsCarried();
+}
+
+bool IsCarriedOrLedBy(const CBaseObject* other, const CBaseObject* mover) {
+    const CPathFollower* unit = AsPathFollower(mover);
+    if (!unit || !other)
+        return false;
+    CBaseObject** carried = unit->GetCarriedObject();
+    return (carried && *carried == other) || unit->GetLeadPartner() == other;
+}
+
+CBaseObject** GetPersonLinkedObject(const CBaseObject* person) {
+    const CPathFollower* unit = AsPathFollower(person);
+    return unit ? unit->GetCarriedObject() : nullptr;
+}
+
+void LieDownPerson(CBaseObject* person) {
+    if (CPathFollower* unit = AsPathFollower(person))
+        unit->LieDown();
+}
+
+const CFloorPolygon* GetHouseInterior(const CBaseObject* house, int32_t area) {
+    if (!house || house->m_iKind != kKindHouse || area < 0 || area >= kHouseDoors)
+        return nullptr;
+    return &static_cast<const CHouse*>(house)->m_aDoors[area];
+}
+
+const CTerrain* GetPassageTerrain(const CBaseObject* object) {
+    if (!object)
+        return nullptr;
+    switch (object->m_iKind) {
+    case kKindObject: {
+        const CObject* o = static_cast<const CObject*>(object);
+        const CObjectType* t = o->GetObjectType();
+        return t ? (o->IsBurnedDown() ? t->m_pTerrainAfterFire : t->m_pTerrain) : nullptr;
+    }
+    case kKindHouse: {
+        const CHouse* h = static_cast<const CHouse*>(object);
+        const CHouseType* t = h->GetHouseType();
+        return t ? (h->IsBurnedDown() ? t->m_pTerrainAfterFire : t->m_pTerrain) : nullptr;
+    }
+    case kKindVObject:
+        return static_cast<const CVObject*>(object)->m_pTerrain;
+    default:
+        return nullptr;
+    }
+}
+
+CObjectSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover) {
+    CObjectSet& set = world->ScratchSet();
+    world->ClearObjectSet(set);
+    const bool person = mover->m_iKind == kKindPerson;
+    for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)
+        for (int r = cells.firstRow; r <= cells.lastRow; ++r) {
+            CObjectSet& cell = world->Grid().Cell(c, r);
+            if (person)
+                world->CollectCellObjectsForPerson(cell, set, mover->m_iLayer);
+            else
+                world->CollectCellObjects(cell, set, mover->m_iLayer);
+        }
+    if (person) {
+        CBaseObject** linked = mover->GetCarriedObject();
+        if (linked && *linked)
+            world->AddToObjectSet(set, linked);
+    }
+    return set;
+}
+
+int32_t WorldPixelWidth() {
+    const CEnvironment* world = GetCurrentWorld();
+    return world ? world->m_iPixelWidth : 0;
+}
+
+int32_t WorldPixelHeight() {
+    const CEnvironment* world = GetCurrentWorld();
+    return world ? world->m_iPixelHeight : 0;
+}
+
+bool HasShoveFlag(const CBaseObject*) { return false; }
+
+int32_t GetCurrentMissionNumber() { return g_pCurrentMission ? g_pCurrentMission->m_iMissionNumber : 0; }
+
+bool OnMoverBlocked(CBaseObject* mover, CBaseObject* blocker, int32_t index) {
+    return g_WorldServices.onMoverBlocked ? g_WorldServices.onMoverBlocked(mover, blocker, index) : true;
+}
+
+bool GetActionTarget(CAction*, CBaseObject***, int32_t*) { return false; }
+
+void PushPedestrian(CPathFollower* car, CBaseObject* person, int threshold, int back) {
+    auto difference = [](int a, int b) {
+        const int d = ((a - b) % 16 + 16) % 16;
+        return d > 8 ? 16 - d : d;
+    };
+    float px = car->m_fPosX, py = car->m_fPosY;
+    const int own = car->m_cActDir;
+    if (difference(GetDirectionFromTo(car->m_fPosX, car->m_fPosY, person->m_fPosX, person->m_fPosY), own) < threshold) {
+        int k = car->GetDirectionTo(car->m_fPosX, car->m_fPosY, person->m_fPosX, person->m_fPosY);
+        if (back >= 2 ? difference(k, own) < 2 : k == own)
+            k = WrapDirection(static_cast<int8_t>(k - back));
+        px = person->m_fPosX - 4.0f * g_DirectionTable[k].fDirX;
+        py = person->m_fPosY - 4.0f * g_DirectionTable[k].fDirY;
+    }
+    person->AddPushVector(5, px, py, 1000);
+}

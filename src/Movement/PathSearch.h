@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+
+#include "Movement/PathTree.h"
+
+// Working record of one path search, owned by its mover while the search runs.
+class CPathSearch {
+public:
+    CPathSearch(CCLHolder* store) : m_Tree(store, &m_Queue) {}
+    CPathSearch(const CPathSearch&) = delete;
+    CPathSearch& operator=(const CPathSearch&) = delete;
+
+    CNodeQueue m_Queue;
+    CPathTree m_Tree;
+    float m_fBestX = 0.0f;
+    float m_fBestY = 0.0f;
+    uint8_t m_cBestDir = 0;
+    float m_fStartX = 0.0f;
+    float m_fStartY = 0.0f;
+    float m_fBestLength = 0.0f;
+    uint8_t m_bBestPruned = 0;
+    uint8_t m_bTargetMoved = 0;
+    // Nodes expanded so far; a search that needs more than kMaxExpansions ends as if
+    // its open queue had run dry.
+    int32_t m_iExpansions = 0;
+
+    CPathNode* Best() const { return m_Tree.m_pWatched; }
+    void SetBest(CPathNode* node, float x, float y, uint8_t dir, float length) {
+        m_Tree.m_pWatched = node;
+        m_Tree.m_bWatchedDeleted = false;
+        m_bBestPruned = 0;
+        m_fBestX = x;
+        m_fBestY = y;
+        m_cBestDir = dir;
+        m_fBestLength = length;
+    }
+};
+
+constexpr int32_t kMaxExpansions = 4000;
+
+// Node expansions per tick shared by every unit that searches or plans a route.
+constexpr int32_t kSearchBudgetPerTick = 100;
+
+// Answers of SearchPath.
+enum : int {
+    kSearchGoOn = 0,
+    kSearchReached = 1,
+    kSearchFailed = 2,
+    kSearchUseBest = 3,
+    kSearchRoadLeg = 4,
+    kSearchPartial = 7,
+};
+
+// One waypoint of a found path while it is cleaned and queued.
+struct SPathPoint {
+    float fX, fY;
+    uint8_t cDir;
+    uint8_t cTags;
+    int32_t iKind;
+    float fX2, fY2;
+    uint8_t cSweepDir;
+    bool bChanged;
+};
+
+// The kind that decides how a node is queued.
+int32_t BaseKind(int32_t kind);
+
+// Cuts detours that come back close to an earlier waypoint: within 35 units for a
+// car or 15 for a person, when the way between is more than 1.5 times the straight
+// distance.
+void RemovePathLoops(SPathPoint* points, int* count, bool car);
+// With a moved target the path may end at a nearer waypoint within 200 units of
+// its end; true when it was cut.
+bool TrimPathEnd(SPathPoint* points, int* count);

@@ -1,0 +1,144 @@
+#include "Movement/Direction.h"
+#include "Base/Helper.h"
+#include "Movement/Waypoints.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+class MoverDirections : public ::testing::Test {
+protected:
+    void SetUp() override { InitDirectionTable(); }
+};
+
+TEST_F(MoverDirections, TurningGoesOneStepAndOppositeTurnsClockwise) {
+    struct Case {
+        int from, to, next;
+    };
+    const Case cases[] = {{0, 8, 1}, {0, 9, 15}, {8, 0, 9},   {15, 0, 0}, {0, 15, 15},
+                          {3, 3, 3}, {4, 12, 5}, {12, 4, 13}, {2, 1, 1},  {-1, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        EXPECT_EQ(TurnOneStep(c.from, c.to), c.next);
+    }
+    // A full turn from 0 to 8 passes 1..8, from 0 to 9 passes 15..9.
+    int d = 0;
+    for (int expect = 1; expect <= 8; ++expect)
+        EXPECT_EQ(d = TurnOneStep(d, 8), expect);
+    d = 0;
+    for (int expect = 15; expect >= 9; --expect)
+        EXPECT_EQ(d = TurnOneStep(d, 9), expect);
+}
+
+TEST_F(MoverDirections, HeadingOnTheAxes) {
+    EXPECT_EQ(GetDirectionOfHeading(0, -5), 0);
+    EXPECT_EQ(GetDirectionOfHeading(0, 5), 8);
+    EXPECT_EQ(GetDirectionOfHeading(0, 0), 0);
+    EXPECT_EQ(GetDirectionOfHeading(5, 0), 4);
+    EXPECT_EQ(GetDirectionOfHeading(-5, 0), 12);
+}
+
+TEST_F(MoverDirections, HeadingAlwaysLiesInItsQuadrant) {
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> coord(-500.0f, 500.0f);
+    for (int i = 0; i < 20000; ++i) {
+        float dx = coord(rng), dy = coord(rng);
+        if (dx == 0.0f || dy == 0.0f)
+            continue;
+        int d = GetDirectionOfHeading(dx, dy);
+        int lo = dx > 0 ? (dy < 0 ? 1 : 5) : (dy > 0 ? 9 : 13);
+        ASSERT_GE(d, lo) << dx << "," << dy;
+        ASSERT_LE(d, lo + 2) << dx << "," << dy;
+        // The table's own unit vectors give their own directions.
+    }
+    for (int d = 0; d < 16; ++d)
+        EXPECT_EQ(GetDirectionOfHeading(g_DirectionTable[d].fDirX * 10, g_DirectionTable[d].fDirY * 10), d);
+}
+
+TEST_F(MoverDirections, ByAngleUsesTheSectorBounds) {
+    // Nearly vertical vectors fall into sector 0 and 8, unlike the quadrant rule.
+    EXPECT_EQ(GetDirectionByAngleBounds(0, 0, 1, -100), 0);
+    EXPECT_EQ(GetDirectionByAngleBounds(0, 0, -1, -100), 0);
+    EXPECT_EQ(GetDirectionByAngleBounds(0, 0, 1, 100), 8);
+    EXPECT_EQ(GetDirectionByAngleBounds(0, 0, -1, 100), 8);
+    for (int d = 0; d < 16; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(
+            GetDirectionByAngleBounds(10, 10, 10 + g_DirectionTable[d].fDirX * 50, 10 + g_DirectionTable[d].fDirY * 50),
+            d);
+        EXPECT_EQ(GetDirectionFromTo(10, 10, 10 + g_DirectionTable[d].fDirX * 50, 10 + g_DirectionTable[d].fDirY * 50),
+                  d);
+    }
+}
+
+TEST_F(MoverDirections, SteadyDirectionKeepsTheCurrentOneNearby) {
+    // Within 8 units of the target on both axes the current direction stays.
+    EXPECT_EQ(GetSteadyDirectionFrom(4, 8, 0, 0, 3, 7), 4);
+    // A direction that is no neighbour is taken at once.
+    EXPECT_EQ(GetSteadyDirectionFrom(4, 8, 0, 0, 0, 100), 8);
+    // A neighbour only past 3 degrees of hysteresis: direction 2 is at 63.4 degrees.
+    auto at = [](float deg) {
+        float r = deg * 0.017453292f;
+        return std::make_pair(100 * std::sin(r), -100 * std::cos(r));
+    };
+    auto [x1, y1] = at(65.0f);
+    EXPECT_EQ(GetSteadyDirectionFrom(2, 3, 0, 0, x1, y1), 2);
+    auto [x2, y2] = at(67.0f);
+    EXPECT_EQ(GetSteadyDirectionFrom(2, 3, 0, 0, x2, y2), 3);
+    auto [x3, y3] = at(61.0f);
+    EXPECT_EQ(GetSteadyDirectionFrom(2, 1, 0, 0, x3, y3), 2);
+    auto [x4, y4] = at(59.0f);
+    EXPECT_EQ(GetSteadyDirectionFrom(2, 1, 0, 0, x4, y4), 1);
+    // 15 and 0 have no angle order.
+    EXPECT_EQ(GetSteadyDirectionFrom(15, 0, 0, 0, 1, -100), 0);
+    EXPECT_EQ(GetSteadyDirectionFrom(0, 15, 0, 0, -1, -100), 15);
+}
+
+TEST_F(MoverDirections, ClampTableForAllSixteenDirections) {
+    // Target (0, 0); the point has passed it on both axes in the direction of travel.
+    struct Case {
+        int dir;
+        float x, y;   // passed point
+        float ex, ey; // after the clamp
+        float nx, ny; // a point not yet there
+    };
+    const Case cases[] = {
+        {0, 5, -1, 0, 0, 5, 1},  {1, 1, -1, 0, 0, -1, 1},  {2, 1, 3, 0, 3, -1, 3},     {3, -2, -1, -2, 0, -1, 1},
+        {4, 1, 7, 0, 0, -1, 7},  {5, 1, 1, 0, 0, -1, -1},  {6, 1, -3, 0, -3, -1, -3},  {7, -2, 1, -2, 0, -1, -1},
+        {8, 5, 1, 0, 0, 5, -1},  {9, -1, 1, 0, 0, 1, -1},  {10, -1, -3, 0, -3, 1, -3}, {11, 2, 1, 2, 0, 1, -1},
+        {12, -1, 7, 0, 0, 1, 7}, {13, -1, -1, 0, 0, 1, 1}, {14, -1, 3, 0, 3, 1, 3},    {15, 2, -1, 2, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        float x = c.x, y = c.y;
+        ClampAtTarget(c.dir, &x, &y, 0, 0);
+        EXPECT_EQ(x, c.ex);
+        EXPECT_EQ(y, c.ey);
+        x = c.nx;
+        y = c.ny;
+        ClampAtTarget(c.dir, &x, &y, 0, 0);
+        EXPECT_EQ(x, c.nx);
+        EXPECT_EQ(y, c.ny);
+    }
+}
+
+TEST_F(MoverDirections, ArrivalTestBySector) {
+    EXPECT_TRUE(HasReachedPoint(0, 50, -1, 0, 0));
+    EXPECT_FALSE(HasReachedPoint(0, 0, 1, 0, 0));
+    EXPECT_TRUE(HasReachedPoint(2, 0, 0, 0, 0));
+    EXPECT_FALSE(HasReachedPoint(2, 1, 1, 0, 0));
+    EXPECT_TRUE(HasReachedPoint(12, -1, 30, 0, 0));
+    EXPECT_FALSE(HasReachedPoint(10, -1, -1, 0, 0));
+}
+
+TEST(WaypointRing, IndexWrapsBothWays) {
+    EXPECT_EQ(WrapWaypointIndex(-1), 24);
+    EXPECT_EQ(WrapWaypointIndex(25), 0);
+    EXPECT_EQ(WrapWaypointIndex(-26), 24);
+    EXPECT_EQ(WrapWaypointIndex(127), 2);
+    EXPECT_EQ(WrapWaypointIndex(-128), 22);
+    EXPECT_TRUE(IsWaypointRingFull(4, 5));
+    EXPECT_TRUE(IsWaypointRingFull(24, 0));
+    EXPECT_FALSE(IsWaypointRingFull(5, 5));
+    EXPECT_EQ(NextWaypointIndex(24), 0);
+}
