@@ -75,11 +75,17 @@ brightness() { # shot x y w h
 
 # --- Run 1: skip the videos, look at the loading screen, quit through the console.
 start_game 1
-# Escape skips each start-up video; once "Loading" is logged the videos are over.
-while ! log_has "Loading"; do
+# Escape skips each start-up video. The step after "Loading" is logged once the loading
+# screen has drawn its text and bar; the log is watched closely between the key presses,
+# so the hold below comes while the loading screen is still up.
+loading_seen() {
+  local i
+  for i in $(seq 20); do log_has "Init ECG" && return 0; sleep 0.01; done
+  return 1
+}
+until loading_seen; do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended during start-up"
   xdotool key --window "$window" Escape 2>/dev/null || true
-  sleep 0.2
 done
 # The loading screen stays on the screen until the first frame of the main loop:
 # hold the program there and take the picture.
@@ -106,10 +112,9 @@ finish_game 1
 
 # --- Run 2: close the window.
 start_game 2
-while ! log_has "Loading"; do
+until loading_seen; do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended during start-up"
   xdotool key --window "$window" Escape 2>/dev/null || true
-  sleep 0.2
 done
 wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
 sleep 0.5
