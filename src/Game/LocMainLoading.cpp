@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-CLocMainLoading* g_pLocMainLoadingScreen = nullptr;
-
 CLocMainLoading::CLocMainLoading() { m_pCursor = &g_aCursors[0]; }
 
 CLocMainLoading::~CLocMainLoading() { FreeStuff(); }

@@ -37,5 +37,3 @@ public:
     CUIProgressBar* m_pProgress = nullptr;
     int32_t m_rcBar[4] = {0, 0, 0, 0};
 };
-
-extern CLocMainLoading* g_pLocMainLoadingScreen;

@@ -159,17 +159,16 @@ bool InitGame() {
     PlayVideoWithAspect("intro", 16.0f / 9.0f);
     Log(0, "Loading");
     auto* loading = new CLocMainLoading();
-    g_pLocMainLoadingScreen = loading;
     g_pLocMainLoading = loading;
     loading->Init();
     loading->Activate();
     g_ShellServices.startLoading = [](const char* text, CBitmapFont* font, int steps) {
-        if (g_pLocMainLoadingScreen)
-            g_pLocMainLoadingScreen->StartProgress(text, font, steps);
+        if (g_pLocMainLoading)
+            static_cast<CLocMainLoading*>(g_pLocMainLoading)->StartProgress(text, font, steps);
     };
     g_ShellServices.stepLoading = [] {
-        if (g_pLocMainLoadingScreen)
-            g_pLocMainLoadingScreen->StepProgress();
+        if (g_pLocMainLoading)
+            static_cast<CLocMainLoading*>(g_pLocMainLoading)->StepProgress();
     };
     SetLoadingText("Korvandel 2 wird gestartet", g_pFontMisc2, 18);
 
@@ -217,7 +216,6 @@ bool InitGame() {
 void ShutdownGame() {
     delete g_pLocMainLoading;
     g_pLocMainLoading = nullptr;
-    g_pLocMainLoadingScreen = nullptr;
     g_ShellServices.startLoading = nullptr;
     g_ShellServices.stepLoading = nullptr;
     CLocation** screens[] = {&g_pLocGame, &g_pLocMainMenu, &g_pLocMissionControl, &g_pLocPause,

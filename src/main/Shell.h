@@ -1,4 +1,6 @@
 #pragma once
+#include "Base/ShellGlobals.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -6,13 +8,12 @@ class CLocation;
 class CBaseMission;
 class CBitmapFont;
 
-// Process-wide state of the shell (main thread only).
+// Process-wide state of the shell (main thread only); the screen id and the video flag
+// are declared with the engine globals.
 extern bool g_bAppActive;
-extern bool g_bVideoPlaying;
 extern bool g_bLoadingInGame;
 extern CLocation* g_pCurrentLocation;
 extern CLocation* g_pPreviousLocation;
-extern int32_t g_iCurrentLocationId;
 extern bool g_bLocationDrawn;
 extern uint32_t g_dwGameTime;
 extern const int32_t g_iTickLength;
