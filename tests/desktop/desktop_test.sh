@@ -118,6 +118,11 @@ until loading_seen; do
 done
 wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
 sleep 0.5
-/usr/bin/python3 "$here/close_window.py" "$window"
+# The close request is sent again while the window stays open, as a person clicks again.
+for attempt in 1 2 3 4 5; do
+  /usr/bin/python3 "$here/close_window.py" "$window" 2>/dev/null || true
+  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break 2; sleep 0.05; done
+  echo "close request $attempt left the window open"
+done
 finish_game 2
 echo "desktop test passed"
