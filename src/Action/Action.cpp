@@ -1,8 +1,8 @@
 #include "Action/Action.h"
 
-#include "Game/BaseObject.h"
-#include "Game/Environment.h"
 #include "Platform/Stream.h"
+#include "World/BaseObject.h"
+#include "World/Environment.h"
 
 CAction::CAction(CBaseObject** owner, bool movement) : m_ppOwner(owner), m_bMovement(movement ? 1 : 0) {}
 

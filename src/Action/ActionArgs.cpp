@@ -1,6 +1,6 @@
 #include "Action/ActionArgs.h"
 
-#include "Game/BaseObject.h"
+#include "World/BaseObject.h"
 
 namespace {
 ActionArgs::Value Make(ActionArgs::Kind kind) {

@@ -1,8 +1,8 @@
 #include "Action/MoveAction.h"
 
-#include "Game/BaseObject.h"
-#include "Game/PathQueueOwner.h"
 #include "Platform/Stream.h"
+#include "World/BaseObject.h"
+#include "World/PathQueueOwner.h"
 
 CMoveAction::CMoveAction(CBaseObject** owner) : CAction(owner, true) {}
 

@@ -1,8 +1,8 @@
 #include "Action/Action.h"
-#include "Game/MovedObjectType.h"
-#include "Game/StuffHolder.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
+#include "World/MovedObjectType.h"
+#include "World/StuffHolder.h"
 
 #include <algorithm>
 #include <strings.h>

@@ -1,6 +1,6 @@
 #include "Movement/CornerStore.h"
 
-#include "Game/BaseObject.h"
+#include "World/BaseObject.h"
 
 #include <cstdlib>
 

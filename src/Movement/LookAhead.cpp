@@ -1,8 +1,8 @@
 #include "Action/Actions/Action_Go.h"
 #include "Action/Actions/MoveQueue.h"
 #include "Action/MoveAction.h"
-#include "Game/MovedObjectType.h"
 #include "Movement/PathFollower.h"
+#include "World/MovedObjectType.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,9 +1,9 @@
 #include "Movement/PathFollower.h"
 
 #include "Action/Actions/Action_Go.h"
-#include "Game/MovedObjectType.h"
 #include "Movement/Direction.h"
 #include "Movement/StepProbe.h"
+#include "World/MovedObjectType.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
 #include "Movement/MoverFacts.h"
 
-#include "Game/Environment.h"
-#include "Game/House.h"
-#include "Game/HouseType.h"
-#include "Game/Object.h"
-#include "Game/ObjectType.h"
-#include "Game/VObject.h"
-#include "Game/WorldServices.h"
 #include "Mission/BaseMission.h"
 #include "Movement/Direction.h"
 #include "Movement/PathFollower.h"
-#include "main/Shell.h"
+#include "Shell/Shell.h"
+#include "Units/House/House.h"
+#include "Units/House/HouseType.h"
+#include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
+#include "World/Environment.h"
+#include "World/VObject.h"
+#include "World/WorldServices.h"
 
 #include <cstdlib>
 

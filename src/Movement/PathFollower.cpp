@@ -1,12 +1,12 @@
 #include "Movement/PathFollower.h"
 
 #include "Action/MoveAction.h"
-#include "Game/MovedObjectType.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathSearch.h"
 #include "Movement/RoadRoute.h"
 #include "Movement/StepProbe.h"
+#include "World/MovedObjectType.h"
 
 #include <cmath>
 

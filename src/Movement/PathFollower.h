@@ -2,10 +2,10 @@
 #include <cstdint>
 
 #include "Base/FloorPolygon.h"
-#include "Game/Environment.h"
-#include "Game/MovedObject.h"
-#include "Game/PathQueueOwner.h"
 #include "Movement/Waypoints.h"
+#include "World/Environment.h"
+#include "World/MovedObject.h"
+#include "World/PathQueueOwner.h"
 
 namespace Platform {
 class BinaryReader;

@@ -3,12 +3,12 @@
 #include "Action/Actions/Action_Go.h"
 #include "Action/Actions/MoveActions.h"
 #include "Action/Actions/MoveQueue.h"
-#include "Game/MovedObjectType.h"
 #include "Movement/CornerStore.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
 #include "Movement/StepProbe.h"
+#include "World/MovedObjectType.h"
 
 #include <algorithm>
 #include <cmath>

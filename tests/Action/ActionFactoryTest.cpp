@@ -7,9 +7,9 @@
 #include "Action/Actions/Action_CarBrake.h"
 #include "Action/Actions/Action_Freeze.h"
 #include "Action/Actions/Action_Wait.h"
-#include "Game/WorldFixture.h"
 #include "Platform/Stream.h"
-#include "main/Shell.h"
+#include "Shell/Shell.h"
+#include "World/WorldFixture.h"
 #include "support/TestSupport.h"
 
 using kv2test::ServicesScope;

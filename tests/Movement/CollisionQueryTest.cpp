@@ -1,9 +1,9 @@
-#include "Game/StuffHolder.h"
 #include "Mission/BaseMission.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFixture.h"
 #include "Movement/StepProbe.h"
-#include "main/Shell.h"
+#include "Shell/Shell.h"
+#include "World/StuffHolder.h"
 
 #include <gtest/gtest.h>
 

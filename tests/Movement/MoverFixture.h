@@ -5,10 +5,10 @@
 
 #include "Base/FloorPolygon.h"
 #include "Base/Helper.h"
-#include "Game/Animation.h"
-#include "Game/MovedObjectType.h"
 #include "Movement/CornerStore.h"
 #include "Movement/PathFollower.h"
+#include "World/Animation.h"
+#include "World/MovedObjectType.h"
 
 namespace kv2test {
 
@@ -79,13 +79,13 @@ public:
 
 } // namespace kv2test
 
-#include "Game/House.h"
-#include "Game/HouseType.h"
-#include "Game/Object.h"
-#include "Game/ObjectType.h"
-#include "Game/Terrain.h"
-#include "Game/VObject.h"
-#include "Game/WorldFixture.h"
+#include "Units/House/House.h"
+#include "Units/House/HouseType.h"
+#include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
+#include "World/Terrain.h"
+#include "World/VObject.h"
+#include "World/WorldFixture.h"
 
 namespace kv2test {
 

@@ -1,12 +1,12 @@
 #include "Action/ActionArgs.h"
 #include "Action/Actions/Action_Go.h"
 #include "Action/Actions/MoveActions.h"
-#include "Game/WorldFixture.h"
 #include "Movement/MoverFixture.h"
 #include "Movement/PathListNode.h"
 #include "Movement/PathSearch.h"
 #include "Movement/RoadRoute.h"
 #include "Platform/Stream.h"
+#include "World/WorldFixture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Game/HouseType.h"
+#include "Units/House/HouseType.h"
 #include "writers/TypeWriterCommon.h"
 
 // Writer of house type files ("Houses/<name>.kht", file id "HOUSETYP") in versions 0 to 12.

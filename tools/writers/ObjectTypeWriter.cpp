@@ -1,8 +1,8 @@
 #include "writers/ObjectTypeWriter.h"
 
-#include "Game/TypeFile.h"
 #include "Platform/Stream.h"
 #include "Platform/Text.h"
+#include "World/TypeFile.h"
 #include "writers/WriterFile.h"
 
 namespace kv2w {

@@ -1,5 +1,5 @@
 #pragma once
-#include "Game/ObjectType.h"
+#include "Units/Object/ObjectType.h"
 #include "writers/TypeWriterCommon.h"
 
 // Writer of object type files ("Objects/<category>/<name>.kot", file id "OBJTYP")

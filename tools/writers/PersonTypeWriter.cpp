@@ -1,7 +1,7 @@
 #include "writers/PersonTypeWriter.h"
 
-#include "Game/TypeFile.h"
 #include "Platform/Stream.h"
+#include "World/TypeFile.h"
 #include "writers/WriterFile.h"
 
 namespace kv2w {

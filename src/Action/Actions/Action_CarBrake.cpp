@@ -1,8 +1,8 @@
 #include "Action/Actions/Action_CarBrake.h"
 
 #include "Base/Helper.h"
-#include "Game/MovedObject.h"
 #include "Platform/Stream.h"
+#include "World/MovedObject.h"
 
 int32_t CAction_CarBrake::Start() {
     if (CMovedObject* car = dynamic_cast<CMovedObject*>(GetOwner()))

@@ -1,9 +1,9 @@
 #include "Action/Actions/Action_Freeze.h"
 
 #include "Action/ActionArgs.h"
-#include "Game/Environment.h"
-#include "Game/MovedObject.h"
 #include "Platform/Stream.h"
+#include "World/Environment.h"
+#include "World/MovedObject.h"
 
 CAction_Freeze::CAction_Freeze(CBaseObject** owner, ActionArgReader& args) : CAction(owner), m_iTicks(args.Int()) {}
 

@@ -3,8 +3,6 @@
 #include "Action/ActionArgs.h"
 #include "Action/Actions/MoveActions.h"
 #include "Action/Actions/MoveQueue.h"
-#include "Game/BaseObject.h"
-#include "Game/MovedObjectType.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
@@ -12,6 +10,8 @@
 #include "Movement/RoadRoute.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "World/BaseObject.h"
+#include "World/MovedObjectType.h"
 
 #include <cmath>
 #include <cstdlib>

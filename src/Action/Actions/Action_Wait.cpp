@@ -1,11 +1,11 @@
 #include "Action/Actions/Action_Wait.h"
 
 #include "Action/ActionArgs.h"
-#include "Game/Environment.h"
-#include "Game/MovedObject.h"
-#include "Game/WorldServices.h"
 #include "Platform/Stream.h"
-#include "main/Shell.h"
+#include "Shell/Shell.h"
+#include "World/Environment.h"
+#include "World/MovedObject.h"
+#include "World/WorldServices.h"
 
 CAction_Wait::CAction_Wait(CBaseObject** owner, ActionArgReader& args) : CAction(owner), m_iTicks(args.Int()) {}
 

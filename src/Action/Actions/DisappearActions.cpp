@@ -1,7 +1,7 @@
 #include "Action/Actions/DisappearActions.h"
 
-#include "Game/WorldServices.h"
-#include "main/Shell.h"
+#include "Shell/Shell.h"
+#include "World/WorldServices.h"
 
 int32_t CAction_Disappear::Update() {
     if (g_pCurrentMission && g_WorldServices.onAction8)

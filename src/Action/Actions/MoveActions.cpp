@@ -3,12 +3,12 @@
 #include "Action/ActionArgs.h"
 #include "Action/Actions/Action_Go.h"
 #include "Action/Actions/MoveQueue.h"
-#include "Game/BaseObject.h"
-#include "Game/MovedObjectType.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
 #include "Platform/Stream.h"
+#include "World/BaseObject.h"
+#include "World/MovedObjectType.h"
 
 #include <cmath>
 #include <cstdlib>

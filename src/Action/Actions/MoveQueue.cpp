@@ -1,7 +1,7 @@
 #include "Action/Actions/MoveQueue.h"
 
 #include "Action/ActionArgs.h"
-#include "Game/BaseObject.h"
+#include "World/BaseObject.h"
 
 namespace {
 ActionArgs& Follow(ActionArgs& a, const SMoveTarget& f) {

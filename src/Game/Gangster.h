@@ -1,9 +1,0 @@
-#pragma once
-#include "Game/Person.h"
-
-// The person of role 4: an armed hostile person. Its behaviour comes with its own work.
-class CGangster : public CPerson {
-public:
-    using CPerson::CPerson;
-    ~CGangster() override = default;
-};

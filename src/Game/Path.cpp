@@ -1,4 +1,0 @@
-#include "Game/Path.h"
-
-// The spawner comes with the level's paths and traffic; until then no path spawns.
-void CPath::Update() {}

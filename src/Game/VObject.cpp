@@ -1,6 +1,0 @@
-#include "Game/VObject.h"
-
-CVObject::CVObject() {
-    m_iKind = 5;
-    m_pType = nullptr;
-}

@@ -1,4 +1,0 @@
-#include "Game/WaitPoint.h"
-
-// The tracking comes with the level's wait points; until then nobody waits.
-void CWaitPoint::Update() {}

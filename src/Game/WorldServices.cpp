@@ -1,3 +1,0 @@
-#include "Game/WorldServices.h"
-
-WorldServices g_WorldServices;

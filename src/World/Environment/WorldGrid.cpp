@@ -1,0 +1,84 @@
+#include "World/Environment/WorldGrid.h"
+
+#include <algorithm>
+
+namespace {
+constexpr size_t kCellCount = static_cast<size_t>(CWorldGrid::kColumns) * CWorldGrid::kRows;
+}
+
+CWorldGrid::CWorldGrid()
+    : m_pTiles(new int32_t[kCellCount]), m_pBits(new int32_t[kCellCount]), m_pCells(new CObjectSet[kCellCount]) {
+    ClearTiles();
+}
+
+CWorldGrid::~CWorldGrid() {
+    ReleaseCells();
+    m_Pool.FreeAll();
+}
+
+void CWorldGrid::ClearTiles() {
+    std::fill_n(m_pTiles.get(), kCellCount, -1);
+    std::fill_n(m_pBits.get(), kCellCount, 0);
+}
+
+void CWorldGrid::ReleaseCells() {
+    for (size_t i = 0; i < kCellCount; ++i)
+        if (m_pCells[i].pNext)
+            ListRelease(m_pCells[i], m_Pool);
+}
+
+bool CWorldGrid::Clamp(const SGridRange& box, SGridRange& out) {
+    out.firstColumn = std::max(box.firstColumn, 0);
+    out.firstRow = std::max(box.firstRow, 0);
+    out.lastColumn = std::min(box.lastColumn, kColumns - 1);
+    out.lastRow = std::min(box.lastRow, kRows - 1);
+    return out.firstColumn <= out.lastColumn && out.firstRow <= out.lastRow;
+}
+
+void CWorldGrid::Register(CBaseObject** handle, const SGridRange& box) {
+    SGridRange b;
+    if (!Clamp(box, b))
+        return;
+    for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
+        for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
+            ListPushFront(Cell(c, r), handle, m_Pool);
+}
+
+void CWorldGrid::Unregister(CBaseObject** handle, const SGridRange& box) {
+    SGridRange b;
+    if (!Clamp(box, b))
+        return;
+    for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
+        for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
+            ListRemove(Cell(c, r), handle, m_Pool);
+}
+
+void CWorldGrid::Move(CBaseObject** handle, const SGridRange& newBox, const SGridRange& oldBox) {
+    SGridRange n, o;
+    bool hasNew = Clamp(newBox, n);
+    bool hasOld = Clamp(oldBox, o);
+    if (hasOld) {
+        for (int32_t r = o.firstRow; r <= o.lastRow; ++r)
+            for (int32_t c = o.firstColumn; c <= o.lastColumn; ++c)
+                if (!hasNew || !Contains(n, c, r))
+                    ListRemove(Cell(c, r), handle, m_Pool);
+    }
+    if (hasNew) {
+        for (int32_t r = n.firstRow; r <= n.lastRow; ++r)
+            for (int32_t c = n.firstColumn; c <= n.lastColumn; ++c)
+                if (!hasOld || !Contains(o, c, r))
+                    ListPushFront(Cell(c, r), handle, m_Pool);
+    }
+}
+
+bool CWorldGrid::HoldsOther(CBaseObject** handle, const SGridRange& box) const {
+    SGridRange b;
+    if (!Clamp(box, b))
+        return false;
+    for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
+        for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
+            for (const SObjectNode* node = m_pCells[CellIndex(c, r)].pNext; node; node = node->pNext)
+                if (node->ppHandle != handle)
+                    return true;
+    return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "Base/Helper.h"
+#include "World/Environment/ObjectList.h"
+
+#include <cstdint>
+#include <memory>
+
+// The level's background grid: tile numbers, cell bits and the per-cell lists of the
+// objects that stand in each cell, all indexed column first; on the heap.
+class CWorldGrid {
+public:
+    static constexpr int32_t kColumns = kGridColumns;
+    static constexpr int32_t kRows = kGridRows;
+
+    CWorldGrid();
+    ~CWorldGrid();
+    CWorldGrid(const CWorldGrid&) = delete;
+    CWorldGrid& operator=(const CWorldGrid&) = delete;
+
+    static bool IsCell(int32_t column, int32_t row) {
+        return column >= 0 && column < kColumns && row >= 0 && row < kRows;
+    }
+    static int32_t CellIndex(int32_t column, int32_t row) { return column * kRows + row; }
+
+    int32_t& Tile(int32_t column, int32_t row) { return m_pTiles[CellIndex(column, row)]; }
+    int32_t& Bits(int32_t column, int32_t row) { return m_pBits[CellIndex(column, row)]; }
+    CObjectSet& Cell(int32_t column, int32_t row) { return m_pCells[CellIndex(column, row)]; }
+    const CObjectSet& Cell(int32_t column, int32_t row) const { return m_pCells[CellIndex(column, row)]; }
+    CNodePool& Pool() { return m_Pool; }
+
+    // Every tile -1 and every cell's bits 0.
+    void ClearTiles();
+    // Gives the nodes of every cell list back to the pool.
+    void ReleaseCells();
+
+    // The box is clamped to the grid; rows are the outer loop, columns the inner one.
+    void Register(CBaseObject** handle, const SGridRange& box);
+    void Unregister(CBaseObject** handle, const SGridRange& box);
+    // Leaves the handle once in every cell of the new box and in no other cell of the old.
+    void Move(CBaseObject** handle, const SGridRange& newBox, const SGridRange& oldBox);
+    // True when a cell of the box holds a handle other than the given one.
+    bool HoldsOther(CBaseObject** handle, const SGridRange& box) const;
+
+    static bool Clamp(const SGridRange& box, SGridRange& out);
+    static bool Contains(const SGridRange& box, int32_t column, int32_t row) {
+        return column >= box.firstColumn && column <= box.lastColumn && row >= box.firstRow && row <= box.lastRow;
+    }
+
+private:
+    std::unique_ptr<int32_t[]> m_pTiles;
+    std::unique_ptr<int32_t[]> m_pBits;
+    std::unique_ptr<CObjectSet[]> m_pCells;
+    CNodePool m_Pool;
+};

@@ -1,0 +1,3 @@
+#include "World/WorldServices.h"
+
+WorldServices g_WorldServices;

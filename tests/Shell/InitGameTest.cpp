@@ -1,0 +1,136 @@
+#include "Base/Config.h"
+#include "Base/Direct3d.h"
+#include "Base/FPHolder.h"
+#include "Base/Log.h"
+#include "Platform/FileSystem.h"
+#include "Shell/Init.h"
+#include "Shell/Shell.h"
+#include "World/HelpSys.h"
+#include "support/GraphicsSupport.h"
+#include "support/TestSupport.h"
+#include "writers/Sample.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> LogLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(kv2test::ReadFile(file));
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+class InitGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
+        // Missing start-up videos are skipped; the desktop test plays them.
+        std::filesystem::remove_all(dir.File("game/Videos"));
+        g_Config = CConfig();
+        ASSERT_TRUE(kv2test::UseDevice());
+        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.File("game").c_str());
+    }
+    void TearDown() override {
+        ShutdownGame();
+        g_Config = CConfig();
+    }
+    std::string Log() const { return dir.File("game/Korvandel2.log"); }
+    kv2test::TempDir dir;
+    kv2test::MessageBoxCapture boxes;
+};
+
+TEST_F(InitGameTest, LogsEveryStepInOrder) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    ASSERT_TRUE(InitGame());
+    const std::vector<std::string> steps = {"Init",          "Init BankMgr", "Init MPGMgr",      "Load Cursors",
+                                            "Load Symbols",  "Load Fonts",   "Init Console",     "Init Sound",
+                                            "Init CDAudio",  "Init Gamma",   "Play Intro",       "Loading",
+                                            "Init ECG",      "Init HelpSys", "Init StuffHolder", "Init TypeHolder",
+                                            "Init TileMgr",  "Init Skills",  "Init GraphHolder", "Init FPHolder",
+                                            "Init CLHolder", "Init Menu",    "Init Game",        "PreInitTypes",
+                                            "Init CLMC",     "Init CLP",     "Init CLB",         "Init CLO",
+                                            "Init CLME",     "Init CLC"};
+    EXPECT_EQ(LogLines(Log()), steps);
+    EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
+    EXPECT_EQ(g_iCurrentLocationId, 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_NE(g_pHelpSys, nullptr);
+    EXPECT_NE(g_pFPHolder, nullptr);
+    ShutdownGame();
+    EXPECT_EQ(g_pHelpSys, nullptr);
+    EXPECT_EQ(g_pFPHolder, nullptr);
+}
+
+TEST_F(InitGameTest, AMissingCursorStopsAfterLoadCursors) {
+    Platform::SetCurrentDir(dir.File("game"));
+    ASSERT_TRUE(Platform::RemoveFile("data/cursors/go.tga"));
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    EXPECT_FALSE(InitGame());
+    std::vector<std::string> steps, warnings;
+    for (const auto& l : LogLines(Log()))
+        (l.rfind("Warning: ", 0) == 0 ? warnings : steps).push_back(l);
+    EXPECT_EQ(steps.back(), "Load Cursors");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("data/cursors/go.tga"), std::string::npos);
+}
+
+} // namespace
+
+#include "Base/BitmapFont.h"
+#include "Screens/LocMainLoading.h"
+#include "Ui/UIProgressBar.h"
+
+namespace {
+
+TEST_F(InitGameTest, WithoutMoney2TheStartEndsAfterLoadFonts) {
+    Platform::SetCurrentDir(dir.File("game"));
+    ASSERT_TRUE(Platform::RemoveFile("Data/Fonts/money2.tga"));
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    EXPECT_FALSE(InitGame());
+    std::vector<std::string> steps;
+    for (const auto& l : LogLines(Log()))
+        if (l.rfind("Warning: ", 0) != 0)
+            steps.push_back(l);
+    EXPECT_EQ(steps.back(), "Load Fonts");
+}
+
+TEST_F(InitGameTest, At800PixelsTheMenuFontsComeFromTheirSmallForms) {
+    ASSERT_TRUE(kv2test::UseDevice(800, 600));
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    ASSERT_TRUE(InitGame());
+    CBitmapFont small800;
+    ASSERT_TRUE(small800.Load("Data/Fonts/menu1_86.tga"));
+    EXPECT_EQ(g_pFontMenu1->GetHeight(), small800.GetHeight());
+    CBitmapFont big;
+    ASSERT_TRUE(big.Load("Data/Fonts/menu1.tga"));
+    EXPECT_NE(g_pFontMenu1->GetHeight(), big.GetHeight());
+    // The loading screen's bar and text line follow the 800 x 600 layout.
+    auto* loading = static_cast<CLocMainLoading*>(g_pLocMainLoading);
+    EXPECT_EQ(loading->m_rcBar[0], 66);
+    EXPECT_EQ(loading->m_rcBar[3], 425);
+    ShutdownGame();
+    ASSERT_TRUE(kv2test::UseDevice());
+}
+
+TEST_F(InitGameTest, LoadingBarStopsFullAndReinitDisplayKeepsTheTextureCount) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    ASSERT_TRUE(InitGame());
+    auto* loading = static_cast<CLocMainLoading*>(g_pLocMainLoading);
+    // 18 steps, stepped 19 times: full, never beyond.
+    EXPECT_EQ(loading->m_pProgress->m_iMaximum, 18);
+    EXPECT_EQ(loading->m_pProgress->m_iValue, 18);
+    EXPECT_EQ(loading->m_rcBar[0], 85);
+    EXPECT_EQ(loading->m_rcBar[1], 485);
+    int textures = g_iTextureCount;
+    EXPECT_TRUE(ReinitDisplay());
+    EXPECT_TRUE(ReinitDisplay());
+    EXPECT_EQ(g_iTextureCount, textures);
+}
+
+} // namespace
