@@ -9,6 +9,17 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KV2_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV2_LEAK_CHECK 1
+#endif
+#endif
+#ifdef KV2_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Platform {
 
 namespace {
@@ -50,6 +61,13 @@ void WriteSignalSafe(const char* text) {
         text += w;
         n -= static_cast<size_t>(w);
     }
+}
+
+void CheckLeaksNow() {
+#ifdef KV2_LEAK_CHECK
+    // Also switches the check at exit off.
+    __lsan_do_leak_check();
+#endif
 }
 
 bool QuitSignalReceived() { return g_quitSignal != 0; }

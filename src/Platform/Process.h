@@ -18,6 +18,12 @@ void InstallQuitSignals();
 // True once SIGINT or SIGTERM arrived (the event pump turns it into the quit message).
 bool QuitSignalReceived();
 
+// In a leak-checking build, checks for leaks now and ends the process when there are
+// any; elsewhere it does nothing. Called once the program has joined its threads and
+// closed its devices, so the check never runs while other libraries tear themselves down
+// at exit.
+void CheckLeaksNow();
+
 // Single instance: a lock file held while the game runs stands in for the window search.
 class InstanceLock {
 public:

@@ -1,4 +1,5 @@
 // Program entry: the command line, then what the original's WinMain does.
+#include "Platform/Process.h"
 #include "Shell/WinMain.h"
 
 #include <cstdio>
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
         std::printf("korvandel2 0.1.0\n");
         return 0;
     }
-    return GameMain(cl);
+    int result = GameMain(cl);
+    // Everything is shut down and joined by now.
+    Platform::CheckLeaksNow();
+    return result;
 }

@@ -3,17 +3,12 @@
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
 
-#include <cstdlib>
-
 namespace kv2test {
 
-namespace {
-// The renderer's threads end with the device, before the leak check runs at exit.
 void ReleaseDevice() {
     g_Direct3d.Release();
     Platform::Display::Quit();
 }
-} // namespace
 
 bool UseDevice(int width, int height, int colorDepth) {
     g_Config.ScreenWidth = width;
@@ -21,11 +16,6 @@ bool UseDevice(int width, int height, int colorDepth) {
     g_Config.ColorDepth = colorDepth;
     g_Config.FullScreen = false;
     if (!g_Direct3d.m_pDevice) {
-        static bool s_cleanup = false;
-        if (!s_cleanup) {
-            std::atexit(ReleaseDevice);
-            s_cleanup = true;
-        }
         if (!g_Direct3d.Init() || !g_Direct3d.CreateDevice())
             return false;
     } else {

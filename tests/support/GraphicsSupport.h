@@ -11,6 +11,8 @@ namespace kv2test {
 // offscreen video driver) and set back to the game's default states for each test.
 // False when no device can be made here.
 bool UseDevice(int width = 1024, int height = 768, int colorDepth = 32);
+// Closes that device and the display; the test binary's main does it before it ends.
+void ReleaseDevice();
 // Begins a frame cleared to the colour (ARGB) with depth 0.
 bool BeginTestFrame(uint32_t argb = 0xFF000000u);
 // The back buffer's pixel as 0xRRGGBB (32-bit device).

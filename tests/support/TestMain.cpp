@@ -1,5 +1,8 @@
+#include "Platform/Audio.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Process.h"
 #include "Platform/Registry.h"
+#include "support/GraphicsSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +22,12 @@ int main(int argc, char** argv) {
     setenv("CI", "1", 0);
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
+    // The driver's and the sound library's threads end here, so the leak check below runs
+    // on a quiet process instead of inside the libraries' own exit handlers.
+    kv2test::ReleaseDevice();
+    Platform::AudioClose();
     std::error_code ec;
     std::filesystem::remove_all(configHome, ec);
+    Platform::CheckLeaksNow();
     return result;
 }
