@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 
