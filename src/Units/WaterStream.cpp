@@ -24,12 +24,12 @@ void DrawQuadOnDevice(const SScreenVertex* quad) {
 
 WaterQuadSink g_QuadSink = DrawQuadOnDevice;
 
-// Every jet loads the same picture; a picture that cannot be used is named once.
-void ReportOnce(const char* format, const std::string& path) {
-    static std::string reported;
-    if (reported == path)
-        return;
-    reported = path;
+// Every jet loads the same picture: one that cannot be used is named once and not
+// read again for each further jet.
+std::string g_FailedPath;
+
+void ReportFailure(const char* format, const std::string& path) {
+    g_FailedPath = path;
     ReportError(kSource, __LINE__, 0, format, path.c_str());
 }
 } // namespace
@@ -99,15 +99,17 @@ void CWaterStream::Init(int32_t startX, int32_t startY, int32_t endX, int32_t en
     char path[kConfigTextSize + 32];
     std::snprintf(path, sizeof path, "%s/misc/waterstream.tga", g_Config.GamePath);
     int w = 0, h = 0, bits = 0;
-    std::unique_ptr<uint32_t[]> pixels = LoadTGA(path, &w, &h, &bits);
-    if (!pixels || !IsPowerOfTwo(w) || !IsPowerOfTwo(h) || bits != 32) {
-        ReportOnce("Error loading \"%s\"", path);
+    std::unique_ptr<uint32_t[]> pixels = g_FailedPath == path ? nullptr : LoadTGA(path, &w, &h, &bits);
+    if (g_FailedPath == path) {
+        // named already
+    } else if (!pixels || !IsPowerOfTwo(w) || !IsPowerOfTwo(h) || bits != 32) {
+        ReportFailure("Error loading \"%s\"", path);
     } else {
         CTexture* texture =
             g_Direct3d.m_pDevice ? g_Direct3d.CreateTexture(w, h, Platform::PixelFormat::A8R8G8B8) : nullptr;
         Platform::LockedRect locked;
         if (!texture || !texture->Lock(locked)) {
-            ReportOnce("Error creating texture for \"%s\"", path);
+            ReportFailure("Error creating texture for \"%s\"", path);
             if (texture)
                 g_Direct3d.ReleaseTexture(texture);
         } else {

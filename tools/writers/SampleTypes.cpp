@@ -238,7 +238,10 @@ std::vector<ObjectTypeFile> Objects() {
     return list;
 }
 
-CarTypeFile Vehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed, int16_t symbol) {
+} // namespace
+
+CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed,
+                          int16_t symbol) {
     CarTypeFile f;
     f.name = name;
     for (int d = 0; d < 16; ++d) {
@@ -287,6 +290,12 @@ CarTypeFile Vehicle(const std::string& name, uint16_t color, uint16_t roof, int 
     }
     f.animations = {stay, go};
     return f;
+}
+
+namespace {
+
+CarTypeFile Vehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed, int16_t symbol) {
+    return SampleVehicle(name, color, roof, crew, speed, symbol);
 }
 
 std::vector<CarTypeFile> Cars() {
