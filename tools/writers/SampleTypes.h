@@ -6,8 +6,9 @@
 #include "writers/CarTypeWriter.h"
 
 // The first set of types of the sample game directory: the material and terrain
-// tables, the preload list, three vehicles, a few persons, two houses and the
-// objects they refer to (halo, blood, flames, explosion, soot, smoke, wreck).
+// tables, the preload list, four vehicles (fire engine, ambulance, police car, civilian car) with their crews, two
+// houses and the objects they refer to (halo, blood, flames, explosion, soot, smoke, wreck), a civilian car for traffic
+// and the water jets' picture.
 namespace kv2w {
 
 struct SampleTypeNames {

@@ -323,9 +323,7 @@ TEST_F(CarTest, TheWaterCannonSpraysOnePersonForAtMostTwentyFiveTicks) {
     target->m_bInjured = 1;
     cannon->Update();
     EXPECT_EQ(cannon->m_hTarget, nullptr);
-    // The missing picture is named once (by the picture reader and by the jet).
-    EXPECT_TRUE(Shown("Error loading"));
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(CarTest, TheCasualtyCarrierHealsItsPassengers) {
