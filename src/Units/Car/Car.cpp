@@ -392,6 +392,8 @@ int32_t CCar::GetLengthForDirection(int32_t direction) const {
     return m_pType && direction >= 0 && direction < 16 ? m_pType->m_aiAlong[direction] : 0;
 }
 
+int32_t CCar::GetLengthSquared(int32_t a, int32_t b) const { return m_pType ? m_pType->GetLengthSquared(a, b) : 0; }
+
 void CCar::SetAimDirection(int32_t direction) { m_iTurretDir = direction; }
 
 void CCar::GetStayOffset(int32_t* x, int32_t* y) const {

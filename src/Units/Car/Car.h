@@ -129,6 +129,7 @@ public:
     int32_t GetMinWidth() const override;
     int32_t GetMaxWidth() const override;
     int32_t GetLengthForDirection(int32_t direction) const override;
+    int32_t GetLengthSquared(int32_t a, int32_t b) const override;
     int32_t GetAimDirection() const override { return m_iTurretDir; }
     void SetAimDirection(int32_t direction) override;
     // The offset of frame 0 of the STAY graphic for the body direction (0, 0 without).

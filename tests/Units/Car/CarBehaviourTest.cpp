@@ -324,6 +324,17 @@ TEST_F(CarTest, TheWaterCannonSpraysOnePersonForAtMostTwentyFiveTicks) {
     cannon->Update();
     EXPECT_EQ(cannon->m_hTarget, nullptr);
     EXPECT_TRUE(boxes.boxes.empty());
+
+    // A water cannon type without a cannon record sprays nothing.
+    Type("F303")->m_pCannon.reset();
+    Type("F303")->m_bCannon = false;
+    CCar* bare = Make(Type("F303"), 2, 4000, 1000, 0);
+    Person(4000, 1100, "Civil - Man1", 0);
+    bare->m_bWaterOn = 1;
+    bare->Update();
+    bare->Update();
+    EXPECT_EQ(bare->m_hTarget, nullptr);
+    EXPECT_EQ(bare->m_pWaterJet, nullptr);
 }
 
 TEST_F(CarTest, TheCasualtyCarrierHealsItsPassengers) {

@@ -80,4 +80,39 @@ TEST_F(CarTest, ACarAtNightFlashesItsLightsAndLetsItsCrewOut) {
     SetDayClockSource(nullptr);
 }
 
+TEST_F(CarTest, ASelectedCarShowsItsHealthAboveIt) {
+    if (IsSkipped())
+        return;
+    CCar* car = Make(Type("F101"), 2, 1000, 1000, 0);
+    car->m_bSelected = 1;
+    const int x0 = TruncToInt(car->m_fPosX - kCameraX) - 30, y = TruncToInt(car->m_fDrawY - kCameraY) - 26 + 3;
+    auto greenRun = [&] {
+        int n = 0;
+        for (int x = x0 - 10; x < x0 + 70; ++x)
+            n += kv2test::PixelAt(x, y) == 0x00FF00u;
+        return n;
+    };
+    struct Case {
+        int32_t energy;
+        int32_t candidate;
+        int green;
+    } cases[] = {{1000000, 0, 60}, {500000, 0, 30}, {500000, 2, 0}, {1000000, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.energy) + " candidate " + std::to_string(c.candidate));
+        car->m_iEnergy = c.energy;
+        car->m_iSelectCandidate = c.candidate;
+        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+        car->DrawSelectionMarker(kCameraX, kCameraY, 1.0f);
+        EXPECT_EQ(greenRun(), c.green);
+    }
+    // The black half of a half-health bar is drawn at alpha 128 over the background.
+    car->m_iEnergy = 500000;
+    car->m_iSelectCandidate = 0;
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFFFFFFFFu));
+    car->DrawSelectionMarker(kCameraX, kCameraY, 1.0f);
+    const uint32_t shaded = kv2test::PixelAt(x0 + 45, y);
+    EXPECT_LT(shaded & 0xFF, 0xA0u);
+    EXPECT_GT(shaded & 0xFF, 0x20u);
+}
+
 } // namespace
