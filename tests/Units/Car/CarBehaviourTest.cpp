@@ -1,4 +1,5 @@
 // Skills, set-up, the plane's pass and the per-tick work of cars.
+#include "Action/ActionArgs.h"
 #include "Base/BankSprite.h"
 #include "Base/DayTime.h"
 #include "Base/FloorPolygon.h"
@@ -351,6 +352,75 @@ TEST_F(CarTest, TheCasualtyCarrierHealsItsPassengers) {
     carrier->SetMode(1);
     carrier->Update();
     EXPECT_EQ(a->m_aEscape[0].weight, -600);
+}
+
+TEST_F(CarTest, TheSirenStartsOnceADrive) {
+    ActionClassScope actions;
+    actions.Give(kActGo, ActRunning, true);
+    actions.Give(kActDoNothing);
+    CCar* car = Make(Type("F101"), 2, 1000, 1000);
+    car->AddAction(4, kActDoNothing);
+    car->Update();
+    EXPECT_EQ(car->m_bSirenOn, 0); // not a movement action
+    car->AddAction(0, kActGo,
+                   ActionArgs()
+                       .Double(2000)
+                       .Double(1000)
+                       .Int(0)
+                       .Int(0)
+                       .Int(0)
+                       .Double(0)
+                       .Double(0)
+                       .Int(0)
+                       .Handle(nullptr)
+                       .Double(0)
+                       .Double(0)
+                       .Int(0));
+    ASSERT_EQ(car->GetActionNumber(), kActGo);
+    car->Update();
+    EXPECT_EQ(car->m_bSirenOn, 1);
+    car->ClearActions();
+    car->Update();
+    EXPECT_EQ(car->m_bSirenOn, 0);
+    CCar* civil = Make(Type("F101"), 1, 3000, 1000);
+    civil->AddAction(0, kActGo,
+                     ActionArgs()
+                         .Double(2000)
+                         .Double(1000)
+                         .Int(0)
+                         .Int(0)
+                         .Int(0)
+                         .Double(0)
+                         .Double(0)
+                         .Int(0)
+                         .Handle(nullptr)
+                         .Double(0)
+                         .Double(0)
+                         .Int(0));
+    civil->Update();
+    EXPECT_EQ(civil->m_bSirenOn, 0);
+}
+
+TEST_F(CarTest, TheDecontaminationVehicleReleasesAPersonOnceClean) {
+    ActionClassScope actions;
+    actions.Give(83);
+    static int32_t exposure;
+    exposure = 120;
+    g_CarPersonHooks.getExposure = [](CBaseObject*) { return exposure; };
+    g_CarPersonHooks.setExposure = [](CBaseObject*, int32_t v) { exposure = v; };
+    CCar* car = Make(Write(Vehicle("F109", 2)), 2, 1000, 1000);
+    CPerson* p = Person(1000, 1000, "Civil - Man1", 0);
+    p->m_cContamination = 2;
+    car->m_hCarried = p->m_ppHandle;
+    std::vector<int32_t> left;
+    for (int i = 0; i < 4; ++i) {
+        car->Update();
+        left.push_back(exposure);
+    }
+    EXPECT_EQ(left, (std::vector<int32_t>{70, 20, 0, 0}));
+    EXPECT_EQ(p->m_cContamination, 0);
+    EXPECT_EQ(car->GetActionNumber(), 83);
+    EXPECT_EQ(car->GetActionCount(), 1);
 }
 
 TEST_F(CarTest, TheTurretFollowsTheBodyOneStepATick) {
