@@ -14,4 +14,6 @@ public:
 
     int32_t m_iMissionNumber = 100;
     int32_t m_iTicks = 0;
+    // Set while the tutorial runs.
+    uint8_t m_bTutorial = 0;
 };

@@ -6,6 +6,7 @@
 class CBaseObject;
 class CBaseType;
 class CLocation;
+class CSkill;
 
 // What world objects and actions call in subsystems that are built beside them (the
 // type holder, the current mission, the world views). Each entry
@@ -28,5 +29,11 @@ struct WorldServices {
     std::function<void(CLocation* screen)> onMessageShown;
     std::function<void(CLocation* screen)> onMessageHidden;
     std::function<void(CLocation* screen)> onHintShown;
+
+    // Skill registry: the one skill object of an internal name ("Skill_Go"); null
+    // while that skill class does not exist.
+    std::function<CSkill*(const char* name)> findSkill;
+    // The current mission's AddMissionSkills hook.
+    std::function<void(CBaseObject** unit)> addMissionSkills;
 };
 extern WorldServices g_WorldServices;

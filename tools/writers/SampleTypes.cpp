@@ -4,9 +4,12 @@
 #include "writers/HouseTypeWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
+#include "writers/Pictures.h"
 #include "writers/StuffWriter.h"
 #include "writers/TypeListWriter.h"
+#include "writers/WriterFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -238,7 +241,10 @@ std::vector<ObjectTypeFile> Objects() {
     return list;
 }
 
-CarTypeFile Vehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed, int16_t symbol) {
+} // namespace
+
+CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed,
+                          int16_t symbol) {
     CarTypeFile f;
     f.name = name;
     for (int d = 0; d < 16; ++d) {
@@ -289,12 +295,41 @@ CarTypeFile Vehicle(const std::string& name, uint16_t color, uint16_t roof, int 
     return f;
 }
 
+namespace {
+
+// The water jets' texture: a soft round drop, 16 x 16.
+std::string WaterStreamPicture() {
+    std::vector<uint32_t> pixels(16 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            double dx = x - 7.5, dy = y - 7.5;
+            double t = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / 8.0);
+            pixels[static_cast<size_t>(y) * 16 + x] = static_cast<uint32_t>(t * 255.0) << 24 | 0xFFFFFFu;
+        }
+    return TgaBytes(16, 16, pixels.data());
+}
+
+CarTypeFile Vehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed, int16_t symbol) {
+    return SampleVehicle(name, color, roof, crew, speed, symbol);
+}
+
 std::vector<CarTypeFile> Cars() {
     std::vector<CarTypeFile> list = {
         Vehicle("F101", Argb4(15, 13, 1, 1), Argb4(15, 15, 15, 15), 6, 4.0f, 1),
         Vehicle("F201", Argb4(15, 15, 15, 15), Argb4(15, 15, 4, 0), 2, 5.0f, 2),
         Vehicle("F301", Argb4(15, 1, 9, 3), Argb4(15, 15, 15, 15), 2, 6.0f, 3),
     };
+    // Traffic: a civilian car with plain headlights that burn at night.
+    CarTypeFile civil = Vehicle("Civil - Car1", Argb4(15, 3, 6, 12), Argb4(15, 10, 10, 11), 2, 5.0f, -1);
+    for (CarLight& light : civil.lights) {
+        light.blinkRate = 0;
+        light.phase = 0;
+        light.nightOnly = true;
+        light.color = 0xFFFFF0C0;
+        light.groundColor = 0x80FFF0C0;
+        light.groundLight = true;
+    }
+    list.push_back(civil);
     CarTypeFile wreck = Vehicle("Wrack", Argb4(15, 3, 3, 3), Argb4(15, 2, 2, 2), 0, 0.0f, -1);
     wreck.explosion.clear();
     wreck.wreck.clear();
@@ -333,9 +368,12 @@ PersonTypeFile Person(const std::string& name, uint16_t clothes, std::vector<std
 
 std::vector<PersonTypeFile> Persons() {
     return {
-        Person("Firefighter", Argb4(15, 2, 3, 8), {"F101"}, 10), Person("Paramedic", Argb4(15, 15, 8, 0), {"F201"}, 11),
-        Person("Doctor", Argb4(15, 15, 15, 15), {"F201"}, 12),   Person("Policeman", Argb4(15, 1, 8, 2), {"F301"}, 13),
-        Person("Civil - Man1", Argb4(15, 8, 5, 2), {}, -1),      Person("Civil - Woman1", Argb4(15, 12, 2, 10), {}, -1),
+        Person("Firefighter", Argb4(15, 2, 3, 8), {"F101"}, 10),
+        Person("Paramedic", Argb4(15, 15, 8, 0), {"F201"}, 11),
+        Person("Doctor", Argb4(15, 15, 15, 15), {"F201"}, 12),
+        Person("Policeman", Argb4(15, 1, 8, 2), {"F301"}, 13),
+        Person("Civil - Man1", Argb4(15, 8, 5, 2), {"Civil - Car1"}, -1),
+        Person("Civil - Woman1", Argb4(15, 12, 2, 10), {"Civil - Car1"}, -1),
     };
 }
 
@@ -436,6 +474,8 @@ bool WriteSampleTypes(std::string_view gameDir) {
         ok = WriteCarType(dir, c) && ok;
     for (const PersonTypeFile& p : Persons())
         ok = WritePersonType(dir, p) && ok;
+    const std::string jet = WaterStreamPicture();
+    ok = SaveBytes(dir + "/Misc/waterstream.tga", std::vector<uint8_t>(jet.begin(), jet.end())) && ok;
     ok = WriteHouseType(dir, House("Wohnhaus", 120, 80, Argb4(15, 13, 12, 10), "Stein", 1)) && ok;
     ok = WriteHouseType(dir, House("Lagerhalle", 200, 120, Argb4(15, 9, 9, 10), "Holz", 2)) && ok;
     ok = WritePreloadList(dir, {{'o', "Flames", "Flamme01"},

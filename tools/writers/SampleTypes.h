@@ -3,9 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "writers/CarTypeWriter.h"
+
 // The first set of types of the sample game directory: the material and terrain
-// tables, the preload list, three vehicles, a few persons, two houses and the
-// objects they refer to (halo, blood, flames, explosion, soot, smoke, wreck).
+// tables, the preload list, four vehicles (fire engine, ambulance, police car, civilian car) with their crews, two
+// houses and the objects they refer to (halo, blood, flames, explosion, soot, smoke, wreck), a civilian car for traffic
+// and the water jets' picture.
 namespace kv2w {
 
 struct SampleTypeNames {
@@ -22,5 +25,9 @@ struct SampleTypeNames {
 bool WriteSampleTypes(std::string_view gameDir);
 // What WriteSampleTypes writes, for levels that place these types.
 SampleTypeNames GetSampleTypeNames();
+// A vehicle as the sample draws it: a box body for every direction, two blue lights,
+// the crew's exit at the right side (colours A4R4G4B4).
+CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed,
+                          int16_t symbol);
 
 } // namespace kv2w

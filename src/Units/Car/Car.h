@@ -2,33 +2,141 @@
 #include "Movement/PathFollower.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "World/Animation.h"
 class CCarType;
 class CFloorPolygon;
+class CObjectType;
+class CPath;
+struct CCarTypeLight;
 
-// A vehicle of the world (object kind 3). So far what the world creates, seats,
-// deletes and tests of it; the car's own behaviour comes with its own work.
+namespace Platform {
+class BinaryReader;
+class BinaryWriter;
+} // namespace Platform
+
+// A handle that remembers the id of the object it was given: it answers the slot only
+// while that slot still holds the same object, so a seat never names a stranger that
+// took over the slot of a person deleted elsewhere. A handle read from a savegame
+// knows only its slot until the objects are all read; it takes the id of the object
+// it finds there on first use (or at Bind).
+struct SHeldHandle {
+    static constexpr int32_t kIdOnFirstUse = INT32_MIN;
+
+    SHeldHandle() = default;
+    // Takes the id of the object in the slot now (none for an empty slot).
+    SHeldHandle(CBaseObject** handle) : slot(handle), id(handle && *handle ? (*handle)->m_iId : -1) {}
+
+    // The slot while it holds the remembered object, else null.
+    CBaseObject** Get() const;
+    operator CBaseObject**() const { return Get(); }
+    CBaseObject* Object() const {
+        CBaseObject** h = Get();
+        return h ? *h : nullptr;
+    }
+    // A slot from a savegame, its id still unknown.
+    static SHeldHandle Loaded(CBaseObject** handle);
+
+    CBaseObject** slot = nullptr;
+    mutable int32_t id = -1;
+};
+
+// The per-car state of one light of the car type.
+struct CCarLightState {
+    uint8_t bEnabled = 1;
+    uint8_t bDayState = 0;
+    uint8_t bOn = 0;
+    uint8_t bInFront = 0;
+    int32_t iTimer = 0;
+    const CCarTypeLight* pRecord = nullptr;
+};
+
+// A vehicle of the world (object kind 3): player units, traffic and wrecks. Its
+// members and set-up are in Car.cpp, the level and savegame records in CarRecord.cpp,
+// the seats in CarCrew.cpp, the per-tick work in CarUpdate.cpp, lights and drawing in
+// CarDraw.cpp.
 class CCar : public CPathFollower {
 public:
     CCar();
-    ~CCar() override = default;
+    ~CCar() override;
 
-    // Set-up after the world entered the car in its table: type, mode, pose at the
-    // world point (x, y), seats, footprint and cell box.
+    // Every member to its empty value.
+    void Init();
+    // Set-up of a car the world made: type, mode, the pose with its position at (x, y).
+    // A null type leaves the car without set-up (the world refuses it).
     void InitFromType(CCarType* type, CAnimation* animation, int32_t mode, float x, float y, int8_t direction);
-    void InitInstance();
-    // Both seat arrays, empty.
-    void AllocCrew();
+    // One car record of a level file; stage -1, or the campaign position that filters
+    // the base screen's numbered cars. True when the car stays in the world.
+    bool LoadInstance(Platform::BinaryReader& in, int32_t stage);
+    virtual void InitInstance();
+    void InitType(CBaseType* type) override;
+    void SetMode(int32_t mode);
+    // The fire-fighting plane's pass over (x, y).
+    void FlyOver(int32_t x, int32_t y);
+    void SetupSkills() override;
+    bool SaveState(Platform::BinaryWriter& out) override;
+    bool LoadState(Platform::BinaryReader& in) override;
+    // The ids of seats read from a savegame, once every person is read.
+    void BindLoadedHandles();
 
+    // Seats (CarCrew.cpp).
+    void AllocCrew();
+    CBaseObject** GetCrew(int32_t seat) const;
+    void SetCrew(int32_t seat, CBaseObject** person);
+    void SetF204Crew(int32_t seat, CBaseObject** person);
+    int32_t EnterCar(CBaseObject** person);
+    int32_t EnterF204Car(CBaseObject** person);
+    bool IsCarFull() const;
+    bool IsCarEmpty() const;
+    bool IsF204CarFull() const;
+    bool IsF204CarEmpty() const;
+    bool CrewGetOut(int32_t seat);
+    // The seat arrays exist once AllocCrew ran (a type without seats has an empty one).
+    bool SeatsMade() const { return m_iF204Seats > 0; }
+
+    // Per tick (CarUpdate.cpp).
+    void Update() override;
+    void UpdateF114();
+    void UpdateF303();
+    void UpdateF204();
+    void UpdateF109();
+
+    // Lights and drawing (CarDraw.cpp). The root's Draw draws at camera (0, 0), zoom 1.
+    void Animate() override;
+    void Draw() override { Draw(0.0f, 0.0f, 1.0f, 0, false); }
+    // Camera in world pixels, zoom, the colour argument of the sprites, and whether
+    // the screen draws selection markers.
+    void Draw(float cx, float cy, float zoom, int32_t colorArg, bool markers);
+    void DrawLit(int32_t x, int32_t y, int32_t lightX, int32_t lightY, int32_t radius, uint32_t argb);
+    void DrawSelectionMarker(float cx, float cy, float zoom);
+    void UpdateScreenRect() override;
+    // The rubber band (screen pixels) against the current frame.
+    bool IsInSelectionRect(int32_t left, int32_t top, int32_t right, int32_t bottom, float cx, float cy,
+                           float zoom) const;
+    void SetColor(uint32_t argb) override;
+
+    // Shared small operations.
     CCarType* GetCarType() const;
-    // The type's footprint of the current direction (relative to the draw origin), or null.
+    bool IsType(const char* name) const;
     const CFloorPolygon* GetFootprintPolygon() const override;
     void UpdateFootprint() override;
     void GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t selector) const override;
-    void Draw() override {}
-    void Animate() override {}
+    void GetFootprintAt(CFloorPolygon& out, float x, float y, int32_t selector) const override;
+    int32_t GetMinLength() const override;
+    int32_t GetMaxLength() const override;
+    int32_t GetMinWidth() const override;
+    int32_t GetMaxWidth() const override;
+    int32_t GetLengthForDirection(int32_t direction) const override;
+    int32_t GetLengthSquared(int32_t a, int32_t b) const override;
+    int32_t GetAimDirection() const override { return m_iTurretDir; }
+    void SetAimDirection(int32_t direction) override;
+    // The offset of frame 0 of the STAY graphic for the body direction (0, 0 without).
+    void GetStayOffset(int32_t* x, int32_t* y) const;
+    // The cannon graphic's place relative to the draw origin.
+    void GetCannonOffset(int32_t* x, int32_t* y) const;
+
     // What the movement code reads of a car.
     int32_t GetUnitMode() const override { return m_iMode; }
     int32_t GetTypeOrder() const override;
@@ -38,16 +146,81 @@ public:
     int32_t m_iRecordVersion = 4;
     // 0 inactive, 1 civilian, 2 player unit, 3 wreck, 4 traffic.
     int32_t m_iMode = 0;
-    // Crew seats (bare handles, null = empty), as many as the type has.
+    // Crew seats, as many as the type has; an empty seat holds none.
     int32_t m_iCrew = 0;
-    std::vector<CBaseObject**> m_pCrew;
+    std::vector<SHeldHandle> m_pCrew;
+    CPath* m_pTrafficPath = nullptr;
     // The second seat array of every car, used by the casualty carrier.
     int32_t m_iF204Seats = 0;
-    std::vector<CBaseObject**> m_pF204Crew;
-    // What the car carries (a vehicle on a transporter, a person), bare handle.
-    CBaseObject** m_hCarried = nullptr;
+    std::vector<SHeldHandle> m_pF204Crew;
+    int32_t m_iTurretDir = 0;
+    // The F114 on an F118, the F116 on an F117, the person on an F109.
+    SHeldHandle m_hCarried;
+    int32_t m_iLightCount = 0;
+    std::vector<CCarLightState> m_pLights;
+    uint8_t m_bSirenOn = 0;
+    int32_t m_iSirenSound = -1;
+    uint8_t m_bWaterOn = 0;
+    CBaseObject** m_hTarget = nullptr;
+    int32_t m_iTargetId = -1;
+    int32_t m_iAimDir = -1;
+    int32_t m_iAimX = 0;
+    int32_t m_iAimY = 0;
+    int32_t m_iSprayTime = 0;
+    uint8_t m_bRedirected = 0;
+    uint8_t m_bInstalled = 0;
+    CBaseObject** m_hInstalledAt = nullptr;
+    int32_t m_iInstalledAtId = -1;
+    CBaseObject** m_hPushed = nullptr;
+    int32_t m_iPushedId = -1;
+    uint8_t m_bPontoon = 0;
+    CBaseObject** m_hPontoon = nullptr;
+    int32_t m_iPontoonId = -1;
+    int32_t m_iPontoonDir = 0;
+
+    // The halo drawn for every lit light, shared by all cars.
+    static CObjectType* GetHaloType();
+
+private:
+    // The light states of the type, timers from the mission's tick counter.
+    void BuildLights(int32_t ticks, bool haveTicks);
+    void StartRotor();
+    // The F114 of an F118, the F116 of an F117: made on top of the carrier.
+    void CreateCarried(const char* typeName);
+    bool ApplyDamage();
 };
 
 // The pose footprint of a car or person moved by its draw origin plus (dx, dy).
 void GetMoverFootprintOffset(const CBaseObject& mover, const CFloorPolygon* pose, CFloorPolygon& out, float dx,
                              float dy, int32_t selector);
+
+// Width of the green part of a selected car's health bar (60 at full health).
+int32_t CarHealthBarWidth(int32_t energy);
+// The frame after this one by play mode (1 loop, 3 once, 4 loop backward, 5 once
+// backward; any other mode stays).
+int32_t NextAnimationFrame(int32_t playMode, int32_t frame, int32_t count);
+
+// The skills of a car type in a mode as names and sound lists, in the order the car
+// gets them; the skill registry turns the names into its skill objects.
+struct SCarSkillEntry {
+    const char* name;
+    std::vector<int32_t> sounds;
+};
+std::vector<SCarSkillEntry> GetCarSkillList(const CCarType* type, int32_t mode, bool installed);
+
+// What the car needs of persons, filled by the persons' code; each may stay empty
+// and the neutral behaviour applies.
+struct SCarPersonHooks {
+    // A place near (x, y) where the injured person can lie; false when none.
+    bool (*findLayPlace)(CBaseObject* person, int32_t* direction, int32_t* x, int32_t* y, int32_t rings,
+                         int32_t sides) = nullptr;
+    void (*restartPath)(CBaseObject* person) = nullptr;
+    // Contamination exposure 0..10000 (0 without the hook), its setter, and the
+    // contamination kind setter that keeps the mission counters.
+    int32_t (*getExposure)(CBaseObject* person) = nullptr;
+    void (*setExposure)(CBaseObject* person, int32_t exposure) = nullptr;
+    void (*setContamination)(CBaseObject* person, int32_t kind) = nullptr;
+    // Healing per tick (300 without the hook).
+    int32_t (*getHealing)(CBaseObject* person) = nullptr;
+};
+extern SCarPersonHooks g_CarPersonHooks;

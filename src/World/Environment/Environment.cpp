@@ -302,7 +302,7 @@ void CEnvironment::DeleteCar(CBaseObject** handle, bool destroyed) {
     if (CCar* car = dynamic_cast<CCar*>(object)) {
         if (int32_t* counter = SpecialCounter(*this, car->m_pType))
             *counter = std::max(*counter - 1, 0);
-        auto deleteSeats = [&](std::vector<CBaseObject**>& seats, size_t count) {
+        auto deleteSeats = [&](auto& seats, size_t count) {
             for (size_t seat = 0; seat < count && seat < seats.size(); ++seat) {
                 CBaseObject** person = seats[seat];
                 if (!Resolve(m_Persons, person))
