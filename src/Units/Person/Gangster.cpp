@@ -384,7 +384,7 @@ void CGangster::FireAlienRay(CBaseObject** target) {
     int32_t n = TruncToInt(std::sqrt(dx * dx + dy * dy) * 0.0625);
     if (n < 1)
         n = 1;
-    CObjectType* type = g_pTypeHolder ? g_pTypeHolder->FindObjectType("alienshot", "misc", false) : nullptr;
+    CObjectType* type = FindObjectTypeNamed("alienshot", "misc");
     for (int32_t i = 1; i <= n; ++i) {
         CBaseObject** ray = world->CreateObject(type, static_cast<float>(px + (tx - px) / n * i),
                                                 static_cast<float>(py + (ty - py) / n * i));

@@ -11,11 +11,13 @@
 #include "Units/Car/Car.h"
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
+#include "Units/Object/ObjectType.h"
 #include "Units/Person/PersonServices.h"
 #include "Units/Person/PersonType.h"
 #include "World/Environment/Environment.h"
 #include "World/ObjectShape.h"
 #include "World/Path.h"
+#include "World/WorldServices.h"
 
 #include <strings.h>
 
@@ -23,6 +25,16 @@ PersonServices g_PersonServices;
 Platform::Texture* CPerson::s_pHoseTexture = nullptr;
 
 void MakeHoseTexture(); // PersonDraw.cpp
+
+CPersonType* FindPersonTypeNamed(const std::string& name) {
+    return g_WorldServices.findType ? dynamic_cast<CPersonType*>(g_WorldServices.findType(kKindPerson, name, {}))
+                                    : nullptr;
+}
+
+CObjectType* FindObjectTypeNamed(const std::string& name, const std::string& category) {
+    return g_WorldServices.findType ? dynamic_cast<CObjectType*>(g_WorldServices.findType(kKindObject, name, category))
+                                    : nullptr;
+}
 
 void SetHandle(CBaseObject** object, CBaseObject**& slot, int32_t& id) {
     slot = object && *object ? object : nullptr;

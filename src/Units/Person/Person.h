@@ -259,5 +259,10 @@ private:
     float m_fZoom = 1.0f;
 };
 
+// Types found or loaded through the world's type service; null when it cannot be had.
+CPersonType* FindPersonTypeNamed(const std::string& name);
+class CObjectType;
+CObjectType* FindObjectTypeNamed(const std::string& name, const std::string& category);
+
 // The remembered handle of an object (its slot and id); null slot and id -1 for none.
 void SetHandle(CBaseObject** object, CBaseObject**& slot, int32_t& id);

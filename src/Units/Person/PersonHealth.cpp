@@ -368,8 +368,8 @@ void CPerson::Injure(bool secondary, bool noBlood, bool critical) {
             break;
         }
         CEnvironment* world = GetCurrentWorld();
-        if (pram && world && g_pTypeHolder)
-            world->CreateObject(g_pTypeHolder->LoadObjectType(pram, "Misc", kOnDemand), m_fDrawX, m_fDrawY);
+        if (pram && world)
+            world->CreateObject(FindObjectTypeNamed(pram, "Misc"), m_fDrawX, m_fDrawY);
     }
     // 13: the fall.
     const bool shark = number == kPtShark;

@@ -131,8 +131,7 @@ bool CPerson::LoadInstance(Platform::BinaryReader& in, int32_t stage) {
     if (dropped)
         return false;
 
-    CPersonType* type =
-        g_pTypeHolder && !typeName.empty() ? g_pTypeHolder->LoadPersonType(typeName, kOnDemand) : nullptr;
+    CPersonType* type = typeName.empty() ? nullptr : FindPersonTypeNamed(typeName);
     if (!type) {
         ReportError(kSource, 1287, 0, "Can't find persontype %s for instance %s", typeName.c_str(), name.c_str());
         return false;

@@ -302,7 +302,7 @@ void CPerson::RevertToBaseType() {
     for (const auto& row : kBaseTypes) {
         if (!TypeIs(this, row.from))
             continue;
-        if (CPersonType* base = g_pTypeHolder ? g_pTypeHolder->LoadPersonType(row.to, kOnDemand) : nullptr)
+        if (CPersonType* base = FindPersonTypeNamed(row.to))
             InitType(base);
         return;
     }
