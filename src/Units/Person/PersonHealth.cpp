@@ -334,7 +334,8 @@ void CPerson::Injure(bool secondary, bool noBlood, bool critical) {
         m_iPlayMode = 3;
         return;
     }
-    // 10: a place to lie.
+    // 10: a place to lie (the pram below goes by the facing she fell from).
+    const int32_t facing = m_cActDir;
     const bool inVehicle = m_iLayer == 1;
     bool samePlace = true;
     if (!inVehicle) {
@@ -351,7 +352,7 @@ void CPerson::Injure(bool secondary, bool noBlood, bool critical) {
     // 12: a mother's pram stays behind.
     if (TypeIs(type, "Civil - Mother")) {
         const char* pram = nullptr;
-        switch (m_cActDir) {
+        switch (facing) {
         case 2:
             pram = "pushcar_02";
             break;
