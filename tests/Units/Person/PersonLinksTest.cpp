@@ -106,8 +106,11 @@ TEST_F(PersonLinks, LeadPairsGetTheLinkedSet) {
         const char* leader;
         bool enterCar;
         bool ladder;
-    } cases[] = {{"Policeman", true, false}, {"Shooter", true, false}, {"Firefighter", false, true},
-                 {"Firefighter2", false, true}, {"Doctor", false, false}};
+    } cases[] = {{"Policeman", true, false},
+                 {"Shooter", true, false},
+                 {"Firefighter", false, true},
+                 {"Firefighter2", false, true},
+                 {"Doctor", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leader);
         CPerson* leader = Make(c.leader, kRolePlayer, 500, 500);
@@ -159,8 +162,10 @@ TEST_F(PersonLinks, RevertToBaseType) {
     struct Case {
         const char* from;
         const char* to;
-    } cases[] = {{"FirefighterAxe", "Firefighter"}, {"Firefighter2Hose", "Firefighter2"},
-                 {"Civil - Man1WG", "Civil - Man1"}, {"RescueDogTrainerWithDog", "RescueDogTrainer"},
+    } cases[] = {{"FirefighterAxe", "Firefighter"},
+                 {"Firefighter2Hose", "Firefighter2"},
+                 {"Civil - Man1WG", "Civil - Man1"},
+                 {"RescueDogTrainerWithDog", "RescueDogTrainer"},
                  {"Doctor", "Doctor"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
