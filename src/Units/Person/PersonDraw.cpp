@@ -137,7 +137,7 @@ void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value) {
 int32_t CPerson::GetHealthBarWidth() const {
     if (!m_bSelected || m_iSelectCandidate == 2 || (m_bInjured && !m_bDiagnosed))
         return 0;
-    return static_cast<int32_t>(1e-6 * 30 * m_iEnergy);
+    return static_cast<int32_t>(static_cast<int64_t>(m_iEnergy) * 30 / kFullHealth);
 }
 
 void CPerson::DrawSelectionMarker() {
