@@ -1,4 +1,5 @@
 #include "Units/Person/PersonFixture.h"
+#include "support/GraphicsSupport.h"
 
 namespace kv2test {
 namespace {
@@ -112,6 +113,46 @@ TEST_F(PersonDraw, ScreenRectLeavesRoomForTheHealthBarAndLiftsByHeight) {
     p->m_iHeight = 10;
     p->UpdateScreenRect();
     EXPECT_LE(p->m_Footprint.m_iTop, TruncToInt(p->m_fDrawY) - 13 - 10);
+}
+
+} // namespace
+} // namespace kv2test
+
+namespace kv2test {
+namespace {
+
+class PersonRender : public PersonTest {
+protected:
+    void SetUp() override {
+        PersonTest::SetUp();
+        if (!UseDevice())
+            GTEST_SKIP() << "no graphics device";
+        ASSERT_TRUE(BeginTestFrame(0xFF404040u));
+    }
+    // Pure green pixels of a row between x0 and x1.
+    static int GreenIn(int y, int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            n += PixelAt(x, y) == 0x00FF00u;
+        return n;
+    }
+};
+
+TEST_F(PersonRender, ASelectedPersonAtHalfHealthShowsAHalfGreenBar) {
+    CPerson* p = Make("Civil - Man1", kRoleCivilian, 300, 300);
+    p->m_bSelected = 1;
+    p->m_iEnergy = 500000;
+    p->DrawAt(0, 0, 1.0f, 0);
+    const int barY = TruncToInt(p->m_fDrawY) - 13 + 1, x0 = TruncToInt(p->m_fPosX) - 15;
+    EXPECT_EQ(GreenIn(barY, x0 - 5, x0 + 35), 15);
+    EXPECT_EQ(PixelAt(x0 + 14, barY), 0x00FF00u);
+    EXPECT_NE(PixelAt(x0 + 15, barY), 0x00FF00u);
+
+    // An injured person nobody examined shows no bar.
+    ASSERT_TRUE(BeginTestFrame(0xFF404040u));
+    p->m_bInjured = 1;
+    p->DrawAt(0, 0, 1.0f, 0);
+    EXPECT_EQ(GreenIn(barY, x0 - 5, x0 + 35), 0);
 }
 
 } // namespace
