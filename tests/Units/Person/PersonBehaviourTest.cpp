@@ -139,8 +139,9 @@ TEST_F(PersonBehaviour, OnlookersGoBackIntoTheirCircle) {
         CPerson* p = Make("Civil - Man1", kRoleOnlooker, 1000.0f + c.distance, 1000);
         p->StayInArea();
         EXPECT_EQ(p->GetActionCount() > 0, c.back);
-        if (c.back)
+        if (c.back) {
             EXPECT_EQ(Queue(p), (std::vector<int32_t>{kActWait, kActGo, 1}));
+        }
         delete target;
         m_pWorld->m_GazerTargets.clear();
     }

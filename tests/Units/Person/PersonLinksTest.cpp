@@ -200,8 +200,9 @@ TEST_F(PersonLinks, EnterHouseQueuesByEntrySetting) {
         const SPointF walk = GoTarget(p, 0);
         EXPECT_NEAR(walk.x, 1000.0f, 0.01f);
         EXPECT_NEAR(walk.y, 1040.0f + 8.0f * g_DirectionTable[8].fDirY, 0.01f);
-        if (c.queue.size() > 2)
+        if (c.queue.size() > 2) {
             EXPECT_EQ(Recorded(p, 2)->values[2], 1000);
+        }
     }
 }
 
