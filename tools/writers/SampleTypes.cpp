@@ -73,28 +73,76 @@ GraphicWriter Body(int d, uint16_t color, uint16_t roof) {
     });
 }
 
-// A standing person: legs, body and head; frame f moves the legs.
-GraphicWriter Figure(uint16_t clothes, int frames) {
+// A standing person seen from direction d: legs, body and head; the face and the
+// arms show which way it looks; frame f moves the legs.
+GraphicWriter Figure(uint16_t clothes, int frames, int d) {
     const int w = 12, h = 30;
+    const double th = d * kPi / 8.0;
+    const double side = std::sin(th);     // + right, - left
+    const bool away = std::cos(th) > 0.3; // seen from behind
     return Painted(w, h, frames, -w / 2, -h, [=](int f, int x, int y) -> uint16_t {
         if (y < 7) {
             double dx = x + 0.5 - w / 2.0, dy = y + 0.5 - 3.5;
-            return dx * dx + dy * dy <= 10.0 ? Argb4(15, 15, 12, 9) : 0;
+            if (dx * dx + dy * dy > 10.0)
+                return 0;
+            // The face lies on the side the person looks to; from behind only hair shows.
+            bool face = !away && y >= 2 && y < 6 && std::fabs(dx - side * 2.0) < 1.6;
+            return face ? Argb4(15, 15, 12, 9) : Argb4(15, 5, 3, 1);
         }
-        if (y < 20)
-            return x >= 1 && x < w - 1 ? clothes : 0;
+        if (y < 20) {
+            if (x < 1 || x >= w - 1)
+                return 0;
+            // The arm on the leading side swings with the step.
+            int arm = side >= 0 ? w - 2 : 1;
+            if (x == arm && frames > 1 && (f % 2) == 1)
+                return Argb4(15, 15, 12, 9);
+            return clothes;
+        }
         int step = frames > 1 ? (f % 2) * 2 - 1 : 0;
         bool leftLeg = x >= 2 + step && x < 5 + step, rightLeg = x >= 7 - step && x < 10 - step;
         return leftLeg || rightLeg ? Argb4(15, 2, 2, 4) : 0;
     });
 }
 
-// A person lying on the ground.
-GraphicWriter Lying(uint16_t clothes) {
+// A person lying on the ground, the head towards direction d.
+GraphicWriter Lying(uint16_t clothes, int d = 4) {
+    const bool headLeft = std::sin(d * kPi / 8.0) < 0;
     return Painted(30, 12, 1, -15, -10, [=](int, int x, int y) -> uint16_t {
-        if (x < 7)
-            return (x - 3) * (x - 3) + (y - 6) * (y - 6) <= 10 ? Argb4(15, 15, 12, 9) : 0;
+        int hx = headLeft ? x : 29 - x;
+        if (hx < 7)
+            return (hx - 3) * (hx - 3) + (y - 6) * (y - 6) <= 10 ? Argb4(15, 15, 12, 9) : 0;
         return y >= 2 && y < 10 ? clothes : 0;
+    });
+}
+
+// Falling over in four frames: the body tilts from standing to lying.
+GraphicWriter Falling(uint16_t clothes, int d) {
+    const int w = 32, h = 32;
+    const double toward = std::sin(d * kPi / 8.0) < 0 ? -1.0 : 1.0;
+    return Painted(w, h, 4, -w / 2, -h + 2, [=](int f, int x, int y) -> uint16_t {
+        double a = toward * (f + 1) * kPi / 8.0; // 22.5 degrees more each frame
+        // Rotate the point back into the upright body around the feet (16, 30).
+        double px = x + 0.5 - 16.0, py = y + 0.5 - 30.0;
+        double ux = px * std::cos(a) + py * std::sin(a), uy = -px * std::sin(a) + py * std::cos(a);
+        if (std::fabs(ux) > 5.0 || uy > 0 || uy < -28)
+            return 0;
+        return uy < -22 ? Argb4(15, 15, 12, 9) : clothes;
+    });
+}
+
+// A dog seen from direction d: a long body, four legs, the head to the front.
+GraphicWriter Dog(uint16_t fur, int frames, int d) {
+    const int w = 22, h = 14;
+    const bool headLeft = std::sin(d * kPi / 8.0) < 0;
+    return Painted(w, h, frames, -w / 2, -h, [=](int f, int x, int y) -> uint16_t {
+        int hx = headLeft ? x : w - 1 - x;
+        if (hx < 6 && y < 6)
+            return (hx - 3) * (hx - 3) + (y - 3) * (y - 3) <= 6 ? fur : 0;
+        if (y >= 4 && y < 9 && hx >= 3 && hx < w - 1)
+            return fur;
+        int step = frames > 1 ? f % 2 : 0;
+        bool leg = y >= 9 && (hx == 5 + step || hx == 8 - step || hx == 15 + step || hx == 18 - step);
+        return leg ? Argb4(15, 3, 2, 1) : 0;
     });
 }
 
@@ -342,10 +390,11 @@ std::vector<CarTypeFile> Cars() {
     return list;
 }
 
-PersonTypeFile Person(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol) {
+PersonTypeFile Person(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
+                      bool dog = false) {
     PersonTypeFile f;
     f.name = name;
-    f.speed = 1.5f;
+    f.speed = dog ? 2.5f : 1.5f;
     f.symbol = symbol;
     f.canGoInCar = std::move(cars);
     f.footprint = RectPolygon(-5, -3, 5, 3);
@@ -355,14 +404,15 @@ PersonTypeFile Person(const std::string& name, uint16_t clothes, std::vector<std
         f.standBoxes[d] = ToBox(RectPolygon(-8, -34, 8, 4));
         f.lyingBoxes[d] = ToBox(DirectionalBox(d, 34, 16));
     }
-    Animation stay{"STAY", {}}, go{"GO", {}}, lay{"LAY", {}}, use{"USE", {}};
+    Animation stay{"STAY", {}}, go{"GO", {}}, lay{"LAY", {}}, use{"USE", {}}, fall{"FALLDOWN", {}};
     for (int d = 0; d < 16; ++d) {
-        stay.directions[d] = Figure(clothes, 1);
-        go.directions[d] = Figure(clothes, 4);
-        lay.directions[d] = Lying(clothes);
-        use.directions[d] = Figure(clothes, 2);
+        stay.directions[d] = dog ? Dog(clothes, 1, d) : Figure(clothes, 1, d);
+        go.directions[d] = dog ? Dog(clothes, 4, d) : Figure(clothes, 4, d);
+        lay.directions[d] = Lying(clothes, d);
+        use.directions[d] = dog ? Dog(clothes, 2, d) : Figure(clothes, 2, d);
+        fall.directions[d] = Falling(clothes, d);
     }
-    f.animations = {stay, go, lay, use};
+    f.animations = {stay, go, lay, use, fall};
     return f;
 }
 
@@ -374,6 +424,11 @@ std::vector<PersonTypeFile> Persons() {
         Person("Policeman", Argb4(15, 1, 8, 2), {"F301"}, 13),
         Person("Civil - Man1", Argb4(15, 8, 5, 2), {"Civil - Car1"}, -1),
         Person("Civil - Woman1", Argb4(15, 12, 2, 10), {"Civil - Car1"}, -1),
+        Person("Civil - OldMan", Argb4(15, 7, 7, 7), {}, -1),
+        Person("Civil - Mother", Argb4(15, 14, 10, 12), {}, -1),
+        Person("Mafioso", Argb4(15, 2, 2, 2), {}, -1),
+        Person("MafiosoWithGun", Argb4(15, 3, 2, 2), {}, -1),
+        Person("RescueDog", Argb4(15, 9, 6, 2), {"F301"}, 14, true),
     };
 }
 

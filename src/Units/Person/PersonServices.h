@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class CAction;
+class CBaseObject;
+class CPerson;
+class CSkill;
+
+// What persons call in subsystems built beside them or above them: the skills, the
+// current mission's hooks, the houses' occupant lists and interiors, the sounds.
+// Each entry may be empty; the person then does the neutral thing. The mission hooks
+// are only called while a mission is current.
+struct PersonServices {
+    // The one skill object of a class name ("CSkill_Go"); null while it does not exist.
+    std::function<CSkill*(std::string_view name)> findSkill;
+
+    // Mission hooks.
+    std::function<bool(CBaseObject** person)> onPathPointReached;
+    std::function<void(CBaseObject** person)> onPersonTypeChanged;
+    std::function<void(CBaseObject** person)> addMissionSkills;
+    // Mission 13: the person stands inside the parliament.
+    std::function<bool(CBaseObject** person)> isInsideParliament;
+    // Mission 20: the transporter stands still.
+    std::function<bool()> isTransporterStanding;
+    // Mission 21: the state member of a banana's parent object (the cage).
+    std::function<CBaseObject**(CBaseObject* banana)> bananaParent;
+    std::function<int32_t(CBaseObject* cage)> cageState;
+
+    // Houses: enter the person into the house's occupant list or take it out, set its
+    // door there, the house's entry setting (2 by default) and its interior.
+    std::function<void(CBaseObject* house, CPerson* person)> linkIntoHouse;
+    std::function<void(CBaseObject* house, CPerson* person)> unlinkFromHouse;
+    std::function<void(CBaseObject* house, CPerson* person, int32_t door)> setLinkDoor;
+    std::function<int32_t(const CBaseObject* house)> entrySetting;
+    std::function<void(CBaseObject* house, bool shown)> setInterior;
+    // The house keeps its interior shown by a flag of its own.
+    std::function<bool(const CBaseObject* house)> holdsInterior;
+    // Persons in the house's occupant list.
+    std::function<bool(const CBaseObject* house, const CPerson* except)> hasPlayerOrLedInside;
+
+    // Puts an object (a blood puddle) into a house (null: outside) at a door.
+    std::function<void(CBaseObject* object, CBaseObject** house, int32_t door)> putObjectInHouse;
+
+    // The world view shows unit markers (true while there is no view).
+    std::function<bool()> showsUnitMarkers;
+
+    // Cars: the first free seat the person is put in (-1 none) is the car's work.
+    std::function<bool(CBaseObject* car)> isCarFull;
+
+    // The flee action's heading and push slot; false when the action is not one.
+    std::function<bool(CAction* flee, int32_t* heading, int32_t* slot)> readFlee;
+    // Renews a flight in place: the new heading and the renewed member.
+    std::function<void(CAction* flee, int32_t heading, int32_t renew)> renewFlee;
+
+    // A person's sound (index of the sound table); the sound manager's by default.
+    std::function<void(CPerson& person, int32_t index)> playSound;
+};
+extern PersonServices g_PersonServices;
