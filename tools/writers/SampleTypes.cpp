@@ -357,6 +357,17 @@ std::string WaterStreamPicture() {
     return TgaBytes(16, 16, pixels.data());
 }
 
+// The texture along a person's fire hose: a grey tube with a light middle.
+std::string HosePicture() {
+    std::vector<uint32_t> pixels(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint32_t v = y == 3 || y == 4 ? 0xC0u : 0x70u;
+            pixels[static_cast<size_t>(y) * 8 + x] = 0xFF000000u | v << 16 | v << 8 | v;
+        }
+    return TgaBytes(8, 8, pixels.data());
+}
+
 CarTypeFile Vehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed, int16_t symbol) {
     return SampleVehicle(name, color, roof, crew, speed, symbol);
 }
@@ -531,6 +542,8 @@ bool WriteSampleTypes(std::string_view gameDir) {
         ok = WritePersonType(dir, p) && ok;
     const std::string jet = WaterStreamPicture();
     ok = SaveBytes(dir + "/Misc/waterstream.tga", std::vector<uint8_t>(jet.begin(), jet.end())) && ok;
+    const std::string hose = HosePicture();
+    ok = SaveBytes(dir + "/Misc/hose.tga", std::vector<uint8_t>(hose.begin(), hose.end())) && ok;
     ok = WriteHouseType(dir, House("Wohnhaus", 120, 80, Argb4(15, 13, 12, 10), "Stein", 1)) && ok;
     ok = WriteHouseType(dir, House("Lagerhalle", 200, 120, Argb4(15, 9, 9, 10), "Holz", 2)) && ok;
     ok = WritePreloadList(dir, {{'o', "Flames", "Flamme01"},
