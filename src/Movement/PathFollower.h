@@ -100,6 +100,7 @@ public:
 
     // What the action queue asks of a mover.
     void ResetLookAhead() override;
+    void ForgetAction(const CAction* action) override;
     void ResetMovementState() override;
     void ClearMovingBit() override;
     void FreePathSearch() override;
@@ -213,6 +214,12 @@ private:
     void WalkMoveActions();
     bool IsLookAheadFree(const SProbeResult& r, bool ok, const CMoveAction* next);
     bool IsCircumventionRepeat(const CPathNode* node, float x, float y, uint8_t dir) const;
+    // How a node is reshaped by what a circumvention answered (the probe's code).
+    int OnCircumvention(CPathNode* node, const SProbeResult& r);
+    // Queues the node (next, or at the tail) within the node limit; above it the
+    // sole branch ends in a partial path or the branch dies.
+    int ApplyNodeCountRule(CPathNode* node, bool next);
+    int OverNodeLimit(CPathNode* node);
     const CFloorPolygon* ObstaclePolygon(CBaseObject* obstacle, uint8_t queryKind, bool* inside) const;
     bool IsRoadLegMove(const CAction* action) const;
     void EndRoadLeg();
