@@ -279,50 +279,76 @@ bool CPathFollower::FindPath() {
             }
             EndSearch();
             return true;
-        case kSearchReached:
-            QueuePathMoves(node, 0);
-            EndSearch();
-            return true;
-        case kSearchFailed:
-            FinishAction();
-            EndSearch();
-            m_cMoveFlags &= static_cast<uint8_t>(~kMoveMoving);
-            return false;
-        case kSearchUseBest: {
-            s->m_bTargetMoved = 1;
-            CPathNode* best = tree.m_bWatchedDeleted ? nullptr : s->Best();
-            bool useBest = best && !best->IsSplit() && !(s->m_fBestX == s->m_fStartX && s->m_fBestY == s->m_fStartY);
-            if (useBest && best->m_pParent && node->m_pParent) {
-                const float db = TargetDistance(tree, best, s->m_fBestX, s->m_fBestY);
-                const float dn = TargetDistance(tree, node, node->m_fX, node->m_fY);
-                useBest = db < dn;
-            }
-            if (useBest)
-                QueuePathMoves(AddTargetChild(tree, best, s->m_fBestX, s->m_fBestY, s->m_cBestDir, kNodeSecondPoint,
-                                              best->m_iTarget, s->m_fStartX, s->m_fStartY),
-                               1);
-            else
-                QueuePathMoves(node, 0);
-            EndSearch();
-            return true;
-        }
-        case kSearchPartial: {
-            CPathNode* head = queue.PopFront();
-            if (IsRoadLegMove(GetFrontAction())) {
-                EndRoadLeg();
-                return false;
-            }
-            if (head)
-                QueuePathMoves(head, 0);
-            EndSearch();
-            m_cMoveFlags |= kMoveFollowsPath;
-            return true;
-        }
         default:
-            EndSearch();
-            return true;
+            return EndSearchWith(answer, node);
         }
     }
+}
+
+bool CPathFollower::EndSearchWith(int answer, CPathNode* node) {
+    CPathSearch* s = m_pSearch;
+    if (!s)
+        return false;
+    CPathTree& tree = s->m_Tree;
+    CNodeQueue& queue = s->m_Queue;
+    switch (answer) {
+    case kSearchReached:
+        QueuePathMoves(node, 0);
+        break;
+    case kSearchFailed:
+        FinishAction();
+        EndSearch();
+        m_cMoveFlags &= static_cast<uint8_t>(~kMoveMoving);
+        return false;
+    case kSearchUseBest: {
+        s->m_bTargetMoved = 1;
+        CPathNode* best = tree.m_bWatchedDeleted ? nullptr : s->Best();
+        bool useBest = best && !best->IsSplit() && !(s->m_fBestX == s->m_fStartX && s->m_fBestY == s->m_fStartY);
+        if (useBest && best->m_pParent && node->m_pParent) {
+            const float db = TargetDistance(tree, best, s->m_fBestX, s->m_fBestY);
+            const float dn = TargetDistance(tree, node, node->m_fX, node->m_fY);
+            useBest = db < dn;
+        }
+        if (useBest)
+            QueuePathMoves(AddTargetChild(tree, best, s->m_fBestX, s->m_fBestY, s->m_cBestDir, kNodeSecondPoint,
+                                          best->m_iTarget, s->m_fStartX, s->m_fStartY),
+                           1);
+        else
+            QueuePathMoves(node, 0);
+        break;
+    }
+    case kSearchQueueNext: {
+        // The road route gave way: its lists go, and the next waiting node is the path.
+        FreeSearch();
+        if (CPathNode* next = queue.PopFront())
+            QueuePathMoves(next, 0);
+        break;
+    }
+    case kSearchTargetMoved:
+        if (IsRoadLegMove(GetFrontAction())) {
+            EndRoadLeg();
+            return false;
+        }
+        s->m_bTargetMoved = 1;
+        QueuePathMoves(node, 0);
+        break;
+    case kSearchPartial: {
+        CPathNode* head = queue.PopFront();
+        if (IsRoadLegMove(GetFrontAction())) {
+            EndRoadLeg();
+            return false;
+        }
+        if (head)
+            QueuePathMoves(head, 0);
+        EndSearch();
+        m_cMoveFlags |= kMoveFollowsPath;
+        return true;
+    }
+    default:
+        break;
+    }
+    EndSearch();
+    return true;
 }
 
 int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* queuePtr) {
@@ -602,7 +628,8 @@ int CPathFollower::OnCircumvention(CPathNode* node, const SProbeResult& r) {
                              : (r.iCode == kProbeSlid || r.iCode == kProbeSlidBacked) ? kNodeSliding
                                                                                       : kNodeStraight;
         DeleteProbeRecord();
-        if (IsCircumventionRepeat(node, r.fX, r.fY, r.cDir))
+        // The pose the new node would have, already passed on this branch: a loop.
+        if (IsCircumventionRepeat(node, r.fX, r.fY, r.cSecondDir))
             return PruneAnswer(tree, node);
         CPathNode* way = InsertParentWithSweep(tree, node, r.fX, r.fY, r.cSecondDir & 0x0f, kind, r.cSweepDir);
         way->m_cTags |= kTagCircumvention;
