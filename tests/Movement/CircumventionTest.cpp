@@ -276,4 +276,53 @@ TEST_F(Circumvention, TheAnswersThatEndASearchQueueWhatTheySay) {
     }
 }
 
+TEST_F(Circumvention, CornerWaypointsLieBesideTheCornersOnBothSides) {
+    kv2test::StaticObstacles obstacles(W.scope.world);
+    CObject* box = obstacles.Object(400, 300, 40, 20, 0); // corners (360,280) (440,280) (440,320) (360,320)
+    TestMover* m = W.Add(kKindPerson, &personType, 400, 200, 8);
+    const int a = personType.m_iOuterW / 2 + 2, b = personType.m_iOuterH / 2 + 2;
+    struct P {
+        int x, y, flag;
+    };
+    const P c0{360 - a, 280 - b, 0}, c1{440 + a, 280 - b, 0};
+    auto far = [](P p) { return P{p.x, p.y, kTagTurnPending}; };
+    const P c2{440 + a, 320 + b, 0}, c3{360 - a, 320 + b, 0};
+    struct Case {
+        const char* name;
+        float meanX, meanY;
+        std::vector<P> left, right;
+    };
+    const Case cases[] = {
+        // Hit on the top edge (corners 0 to 1), the targets below: two corners a side.
+        {"targets beyond", 400, 500, {c0, far(c3)}, {c1, far(c2)}},
+        // Targets back above: a third corner on each side takes the way round.
+        {"targets behind", 400, 100, {c0, far(c3), far(c2)}, {c1, far(c2), far(c3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCornerPoint left[3], right[3];
+        int nl = -1, nr = -1;
+        m->GetCornerWaypoints(box, 0, kHitObject, c.meanX, c.meanY, left, &nl, right, &nr);
+        ASSERT_EQ(nl, static_cast<int>(c.left.size()));
+        ASSERT_EQ(nr, static_cast<int>(c.right.size()));
+        for (int i = 0; i < nl; ++i) {
+            EXPECT_EQ(left[i].sX, c.left[static_cast<size_t>(i)].x) << i;
+            EXPECT_EQ(left[i].sY, c.left[static_cast<size_t>(i)].y) << i;
+            EXPECT_EQ(left[i].cFlag, c.left[static_cast<size_t>(i)].flag) << i;
+        }
+        for (int i = 0; i < nr; ++i) {
+            EXPECT_EQ(right[i].sX, c.right[static_cast<size_t>(i)].x) << i;
+            EXPECT_EQ(right[i].sY, c.right[static_cast<size_t>(i)].y) << i;
+            EXPECT_EQ(right[i].cFlag, c.right[static_cast<size_t>(i)].flag) << i;
+        }
+    }
+    // A side whose first point lies off the map is empty.
+    CObject* edge = obstacles.Object(30, 300, 40, 20, 0);
+    SCornerPoint left[3], right[3];
+    int nl = -1, nr = -1;
+    m->GetCornerWaypoints(edge, 0, kHitObject, 30, 500, left, &nl, right, &nr);
+    EXPECT_EQ(nl, 0);
+    EXPECT_EQ(nr, 2);
+}
+
 } // namespace
