@@ -86,6 +86,12 @@ void LoadInts(Platform::BinaryReader& in, int32_t* values, int count) {
         values[i] = in.I32();
 }
 
+CBaseObject* CAction::GetTargetObject() const {
+    int32_t id = 0;
+    CBaseObject** target = GetTargetHandle(&id);
+    return IsHandleValid(target, id) ? *target : nullptr;
+}
+
 bool IsTargetAlive(CBaseObject** target, int32_t id) { return IsHandleValid(target, id); }
 
 bool HasTarget(CBaseObject** target) { return target && *target; }

@@ -89,6 +89,14 @@ public:
     int32_t StartWithUpdate() { return Update(); }
     // The owner object, or null when its slot is empty.
     CBaseObject* GetOwner() const { return m_ppOwner ? *m_ppOwner : nullptr; }
+    // The handle of the object the action works on and its kept id; none by default.
+    virtual CBaseObject** GetTargetHandle(int32_t* id) const {
+        if (id)
+            *id = 0;
+        return nullptr;
+    }
+    // That object while its handle is still valid, else null.
+    CBaseObject* GetTargetObject() const;
 
     CBaseObject** m_ppOwner;
     uint8_t m_bStartPending = 1;

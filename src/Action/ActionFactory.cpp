@@ -1,16 +1,8 @@
 #include "Action/ActionFactory.h"
 
 #include <cctype>
-#include <new>
 
 #include "Action/Action.h"
-#include "Action/Actions/Action_CarBrake.h"
-#include "Action/Actions/Action_Freeze.h"
-#include "Action/Actions/Action_Go.h"
-#include "Action/Actions/Action_Wait.h"
-#include "Action/Actions/DisappearActions.h"
-#include "Action/Actions/IdleActions.h"
-#include "Action/Actions/MoveActions.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 
@@ -178,32 +170,9 @@ constexpr const char* kSignatures[kActionNumberCount] = {
     "h",             // 150 Follow
 };
 
-template <typename T> SActionClass ClassOf() {
-    return SActionClass{
-        [](CBaseObject** owner, ActionArgReader& args) -> CAction* { return new (std::nothrow) T(owner, args); },
-        [](CBaseObject** owner) -> CAction* { return new (std::nothrow) T(owner); }};
-}
-
+// Filled by the classes themselves at start-up (KV2_REGISTER_ACTION).
 SActionClass* Classes() {
     static SActionClass classes[kActionNumberCount];
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        classes[kActIdle] = ClassOf<CAction_Idle>();
-        classes[kActWait] = ClassOf<CAction_Wait>();
-        classes[kActDisappear] = ClassOf<CAction_Disappear>();
-        classes[kActDoNothing] = ClassOf<CAction_DoNothing>();
-        classes[kActCarBrake] = ClassOf<CAction_CarBrake>();
-        classes[kActFreeze] = ClassOf<CAction_Freeze>();
-        classes[kActDisappearSilently] = ClassOf<CAction_DisappearSilently>();
-        classes[kActGo] = ClassOf<CAction_Go>();
-        classes[kActGoStraight] = ClassOf<CAction_GoStraight>();
-        classes[kActGoNearest] = ClassOf<CAction_GoNearest>();
-        classes[kActGoSegment] = ClassOf<CAction_GoSegment>();
-        classes[kActTurn] = ClassOf<CAction_Turn>();
-        classes[kActSeekObject] = ClassOf<CAction_SeekObject>();
-        classes[kActAdvancePath] = ClassOf<CAction_AdvancePath>();
-    }
     return classes;
 }
 

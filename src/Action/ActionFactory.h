@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <new>
 
 #include "Action/ActionArgs.h"
 
@@ -31,3 +32,18 @@ struct SActionClass {
 // Replaces the classes of a number (tests script actions this way); answers the old ones.
 SActionClass SetActionClass(int32_t number, SActionClass actionClass);
 bool HasActionClass(int32_t number);
+
+// The classes of an action type T that takes (owner, args) and (owner).
+template <typename T> SActionClass ActionClassOf() {
+    return SActionClass{
+        [](CBaseObject** owner, ActionArgReader& args) -> CAction* { return new (std::nothrow) T(owner, args); },
+        [](CBaseObject** owner) -> CAction* { return new (std::nothrow) T(owner); }};
+}
+
+// Enters an action class into the factory when the program starts; each class has
+// one line beside it: KV2_REGISTER_ACTION(kActGo, CAction_Go);
+template <typename T> struct SActionRegistrar {
+    explicit SActionRegistrar(int32_t number) { SetActionClass(number, ActionClassOf<T>()); }
+};
+#define KV2_REGISTER_ACTION(number, Class)                                                                             \
+    [[maybe_unused]] static const SActionRegistrar<Class> g_Registrar_##Class(number)

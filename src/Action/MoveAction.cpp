@@ -19,6 +19,13 @@ CMoveAction::~CMoveAction() {
         follower->ClearMovingBit();
 }
 
+CBaseObject** CMoveAction::GetTargetHandle(int32_t* id) const {
+    const SMoveTarget* t = const_cast<CMoveAction*>(this)->GetMoveTarget();
+    if (id)
+        *id = t ? t->targetId : 0;
+    return t ? t->target : nullptr;
+}
+
 bool CMoveAction::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;

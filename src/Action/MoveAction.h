@@ -26,6 +26,8 @@ public:
 
     // The target of the go and seek actions; null for the others.
     virtual SMoveTarget* GetMoveTarget() { return nullptr; }
+    // A move's target is the one it follows.
+    CBaseObject** GetTargetHandle(int32_t* id) const override;
 
     double m_dX = 0.0;
     double m_dY = 0.0;

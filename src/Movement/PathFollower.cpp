@@ -142,10 +142,7 @@ int CPathFollower::GetSteadyDirection(int current, float x1, float y1, float x2,
     const int r = GetDirectionTo(x1, y1, x2, y2);
     if (m_iKind == 2)
         return r;
-    // Backing, the shown direction looks away from the target: the hysteresis then
-    // compares it with the heading turned round.
-    if (m_cMoveFlags & kMoveReverse)
-        return GetSteadyDirectionFrom(current, r, x1, y1, 2.0f * x1 - x2, 2.0f * y1 - y2);
+    // The hysteresis compares the heading from P to T itself, backing or not.
     return GetSteadyDirectionFrom(current, r, x1, y1, x2, y2);
 }
 
@@ -229,6 +226,11 @@ void CPathFollower::ResetLookAhead() {
     m_pCurMove = nullptr;
     m_pNextMove = nullptr;
     m_cLookAheadDir = kNoLookAheadDir;
+}
+
+void CPathFollower::ForgetAction(const CAction* action) {
+    if (action && (m_pCurMove == action || m_pNextMove == action))
+        ResetLookAhead();
 }
 
 void CPathFollower::ResetMovementState() {

@@ -100,6 +100,7 @@ public:
 
     // What the action queue asks of a mover.
     void ResetLookAhead() override;
+    void ForgetAction(const CAction* action) override;
     void ResetMovementState() override;
     void ClearMovingBit() override;
     void FreePathSearch() override;
@@ -162,7 +163,12 @@ public:
     // Path search: true when a path was queued or the search goes on.
     bool FindPath() override;
     int SearchPath(CPathNode* node, CPathTree* tree, CNodeQueue* queue);
+    // How a node is reshaped by what a circumvention answered (the probe's code).
+    int OnCircumvention(CPathNode* node, const SProbeResult& r);
     void QueuePathMoves(CPathNode* node, int mode);
+    // What FindPath does with an answer of SearchPath other than 0 (go on): queue,
+    // fail or end; false when the search failed.
+    bool EndSearchWith(int answer, CPathNode* node);
     void EndSearch();
     bool IsTargetBlockedByStatic(float x, float y);
     bool FindFreePointNear(float x, float y, float* outX, float* outY);
@@ -213,6 +219,10 @@ private:
     void WalkMoveActions();
     bool IsLookAheadFree(const SProbeResult& r, bool ok, const CMoveAction* next);
     bool IsCircumventionRepeat(const CPathNode* node, float x, float y, uint8_t dir) const;
+    // Queues the node (next, or at the tail) within the node limit; above it the
+    // sole branch ends in a partial path or the branch dies.
+    int ApplyNodeCountRule(CPathNode* node, bool next);
+    int OverNodeLimit(CPathNode* node);
     const CFloorPolygon* ObstaclePolygon(CBaseObject* obstacle, uint8_t queryKind, bool* inside) const;
     bool IsRoadLegMove(const CAction* action) const;
     void EndRoadLeg();

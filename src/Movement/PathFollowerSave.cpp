@@ -202,8 +202,9 @@ bool CPathFollower::SaveState(Platform::BinaryWriter& out) {
     for (const STrailEntry& t : m_Trail) {
         out.U8(t.cDir);
         out.Zeros(3);
-        out.F32(t.fX);
-        out.F32(t.fY);
+        // The record holds four int32: the point whole units, then layer and door.
+        out.I32(static_cast<int32_t>(t.fX));
+        out.I32(static_cast<int32_t>(t.fY));
         out.I32(t.iLayer);
         out.I32(t.iDoor);
     }
@@ -253,8 +254,8 @@ bool CPathFollower::LoadState(Platform::BinaryReader& in) {
     for (STrailEntry& t : m_Trail) {
         t.cDir = in.U8();
         in.Skip(3);
-        t.fX = in.F32();
-        t.fY = in.F32();
+        t.fX = static_cast<float>(in.I32());
+        t.fY = static_cast<float>(in.I32());
         t.iLayer = in.I32();
         t.iDoor = in.I32();
     }

@@ -90,9 +90,13 @@ void CPathFollower::QueuePathMoves(CPathNode* node, int mode) {
         return;
     CPathSearch& s = *m_pSearch;
     std::vector<SPathPoint> points;
-    for (const CPathNode* n = node; n; n = n->m_pParent)
+    for (const CPathNode* n = node; n; n = n->m_pParent) {
+        // A circumvention node goes to its own point facing the detour it carries.
+        const CPathNode* detour = (n->m_iKind & kNodeCircumvent) && (n->m_iKind & kNodeDetour) ? n->m_pSecond : nullptr;
+        const float x2 = detour ? detour->m_fX : n->m_fX2, y2 = detour ? detour->m_fY : n->m_fY2;
         points.push_back(
-            SPathPoint{n->m_fX, n->m_fY, n->m_cDir, n->m_cTags, n->m_iKind, n->m_fX2, n->m_fY2, n->m_cSweepDir, false});
+            SPathPoint{n->m_fX, n->m_fY, n->m_cDir, n->m_cTags, n->m_iKind, x2, y2, n->m_cSweepDir, false});
+    }
     std::reverse(points.begin(), points.end());
     int count = static_cast<int>(points.size());
     RemovePathLoops(points.data(), &count, m_iKind == 3);
@@ -170,6 +174,7 @@ void CPathFollower::QueuePathMoves(CPathNode* node, int mode) {
             QueueTurnAction(this, qm, p.fX, p.fY, HeadingOf(p), 1, flags);
             break;
         case kNodeSecondPoint:
+        case kNodeCircumvent:
             QueueGoAction(this, qm, p.fX2, p.fY2, HeadingOf(p), 0, flags | MoveUseSecondPoint, p.fX, p.fY, follow);
             break;
         case kNodeCircled:

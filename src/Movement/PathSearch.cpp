@@ -65,7 +65,7 @@ bool CPathFollower::FindFreePointNear(float x, float y, float* outX, float* outY
     if (limited) {
         ax = static_cast<float>(go->m_Target.followX);
         ay = static_cast<float>(go->m_Target.followY);
-        if (CBaseObject* t = go->GetTarget()) {
+        if (CBaseObject* t = go->GetTargetObject()) {
             ax = t->m_fPosX;
             ay = t->m_fPosY;
         }
@@ -279,50 +279,76 @@ bool CPathFollower::FindPath() {
             }
             EndSearch();
             return true;
-        case kSearchReached:
-            QueuePathMoves(node, 0);
-            EndSearch();
-            return true;
-        case kSearchFailed:
-            FinishAction();
-            EndSearch();
-            m_cMoveFlags &= static_cast<uint8_t>(~kMoveMoving);
-            return false;
-        case kSearchUseBest: {
-            s->m_bTargetMoved = 1;
-            CPathNode* best = tree.m_bWatchedDeleted ? nullptr : s->Best();
-            bool useBest = best && !best->IsSplit() && !(s->m_fBestX == s->m_fStartX && s->m_fBestY == s->m_fStartY);
-            if (useBest && best->m_pParent && node->m_pParent) {
-                const float db = TargetDistance(tree, best, s->m_fBestX, s->m_fBestY);
-                const float dn = TargetDistance(tree, node, node->m_fX, node->m_fY);
-                useBest = db < dn;
-            }
-            if (useBest)
-                QueuePathMoves(AddTargetChild(tree, best, s->m_fBestX, s->m_fBestY, s->m_cBestDir, kNodeSecondPoint,
-                                              best->m_iTarget, s->m_fStartX, s->m_fStartY),
-                               1);
-            else
-                QueuePathMoves(node, 0);
-            EndSearch();
-            return true;
-        }
-        case kSearchPartial: {
-            CPathNode* head = queue.PopFront();
-            if (IsRoadLegMove(GetFrontAction())) {
-                EndRoadLeg();
-                return false;
-            }
-            if (head)
-                QueuePathMoves(head, 0);
-            EndSearch();
-            m_cMoveFlags |= kMoveFollowsPath;
-            return true;
-        }
         default:
-            EndSearch();
-            return true;
+            return EndSearchWith(answer, node);
         }
     }
+}
+
+bool CPathFollower::EndSearchWith(int answer, CPathNode* node) {
+    CPathSearch* s = m_pSearch;
+    if (!s)
+        return false;
+    CPathTree& tree = s->m_Tree;
+    CNodeQueue& queue = s->m_Queue;
+    switch (answer) {
+    case kSearchReached:
+        QueuePathMoves(node, 0);
+        break;
+    case kSearchFailed:
+        FinishAction();
+        EndSearch();
+        m_cMoveFlags &= static_cast<uint8_t>(~kMoveMoving);
+        return false;
+    case kSearchUseBest: {
+        s->m_bTargetMoved = 1;
+        CPathNode* best = tree.m_bWatchedDeleted ? nullptr : s->Best();
+        bool useBest = best && !best->IsSplit() && !(s->m_fBestX == s->m_fStartX && s->m_fBestY == s->m_fStartY);
+        if (useBest && best->m_pParent && node->m_pParent) {
+            const float db = TargetDistance(tree, best, s->m_fBestX, s->m_fBestY);
+            const float dn = TargetDistance(tree, node, node->m_fX, node->m_fY);
+            useBest = db < dn;
+        }
+        if (useBest)
+            QueuePathMoves(AddTargetChild(tree, best, s->m_fBestX, s->m_fBestY, s->m_cBestDir, kNodeSecondPoint,
+                                          best->m_iTarget, s->m_fStartX, s->m_fStartY),
+                           1);
+        else
+            QueuePathMoves(node, 0);
+        break;
+    }
+    case kSearchQueueNext: {
+        // The road route gave way: its lists go, and the next waiting node is the path.
+        FreeSearch();
+        if (CPathNode* next = queue.PopFront())
+            QueuePathMoves(next, 0);
+        break;
+    }
+    case kSearchTargetMoved:
+        if (IsRoadLegMove(GetFrontAction())) {
+            EndRoadLeg();
+            return false;
+        }
+        s->m_bTargetMoved = 1;
+        QueuePathMoves(node, 0);
+        break;
+    case kSearchPartial: {
+        CPathNode* head = queue.PopFront();
+        if (IsRoadLegMove(GetFrontAction())) {
+            EndRoadLeg();
+            return false;
+        }
+        if (head)
+            QueuePathMoves(head, 0);
+        EndSearch();
+        m_cMoveFlags |= kMoveFollowsPath;
+        return true;
+    }
+    default:
+        break;
+    }
+    EndSearch();
+    return true;
 }
 
 int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* queuePtr) {
@@ -398,19 +424,14 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
         }
     }
 
-    if (ok || (r.iCode == kProbeCircling && (r.cKind & 0x40))) {
-        if (!ok) {
-            // Circling around a free target: a seek step places the mover there.
-            node->m_iKind |= kNodeCircled;
-            DeleteProbeRecord();
-        }
+    if (ok) {
         node->m_cDir = static_cast<uint8_t>((node->m_cDir & kNodeDirSplit) | (r.cDir & 0x0f));
         if (node->m_fX != target.fX || node->m_fY != target.fY) {
             if (!ApplyBestRule(s, node, node->m_fX, node->m_fY, DirOf(node), PathLengthToRoot(node)))
                 return kSearchFailed;
             queue.PushBack(node->m_pFirst ? node->m_pFirst : node);
-            if (node->m_pFirst || node->m_pSecond) {
-                g_pCLHolder->ReleaseChain(node->m_pCorners);
+            if ((node->m_pFirst || node->m_pSecond) && tree.m_pStore) {
+                tree.m_pStore->ReleaseChain(node->m_pCorners);
                 node->m_pCorners = nullptr;
             }
             return kSearchGoOn;
@@ -426,38 +447,8 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
         return kSearchGoOn;
     }
 
-    if (r.cKind & 0x40) {
-        // A circumvention answered.
-        switch (r.iCode) {
-        case kProbeUnderWay: {
-            // The point where it started becomes a waypoint; the node goes on from there next.
-            InsertParent(tree, node, r.fX, r.fY, r.cDir & 0x0f, kNodePlain);
-            queue.PushFront(node);
-            return kSearchGoOn;
-        }
-        case kProbeStraight:
-        case kProbeStraightCounted:
-        case kProbeBacked:
-        case kProbeSlid:
-        case kProbeSlidBacked: {
-            const int32_t kind = r.iCode == kProbeBacked                                  ? kNodeBacking
-                                 : (r.iCode == kProbeSlid || r.iCode == kProbeSlidBacked) ? kNodeSliding
-                                                                                          : kNodeStraight;
-            DeleteProbeRecord();
-            if (IsCircumventionRepeat(node, r.fX, r.fY, r.cDir))
-                return PruneAnswer(tree, node);
-            CPathNode* way = InsertParentWithSweep(tree, node, r.fX, r.fY, r.cSecondDir & 0x0f, kind, r.cSweepDir);
-            way->m_cTags |= kTagCircumvention;
-            if (tree.m_iLiveNodes > kMaxLiveNodes)
-                return PruneAnswer(tree, node);
-            queue.PushBack(node);
-            return kSearchGoOn;
-        }
-        default:
-            DeleteProbeRecord();
-            return PruneAnswer(tree, node);
-        }
-    }
+    if (r.cKind & 0x40)
+        return OnCircumvention(node, r);
 
     // A plain obstacle.
     if (CAction_Go* go = FrontGoAction(this)) {
@@ -472,12 +463,16 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
     CBaseObject* obstacle = r.pHandle ? *r.pHandle : nullptr;
     if (!obstacle || r.sEdge < 0)
         return PruneAnswer(tree, node);
+    // Without the corner store no way round can be recorded.
+    CCLHolder* store = tree.m_pStore;
+    if (!store)
+        return kSearchFailed;
     if (HasCornerNear(node->m_pCorners, obstacle, r.sEdge, r.fX, r.fY) ||
         HasCornerAt(m_pSearchList, obstacle, r.sEdge, r.fX, r.fY))
         return PruneAnswer(tree, node);
-    node->m_pCorners = g_pCLHolder->NewCorner(0, r.sEdge, obstacle, node->m_pCorners, r.fX, r.fY);
+    node->m_pCorners = store->NewCorner(0, r.sEdge, obstacle, node->m_pCorners, r.fX, r.fY);
     InitCornerNode(r.sEdge, node->m_pCorners, obstacle, node->m_pCorners->m_pChainNext, r.fX, r.fY);
-    m_pSearchList = g_pCLHolder->NewCorner(node->m_pCorners->m_cLongEdge, r.sEdge, obstacle, m_pSearchList, r.fX, r.fY);
+    m_pSearchList = store->NewCorner(node->m_pCorners->m_cLongEdge, r.sEdge, obstacle, m_pSearchList, r.fX, r.fY);
 
     float meanX = 0.0f, meanY = 0.0f;
     for (int i = 0; i < tree.m_iTargetCount; ++i) {
@@ -521,7 +516,7 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
     };
     CPathNode* leftHead = chain(left, leftCount, false);
     CPathNode* rightHead = chain(right, rightCount, true);
-    g_pCLHolder->ReleaseChain(node->m_pCorners);
+    store->ReleaseChain(node->m_pCorners);
     node->m_pCorners = nullptr;
     if (!leftHead && !rightHead)
         return PruneAnswer(tree, node);
@@ -533,6 +528,14 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
             queue.PushBack(rightHead);
         return kSearchGoOn;
     }
+    return OverNodeLimit(node);
+}
+
+int CPathFollower::OverNodeLimit(CPathNode* node) {
+    CPathTree& tree = m_pSearch->m_Tree;
+    CNodeQueue& queue = m_pSearch->m_Queue;
+    // A circumvention under way belongs to the node: it does not go on elsewhere.
+    DeleteProbeRecord();
     if (!IsSoleBranch(node))
         return PruneAnswer(tree, node);
     // Too many nodes on the only branch: the nearest plain waypoint above ends a
@@ -551,6 +554,92 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
     m_cMoveFlags |= kMoveFollowsPath;
     queue.PushFront(stop);
     return kSearchPartial;
+}
+
+int CPathFollower::ApplyNodeCountRule(CPathNode* node, bool next) {
+    CPathSearch& s = *m_pSearch;
+    if (s.m_Tree.m_iLiveNodes > kMaxLiveNodes)
+        return OverNodeLimit(node);
+    if (next)
+        s.m_Queue.PushFront(node);
+    else
+        s.m_Queue.PushBack(node);
+    return kSearchGoOn;
+}
+
+int CPathFollower::OnCircumvention(CPathNode* node, const SProbeResult& r) {
+    CPathSearch& s = *m_pSearch;
+    CPathTree& tree = s.m_Tree;
+    const uint8_t dir = static_cast<uint8_t>(r.cDir & 0x0f);
+    switch (r.iCode) {
+    case kProbeUnderWay: {
+        // The circumvention goes on from the point it reported: that point becomes a
+        // circumvention node carrying the node's point as its detour, and the node is
+        // tried from there next, the record going on.
+        if (IsCircumventionRepeat(node, r.fX, r.fY, dir)) {
+            DeleteProbeRecord();
+            return PruneAnswer(tree, node);
+        }
+        CPathNode* way = InsertParent(tree, node, r.fX, r.fY, dir, kNodeCircumvent | kNodeDetour);
+        way->m_cTags |= kTagCircumvention;
+        AddSecondChild(tree, way, node->m_fX, node->m_fY, kNodeDirUndecided, kTagCircumvention, kNodePlain,
+                       node->m_iTarget);
+        return ApplyNodeCountRule(node, true);
+    }
+    case kProbeCircling: {
+        // Circling round a free target: a seek step puts the mover where the circle
+        // closed, and it backs onto the node's point from there.
+        DeleteProbeRecord();
+        CPathNode* circle = InsertParent(tree, node, r.fX, r.fY, dir, kNodeCircled);
+        circle->m_cTags |= kTagCircumvention;
+        CPathNode* back = InsertParent(tree, node, node->m_fX, node->m_fY, dir, kNodeBacking);
+        back->m_cTags |= kTagCircumvention;
+        return ApplyNodeCountRule(node, true);
+    }
+    case kProbeGaveUp: {
+        // The circumvention gave up: the circumvention nodes above the node up to the
+        // best one go, and a new circumvention in search mode starts at the parent.
+        DeleteProbeRecord();
+        while (node->m_pParent && node->m_pParent != s.Best() && node->m_pParent->m_pParent &&
+               (node->m_pParent->m_cTags & kTagCircumvention) && !node->m_pParent->IsSplit())
+            DeleteParentOnly(tree, node);
+        const CPathNode* parent = node->m_pParent;
+        if (!parent)
+            return PruneAnswer(tree, node);
+        CStepProbe* record = new CStepProbe;
+        record->fStartX = record->fX = parent->m_fX;
+        record->fStartY = record->fY = parent->m_fY;
+        record->cDir = record->cBaseDir = DirOf(parent);
+        record->fTargetX = node->m_fX;
+        record->fTargetY = node->m_fY;
+        record->cWantDir = static_cast<uint8_t>(WantedDirection(DirOf(parent), parent->m_fX, parent->m_fY, node->m_fX,
+                                                                node->m_fY, (node->m_iKind & kNodeByAngle) != 0));
+        record->iPhase = 2;
+        record->cFlags = kProbeSearchMode;
+        m_pProbeBuffer = record;
+        return ApplyNodeCountRule(node, true);
+    }
+    case kProbeStraight:
+    case kProbeStraightCounted:
+    case kProbeBacked:
+    case kProbeSlid:
+    case kProbeSlidBacked: {
+        const int32_t kind = r.iCode == kProbeBacked                                  ? kNodeBacking
+                             : (r.iCode == kProbeSlid || r.iCode == kProbeSlidBacked) ? kNodeSliding
+                                                                                      : kNodeStraight;
+        DeleteProbeRecord();
+        // The pose the new node would have, already passed on this branch: a loop.
+        if (IsCircumventionRepeat(node, r.fX, r.fY, r.cSecondDir))
+            return PruneAnswer(tree, node);
+        CPathNode* way = InsertParentWithSweep(tree, node, r.fX, r.fY, r.cSecondDir & 0x0f, kind, r.cSweepDir);
+        way->m_cTags |= kTagCircumvention;
+        return ApplyNodeCountRule(node, false);
+    }
+    default:
+        // No way (or a dropped circumvention).
+        DeleteProbeRecord();
+        return PruneAnswer(tree, node);
+    }
 }
 
 bool CPathFollower::IsCircumventionRepeat(const CPathNode* node, float x, float y, uint8_t dir) const {

@@ -48,6 +48,8 @@ enum : int {
     kSearchFailed = 2,
     kSearchUseBest = 3,
     kSearchRoadLeg = 4,
+    kSearchQueueNext = 5,   // the road route's lists go; the next waiting node is queued
+    kSearchTargetMoved = 6, // the node is queued as a path to a moved target
     kSearchPartial = 7,
 };
 

@@ -212,6 +212,20 @@ void DeleteSubtree(CPathTree& tree, CPathNode* node) {
     DeleteNodes(tree, node);
 }
 
+void DeleteParentOnly(CPathTree& tree, CPathNode* node) {
+    CPathNode* parent = node->m_pParent;
+    if (!parent || !parent->m_pParent)
+        return;
+    CPathNode** up = SlotOf(parent);
+    if (!up)
+        return;
+    (parent->m_pFirst == node ? parent->m_pFirst : parent->m_pSecond) = nullptr;
+    *up = node;
+    node->m_pParent = parent->m_pParent;
+    parent->m_pParent = nullptr;
+    DeleteNodes(tree, parent);
+}
+
 float PathLengthToRoot(const CPathNode* node) {
     float length = 0.0f;
     for (const CPathNode* n = node; n && n->m_pParent; n = n->m_pParent) {
@@ -225,7 +239,8 @@ bool IsSoleBranch(const CPathNode* node) {
     for (const CPathNode* n = node; n && n->m_pParent; n = n->m_pParent) {
         const CPathNode* p = n->m_pParent;
         const CPathNode* other = p->m_pFirst == n ? p->m_pSecond : p->m_pFirst;
-        if (other)
+        // A detour a node carries is a point of its move, not a way on.
+        if (other && !(other == p->m_pSecond && (p->m_iKind & kNodeDetour)))
             return false;
     }
     return true;
@@ -237,7 +252,7 @@ CPathNode* PruneSearchBranch(CPathTree& tree, CPathNode* node) {
         DeleteSubtree(tree, node);
         if (!parent)
             return nullptr;
-        if (parent->m_pFirst || parent->m_pSecond)
+        if (parent->m_pFirst || (parent->m_pSecond && !(parent->m_iKind & kNodeDetour)))
             return parent;
         node = parent;
     }

@@ -135,6 +135,9 @@ CPathNode* AddTargetChild(CPathTree& tree, CPathNode* parent, float x, float y, 
 CPathNode* InsertParent(CPathTree& tree, CPathNode* node, float x, float y, uint8_t dir, int32_t kind);
 CPathNode* InsertParentWithSweep(CPathTree& tree, CPathNode* node, float x, float y, uint8_t dir, int32_t kind,
                                  uint8_t sweepDir);
+// Takes the node's parent out from between the node and the grandparent; the
+// parent's other branch goes with it.
+void DeleteParentOnly(CPathTree& tree, CPathNode* node);
 // Deletes the node with everything below it, children first; the corner chains go
 // back to the store, the nodes leave the open queue.
 void DeleteSubtree(CPathTree& tree, CPathNode* node);

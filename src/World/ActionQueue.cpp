@@ -28,7 +28,9 @@ CMoveAction* AsMove(CAction* action) {
 
 void CBaseObject::DeleteAt(size_t index) {
     // The action is still queued while it is deleted: the movement destructor looks
-    // at what runs next.
+    // at what runs next. The look-ahead must not keep pointing at it.
+    if (IPathQueueOwner* follower = PathOwner(this))
+        follower->ForgetAction(m_Actions[index]);
     delete m_Actions[index];
     m_Actions.erase(m_Actions.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -134,7 +136,15 @@ int32_t CBaseObject::GetActionNumber() const { return m_Actions.empty() ? -1 : m
 int32_t CBaseObject::GetLastActionNumber() const { return m_Actions.empty() ? -1 : m_Actions.back()->m_iNumber; }
 
 bool CBaseObject::ProcessActions() {
-    while (!m_Actions.empty()) {
+    for (int32_t chained = 0; !m_Actions.empty(); ++chained) {
+        if (chained == kMaxChainedActions) {
+            // An action that queues itself again and runs the next would hang the tick.
+            if (!m_bChainCapReported) {
+                m_bChainCapReported = true;
+                Log(0, "Action queue of %s: more than %d actions finished in one tick", GetName(), kMaxChainedActions);
+            }
+            return true;
+        }
         CAction* front = m_Actions.front();
         int32_t status;
         if (front->m_bStartPending) {
@@ -310,10 +320,9 @@ void CBaseObject::RetargetMove() {
         return;
     }
     if (front->m_iNumber == kActGo) {
-        const SMoveTarget* t = move->GetMoveTarget();
-        if (t && IsHandleValid(t->target, t->targetId)) {
-            move->m_dX = (*t->target)->m_fPosX;
-            move->m_dY = (*t->target)->m_fPosY;
+        if (const CBaseObject* t = front->GetTargetObject()) {
+            move->m_dX = t->m_fPosX;
+            move->m_dY = t->m_fPosY;
         }
     }
 }

@@ -76,7 +76,10 @@ CBaseObject** CBaseObject::SetPosition(float x, float y, bool test, int32_t move
     SGridRange box;
     RectToGridCells(&box, TruncToInt(m_Footprint.m_fMinX + dx), TruncToInt(m_Footprint.m_fMaxX + dx),
                     TruncToInt(m_Footprint.m_fMinY + dy), TruncToInt(m_Footprint.m_fMaxY + dy));
-    CEnvironment* world = GetCurrentWorld();
+    // The cells belong to the object's own world, which need not be the current one;
+    // an object in no table tests against the current world and registers nowhere.
+    CEnvironment* own = GetWorldOf(m_ppHandle);
+    CEnvironment* world = own ? own : GetCurrentWorld();
     if (test && world &&
         world->IsCellRangeOccupied(m_ppHandle, box.firstColumn, box.firstRow, box.lastColumn, box.lastRow)) {
         CBaseObject** blocker = world->CheckCollision(m_ppHandle, dx, dy, moverValue, box.firstColumn, box.firstRow,
@@ -84,8 +87,8 @@ CBaseObject** CBaseObject::SetPosition(float x, float y, bool test, int32_t move
         if (blocker)
             return blocker;
     }
-    if (world && m_ppHandle)
-        world->MoveObjectCells(m_ppHandle, box, m_rcCells);
+    if (own)
+        own->MoveObjectCells(m_ppHandle, box, m_rcCells);
     m_rcCells = box;
     m_fPosX = x;
     m_fPosY = y;

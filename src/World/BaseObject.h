@@ -145,8 +145,12 @@ public:
     CAction* GetActionAfter(const CAction* action) const;
     void RemoveAction(CAction* action);
     void FinishAction();
-    // One tick of the queue; false only when the owner is to be removed.
+    // One tick of the queue; false only when the owner is to be removed. At most
+    // kMaxChainedActions actions that finish and run the next go in one tick.
     bool ProcessActions();
+    static constexpr int32_t kMaxChainedActions = 256;
+    // Set once a tick's chain hit the cap, so it is reported once.
+    bool m_bChainCapReported = false;
     int32_t GetActionNumber() const;
     int32_t GetLastActionNumber() const;
     int32_t GetActionCount() const { return static_cast<int32_t>(m_Actions.size()); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CAction;
+
 // One point of a path leg: where the approach move goes and its heading.
 struct SPathLegPoint {
     float x;
@@ -16,6 +18,8 @@ public:
     virtual ~IPathQueueOwner() = default;
     // A move pushed in front: no current or next look-ahead move, no look-ahead direction.
     virtual void ResetLookAhead() = 0;
+    // A queued action is about to be deleted: a look-ahead that points at it goes.
+    virtual void ForgetAction(const CAction* action) = 0;
     // The front action finished: empty waypoint ring, the current pose as the start of
     // movement, and no look-ahead.
     virtual void ResetMovementState() = 0;

@@ -230,9 +230,13 @@ CCarType* CTypeHolder::LoadCarType(std::string_view name, int32_t how) {
         MarkUsed(e);
         return static_cast<CCarType*>(e->m_pType.get());
     }
-    auto type = std::make_unique<CCarType>(name);
-    if (!type->Load())
+    if (HasFailed(kTypeCar, name, {}))
         return nullptr;
+    auto type = std::make_unique<CCarType>(name);
+    if (!type->Load()) {
+        NoteFailed(kTypeCar, name, {});
+        return nullptr;
+    }
     auto* car = static_cast<CCarType*>(Register(kTypeCar, name, {}, how, std::move(type))->m_pType.get());
     if (!car->m_pWreckName.empty()) {
         car->m_pWreckType = LoadCarType(car->m_pWreckName, kOnDemand);
@@ -248,9 +252,13 @@ CHouseType* CTypeHolder::LoadHouseType(std::string_view name, int32_t how) {
         MarkUsed(e);
         return static_cast<CHouseType*>(e->m_pType.get());
     }
-    auto type = std::make_unique<CHouseType>(name);
-    if (!type->Load())
+    if (HasFailed(kTypeHouse, name, {}))
         return nullptr;
+    auto type = std::make_unique<CHouseType>(name);
+    if (!type->Load()) {
+        NoteFailed(kTypeHouse, name, {});
+        return nullptr;
+    }
     return static_cast<CHouseType*>(Register(kTypeHouse, name, {}, how, std::move(type))->m_pType.get());
 }
 
@@ -259,9 +267,13 @@ CPersonType* CTypeHolder::LoadPersonType(std::string_view name, int32_t how) {
         MarkUsed(e);
         return static_cast<CPersonType*>(e->m_pType.get());
     }
-    auto type = std::make_unique<CPersonType>(name);
-    if (!type->Load())
+    if (HasFailed(kTypePerson, name, {}))
         return nullptr;
+    auto type = std::make_unique<CPersonType>(name);
+    if (!type->Load()) {
+        NoteFailed(kTypePerson, name, {});
+        return nullptr;
+    }
     return static_cast<CPersonType*>(Register(kTypePerson, name, {}, how, std::move(type))->m_pType.get());
 }
 
@@ -270,9 +282,13 @@ CObjectType* CTypeHolder::LoadObjectType(std::string_view name, std::string_view
         MarkUsed(e);
         return static_cast<CObjectType*>(e->m_pType.get());
     }
-    auto type = std::make_unique<CObjectType>(name, category);
-    if (!type->Load())
+    if (HasFailed(kTypeObject, name, category))
         return nullptr;
+    auto type = std::make_unique<CObjectType>(name, category);
+    if (!type->Load()) {
+        NoteFailed(kTypeObject, name, category);
+        return nullptr;
+    }
     // Registered before its references load, so a type that refers to itself
     // (or a ring of types) finds the entry instead of loading without end.
     auto* object =
@@ -385,7 +401,17 @@ bool CTypeHolder::PreInitTypes() {
     return true;
 }
 
+bool CTypeHolder::HasFailed(int32_t kind, std::string_view name, std::string_view category) const {
+    return m_Failed.count({kind, std::string(name), std::string(category)}) != 0;
+}
+
+void CTypeHolder::NoteFailed(int32_t kind, std::string_view name, std::string_view category) {
+    m_Failed.emplace(kind, std::string(name), std::string(category));
+}
+
 void CTypeHolder::LoadLevelTypes(std::string_view levelPath, bool filter, int campaignPosition) {
+    // A new level may come with its type files mended.
+    ForgetFailedTypes();
     std::string path = std::string(g_Config.GamePath) + "/" + std::string(levelPath);
     SLevelTypeLists lists;
     switch (ReadLevelTypeLists(path, lists)) {
@@ -413,6 +439,7 @@ void CTypeHolder::LoadLevelTypes(std::string_view levelPath, bool filter, int ca
 }
 
 void CTypeHolder::PurgeUnneededTypes() {
+    ForgetFailedTypes();
     for (auto& e : m_ppEntries) {
         if (!e || e->m_bUsed)
             continue;

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class CBaseType;
@@ -73,6 +75,9 @@ public:
     bool PreInitTypes();
     void LoadLevelTypes(std::string_view levelPath, bool filter, int campaignPosition);
     void PurgeUnneededTypes();
+    // Types whose file failed are read again at their next request (a level load and a
+    // purge do this).
+    void ForgetFailedTypes() { m_Failed.clear(); }
 
     CTypeEntry* GetEntry(int slot) const;
 
@@ -97,6 +102,11 @@ private:
     void ResolveObjectReferences(CObjectType* type);
 
     uint32_t m_uMarkStamp = 0;
+    // Types whose file failed (kind, name, category): not read again, and not reported
+    // again, until the next level load or purge.
+    bool HasFailed(int32_t kind, std::string_view name, std::string_view category) const;
+    void NoteFailed(int32_t kind, std::string_view name, std::string_view category);
+    std::set<std::tuple<int32_t, std::string, std::string>> m_Failed;
 };
 
 extern CTypeHolder* g_pTypeHolder;

@@ -325,3 +325,56 @@ TEST_F(MoveActions, RelativeTurnsWrapToNonNegativeDirections) {
     EXPECT_EQ(p->m_cActDir, 0);
 }
 } // namespace
+
+namespace {
+
+TEST_F(MoveActions, ALegPushedWithoutAStartNeverWrapsTheBlockedWait) {
+    // A leg pushed in front (mode 1) does not start, so nothing refills the budget.
+    TestMover* p = w.Add(kKindPerson, &personType, 100, 100, 4);
+    TestMover* b = w.Add(kKindPerson, &personType, 104, 100, 4);
+    ASSERT_TRUE(QueueTurnAction(b, 4, 104, 100, 8, 1, 0)); // a blocker about to move
+    ASSERT_TRUE(QueueGoAction(p, 1, 400, 100, -1, 0, MoveMachineMade, 0.0, 0.0, SMoveTarget{}));
+    p->m_fStepSpeed = 2.0f;
+    p->m_cMoveFlags |= kMoveMoving;
+    ASSERT_EQ(p->m_cBlockedWait, 0);
+    p->ProcessActions();
+    EXPECT_EQ(p->m_cBlockedWait, 0); // not 255: the next block waits no 12.75 s
+}
+
+TEST_F(MoveActions, WithoutTheCornerStoreASearchAroundAnObstacleFails) {
+    g_pCLHolder = nullptr;
+    TestMover* p = w.Add(kKindPerson, &personType, 100, 100, 4);
+    w.Add(kKindCar, &carType, 200, 100, 0);
+    ASSERT_TRUE(QueueGoAction(p, 4, 300, 100, -1, 0, 0, 0.0, 0.0, SMoveTarget{}));
+    for (int t = 0; t < 10 && p->GetActionCount() > 0; ++t)
+        w.Tick();
+    EXPECT_EQ(p->GetActionCount(), 0);
+    EXPECT_EQ(p->m_pSearch, nullptr);
+    // A free way needs no corners.
+    ASSERT_TRUE(QueueGoAction(p, 4, 100, 150, -1, 0, 0, 0.0, 0.0, SMoveTarget{}));
+    for (int t = 0; t < 200 && p->GetActionCount() > 0; ++t)
+        w.Tick();
+    EXPECT_EQ(p->m_fPosY, 150.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoveActions, ActionsAnswerTheirTargetsWithoutASwitchOnNumbers) {
+    TestMover* p = w.Add(kKindPerson, &personType, 100, 100, 4);
+    TestMover* t = w.Add(kKindPerson, &personType, 300, 100, 4);
+    ASSERT_TRUE(p->AddAction(4, kActGo, GoArgs(0, 0, 0, 0, t->m_ppHandle, 10)));
+    ASSERT_TRUE(p->AddAction(4, kActWait, ActionArgs().Int(1000)));
+    int32_t id = -5;
+    EXPECT_EQ(p->GetAction(0)->GetTargetHandle(&id), t->m_ppHandle);
+    EXPECT_EQ(id, t->m_iId);
+    EXPECT_EQ(p->GetAction(0)->GetTargetObject(), t);
+    EXPECT_EQ(p->GetAction(1)->GetTargetHandle(&id), nullptr); // none by default
+    EXPECT_EQ(p->GetAction(1)->GetTargetObject(), nullptr);
+    // A target that is gone is no target.
+    w.scope.world.DeletePerson(t->m_ppHandle, false);
+    EXPECT_EQ(p->GetAction(0)->GetTargetObject(), nullptr);
+}
+
+} // namespace

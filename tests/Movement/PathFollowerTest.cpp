@@ -131,6 +131,18 @@ TEST_F(PathFollowerBasics, CarNearItsTargetKeepsItsDirection) {
     EXPECT_EQ(m->GetSteadyDirection(0, 0, 0, 70, 70), 7);
 }
 
+TEST_F(PathFollowerBasics, ABackingCarComparesTheHeadingItselfWithItsDirection) {
+    auto m = Make(kKindCar, 0, 0, 4, 2.0f);
+    m->m_cMoveFlags |= kMoveReverse;
+    // Backing west a little south: the heading turned round is 3, a neighbour of 4
+    // and below it; the heading itself (about 259 degrees) is not 3 degrees below the
+    // 90 of direction 4, so the car keeps 4.
+    ASSERT_EQ(m->GetDirectionTo(0, 0, -100, 20), 3);
+    EXPECT_EQ(m->GetSteadyDirection(4, 0, 0, -100, 20), 4);
+    // Not a neighbour: taken at once.
+    EXPECT_EQ(m->GetSteadyDirection(4, 0, 0, -100, 100), m->GetDirectionTo(0, 0, -100, 100));
+}
+
 TEST_F(PathFollowerBasics, ReversingTurnsTheDirectionAndStepsBackwards) {
     auto m = Make(kKindPerson, 0, 0, 12, 3.0f);
     m->m_cMoveFlags |= kMoveReverse;
@@ -189,7 +201,7 @@ TEST_F(PathFollowerBasics, SaveLayoutWithZeroPadding) {
     m->m_cMoveFlags = kMoveMoving | kMoveFollowsPath | kMoveSearching;
     m->m_fSearchBound = 4.0f;
     m->m_cBlockedWait = 9;
-    m->AddTrailPoint(6, 3.0f, 4.0f, 2, 1);
+    m->AddTrailPoint(6, 3.75f, -4.5f, 2, 1);
     m->SavePosition();
     Platform::MemorySink all;
     {
@@ -225,7 +237,8 @@ TEST_F(PathFollowerBasics, SaveLayoutWithZeroPadding) {
     size_t trail = at + 18;
     EXPECT_EQ(b[trail], 6);
     EXPECT_EQ(b[trail + 1] | b[trail + 2] | b[trail + 3], 0);
-    EXPECT_EQ(f32(trail + 4), 3.0f);
+    EXPECT_EQ(i32(trail + 4), 3); // the point as int32, cut toward zero
+    EXPECT_EQ(i32(trail + 8), -4);
     EXPECT_EQ(i32(trail + 12), 2);
     EXPECT_EQ(i32(trail + 16), 1);
     at = trail + 800;
@@ -247,6 +260,7 @@ TEST_F(PathFollowerBasics, LoadRestoresOnlyTheFoundPathBitAndChecksIndices) {
     m->m_pRoute->m_pCandidates[1].fDistance = 5.0f;
     m->m_pRoute->m_pDriveList = new CPathListNode(3, 1.0f, 2.0f, 0);
     m->m_pRoute->m_pDriveList->m_pNext = new CPathListNode(4, 5.0f, 6.0f, 1);
+    m->AddTrailPoint(3, 12.5f, 7.25f, 1, 2);
     Platform::MemorySink sink;
     {
         Platform::BinaryWriter w(sink);
@@ -260,6 +274,10 @@ TEST_F(PathFollowerBasics, LoadRestoresOnlyTheFoundPathBitAndChecksIndices) {
         ASSERT_TRUE(n->LoadState(r));
     }
     EXPECT_EQ(n->m_cMoveFlags, kMoveFollowsPath);
+    EXPECT_EQ(n->m_iTrailIndex, 1);
+    EXPECT_EQ(n->m_Trail[0].fX, 12.0f); // the trail keeps whole units
+    EXPECT_EQ(n->m_Trail[0].fY, 7.0f);
+    EXPECT_EQ(n->m_Trail[0].iDoor, 2);
     EXPECT_EQ(n->m_pCurMove, nullptr);
     ASSERT_NE(n->m_pRoute, nullptr);
     EXPECT_EQ(n->m_pRoute->m_pSavedMove->fX, 77.0f);
@@ -277,8 +295,6 @@ TEST_F(PathFollowerBasics, LoadRestoresOnlyTheFoundPathBitAndChecksIndices) {
     EXPECT_EQ(noRoute.Data().back(), 0);
 
     // Damaged records: ring index, trail index, route counts, a cut stream.
-    const size_t base = sink.Data().size();
-    (void)base;
     auto loadPatched = [&](size_t offsetFromAppend, int32_t value, size_t cut = 0) {
         std::vector<uint8_t> bytes = sink.Data();
         Platform::MemorySink prefix;
@@ -294,7 +310,8 @@ TEST_F(PathFollowerBasics, LoadRestoresOnlyTheFoundPathBitAndChecksIndices) {
         Platform::MemorySource src(bytes);
         Platform::BinaryReader r(src);
         const bool ok = t->LoadState(r);
-        EXPECT_EQ(t->m_pRoute == nullptr || ok, true);
+        if (!ok) // a failed record leaves no half-read route behind
+            EXPECT_EQ(t->m_pRoute, nullptr);
         return ok;
     };
     EXPECT_FALSE(loadPatched(4, 25));   // write index

@@ -121,20 +121,18 @@ protected:
     }
 };
 
-TEST_F(RandomFields, EveryLegIsFreeAndMostUnitsArrive) {
-    int arrived = 0;
-    const int layouts = 12;
-    for (uint32_t seed = 1; seed <= layouts; ++seed) {
+TEST_F(RandomFields, EveryLegIsFreeAndEveryUnitArrives) {
+    // Fixed layouts, each with a way through: every unit gets to its target.
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         Fresh();
         Place(seed, 25, 100, 400, 700, 400);
         TestMover* p = W().Add(seed % 2 ? kKindPerson : kKindCar, seed % 2 ? &personType : &carType, 100, 400, 4);
         ASSERT_TRUE(Go(p, 700, 400));
         ASSERT_TRUE(RunToEnd(p, 6000));
-        if (std::fabs(p->m_fPosX - 700) < 1 && std::fabs(p->m_fPosY - 400) < 1)
-            ++arrived;
+        EXPECT_NEAR(p->m_fPosX, 700.0f, 1.0f);
+        EXPECT_NEAR(p->m_fPosY, 400.0f, 1.0f);
     }
-    EXPECT_GE(arrived, layouts * 3 / 4);
 }
 
 TEST_F(RandomFields, TheSameScenarioGivesTheSameQueue) {

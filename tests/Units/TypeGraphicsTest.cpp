@@ -85,6 +85,7 @@ TEST_F(TypeGraphicsTest, BrokenPicturesFailTheirType) {
     car = Car(11);
     car.cannon.graphic = kv2w::BrokenGraphic();
     ASSERT_TRUE(kv2w::WriteCarType(Game(), car));
+    types.ForgetFailedTypes(); // the file was rewritten
     EXPECT_EQ(types.LoadCarType("F101", kOnDemand), nullptr);
     EXPECT_TRUE(Shown("Corrupt Cannongraphic in CarType"));
 

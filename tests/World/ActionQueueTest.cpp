@@ -143,6 +143,7 @@ class FakeFollower : public TestUnit, public IPathQueueOwner {
 public:
     FakeFollower() : TestUnit(kKindCar, 5, 5) {}
     void ResetLookAhead() override { log += "L"; }
+    void ForgetAction(const CAction*) override {}
     void ResetMovementState() override { log += "R"; }
     void ClearMovingBit() override { log += "M"; }
     bool FindPath() override {

@@ -1,3 +1,4 @@
+#include "Action/ActionFactory.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
 #include "Units/House/House.h"
@@ -469,4 +470,106 @@ TEST_F(UpdateTest, PathsAreFoundByTheExactNameWaitPointsAndGazerTargetsIgnoringC
     EXPECT_EQ(m_pWorld->FindNearestGazerTarget(149000, 0), far);
     EXPECT_EQ(m_pWorld->FindNearestGazerTarget(0, 0), nullptr);
     m_pWorld->m_GazerTargets.push_back(near);
+}
+
+namespace {
+
+// An action whose update runs a given step; it notes when it is deleted.
+bool g_stepActionDeleted = false;
+class StepAction : public CAction {
+public:
+    StepAction(CBaseObject** owner, std::function<int32_t()> step) : CAction(owner), m_Step(std::move(step)) {}
+    ~StepAction() override { g_stepActionDeleted = true; }
+    int32_t Start() override { return m_Step(); }
+    int32_t Update() override { return m_Step(); }
+    bool CanSave() override { return false; }
+    std::function<int32_t()> m_Step;
+};
+
+void QueueStep(CBaseObject* object, std::function<int32_t()> step) {
+    constexpr int32_t kCarrier = 6; // an action number without parameters
+    SActionClass old = SetActionClass(
+        kCarrier,
+        {[&](CBaseObject** owner, ActionArgReader&) -> CAction* { return new StepAction(owner, step); }, nullptr});
+    EXPECT_TRUE(object->AddAction(4, kCarrier));
+    SetActionClass(kCarrier, old);
+}
+
+// An object that notes its deletion.
+struct TrackedObject : CObject {
+    explicit TrackedObject(bool* gone) : CObject(0), m_pGone(gone) {}
+    ~TrackedObject() override { *m_pGone = true; }
+    bool* m_pGone;
+};
+
+} // namespace
+
+TEST_F(UpdateTest, ACrewMemberWhoseActionDeletesItsCarFinishesThatAction) {
+    CBaseObject** car = m_pWorld->CreateCar(m_pCarType.get(), 2, 500, 500, 0);
+    CBaseObject** crew = m_pWorld->CreatePerson(m_pPersonType.get(), 0, 500, 500, 0);
+    As<CCar>(car)->m_pCrew[0] = crew;
+    bool deletedWhileRunning = true;
+    g_stepActionDeleted = false;
+    QueueStep(*crew, [&] {
+        m_pWorld->DeleteCar(car, false);
+        // The action that runs must still exist when the car has gone.
+        deletedWhileRunning = g_stepActionDeleted;
+        return ActRunning;
+    });
+    m_pWorld->Update();
+    EXPECT_FALSE(deletedWhileRunning);
+    EXPECT_TRUE(g_stepActionDeleted);
+    EXPECT_EQ(*car, nullptr);
+    EXPECT_EQ(*crew, nullptr);
+}
+
+TEST_F(UpdateTest, ClearingTheWorldDuringAStepDeletesTheRunningObjectAfterIt) {
+    bool gone = false;
+    auto* object = new TrackedObject(&gone);
+    ASSERT_GE(m_pWorld->InsertIntoTable(kKindObject, object), 0);
+    CBaseObject** handle = object->m_ppHandle;
+    QueueStep(object, [&] {
+        m_pWorld->Clear(false);
+        return ActRunning;
+    });
+    m_pWorld->CreateObject(m_pObjectType.get(), 100, 100);
+    m_pWorld->Update();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(*handle, nullptr);
+    EXPECT_EQ(m_pWorld->Objects().GetLiveCount(), 0);
+    EXPECT_EQ(m_pWorld->Objects().GetHighWater(), 1); // its slot was kept for it
+}
+
+TEST_F(UpdateTest, AnObjectMovedWhileAnotherWorldIsCurrentKeepsItsCellsInItsOwn) {
+    CEnvironment other;
+    CBaseObject** h = other.CreateObject(m_pObjectType.get(), 300, 300);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(GetCurrentWorld(), m_pWorld.get());
+    EXPECT_EQ(GetWorldOf(h), &other);
+    (*h)->SetPosition(340, 300, false, 0);
+    EXPECT_TRUE(m_pWorld->GetObjectsInRadius(340, 300, 60, -1).empty());
+    std::vector<CBaseObject**> there = other.GetObjectsInRadius(340, 300, 60, -1);
+    ASSERT_EQ(there.size(), 1u);
+    EXPECT_EQ(there[0], h);
+    other.DeleteObject(h);
+    EXPECT_TRUE(other.GetObjectsInRadius(340, 300, 60, -1).empty());
+    EXPECT_TRUE(m_pWorld->GetObjectsInRadius(340, 300, 60, -1).empty());
+}
+
+TEST_F(UpdateTest, AChainOfActionsThatRequeueThemselvesEndsTheTickAtTheCap) {
+    CBaseObject** person = m_pWorld->CreatePerson(m_pPersonType.get(), 0, 100, 100, 0);
+    int runs = 0;
+    std::function<int32_t()> again = [&] {
+        ++runs;
+        QueueStep(*person, again);
+        return ActFinishedRunNext;
+    };
+    QueueStep(*person, again);
+    EXPECT_TRUE((*person)->ProcessActions());
+    EXPECT_EQ(runs, CBaseObject::kMaxChainedActions);
+    EXPECT_TRUE((*person)->m_bChainCapReported);
+    EXPECT_EQ((*person)->GetActionCount(), 1);
+    // The next tick goes on from there.
+    EXPECT_TRUE((*person)->ProcessActions());
+    EXPECT_EQ(runs, 2 * CBaseObject::kMaxChainedActions);
 }

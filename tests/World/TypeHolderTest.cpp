@@ -128,6 +128,26 @@ TEST_F(TypeHolderTest, FailedFileKeepsNoType) {
         EXPECT_EQ(types.GetEntry(i), nullptr);
 }
 
+TEST_F(TypeHolderTest, AFailedTypeIsReportedOnceUntilTheNextLevelOrPurge) {
+    ASSERT_TRUE(kv2w::SaveBytes(Game() + "/Persons/Broken.kpt", {'M', 'E', 'N'}));
+    // A level with a hundred persons of the broken type.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(types.LoadPersonType("Broken", kOnDemand), nullptr);
+    EXPECT_EQ(types.FindPersonType("Broken", false), nullptr);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    // Mended, it loads once the failure is forgotten: at the next level load or purge.
+    Person("Broken");
+    EXPECT_EQ(types.LoadPersonType("Broken", kOnDemand), nullptr);
+    types.PurgeUnneededTypes();
+    EXPECT_NE(types.LoadPersonType("Broken", kOnDemand), nullptr);
+    EXPECT_EQ(types.LoadCarType("Missing", kOnDemand), nullptr);
+    EXPECT_EQ(types.LoadCarType("Missing", kOnDemand), nullptr);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    types.LoadLevelTypes("level/none.klf", false, 0);
+    EXPECT_EQ(types.LoadCarType("Missing", kOnDemand), nullptr);
+    EXPECT_EQ(boxes.boxes.size(), 3u);
+}
+
 TEST_F(TypeHolderTest, ReferencesLoadAndKeepTheirTypes) {
     // An object whose child is itself, and a flame that cannot be loaded.
     kv2w::ObjectChild self;

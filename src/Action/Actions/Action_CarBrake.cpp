@@ -1,8 +1,11 @@
 #include "Action/Actions/Action_CarBrake.h"
+#include "Action/ActionFactory.h"
 
 #include "Base/Helper.h"
 #include "Platform/Stream.h"
 #include "World/MovedObject.h"
+
+KV2_REGISTER_ACTION(kActCarBrake, CAction_CarBrake);
 
 int32_t CAction_CarBrake::Start() {
     if (CMovedObject* car = dynamic_cast<CMovedObject*>(GetOwner()))

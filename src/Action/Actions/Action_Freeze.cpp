@@ -1,9 +1,12 @@
 #include "Action/Actions/Action_Freeze.h"
+#include "Action/ActionFactory.h"
 
 #include "Action/ActionArgs.h"
 #include "Platform/Stream.h"
 #include "World/Environment.h"
 #include "World/MovedObject.h"
+
+KV2_REGISTER_ACTION(kActFreeze, CAction_Freeze);
 
 CAction_Freeze::CAction_Freeze(CBaseObject** owner, ActionArgReader& args) : CAction(owner), m_iTicks(args.Int()) {}
 

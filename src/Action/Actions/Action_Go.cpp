@@ -1,4 +1,5 @@
 #include "Action/Actions/Action_Go.h"
+#include "Action/ActionFactory.h"
 
 #include "Action/ActionArgs.h"
 #include "Action/Actions/MoveActions.h"
@@ -16,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
+
+KV2_REGISTER_ACTION(kActGo, CAction_Go);
 
 namespace {
 
@@ -71,9 +74,7 @@ CAction_Go::CAction_Go(CBaseObject** owner, ActionArgReader& args) : CMoveAction
         o->ResetWaypoints();
 }
 
-CBaseObject* CAction_Go::GetTarget() const {
-    return IsHandleValid(m_Target.target, m_Target.targetId) ? *m_Target.target : nullptr;
-}
+CBaseObject* CAction_Go::GetTarget() const { return GetTargetObject(); }
 
 bool CAction_Go::Save(Platform::BinaryWriter& out) {
     if (!CMoveAction::Save(out))
@@ -277,12 +278,19 @@ bool CAction_Go::StandsOnSecondPoint(const CPathFollower* o) const {
            o->m_fPosY == static_cast<float>(m_dY2);
 }
 
+namespace {
+// A leg pushed without a start never refilled the budget: an empty one stays empty
+// instead of wrapping to 255 ticks of waiting.
+bool CountDownBlockedWait(CPathFollower* o) { return o->m_cBlockedWait > 0 && --o->m_cBlockedWait != 0; }
+} // namespace
+
 bool CAction_Go::TryOvertake(CPathFollower* o, CPathFollower* blocker, uint32_t flags) {
     // Behind a slower unit going the same way: take over its speed and keep close.
     o->m_fStepSpeed = blocker->m_fStepSpeed;
     o->ResetWaypoints();
     o->SavePosition();
-    const SWaypoint& w = o->m_Waypoints[o->m_iWaypointRead];
+    // The ring was just emptied: its current entry is the pose it starts from.
+    const SWaypoint& w = o->PoseEntry();
     float x = o->m_fPosX, y = o->m_fPosY;
     const bool second = (m_iFlags & MoveUseSecondPoint) != 0;
     const float tx = static_cast<float>(second ? m_dX2 : m_dX), ty = static_cast<float>(second ? m_dY2 : m_dY);
@@ -381,7 +389,7 @@ int32_t CAction_Go::PersonFollowing(CPathFollower* o) {
                 o->ResetWaypoints();
                 if (StandsOnSecondPoint(o))
                     return FinishSecondPoint(o);
-                if (FrontIsMovementBlockedBy(blocker, o) && --o->m_cBlockedWait != 0)
+                if (FrontIsMovementBlockedBy(blocker, o) && CountDownBlockedWait(o))
                     return Wait(o);
                 o->SetStayAnimation();
                 return ActReplan;
@@ -535,7 +543,7 @@ int32_t CAction_Go::CarFollowing(CPathFollower* o) {
                 o->m_cMoveFlags &= static_cast<uint8_t>(~(kMoveReverse | kMoveSearching));
                 return ActFinished;
             }
-            if (FrontIsMovementBlockedBy(blocker, o) && --o->m_cBlockedWait != 0)
+            if (FrontIsMovementBlockedBy(blocker, o) && CountDownBlockedWait(o))
                 return Wait(o);
             return GiveUpLeg(o);
         };

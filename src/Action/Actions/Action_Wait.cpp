@@ -1,4 +1,5 @@
 #include "Action/Actions/Action_Wait.h"
+#include "Action/ActionFactory.h"
 
 #include "Action/ActionArgs.h"
 #include "Platform/Stream.h"
@@ -6,6 +7,8 @@
 #include "World/Environment.h"
 #include "World/MovedObject.h"
 #include "World/WorldServices.h"
+
+KV2_REGISTER_ACTION(kActWait, CAction_Wait);
 
 CAction_Wait::CAction_Wait(CBaseObject** owner, ActionArgReader& args) : CAction(owner), m_iTicks(args.Int()) {}
 

@@ -1,4 +1,5 @@
 #include "Action/Actions/MoveActions.h"
+#include "Action/ActionFactory.h"
 
 #include "Action/ActionArgs.h"
 #include "Action/Actions/Action_Go.h"
@@ -13,6 +14,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
+
+KV2_REGISTER_ACTION(kActGoStraight, CAction_GoStraight);
+KV2_REGISTER_ACTION(kActGoNearest, CAction_GoNearest);
+KV2_REGISTER_ACTION(kActGoSegment, CAction_GoSegment);
+KV2_REGISTER_ACTION(kActTurn, CAction_Turn);
+KV2_REGISTER_ACTION(kActSeekObject, CAction_SeekObject);
+KV2_REGISTER_ACTION(kActAdvancePath, CAction_AdvancePath);
 
 namespace {
 

@@ -34,6 +34,11 @@ namespace {
 
 CEnvironment* g_pCurrentWorld = nullptr;
 CEnvironment* g_pGameWorld = nullptr;
+// Every world that exists (the game screen's, the base screen's, a test's).
+std::vector<CEnvironment*>& LiveWorlds() {
+    static std::vector<CEnvironment*> worlds;
+    return worlds;
+}
 
 template <class T> void DeleteRecords(std::vector<T*>& list) {
     for (T* record : list)
@@ -61,6 +66,22 @@ CEnvironment* GetGameWorld() { return g_pGameWorld; }
 void SetCurrentWorld(CEnvironment* world) { g_pCurrentWorld = world; }
 void SetGameWorld(CEnvironment* world) { g_pGameWorld = world; }
 
+CEnvironment* GetWorldOf(CBaseObject* const* handle) {
+    if (!handle)
+        return nullptr;
+    for (CEnvironment* world : LiveWorlds())
+        if (world->HoldsSlot(handle))
+            return world;
+    return nullptr;
+}
+
+bool CEnvironment::HoldsSlot(CBaseObject* const* handle) const {
+    for (const CObjectTable<CBaseObject>* table : m_apTables)
+        if (table->Holds(handle))
+            return true;
+    return false;
+}
+
 CEnvironment::CEnvironment() : m_pGrid(std::make_unique<CWorldGrid>()) {
     for (int32_t k = 0; k < kKindCount; ++k)
         m_Marks[k].assign(static_cast<size_t>(m_apTables[k]->GetCapacity()), 0);
@@ -73,9 +94,11 @@ CEnvironment::CEnvironment() : m_pGrid(std::make_unique<CWorldGrid>()) {
         polygon.InsertVertex(1, 100, 100);
     }
     Clear(true);
+    LiveWorlds().push_back(this);
 }
 
 CEnvironment::~CEnvironment() {
+    std::erase(LiveWorlds(), this);
     m_sLevelPath.clear();
     m_bTearingDown = true;
     Clear(true);
@@ -228,6 +251,9 @@ void CEnvironment::DeleteDeferred() {
     if (!m_bRunningDeleted)
         return;
     m_bRunningDeleted = false;
+    if (m_bDeferredClear && *handle)
+        (*handle)->ClearActions();
+    m_bDeferredClear = false;
     switch (m_iDeferredKind) {
     case kKindCar:
         DeleteCar(handle, m_bDeferredFlag);
@@ -307,7 +333,12 @@ void CEnvironment::DeleteCar(CBaseObject** handle, bool destroyed) {
                 CBaseObject** person = seats[seat];
                 if (!Resolve(m_Persons, person))
                     continue;
-                (*person)->ClearActions();
+                // A crew member whose own action deletes the car is still running that
+                // action: its queue is cleared with the deferred deletion.
+                if (person == m_ppRunning)
+                    m_bDeferredClear = true;
+                else
+                    (*person)->ClearActions();
                 DeletePerson(person, destroyed);
             }
         };
@@ -400,38 +431,38 @@ void CEnvironment::DeleteWaterStream(CWaterStream* jet) {
 void CEnvironment::DeleteAllCars() {
     for (int32_t i = 0; i < m_Cars.GetCapacity(); ++i)
         DeleteCar(m_Cars.Slot(i), false);
-    m_Cars.Reset();
+    m_Cars.ResetExcept(DeferredSlot());
     m_iF101Count = m_iF117Count = m_iF113Count = 0;
 }
 
 void CEnvironment::DeleteAllPersons() {
     for (int32_t i = 0; i < m_Persons.GetCapacity(); ++i)
         DeletePerson(m_Persons.Slot(i), false);
-    m_Persons.Reset();
+    m_Persons.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllObjects() {
     for (int32_t i = 0; i < m_Objects.GetCapacity(); ++i)
         DeleteObject(m_Objects.Slot(i));
-    m_Objects.Reset();
+    m_Objects.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllHouses() {
     for (int32_t i = 0; i < m_Houses.GetCapacity(); ++i)
         DeleteHouse(m_Houses.Slot(i));
-    m_Houses.Reset();
+    m_Houses.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllVObjects() {
     for (int32_t i = 0; i < m_VObjects.GetCapacity(); ++i)
         DeleteVObject(m_VObjects.Slot(i));
-    m_VObjects.Reset();
+    m_VObjects.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllLiquidAreas() {
     for (int32_t i = 0; i < m_LiquidAreas.GetCapacity(); ++i)
         DeleteLiquidArea(m_LiquidAreas.Slot(i));
-    m_LiquidAreas.Reset();
+    m_LiquidAreas.ResetExcept(DeferredSlot());
 }
 
 // ---- finding ----

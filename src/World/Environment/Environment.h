@@ -192,6 +192,8 @@ public:
     const CObjectTable<CBaseObject>* GetTable(int32_t kind) const;
     // A slot of a table; null for an unknown kind or an index outside the table.
     CBaseObject** GetSlot(int32_t kind, int32_t index);
+    // Whether the slot belongs to one of this world's tables.
+    bool HoldsSlot(CBaseObject* const* handle) const;
     CObjectTable<CBaseObject>& Houses() { return m_Houses; }
     CObjectTable<CBaseObject>& Objects() { return m_Objects; }
     CObjectTable<CBaseObject>& Cars() { return m_Cars; }
@@ -294,6 +296,10 @@ private:
     bool m_bRunningDeleted = false;
     int32_t m_iDeferredKind = 0;
     bool m_bDeferredFlag = false;
+    // The deferred object's queue is cleared before it goes (a car's crew cascade).
+    bool m_bDeferredClear = false;
+    // The slot whose deletion waits for its object's step to return, or null.
+    CBaseObject** DeferredSlot() const { return m_bRunningDeleted ? m_ppRunning : nullptr; }
     // Objects whose deletion is under way (a cascade comes back to one of them).
     std::vector<CBaseObject**> m_Deleting;
 
@@ -309,5 +315,8 @@ private:
 // that own worlds; a world that goes away is no longer answered.
 CEnvironment* GetCurrentWorld();
 CEnvironment* GetGameWorld();
+// The world whose table holds the slot, or null: an object's cells live there, whatever
+// world is current.
+CEnvironment* GetWorldOf(CBaseObject* const* handle);
 void SetCurrentWorld(CEnvironment* world);
 void SetGameWorld(CEnvironment* world);

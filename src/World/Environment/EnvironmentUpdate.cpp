@@ -333,7 +333,8 @@ void CEnvironment::CollectCells(const SGridRange& range, int32_t layer, std::vec
     for (int32_t c = cells.firstColumn; c <= cells.lastColumn; ++c) {
         for (int32_t r = cells.firstRow; r <= cells.lastRow; ++r) {
             for (SObjectNode* node = m_pGrid->Cell(c, r).pNext; node; node = node->pNext) {
-                if (layer >= 0 && (*node->ppHandle)->m_iLayer != layer)
+                const CBaseObject* object = *node->ppHandle;
+                if (!object || (layer >= 0 && object->m_iLayer != layer))
                     continue;
                 if (Mark(node->ppHandle))
                     out.push_back(node->ppHandle);

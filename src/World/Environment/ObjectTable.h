@@ -40,10 +40,19 @@ public:
     }
 
     // Forgets every slot (after the objects were deleted).
-    void Reset() {
+    void Reset() { ResetExcept(nullptr); }
+    // The same, but a slot whose deletion waits for its object's step keeps its object.
+    void ResetExcept(TObject* const* keep) {
+        const int32_t kept = IndexOf(keep);
+        TObject* object = kept >= 0 ? m_ppSlots[kept] : nullptr;
         std::memset(static_cast<void*>(m_ppSlots), 0, sizeof(TObject*) * static_cast<size_t>(m_iCapacity));
         m_iLive = 0;
         m_iHighWater = 0;
+        if (object) {
+            m_ppSlots[kept] = object;
+            m_iLive = 1;
+            m_iHighWater = kept + 1;
+        }
     }
 
     TObject* At(int32_t index) const { return index >= 0 && index < m_iCapacity ? m_ppSlots[index] : nullptr; }

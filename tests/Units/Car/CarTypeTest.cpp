@@ -254,6 +254,7 @@ TEST_F(CarTypeTest, DamagedFilesFailCleanly) {
     for (const Case& c : cases) {
         ASSERT_TRUE(kv2w::SaveBytes(path, c.bytes));
         boxes.boxes.clear();
+        types.ForgetFailedTypes(); // the file was rewritten
         EXPECT_EQ(types.LoadCarType("F201", kOnDemand), nullptr) << c.what;
         EXPECT_TRUE(Shown(c.message)) << c.what << ": " << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
     }

@@ -213,6 +213,7 @@ TEST_F(HouseTypeTest, DamagedFilesFailCleanly) {
     for (const Case& c : cases) {
         ASSERT_TRUE(kv2w::SaveBytes(path, c.bytes));
         boxes.boxes.clear();
+        types.ForgetFailedTypes(); // the file was rewritten
         EXPECT_EQ(types.LoadHouseType("Wohnhaus", kOnDemand), nullptr) << c.what;
         EXPECT_TRUE(Shown(c.message)) << c.what;
     }

@@ -260,6 +260,7 @@ TEST_F(ObjectTypeTest, DamagedFilesFailCleanly) {
         std::string name = c.category == "Misc" ? "Tank" : "Funken";
         ASSERT_TRUE(kv2w::SaveBytes(Game() + "/Objects/" + c.category + "/" + name + ".kot", c.bytes));
         boxes.boxes.clear();
+        types.ForgetFailedTypes(); // the file was rewritten
         EXPECT_EQ(types.LoadObjectType(name, c.category, kOnDemand), nullptr) << c.what;
         EXPECT_TRUE(Shown(c.message)) << c.what;
     }
@@ -269,6 +270,7 @@ TEST_F(ObjectTypeTest, DamagedFilesFailCleanly) {
     empty.children[1].name.clear();
     ASSERT_TRUE(kv2w::WriteObjectType(Game(), empty));
     boxes.boxes.clear();
+    types.ForgetFailedTypes();
     EXPECT_NE(types.LoadObjectType("Tank", "Misc", kOnDemand), nullptr);
     EXPECT_TRUE(Shown("Corrupt ChildGroup(1/2) in"));
     EXPECT_TRUE(Shown("Corrupt ChildName(1/2) in"));
