@@ -156,14 +156,8 @@ void CHouse::StartChildren() {
     for (auto* side : {&m_OutsideChildren, &m_InsideChildren}) {
         for (SHouseChildEntry& e : *side) {
             e.iLastFrameTime = static_cast<int32_t>(now);
-            e.iFrame = e.iStartFrame;
-            if (e.iStartFrame == -1) {
-                CBankSprite* picture = ChildPicture(e);
-                int32_t count = picture ? picture->GetFrameCount() : 0;
-                e.iFrame = count > 0 ? Platform::Rand() % count : 0;
-            } else if (e.iFrame < 0) {
-                e.iFrame = 0;
-            }
+            // A start frame is cut to the child's picture; -1 picks one at random.
+            e.iFrame = ClampRecordFrame(e.iStartFrame, ChildPicture(e));
         }
     }
     m_Emitters.clear();
