@@ -61,6 +61,7 @@ protected:
 };
 
 TEST_F(FireDemoTest, AHouseCatchesFireFromABurningTreeAndShowsItsFlames) {
+    boxes.boxes.clear(); // the world made before the device has no light map
     ASSERT_TRUE(kv2w::WriteSampleTypes(Game()));
     stuff.LoadMaterials();
     stuff.LoadTerrains();

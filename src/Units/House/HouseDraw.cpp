@@ -119,12 +119,13 @@ void CHouse::Draw(float viewX, float viewY, float zoom, int32_t depth, bool skip
     std::vector<SHouseChildEntry>& children = inside ? m_InsideChildren : m_OutsideChildren;
     for (size_t i = 0; i < children.size(); ++i) {
         SHouseChildEntry& e = children[i];
-        if (!ChildShown(e))
+        const CObjectType* t = e.pRecord ? e.pRecord->m_pType : nullptr;
+        if (!t || !e.bVisible)
             continue;
-        const CObjectType* t = e.pRecord->m_pType;
         const float px = cx + static_cast<float>(e.pRecord->m_sX), py = cy + static_cast<float>(e.pRecord->m_sY);
-        if (!inside && t->IsParticleType()) {
-            if (skipEffects || ShowsFullburned() || g_Config.Details <= 3 || i >= m_Emitters.size() || !m_Emitters[i])
+        if (t->IsParticleType()) {
+            if (inside || skipEffects || ShowsFullburned() || g_Config.Details <= 3 || i >= m_Emitters.size() ||
+                !m_Emitters[i])
                 continue;
             m_Emitters[i]->m_fX = px;
             m_Emitters[i]->m_fY = py;
@@ -132,6 +133,8 @@ void CHouse::Draw(float viewX, float viewY, float zoom, int32_t depth, bool skip
             m_Emitters[i]->Draw(viewX, viewY, zoom);
             continue;
         }
+        if (!ChildShown(e))
+            continue;
         if (skipEffects && (inside || e.pRecord->m_bLit))
             continue;
         if (CBankSprite* picture = ChildPicture(e))
