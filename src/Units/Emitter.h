@@ -4,7 +4,9 @@
 
 namespace Platform {
 class BinaryReader;
-}
+class BinaryWriter;
+class Texture;
+} // namespace Platform
 
 // One particle: 28 bytes.
 struct SParticle {
@@ -21,11 +23,12 @@ struct SParticle {
 constexpr int32_t kMaxParticles = 10000;
 
 // Small particle effects. A particle type carries one emitter as the template of
-// its settings; the simulation and drawing come with the world's effects.
+// its settings; objects and houses own emitters copied from it, place them and
+// switch them on. All emitters share one texture and one emission accumulator.
 class CEmitter {
 public:
     CEmitter();
-    ~CEmitter() = default;
+    ~CEmitter();
     CEmitter(const CEmitter&) = delete;
     CEmitter& operator=(const CEmitter&) = delete;
 
@@ -35,6 +38,24 @@ public:
     // The 76 bytes of a particle type file; false when they are cut short or the
     // particle count is out of range (the settings are then left as defaults).
     bool LoadSettings(Platform::BinaryReader& in);
+    void CopySettings(const CEmitter& source);
+    // Switched on, not held, counting time from start (milliseconds).
+    void Restart(int32_t start);
+    // One particle at the emitter's place; nothing when off, held or full.
+    void EmitParticle(float scale);
+    // Ages, moves and removes the particles and emits new ones by the rate.
+    void Update(float scale);
+    void Draw(float cameraX, float cameraY, float zoom);
+    bool SaveState(Platform::BinaryWriter* out) const;
+    // False when the record is short or its capacity out of range.
+    bool LoadState(Platform::BinaryReader& in);
+
+    // "misc/particle.tga" as the shared texture; nothing when it cannot be read.
+    static void LoadTexture();
+    static Platform::Texture* SharedTexture();
+    static int32_t Count();
+    // The shared accumulator back to 0 (a new game, a test).
+    static void ResetAccumulator();
 
     int32_t m_iEmitMode;
     int32_t m_iShape;
@@ -66,4 +87,12 @@ public:
     float m_fMinY = 1e30f;
     float m_fMaxX = -1e30f;
     float m_fMaxY = -1e30f;
+
+private:
+    void ResetBounds();
+    void Widen(float x, float y);
+    std::vector<uint8_t> m_Vertices; // three screen vertices per particle
 };
+
+// The loaded game's mission tick counter, which a loaded emitter's clock starts from.
+extern int32_t g_iSavedTicks;

@@ -19,6 +19,7 @@ const Part kParts[] = {
     WriteShellPictures,
     WriteSounds,
     WriteFonts,
+    WriteFirePictures,
     [](std::string* error) {
         if (kv2w::WriteSampleTypes(Platform::GetCurrentDirGame()))
             return true;

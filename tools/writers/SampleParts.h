@@ -6,4 +6,6 @@ namespace kv2w {
 bool WriteShellPictures(std::string* error);
 bool WriteSounds(std::string* error);
 bool WriteFonts(std::string* error);
+// "misc/particle.tga" and the soot stains under "data/smut".
+bool WriteFirePictures(std::string* error);
 } // namespace kv2w

@@ -280,6 +280,28 @@ std::vector<ObjectTypeFile> Objects() {
     fires(tree, -40);
     list.push_back(tree);
 
+    // A woodpile with pictures of its own for every fire state.
+    auto pile = [](int burnt, int glow) {
+        return Painted(40, 24, 1, -20, -20, [=](int, int x, int y) -> uint16_t {
+            if ((x + y * 2) % 10 < 2)
+                return glow ? Argb4(15, 15, 10, 2) : Argb4(15, 3, 2, 1);
+            int s = 12 - burnt * 4;
+            return Argb4(15, s, s * 2 / 3, s / 3);
+        });
+    };
+    ObjectTypeFile woodpile = PlainObject("Misc", "Holzstapel", pile(0, 0), 18);
+    woodpile.pictures[kPicSmallFire] = pile(0, 1);
+    woodpile.pictures[kPicFire] = pile(1, 1);
+    woodpile.pictures[kPicHalfburned] = pile(1, 0);
+    woodpile.pictures[kPicFullburned] = pile(2, 0);
+    woodpile.material = "Papier";
+    woodpile.terrain = "Gebaeude";
+    woodpile.terrainAfterFire = "kein Hindernis";
+    woodpile.sight = 1;
+    woodpile.smut = {"Russ01", {0, 0}};
+    woodpile.smoke = {"Rauch01", {0, -16}};
+    list.push_back(woodpile);
+
     ObjectTypeFile hydrant = PlainObject(
         "Misc", "Hydrant",
         Painted(8, 16, 1, -4, -15, [](int, int x, int) { return x > 0 && x < 7 ? Argb4(15, 13, 1, 1) : uint16_t(0); }),
@@ -493,8 +515,14 @@ HouseTypeFile House(const std::string& name, int w, int h, uint16_t wall, const 
     light.lightColor = 0xFFFFE080;
     light.lightQuad = {{{-30, 10}, {30, 10}, {30, 40}, {-30, 40}}};
     light.id = 1;
-    f.outdoorChildren = {light};
-    f.outdoorIdCounter = 1;
+    // Smoke rises from the chimney.
+    HouseChild chimney;
+    chimney.category = "Particle FX";
+    chimney.name = "Rauch01";
+    chimney.offset = {int16_t(pw / 4), 8};
+    chimney.id = 2;
+    f.outdoorChildren = {light, chimney};
+    f.outdoorIdCounter = 2;
     HouseFlame small;
     small.name = "Flamme01";
     small.offset = {int16_t(-w / 4), int16_t(-h / 2)};

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+class CBankSprite;
+
+// Frame stepping shared by houses, objects and their children.
+
+// Frame of a record: past the end the last frame, -1 a random one, other negatives 0;
+// 0 without a picture.
+int32_t ClampRecordFrame(int32_t frame, const CBankSprite* picture);
+// Steps a frame by a play mode (1 loop, 2 once then the end flag, 3 once then stop,
+// 4 loop back, 5 once back then stop, 6 ping-pong); true when mode 2 reached its end.
+bool StepFrame(int32_t& frame, int32_t count, uint8_t& mode, uint8_t& forward);
+// True when the frame's duration has passed since the last frame time.
+bool FrameDue(const CBankSprite* picture, int32_t frame, int32_t lastFrameTime, uint32_t now);
+// Adds d = (12 - rand() % 24) * flicker to red, green and blue, each kept in 0..255.
+uint32_t FlickerColor(uint32_t base, int32_t flicker);
