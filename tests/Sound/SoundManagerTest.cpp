@@ -295,7 +295,7 @@ TEST(SoundOnTheNullDevice, SampleEndsAfterItsLength) {
     if (!g_pSoundManager->Init(16, 1, 22050)) {
         delete g_pSoundManager;
         g_pSoundManager = nullptr;
-        GTEST_SKIP() << "no audio device";
+        KV2_SKIP_WITHOUT_DEVICE("audio device");
     }
     ASSERT_NE(g_pSoundManager->PlaySound(9, 0, 0, nullptr), nullptr);
     auto start = std::chrono::steady_clock::now();

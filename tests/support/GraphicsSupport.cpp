@@ -2,6 +2,7 @@
 
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 
@@ -26,8 +27,12 @@ bool UseDevice(int width, int height, int colorDepth) {
             std::atexit(ReleaseDevice);
             s_cleanup = true;
         }
-        if (!g_Direct3d.Init() || !g_Direct3d.CreateDevice())
+        if (!g_Direct3d.Init() || !g_Direct3d.CreateDevice()) {
+            // Callers skip without a device; in CI the test fails all the same.
+            if (InCi())
+                ADD_FAILURE() << "no graphics device in CI";
             return false;
+        }
     } else {
         const Platform::DeviceSettings& s = g_Direct3d.m_pDevice->Settings();
         if (s.width != width || s.height != height || BitsOfFormat(s.backBufferFormat) != colorDepth) {
@@ -52,7 +57,7 @@ bool BeginTestFrame(uint32_t argb) {
 
 void RenderTest::SetUp() {
     if (!UseDevice())
-        GTEST_SKIP() << "no graphics device";
+        KV2_SKIP_WITHOUT_DEVICE("graphics device");
     ASSERT_TRUE(BeginTestFrame(0xFF000000u));
     textures = g_iTextureCount;
 }
