@@ -54,11 +54,6 @@ void PostConsoleKeyDown(intptr_t lparam) {
     SetKeyDown(220, true);
     g_consoleKeyDown = true;
     PostMessage(WM_KEYDOWN, 220, lparam);
-    // An input method may still hold the dead key; forget it, so the next key types itself.
-    if (SDL_IsTextInputActive()) {
-        SDL_StopTextInput();
-        SDL_StartTextInput();
-    }
 }
 
 void Translate(const SDL_Event& e) {
