@@ -5,8 +5,10 @@
 #include "Platform/Registry.h"
 #include "Platform/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 CConfig g_Config;
@@ -111,11 +113,11 @@ void LoadConfig(CConfig& c) {
     key.Close();
 }
 
-void SaveConfig(CConfig& c) {
+bool SaveConfig(CConfig& c) {
     Platform::RegistryKey key;
     if (!OpenOrCreate(key)) {
         ReportError("src/Base/Config", 90, 0, "Cannot create configkey \"%s\"", kConfigKeyPath);
-        return;
+        return false;
     }
     auto dword = [&](const char* name, int32_t v) { key.SetDword(name, static_cast<uint32_t>(v)); };
     dword("ScreenWidth", c.ScreenWidth);
@@ -137,8 +139,9 @@ void SaveConfig(CConfig& c) {
     dword("Difficulty", c.Difficulty);
     key.SetString("PatchLevel", c.PatchLevel);
     dword("Overlay", c.Overlay ? 1 : 0);
-    key.Flush();
+    bool written = key.Flush();
     key.Close();
+    return written;
 }
 
 void CmdLoadConfig(const char*) {
@@ -147,8 +150,11 @@ void CmdLoadConfig(const char*) {
 }
 
 void CmdSaveConfig(const char*) {
-    SaveConfig(g_Config);
-    ConsolePrint("Configuration saved.");
+    // A failed write is said as such: the old file is kept, nothing new is in it.
+    if (SaveConfig(g_Config))
+        ConsolePrint("Configuration saved.");
+    else
+        ConsolePrint("Saving the configuration failed.");
 }
 
 void CmdShowConfig(const char*) {
@@ -235,6 +241,13 @@ bool SetTextFlag(bool& field, const char* value) {
 
 } // namespace
 
+// A decimal prefix as atoi reads it (no number reads as 0), saturated to the int range
+// instead of overflowing.
+int ParseNumber(const char* text) {
+    long long v = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 void CmdSet(const char* argument) {
     const char* blank = argument ? std::strchr(argument, ' ') : nullptr;
     if (!argument || !*argument || !blank) {
@@ -247,7 +260,7 @@ void CmdSet(const char* argument) {
     size_t nameLen = static_cast<size_t>(blank - argument);
     std::memcpy(name, argument, nameLen < 63 ? nameLen : 63);
     std::strncpy(value, blank + 1, 63);
-    int number = std::atoi(value);
+    int number = ParseNumber(value);
     auto is = [&](const char* n) { return Platform::EqualsNoCase(name, n); };
 
     if (is("ScreenWidth")) {

@@ -33,7 +33,10 @@ struct CConfig {
 extern CConfig g_Config;
 
 void LoadConfig(CConfig& config);
-void SaveConfig(CConfig& config);
+// False when the configuration could not be written.
+bool SaveConfig(CConfig& config);
+// The number at the start of a console value (0 when there is none), saturated to the int range.
+int ParseNumber(const char* text);
 
 // What the configuration commands call in other subsystems; each is wired by the
 // subsystem that owns it and may be empty.

@@ -192,10 +192,27 @@ bool CDirect3d::CreateDevice() {
         window = m_pOwnWindow;
     }
     m_PresentParams.pDeviceWindow = window;
+    using Failure = Platform::GraphicsDevice::Failure;
+    Failure failure = Failure::kNone;
     std::unique_ptr<Platform::GraphicsDevice> device =
-        Platform::GraphicsDevice::Create(*window, SettingsOf(m_PresentParams));
+        Platform::GraphicsDevice::Create(*window, SettingsOf(m_PresentParams), nullptr, &failure);
     if (!device) {
-        ReportError(kSource, 113, 1, "Failed to create D3D Device!");
+        // The OpenGL context stands for the interface, its entry points for the library's
+        // function, the offscreen target for the back buffer.
+        switch (failure) {
+        case Failure::kContext:
+            ReportError(kSource, 58, 1, "Failed to create Direct3D Interface!");
+            break;
+        case Failure::kFunctions:
+            ReportError(kSource, 50, 1, "Failed getting Function \"Direct3DCreate8\"!");
+            break;
+        case Failure::kTarget:
+            ReportError(kSource, 119, 1, "Failed to create Backbuffer!");
+            break;
+        default:
+            ReportError(kSource, 113, 1, "Failed to create D3D Device!");
+            break;
+        }
         return false;
     }
     m_pDevice = device.release();

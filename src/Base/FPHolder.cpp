@@ -16,6 +16,18 @@ int ClassOf(int n) {
     return -1;
 }
 
+// The class a node of this capacity can serve: the largest class it holds in full; -1 when it
+// holds less than the smallest class or more than the largest (such nodes go to the heap).
+int ClassHeldBy(int capacity) {
+    if (capacity > kClassSizes[CFPHolder::kClassCount - 1])
+        return -1;
+    for (int c = CFPHolder::kClassCount - 1; c >= 0; --c) {
+        if (capacity >= kClassSizes[c])
+            return c;
+    }
+    return -1;
+}
+
 void Unlink(SFPNode* node) {
     if (node->pPrev)
         node->pPrev->pNext = node->pNext;
@@ -63,7 +75,7 @@ SFPNode* CFPHolder::AllocVertices(int n) {
     if (c < 0)
         return NewNode(n);
     SFPNode* first = m_aFree[c].pNext;
-    if (first) {
+    if (first && first->iCapacity >= n) {
         Unlink(first);
         return first;
     }
@@ -74,7 +86,8 @@ void CFPHolder::FreeVertices(SFPNode* node) {
     if (!node)
         return;
     Unlink(node);
-    int c = ClassOf(node->iCapacity);
+    // Filed by what it holds: a heap node of 5 vertices serves requests of 4, never of 8.
+    int c = ClassHeldBy(node->iCapacity);
     if (c < 0) {
         DeleteNode(node);
         return;

@@ -254,7 +254,7 @@ void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float
     // Read the source's flags before ours are replaced: the source may be this polygon.
     const uint8_t* oldFlags = m_pCornerFlags;
     m_pCornerFlags = m_iCount > 0 ? new uint8_t[m_iCount]() : nullptr;
-    const uint8_t* sourceFlags = &source == this ? nullptr : source.m_pCornerFlags;
+    const uint8_t* sourceFlags = &source == this ? oldFlags : source.m_pCornerFlags;
     // A source shorter than this ring would be read past its end: no float copy then.
     if (m_iCount <= 2 || source.m_iCount < m_iCount) {
         delete[] oldFlags;

@@ -15,7 +15,10 @@ namespace Platform {
 
 namespace {
 Window* g_window = nullptr;
+// The console key's own character is dropped only when it is the very next event: on a layout
+// where that key is a dead key no text follows, and the next typed character must survive.
 bool g_dropNextText = false;
+bool g_consoleKeyDown = false;
 int g_mouseX = 0, g_mouseY = 0;
 
 void ToGame(int wx, int wy, int& gx, int& gy) {
@@ -47,7 +50,15 @@ void PostMouse(uint32_t message, int wx, int wy) {
     PostMessage(message, MouseKeyFlags(), MakeLParam(g_mouseX, g_mouseY));
 }
 
+void PostConsoleKeyDown(intptr_t lparam) {
+    SetKeyDown(220, true);
+    g_consoleKeyDown = true;
+    PostMessage(WM_KEYDOWN, 220, lparam);
+}
+
 void Translate(const SDL_Event& e) {
+    if (e.type != SDL_TEXTINPUT)
+        g_dropNextText = false;
     switch (e.type) {
     case SDL_QUIT:
         PostMessage(WM_CLOSE);
@@ -66,13 +77,25 @@ void Translate(const SDL_Event& e) {
         if (vk == 0)
             break;
         bool down = e.type == SDL_KEYDOWN;
-        SetKeyDown(vk, down);
         // Bit 30 of lparam: the key was down before (auto-repeat).
         intptr_t lparam = 1 | (e.key.repeat ? (1 << 30) : 0);
+        if (vk == 220) {
+            if (down)
+                PostConsoleKeyDown(lparam);
+            else {
+                // An input method that swallowed the dead key's press still lets its release through.
+                if (!g_consoleKeyDown)
+                    PostConsoleKeyDown(1);
+                g_consoleKeyDown = false;
+                SetKeyDown(220, false);
+                PostMessage(WM_KEYUP, 220, lparam);
+            }
+            g_dropNextText = down; // the console key types nothing
+            break;
+        }
+        SetKeyDown(vk, down);
         PostMessage(down ? WM_KEYDOWN : WM_KEYUP, static_cast<uintptr_t>(vk), lparam);
         if (down) {
-            if (vk == 220)
-                g_dropNextText = true; // the console key types nothing
             // Keys that produce a character without text input.
             if (vk == 13 || vk == 8 || vk == 27 || vk == 9)
                 PostMessage(WM_CHAR, static_cast<uintptr_t>(vk), 1);
@@ -229,6 +252,8 @@ int VirtualKeyFor(int scancode, int keycode) {
 
 void AttachEvents(Window* window) {
     g_window = window;
+    g_dropNextText = false;
+    g_consoleKeyDown = false;
     ResetKeyStates();
     SDL_StartTextInput();
     SetEventPump(Pump);

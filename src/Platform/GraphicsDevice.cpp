@@ -323,32 +323,46 @@ struct GraphicsDevice::Impl {
     size_t vboUsed = kRingBytes, iboUsed = kRingBytes;
 };
 
+namespace {
+GraphicsDevice::Failure g_failNextCreate = GraphicsDevice::Failure::kNone;
+} // namespace
+
+void GraphicsDevice::FailNextCreate(Failure step) { g_failNextCreate = step; }
+
 std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const DeviceSettings& settings,
-                                                       std::string* error) {
-    auto fail = [&](const std::string& why) {
+                                                       std::string* error, Failure* failure) {
+    const Failure forced = g_failNextCreate;
+    g_failNextCreate = Failure::kNone;
+    if (failure)
+        *failure = Failure::kNone;
+    auto fail = [&](Failure step, const std::string& why) {
         if (error)
             *error = why;
+        if (failure)
+            *failure = step;
         return std::unique_ptr<GraphicsDevice>();
     };
     if (!window.IsOpen())
-        return fail("no window");
+        return fail(Failure::kSetup, "no window");
     std::unique_ptr<GraphicsDevice> dev(new GraphicsDevice());
     dev->m_impl = std::make_unique<Impl>();
     dev->m_window = &window;
     dev->m_settings = settings;
     Impl& gl = *dev->m_impl;
     SDL_Window* w = static_cast<SDL_Window*>(window.NativeHandle());
-    gl.context = SDL_GL_CreateContext(w);
+    gl.context = forced == Failure::kContext ? nullptr : SDL_GL_CreateContext(w);
     if (!gl.context)
-        return fail(SDL_GetError());
+        return fail(Failure::kContext, forced == Failure::kContext ? "forced" : SDL_GetError());
     SDL_GL_MakeCurrent(w, gl.context);
     PinDriverLibraries();
+    if (forced == Failure::kFunctions || !SDL_GL_GetProcAddress("glGetString"))
+        return fail(Failure::kFunctions, "no OpenGL entry points");
 
     std::string log;
-    gl.program = Link(kVertexShader, kFragmentShader, log);
+    gl.program = forced == Failure::kSetup ? 0 : Link(kVertexShader, kFragmentShader, log);
     gl.present = gl.program ? Link(kPresentVertex, kPresentFragment, log) : 0;
     if (!gl.present)
-        return fail("shader: " + log);
+        return fail(Failure::kSetup, "shader: " + log);
     gl.uScale = glGetUniformLocation(gl.program, "u_scale");
     gl.uOffset = glGetUniformLocation(gl.program, "u_offset");
     gl.uUvSet0 = glGetUniformLocation(gl.program, "u_uvSet0");
@@ -407,8 +421,8 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const Dev
             dev->m_gamma[c][i] = static_cast<uint16_t>(i * 257);
     dev->m_gammaDirty = true;
 
-    if (!dev->MakeTarget())
-        return fail("offscreen target");
+    if (forced == Failure::kTarget || !dev->MakeTarget())
+        return fail(Failure::kTarget, "offscreen target");
 
     // The game's device defaults before any state is set.
     State& s = dev->m_state;

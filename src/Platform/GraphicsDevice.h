@@ -148,10 +148,15 @@ enum class CooperativeLevel { Ok, Lost, NotReset };
 
 class GraphicsDevice {
 public:
+    // The step at which making a device failed: the OpenGL context, its entry points, the
+    // shaders and buffers, or the offscreen target the game draws into.
+    enum class Failure { kNone, kContext, kFunctions, kSetup, kTarget };
     // Makes the OpenGL context on the window and the offscreen target; null on failure
-    // (the reason in error when given).
+    // (the reason in error, the step in failure, when given).
     static std::unique_ptr<GraphicsDevice> Create(Window& window, const DeviceSettings& settings,
-                                                  std::string* error = nullptr);
+                                                  std::string* error = nullptr, Failure* failure = nullptr);
+    // Makes the next Create fail at that step, so tests reach every failure path.
+    static void FailNextCreate(Failure step);
     ~GraphicsDevice();
     GraphicsDevice(const GraphicsDevice&) = delete;
     GraphicsDevice& operator=(const GraphicsDevice&) = delete;

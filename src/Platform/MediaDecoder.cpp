@@ -205,6 +205,12 @@ int MediaDecoder::Channels() const { return m ? m->outChannels : 0; }
 int MediaDecoder::SampleRate() const { return m ? m->outRate : 0; }
 int64_t MediaDecoder::FrameDurationMs() const { return m ? m->frameMs : 40; }
 
+int64_t MediaDecoder::DurationMs() const {
+    if (!m || m->format->duration == AV_NOPTS_VALUE || m->format->duration <= 0)
+        return 0;
+    return av_rescale(m->format->duration, 1000, AV_TIME_BASE);
+}
+
 MediaDecoder::Result MediaDecoder::Next(VideoFrame& picture, std::vector<int16_t>& sound) {
     if (!m)
         return Result::End;

@@ -37,6 +37,8 @@ public:
     int SampleRate() const;
     // Time of a picture at the frame rate, for pictures without a time stamp.
     int64_t FrameDurationMs() const;
+    // The length the file states for itself, in milliseconds; 0 when it states none.
+    int64_t DurationMs() const;
 
     enum class Result { Video, Audio, End };
     // The next picture, or the next piece of sound appended to sound.

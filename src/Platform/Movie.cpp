@@ -19,6 +19,7 @@ bool Movie::Open(const std::string& nativePath) {
         return false;
     if (m_decoder.HasAudio())
         m_sound.Open(m_decoder.Channels(), m_decoder.SampleRate());
+    m_durationMs = m_decoder.DurationMs();
     return true;
 }
 
@@ -29,6 +30,7 @@ void Movie::Close() {
     m_end = m_started = false;
     m_soundFrames = 0;
     m_endMs = 0;
+    m_durationMs = 0;
     m_shown = VideoFrame();
 }
 
@@ -58,6 +60,10 @@ bool Movie::ReadAhead(int64_t nowMs) {
         if (r == MediaDecoder::Result::End) {
             m_end = true;
         } else if (r == MediaDecoder::Result::Video) {
+            // Time stamps that run away beyond the file's own length would hold the last
+            // picture back, and the end with it, for ever.
+            if (m_durationMs > 0)
+                picture.timeMs = std::min(picture.timeMs, m_durationMs);
             m_endMs = std::max(m_endMs, picture.timeMs + m_decoder.FrameDurationMs());
             m_next.push_back(std::move(picture));
         } else {
@@ -86,6 +92,9 @@ const VideoFrame* Movie::Update() {
     return changed ? &m_shown : nullptr;
 }
 
-bool Movie::Finished() const { return m_end && m_next.empty() && ElapsedMs() >= m_endMs; }
+bool Movie::Finished() const {
+    int64_t endMs = m_durationMs > 0 ? std::min(m_endMs, m_durationMs + m_decoder.FrameDurationMs()) : m_endMs;
+    return m_end && m_next.empty() && ElapsedMs() >= endMs;
+}
 
 } // namespace Platform

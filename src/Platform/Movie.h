@@ -47,6 +47,7 @@ private:
     int64_t m_startUs = 0;
     int64_t m_soundFrames = 0;
     int64_t m_endMs = 0;
+    int64_t m_durationMs = 0;
 };
 
 } // namespace Platform

@@ -4,6 +4,7 @@
 #include "Platform/MediaDecoder.h"
 #include "Platform/Messages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,8 @@ namespace {
 // A quarter of a second per piece, four pieces ahead.
 constexpr int kPiecesAhead = 4;
 constexpr int kPieceDivisor = 4;
+// Decoder steps in a row that may give no sound before the track counts as ended.
+constexpr int kFruitlessSteps = 64;
 } // namespace
 
 struct MusicPlayer::Impl {
@@ -30,21 +33,32 @@ struct MusicPlayer::Impl {
     intptr_t notifyId = 0;
     bool playedAny = false;
 
-    // Decodes about one piece of sound; false at the end of the file.
+    // Decodes about one piece of sound; false at the end of the file, and when the decoder
+    // makes no progress, so the loop below cannot spin while it holds the lock.
     bool QueuePiece() {
         std::vector<int16_t> sound;
         VideoFrame unused;
-        const size_t want = static_cast<size_t>(decoder.SampleRate() / kPieceDivisor * decoder.Channels());
+        // At least one frame: a track of 1 to 3 Hz would otherwise ask for pieces of nothing.
+        const size_t channels = static_cast<size_t>(decoder.Channels());
+        const size_t want = std::max<size_t>(static_cast<size_t>(decoder.SampleRate() / kPieceDivisor), 1) * channels;
         bool more = true;
+        int fruitless = 0;
         while (sound.size() < want) {
+            size_t before = sound.size();
             if (decoder.Next(unused, sound) == MediaDecoder::Result::End) {
                 more = false;
                 break;
             }
+            fruitless = sound.size() == before ? fruitless + 1 : 0;
+            if (fruitless >= kFruitlessSteps) {
+                more = false;
+                break;
+            }
         }
-        if (!sound.empty() && stream.Queue(sound.data(), sound.size() / static_cast<size_t>(decoder.Channels())))
+        size_t frames = sound.size() / channels;
+        if (frames > 0 && stream.Queue(sound.data(), frames))
             playedAny = true;
-        return more;
+        return more && frames > 0;
     }
 
     void Run() {

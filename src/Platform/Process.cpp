@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -143,6 +144,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             cl.errorText = "unknown option " + a;
             break;
         }
+    }
+    // The game changes its own current directory to the game directory and resolves every
+    // path below it, so a relative one must be fixed against the directory it was typed in.
+    if (!cl.gameDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(cl.gameDir, ec);
+        if (!ec)
+            cl.gameDir = absolute.lexically_normal().string();
     }
     return cl;
 }

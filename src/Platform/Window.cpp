@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 
 namespace Platform {
 
@@ -62,6 +63,9 @@ std::string g_lastError;
 bool Init() {
     if (g_videoUp)
         return true;
+    // No X input method: it swallows dead keys (the console key on a German layout is one) and
+    // eats the key typed after them. Naming a server that does not exist makes Xlib open none.
+    setenv("XMODIFIERS", "@im=kv2-no-input-method", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         g_lastError = SDL_GetError();
         return false;

@@ -214,10 +214,14 @@ bool InitGame() {
 }
 
 void ShutdownGame() {
+    // 1. The loading screen and the help system.
     delete g_pLocMainLoading;
     g_pLocMainLoading = nullptr;
     g_ShellServices.startLoading = nullptr;
     g_ShellServices.stepLoading = nullptr;
+    delete g_pHelpSys;
+    g_pHelpSys = nullptr;
+    // 2. The screens, each current while it goes.
     CLocation** screens[] = {&g_pLocGame, &g_pLocMainMenu, &g_pLocMissionControl, &g_pLocPause,
                              &g_pLocBase, &g_pLocOverview, &g_pLocMissionEnd,     &g_pLocCredits};
     for (CLocation** s : screens) {
@@ -229,10 +233,14 @@ void ShutdownGame() {
     }
     g_pCurrentLocation = nullptr;
     g_pPreviousLocation = nullptr;
+    // 3. The corner store and the polygon pool.
     delete g_pCLHolder;
     g_pCLHolder = nullptr;
     ClearCollisionScratch();
     g_DrawScreenForCapture = nullptr;
+    delete g_pFPHolder;
+    g_pFPHolder = nullptr;
+    // 4. Disc audio.
     if (g_pCDAudio) {
         if (g_pCDAudio->m_iCurrentTrack != -1) {
             g_pCDAudio->Stop();
@@ -242,22 +250,21 @@ void ShutdownGame() {
         delete g_pCDAudio;
         g_pCDAudio = nullptr;
     }
+    // 5. Sound, materials and terrains, types.
     delete g_pSoundManager;
     g_pSoundManager = nullptr;
-    delete g_pHelpSys;
-    g_pHelpSys = nullptr;
     delete g_pStuffHolder;
     g_pStuffHolder = nullptr;
     delete g_pTypeHolder;
     g_pTypeHolder = nullptr;
-    delete g_pFPHolder;
-    g_pFPHolder = nullptr;
     g_ConfigHooks = ConfigHooks();
     g_LocationDrawHooks = LocationDrawHooks();
+    // 6. Cursors, symbols and fonts.
     FreeCursors();
     FreeSymbols();
     FreeFonts();
     FreeConsoleFont();
+    // 7. The picture cache, the console, the texture pages.
     delete g_pMPGManager;
     g_pMPGManager = nullptr;
     SetConsoleSink(nullptr);
@@ -266,6 +273,9 @@ void ShutdownGame() {
     g_pConsole = nullptr;
     delete g_pBankMgr;
     g_pBankMgr = nullptr;
+    // 8. The mouse may leave the window again.
+    if (g_ShellServices.releaseCursorClip)
+        g_ShellServices.releaseCursorClip();
 }
 
 namespace {

@@ -128,8 +128,10 @@ bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 namespace {
-void RunTicks() {
-    g_iOwedTime = static_cast<int32_t>(Clock::GetTickCount() - g_dwLastTickTime);
+// Takes the pass's one reading of the clock: what the sound update and the frame start take is
+// owed to the next pass, never simulated twice.
+void RunTicks(uint32_t now) {
+    g_iOwedTime = static_cast<int32_t>(now - g_dwLastTickTime);
     if (g_iOwedTime > 3 * g_iTickLength)
         g_iOwedTime = 3 * g_iTickLength;
     while (g_iOwedTime >= g_iTickLength) {
@@ -177,7 +179,7 @@ LoopPass RunLoopPass() {
     if (g_ShellServices.beginFrame && !g_ShellServices.beginFrame())
         return LoopPass::Idle; // device lost: the owed time keeps growing
     if (g_pCurrentLocation) {
-        RunTicks();
+        RunTicks(now);
         g_dwLastTickTime = now - static_cast<uint32_t>(g_iOwedTime);
         if (CLocation* screen = g_pCurrentLocation) {
             screen->PreDraw();

@@ -71,6 +71,8 @@ struct ShellServices {
     std::function<void(float fps)> drawFps;
     // Device reset and cursor clip on activation.
     std::function<void(bool active)> onActivate;
+    // The last step of the shutdown: the mouse is no longer kept inside the window.
+    std::function<void()> releaseCursorClip;
     // The loading screen's progress display.
     std::function<void(const char* text, CBitmapFont* font, int steps)> startLoading;
     std::function<void()> stepLoading;

@@ -105,6 +105,7 @@ void WireShellServices() {
         g_pConsoleFont->Print(16, 80, "FPS: %3.2f", fps);
     };
     g_ShellServices.mousePosition = [](int& x, int& y) { Platform::GetCursorPosition(x, y); };
+    g_ShellServices.releaseCursorClip = [] { g_MainWindow.SetMouseGrab(false); };
     g_ShellServices.onActivate = [](bool active) {
         if (active)
             g_Direct3d.Reset();

@@ -123,9 +123,10 @@ CSample* CSoundManager::PlaySound(int32_t index, int32_t zone, int32_t variant, 
     sample->m_iZone = zone;
     sample->m_iVariant = variant;
     sample->m_iSoundIndex = index;
-    // The template holds no count of its own: the count is the number of copies.
+    // The count is the number of copies (and other holders such as a preloaded sample); the
+    // template's own hold is kept apart, so no other holder can free the wave under it.
     if (loadedNow)
-        m_Waves.Release(sample->m_pWave);
+        m_Waves.HoldForTemplate(sample->m_pWave);
     sample->Play(row.playFlags);
     return sample;
 }
@@ -139,6 +140,7 @@ void CSoundManager::DeleteSample(CSample*& sample) {
     if (sample->m_iSoundIndex >= 0 && sample->m_iSoundIndex < kSoundTableSize && count <= 1) {
         CSample*& slot = CacheSlot(sample->m_iSoundIndex, std::clamp(sample->m_iVariant, 0, kSoundVariantCount - 1));
         if (slot && slot != sample) {
+            m_Waves.ReleaseTemplate(slot->m_pWave);
             UnlinkPlaying(slot);
             UnlinkSample(slot);
             delete slot;

@@ -86,8 +86,26 @@ SWaveEntry* CWaveCache::FindOrLoad(const char* file) {
 void CWaveCache::Release(SWaveEntry* entry) {
     if (!entry)
         return;
-    if (entry->refCount-- > 1)
+    if (entry->refCount-- > 1 || entry->templateHolds > 0)
         return;
+    Free(entry);
+}
+
+void CWaveCache::HoldForTemplate(SWaveEntry* entry) {
+    if (!entry)
+        return;
+    ++entry->templateHolds;
+    --entry->refCount;
+}
+
+void CWaveCache::ReleaseTemplate(SWaveEntry* entry) {
+    if (!entry || entry->templateHolds <= 0)
+        return;
+    if (--entry->templateHolds == 0 && entry->refCount <= 0)
+        Free(entry);
+}
+
+void CWaveCache::Free(SWaveEntry* entry) {
     if (entry->prev)
         entry->prev->next = entry->next;
     else

@@ -17,6 +17,9 @@ struct SWaveEntry {
     std::string name;
     std::vector<uint8_t> data;
     int32_t refCount = 0;
+    // Holds of the sound table's templates, kept apart from the count of copies, so a
+    // template's wave stays while the template does whoever else lets it go.
+    int32_t templateHolds = 0;
     int32_t hash = 0;
     SWaveEntry* next = nullptr;
     SWaveEntry* prev = nullptr;
@@ -44,13 +47,18 @@ public:
     // The entry of that name with its count raised by one, read from the file when
     // it is new; none when the file is missing, short or no plain PCM wave.
     SWaveEntry* FindOrLoad(const char* file);
-    // Lowers the count; the entry is freed when it was 1 or less.
+    // Lowers the count; the entry is freed when it was 1 or less and no template holds it.
     void Release(SWaveEntry* entry);
+    // Turns one count into a template's hold.
+    void HoldForTemplate(SWaveEntry* entry);
+    // Ends a template's hold; the entry is freed when nothing else counts it.
+    void ReleaseTemplate(SWaveEntry* entry);
     void Clear();
     SWaveEntry* First() const { return m_pFirst; }
     int Count() const;
 
 private:
+    void Free(SWaveEntry* entry);
     SWaveEntry* m_pFirst = nullptr;
     SWaveEntry* m_pLast = nullptr;
 };

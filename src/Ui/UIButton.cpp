@@ -21,8 +21,8 @@ CUIButton::CUIButton(CLocation* owner, int x, int y, const char* pictureName, bo
         ReportError("src/Ui/UIButton", 22, 0, "Failed creating button from \"%s\"", m_Name.c_str());
         return;
     }
-    m_iWidth = w;
-    m_iHeight = h;
+    m_iWidth = m_iPictureWidth = w;
+    m_iHeight = m_iPictureHeight = h;
     auto loadSameSize = [&](const char* suffix) {
         char p[2048];
         int pw = 0, ph = 0, pb = 0;
@@ -55,7 +55,12 @@ bool CUIButton::Opaque(int x, int y) const {
         return false;
     if (!m_bHasPictures)
         return true;
-    uint32_t pixel = m_pNormal[static_cast<size_t>(y - m_iY) * static_cast<size_t>(m_iWidth) + (x - m_iX)];
+    // The mask is the picture's own size, whatever size the widget was given later.
+    const int px = x - m_iX, py = y - m_iY;
+    if (px >= m_iPictureWidth || py >= m_iPictureHeight)
+        return false;
+    uint32_t pixel =
+        m_pNormal[static_cast<size_t>(py) * static_cast<size_t>(m_iPictureWidth) + static_cast<size_t>(px)];
     return (pixel >> 24) != 0;
 }
 
@@ -80,9 +85,10 @@ bool CUIButton::OnLButtonUp(int x, int y) {
             return false;
         if (!m_bToggle)
             m_bPressed = false;
+        // The owner may remove this button in its command handler: nothing is touched after it.
+        m_bArmed = false;
         if (m_pOwner)
             m_pOwner->OnWidgetCommand(this);
-        m_bArmed = false;
         return true;
     }
     if (m_bArmed) {

@@ -40,4 +40,6 @@ private:
     std::unique_ptr<uint32_t[]> m_pPressedPixels;
     bool m_bToggle = false;
     bool m_bArmed = false;
+    int m_iPictureWidth = 0;
+    int m_iPictureHeight = 0;
 };

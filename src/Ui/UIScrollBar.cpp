@@ -14,7 +14,8 @@ CUIScrollBar::CUIScrollBar(CLocation* owner, int x, int y, int height) : CUIWidg
         m_pUp = g_pMPGManager->Get("data/database/scrl_up", false);
         m_pDown = g_pMPGManager->Get("data/database/scrl_down", false);
     }
-    m_iThumbHeight = height - 26;
+    // A bar shorter than its two arrows has no track.
+    m_iThumbHeight = std::max(height - 26, 0);
 }
 
 CUIScrollBar::~CUIScrollBar() {
@@ -27,7 +28,8 @@ CUIScrollBar::~CUIScrollBar() {
 }
 
 void CUIScrollBar::UpdateScale() {
-    int track = m_iHeight - 26;
+    // Below 26 pixels the arrows leave no track: no thumb, and no division by a zero sum.
+    int track = std::max(m_iHeight - 26, 0);
     if (m_iMax > 0)
         m_iThumbHeight = track * track / (track + m_iMax);
     if (m_iMax - m_iMin > 0)

@@ -262,10 +262,9 @@ TEST_F(BankSpriteTest, DrawLitAddsLightNearCornersOrTheCentre) {
     s.DrawLit(0, 100, 100, 100, 100, 100, 0xFF204080u);
     const CBankCell* c = s.GetFrame(0)->pFirst;
     EXPECT_EQ(c->aColors[0], 0xFF204080u);
-    // The top-right corner is 16 away: 255 - 255 * 16 / 100 = 214.2 of 255.
-    EXPECT_EQ(c->aColors[3], 0xFF000000u | static_cast<uint32_t>(0x20 / 255.0f * 214.2f) << 16 |
-                                 static_cast<uint32_t>(0x40 / 255.0f * 214.2f) << 8 |
-                                 static_cast<uint32_t>(0x80 / 255.0f * 214.2f));
+    // The top-right corner is 16 away: k = 255 - 255 * 16 / 100 = 214.2, and 32, 64, 128 of 255
+    // of it are 26.9, 53.8 and 107.5, truncated.
+    EXPECT_EQ(c->aColors[3], 0xFF1A356Bu);
     s.SetColor(0, 0xFF000000u);
     s.DrawLit(0, 100, 100, 100, 300, 100, 0xFF204080u);
     EXPECT_EQ(c->aColors[1], 0xFF000000u); // 184 away

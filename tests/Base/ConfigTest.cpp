@@ -3,6 +3,7 @@
 #include "Platform/Registry.h"
 #include "support/TestSupport.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -286,10 +287,51 @@ TEST_F(ConfigTest, SetArgumentsAndMessages) {
     }
     g_ConfigHooks = ConfigHooks();
     kv2test::ConsoleCapture console;
-    CmdSet("fxvolume -5");
     CmdSet(("verylongname" + std::string(100, 'n') + " 1").c_str());
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_EQ(console.lines[0].size(), std::string("Unknown Variable \"\"").size() + 63);
+}
+
+TEST_F(ConfigTest, SetReadsNumbersByTheirPrefixAndSaturates) {
+    struct Case {
+        const char* argument;
+        std::vector<int> fx, cd, gamma;
+    };
+    const Case cases[] = {
+        {"fxvolume -5", {0}, {}, {}},
+        {"fxvolume 99999999999", {255}, {}, {}},
+        {"cdvolume -99999999999", {}, {0}, {}},
+        {"cdvolume 200 loud", {}, {200}, {}},
+        {"gamma 99999999999", {}, {}, {2147483647}},
+        {"gamma -99999999999", {}, {}, {-2147483647 - 1}},
+        {"gamma 12abc", {}, {}, {12}},
+        {"gamma abc", {}, {}, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        std::vector<int> cd, fx, gamma;
+        g_ConfigHooks.setCdVolume = [&](int v) { cd.push_back(v); };
+        g_ConfigHooks.setFxVolume = [&](int v) { fx.push_back(v); };
+        g_ConfigHooks.setGamma = [&](int v) { gamma.push_back(v); };
+        CmdSet(c.argument);
+        EXPECT_EQ(fx, c.fx);
+        EXPECT_EQ(cd, c.cd);
+        EXPECT_EQ(gamma, c.gamma);
+    }
+}
+
+TEST_F(ConfigTest, SaveConfigThatCannotWriteSaysSo) {
+    ASSERT_TRUE(SaveConfig(g_Config));
+    // The new file is written beside the old one first; a folder in its place makes that fail.
+    std::filesystem::create_directories(dir.File("config/kv2.cfg.tmp"));
+    g_Config.Details = 4;
+    kv2test::ConsoleCapture console;
+    CmdSaveConfig("");
+    EXPECT_EQ(console.lines, (std::vector<std::string>{"Saving the configuration failed."}));
+    EXPECT_FALSE(SaveConfig(g_Config));
+    CConfig loaded;
+    LoadConfig(loaded);
+    EXPECT_EQ(loaded.Details, CConfig().Details); // the old file is kept
 }
 
 TEST_F(ConfigTest, LoadAndSaveCommandsRoundTrip) {

@@ -15,13 +15,6 @@ protected:
     static void At(int h, int m) { g_minutes = h * 60 + m; }
 };
 
-uint32_t Mix(uint32_t a, uint32_t b, float f) {
-    uint32_t out = 0xFF000000u;
-    for (int s : {16, 8, 0})
-        out |= static_cast<uint32_t>(((a >> s) & 0xFF) * (1.0f - f) + ((b >> s) & 0xFF) * f) << s;
-    return out;
-}
-
 } // namespace
 
 TEST_F(DayTimeTest, Phases) {
@@ -38,16 +31,19 @@ TEST_F(DayTimeTest, Phases) {
 }
 
 TEST_F(DayTimeTest, DaylightColour) {
+    // A sixth of the way from 23:00 (29, 32, 40) to 05:00 (33, 48, 56), truncated: (29, 34, 42).
     At(0, 0);
-    EXPECT_EQ(GetDaylightColor(), Mix(g_DaylightKeys[9].uColor, g_DaylightKeys[0].uColor, 1.0f / 6.0f));
+    EXPECT_EQ(GetDaylightColor(), 0xFF1D222Au);
     At(12, 0);
     EXPECT_EQ(GetDaylightColor(), 0xFFFFFFFFu);
     At(15, 59);
     EXPECT_EQ(GetDaylightColor(), 0xFFFFFFFFu);
+    // Halfway from 16:00 (255, 255, 255) to 17:00 (249, 249, 210): (252, 252, 232).
     At(16, 30);
-    EXPECT_EQ(GetDaylightColor(), Mix(0xFFFFFFFFu, 0xFFF9F9D2u, 0.5f));
+    EXPECT_EQ(GetDaylightColor(), 0xFFFCFCE8u);
+    // A twelfth of the way from 23:00 to 05:00: (29, 33, 41).
     At(23, 30);
-    EXPECT_EQ(GetDaylightColor(), Mix(g_DaylightKeys[9].uColor, g_DaylightKeys[0].uColor, 30.0f / 360.0f));
+    EXPECT_EQ(GetDaylightColor(), 0xFF1D2129u);
     At(7, 0);
     EXPECT_EQ(GetDaylightColor(), 0xFF8285B4u);
 }

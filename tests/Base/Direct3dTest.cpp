@@ -16,7 +16,7 @@ class Direct3dTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!kv2test::UseDevice())
-            GTEST_SKIP() << "no graphics device";
+            KV2_SKIP_WITHOUT_DEVICE("graphics device");
         dev = g_Direct3d.m_pDevice;
         ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
     }
@@ -446,4 +446,39 @@ TEST(Direct3dGamma, ExponentsAndClamps) {
         double e = std::log(d.m_GammaRamp[128] / 65535.0) / std::log(128 * 0.003921569);
         EXPECT_NEAR(e, c.exponent, 0.01) << c.value;
     }
+}
+
+TEST(Direct3dCreation, EachFailingStepGivesItsMessageAndEndsTheProgram) {
+    if (!kv2test::UseDevice())
+        KV2_SKIP_WITHOUT_DEVICE("graphics device");
+    using Failure = GraphicsDevice::Failure;
+    const struct {
+        Failure step;
+        const char* text;
+    } cases[] = {
+        {Failure::kFunctions, "src/Base/Direct3d(50): Failed getting Function \"Direct3DCreate8\"!"},
+        {Failure::kContext, "src/Base/Direct3d(58): Failed to create Direct3D Interface!"},
+        {Failure::kSetup, "src/Base/Direct3d(113): Failed to create D3D Device!"},
+        {Failure::kTarget, "src/Base/Direct3d(119): Failed to create Backbuffer!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_Direct3d.Release();
+        ResetMessageQueue();
+        kv2test::MessageBoxCapture boxes;
+        ASSERT_TRUE(g_Direct3d.Init());
+        GraphicsDevice::FailNextCreate(c.step);
+        EXPECT_FALSE(g_Direct3d.CreateDevice());
+        EXPECT_EQ(g_Direct3d.m_pDevice, nullptr);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Korvandel2 Warning");
+        EXPECT_EQ(boxes.boxes[0].text, c.text);
+        // Severity 1: the box, then the quit message.
+        Message m;
+        ASSERT_TRUE(PeekMessage(m));
+        EXPECT_EQ(m.message, WM_QUIT);
+    }
+    ResetMessageQueue();
+    g_Direct3d.Release();
+    EXPECT_TRUE(kv2test::UseDevice());
 }

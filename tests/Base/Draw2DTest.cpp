@@ -2,6 +2,8 @@
 #include "Base/Direct3d.h"
 #include "support/GraphicsSupport.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <set>
 
@@ -11,7 +13,7 @@ class Draw2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!kv2test::UseDevice())
-            GTEST_SKIP() << "no graphics device";
+            KV2_SKIP_WITHOUT_DEVICE("graphics device");
         ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
         ClearCurrentTexture();
     }

@@ -136,6 +136,19 @@ TEST(FloorPolygon, AssignTranslatedKeepsTheFractionInTheFloatCopyOnly) {
     EXPECT_EQ(p.m_iRight, 31);
 }
 
+TEST(FloorPolygon, MovedOntoItselfItKeepsItsCornerFlags) {
+    CFloorPolygon p;
+    LoadRing(p, Ell());
+    ASSERT_EQ(p.GetCornerFlag(3), 1); // the inner corner of the L
+    p.AssignTranslated(p, 2.5f, 1.0f);
+    EXPECT_EQ(p.m_pVertices[0].x, Ell()[0].x + 2);
+    EXPECT_EQ(FlagCount(p), 1);
+    EXPECT_EQ(p.GetCornerFlag(3), 1);
+    p.UpdateFloatCopy(p, 0.5f, 0.5f);
+    EXPECT_EQ(FlagCount(p), 1);
+    EXPECT_EQ(p.GetCornerFlag(3), 1);
+}
+
 TEST(FloorPolygon, FloatCopyNeedsThreeVertices) {
     CFloorPolygon source, p;
     LoadRing(source, {{0, 0}, {10, 0}});
@@ -292,6 +305,30 @@ TEST(FPHolder, SizeClassesAndReuse) {
     pool.FreeAll();
     for (int c = 0; c < CFPHolder::kClassCount; ++c)
         EXPECT_EQ(pool.GetFreeCount(c), 0);
+}
+
+TEST(FPHolder, AHeapNodeIsFiledByWhatItHolds) {
+    CFPHolder pool;
+    // Five vertices serve a request of four, never one of eight.
+    pool.FreeVertices(CFPHolder::NewNode(5));
+    EXPECT_EQ(pool.GetFreeCount(0), 1);
+    EXPECT_EQ(pool.GetFreeCount(1), 0);
+    SFPNode* eight = pool.AllocVertices(8);
+    ASSERT_NE(eight, nullptr);
+    EXPECT_GE(eight->iCapacity, 8);
+    EXPECT_EQ(pool.GetFreeCount(0), 1);
+    SFPNode* four = pool.AllocVertices(4);
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->iCapacity, 5);
+    // Twenty go with sixteen; three hold no class and go back to the heap.
+    pool.FreeVertices(CFPHolder::NewNode(20));
+    pool.FreeVertices(CFPHolder::NewNode(3));
+    EXPECT_EQ(pool.GetFreeCount(2), 1);
+    EXPECT_EQ(pool.GetFreeCount(0), 0);
+    SFPNode* sixteen = pool.AllocVertices(16);
+    EXPECT_EQ(sixteen->iCapacity, 20);
+    for (SFPNode* node : {eight, four, sixteen})
+        pool.FreeVertices(node);
 }
 
 TEST(FPHolder, FootprintsRecycleTheirFloatCopies) {

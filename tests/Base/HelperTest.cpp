@@ -83,9 +83,10 @@ TEST(Geometry, Angles) {
     EXPECT_EQ(GetAngleBetween(0, 0, 1, 0), 0);
     EXPECT_NEAR(static_cast<double>(GetAngleBetween(1, 0, 0, 1)), 90.0, 1e-4);
     EXPECT_NEAR(static_cast<double>(GetAngleBetween(1, 0, -1, 0)), 180.0, 1e-4);
-    // Parallel vectors may round c above 1: that gives acos(0.999999), not 0.
-    long double a = GetAngleBetween(3, 3, 7, 7);
-    EXPECT_TRUE(a == 0 || std::fabs(static_cast<double>(a) - std::acos(0.999999f) * 57.29577791868204) < 1e-6);
+    // (1, 1) and (3, 3) round c to 1.00000012 in float: clamped, that is acos(0.999999f), about
+    // 0.0816 degrees, not 0; the same below -1.
+    EXPECT_NEAR(static_cast<double>(GetAngleBetween(1, 1, 3, 3)), 0.0815647, 1e-4);
+    EXPECT_NEAR(static_cast<double>(GetAngleBetween(1, 1, -3, -3)), 179.918434, 1e-4);
     EXPECT_NEAR(static_cast<double>(GetAngleFromNorth(0, -5)), 0.0, 1e-6);
     EXPECT_NEAR(static_cast<double>(GetAngleFromNorth(5, 0)), 90.0, 1e-4);
     EXPECT_NEAR(static_cast<double>(GetAngleFromNorth(0, 0)), 90.0, 1e-4);

@@ -94,16 +94,16 @@ TEST(UnpackedFileSize, PlainGzipMissingEmptyAndDamaged) {
     std::string packed = kv2test::ReadFile(dir.File("packed.bin"));
     ASSERT_LT(packed.size(), payload.size());
     dir.Write("empty.bin", "");
-    // Damaged: the compressed body is cut in the middle and its tail overwritten.
-    std::string damaged = packed.substr(0, packed.size() / 2) + std::string(64, '\x5A');
+    // Damaged: the check sum at the end is wrong. 200000 bytes are three whole reads of 65535 and
+    // 3395 more; the fourth read meets the bad check sum and fails.
+    std::string damaged = packed;
+    damaged[damaged.size() - 8] = static_cast<char>(damaged[damaged.size() - 8] ^ 0xFF);
     dir.Write("damaged.bin", damaged);
 
     EXPECT_EQ(GetUnpackedFileSize("plain.bin"), 200000);
     EXPECT_EQ(GetUnpackedFileSize("PACKED.BIN"), 200000);
     EXPECT_EQ(GetUnpackedFileSize("missing.bin"), 0);
     EXPECT_EQ(GetUnpackedFileSize("empty.bin"), 0);
-    int32_t d = GetUnpackedFileSize("damaged.bin");
-    EXPECT_GE(d, 0);
-    EXPECT_LT(d, 200000);
+    EXPECT_EQ(GetUnpackedFileSize("damaged.bin"), 3 * 65535);
     EXPECT_EQ(GetUnpackedFileSize(nullptr), 0);
 }

@@ -44,9 +44,10 @@ TEST_F(MPGManagerTest, SameNameInAnyCaseSharesOneItem) {
     EXPECT_EQ(g_iTextureCount, textures + 2); // two tiles
     a->Draw(10, 10, 0.5f);
     EXPECT_EQ(kv2test::PixelAt(15, 13), 0x00FF00u);
-    a->SetColor(0xFF0000FFu);
+    a->SetColor(0xFF008000u);
     a->DrawScaled(20, 10, 0.5f, 2.0f);
-    EXPECT_EQ(kv2test::PixelAt(2 * 20 + 11, 2 * 10 + 7), 0u); // green times blue
+    EXPECT_EQ(kv2test::PixelAt(2 * 20 + 11, 2 * 10 + 7), 0x008000u); // green times half green
+    EXPECT_EQ(kv2test::PixelAt(2 * 20 - 2, 2 * 10 + 7), 0u);         // left of the picture
     EXPECT_EQ(manager.Release(a), a);
     EXPECT_EQ(manager.Release(b), nullptr);
     EXPECT_EQ(manager.m_iCount, 0);

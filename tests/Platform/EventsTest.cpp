@@ -56,6 +56,29 @@ TEST(Events, KeysCharactersAndTheConsoleKey) {
     EXPECT_TRUE(IsKeyDown('A'));
 }
 
+TEST(Events, TheConsoleKeyAsADeadKeyLosesNothingTypedAfterIt) {
+    // A German layout: the key left of "1" is a dead key and types no text of its own.
+    ResetMessageQueue();
+    InjectKey(true, 53, 0);
+    InjectKey(false, 53, 0);
+    InjectKey(true, 20, 'q');
+    InjectText("q");
+    // An input method that swallowed the press lets only the release through.
+    InjectKey(false, 53, 0);
+    InjectKey(true, 24, 'u');
+    InjectText("u");
+    auto m = Drain();
+    const uint32_t messages[] = {WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_CHAR};
+    const uintptr_t params[] = {220, 220, 'Q', 'q', 220, 220, 'U', 'u'};
+    ASSERT_EQ(m.size(), 8u);
+    for (size_t i = 0; i < m.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m[i].message, messages[i]);
+        EXPECT_EQ(m[i].wParam, params[i]);
+    }
+    EXPECT_FALSE(IsKeyDown(220));
+}
+
 TEST(Events, DoubleClickSequenceAndPackedCoordinates) {
     ResetMessageQueue();
     InjectMouseMotion(700, 500);

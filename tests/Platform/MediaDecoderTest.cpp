@@ -103,3 +103,42 @@ TEST(MediaDecoder, BrokenFilesEndWithoutHarm) {
 }
 
 } // namespace
+
+#include "Platform/Clock.h"
+#include "Platform/Movie.h"
+
+TEST(Movie, TimeStampsBeyondTheFilesLengthEndWithIt) {
+    kv2test::TempDir dir;
+    kv2w::AviMovie m;
+    for (int i = 0; i < 3; ++i)
+        m.frames.push_back(kv2w::QuarterPicture(64, 48, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu));
+    std::string error;
+    ASSERT_TRUE(kv2w::WriteAviFile(dir.File("m.avi"), m, &error)) << error;
+    // The picture stream says it is one frame long: the time stamps of the other two run
+    // beyond the 100 ms the file states for itself.
+    std::string bytes = kv2test::ReadFile(dir.File("m.avi"));
+    size_t strh = bytes.find("strh");
+    while (strh != std::string::npos && bytes.compare(strh + 8, 4, "vids") != 0)
+        strh = bytes.find("strh", strh + 4);
+    ASSERT_NE(strh, std::string::npos);
+    const uint32_t length = 1;
+    for (int b = 0; b < 4; ++b)
+        bytes[strh + 8 + 32 + static_cast<size_t>(b)] = static_cast<char>((length >> (8 * b)) & 0xFF);
+    dir.Write("m.avi", bytes);
+
+    Clock::SetManual(true, 1000);
+    Movie movie;
+    ASSERT_TRUE(movie.Open(dir.File("m.avi")));
+    movie.Start();
+    int shown = 0;
+    for (int ms = 0; ms < 2000 && !movie.Finished(); ms += 10) {
+        if (movie.Update())
+            ++shown;
+        Clock::Advance(10);
+    }
+    EXPECT_TRUE(movie.Finished());
+    // The stated length and the last picture's frame time.
+    EXPECT_EQ(movie.ElapsedMs(), 200);
+    EXPECT_GE(shown, 1);
+    Clock::SetManual(false);
+}

@@ -3,6 +3,7 @@
 #include "Platform/Messages.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 TEST(InstanceLock, SecondHolderIsRefusedUntilRelease) {
@@ -58,4 +59,27 @@ TEST(Clock, ManualModeIsDrivenByHandAndWraps) {
     uint32_t a = Platform::Clock::GetTickCount();
     Platform::Clock::Sleep(5);
     EXPECT_GE(Platform::Clock::GetTickCount() - a, 4u);
+}
+
+TEST(CommandLine, ARelativeGameDirectoryIsMadeAbsolute) {
+    std::string cwd = std::filesystem::current_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string gameDir;
+    };
+    const Case cases[] = {
+        {{"--game-dir", "kv2sample"}, cwd + "/kv2sample"},
+        {{"--game-dir=./games/../kv2"}, cwd + "/kv2"},
+        {{"--game-dir", "/opt/kv2"}, "/opt/kv2"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gameDir);
+        std::vector<char*> argv{const_cast<char*>("korvandel2")};
+        for (const auto& a : c.args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        Platform::CommandLine cl = Platform::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_FALSE(cl.error);
+        EXPECT_EQ(cl.gameDir, c.gameDir);
+    }
 }

@@ -1,16 +1,24 @@
+#include "Base/BankMgr.h"
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
 #include "Base/FPHolder.h"
 #include "Base/Log.h"
+#include "Base/MPGManager.h"
 #include "Platform/FileSystem.h"
+#include "Shell/Console.h"
 #include "Shell/Init.h"
 #include "Shell/Shell.h"
+#include "Sound/CDAudio.h"
+#include "Sound/SoundManager.h"
+#include "Ui/Location.h"
 #include "World/HelpSys.h"
+#include "World/TypeHolder.h"
 #include "support/GraphicsSupport.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -65,6 +73,45 @@ TEST_F(InitGameTest, LogsEveryStepInOrder) {
     ShutdownGame();
     EXPECT_EQ(g_pHelpSys, nullptr);
     EXPECT_EQ(g_pFPHolder, nullptr);
+}
+
+TEST_F(InitGameTest, ShutdownDeletesInItsOrder) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    ASSERT_TRUE(InitGame());
+    auto state = [](const char* name, const void* global) { return std::string(name) + (global ? " alive" : " gone"); };
+    std::vector<std::string> seen;
+    struct WatchedScreen : CLocation {
+        ~WatchedScreen() override { onDelete(); }
+        std::function<void()> onDelete;
+    };
+    struct WatchedSound : CSoundManager {
+        ~WatchedSound() override { onDelete(); }
+        std::function<void()> onDelete;
+    };
+    delete g_pLocGame;
+    auto* screen = new WatchedScreen;
+    screen->onDelete = [&] {
+        seen.push_back("screen: " + state("help system", g_pHelpSys) + ", " + state("polygon pool", g_pFPHolder));
+    };
+    g_pLocGame = screen;
+    delete g_pSoundManager;
+    auto* sound = new WatchedSound;
+    sound->onDelete = [&] {
+        seen.push_back("sound: " + state("polygon pool", g_pFPHolder) + ", " + state("disc audio", g_pCDAudio) + ", " +
+                       state("type holder", g_pTypeHolder));
+    };
+    g_pSoundManager = sound;
+    g_ShellServices.releaseCursorClip = [&] {
+        seen.push_back("clip: " + state("picture cache", g_pMPGManager) + ", " + state("console", g_pConsole) + ", " +
+                       state("bank manager", g_pBankMgr));
+    };
+    ShutdownGame();
+    g_ShellServices.releaseCursorClip = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "screen: help system gone, polygon pool alive",
+                        "sound: polygon pool gone, disc audio gone, type holder alive",
+                        "clip: picture cache gone, console gone, bank manager gone",
+                    }));
 }
 
 TEST_F(InitGameTest, AMissingCursorStopsAfterLoadCursors) {

@@ -159,6 +159,26 @@ TEST_F(MainLoopTest, AMissionEndingMidTickHandsOverToTheMenu) {
     EXPECT_EQ(Updates(), (std::vector<std::string>{"game:T", "game:F", "menu:T", "menu:F", "menu:F"}));
 }
 
+TEST_F(MainLoopTest, TimeSpentInsideThePassIsSimulatedOnce) {
+    // The sound update and the frame start take 5 ms of real time each pass.
+    g_ShellServices.updateSound = [] { Clock::Advance(5); };
+    g_ShellServices.beginFrame = [] {
+        Clock::Advance(5);
+        return true;
+    };
+    uint32_t start = Clock::GetTickCount();
+    for (int pass = 0; pass < 40; ++pass) {
+        Clock::Advance(50);
+        RunLoopPass();
+    }
+    uint32_t elapsed = Clock::GetTickCount() - start; // 40 x 60 ms = 2400 ms
+    EXPECT_EQ(elapsed, 2400u);
+    // Game time follows real time up to the last pass's 10 ms and its carried remainder, never ahead.
+    EXPECT_LE(g_dwGameTime, elapsed);
+    EXPECT_GE(g_dwGameTime, elapsed - 60);
+    EXPECT_EQ(g_dwGameTime % 50, 0u);
+}
+
 TEST_F(MainLoopTest, SwitchScreenSendsOneMouseMove) {
     SwitchScreen(&menu);
     EXPECT_EQ(events, (std::vector<std::string>{"game:deactivate", "menu:activate", "menu:T", "menu:move 12,34"}));

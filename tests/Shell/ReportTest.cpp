@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 TEST(Report, ConfigurationPartAndAdapterSection) {
     kv2test::TempDir dir;
@@ -23,7 +24,12 @@ TEST(Report, ConfigurationPartAndAdapterSection) {
     ASSERT_GE(text.size(), golden.size());
     EXPECT_EQ(text.substr(text.size() - golden.size()), golden);
     EXPECT_NE(text.find("\tProcessor count: "), std::string::npos);
-    EXPECT_NE(text.find("\tTotal physical Memory: 0"), std::string::npos);
+    // The memory lines by their form: at least six digits, zero-padded, whatever the machine holds.
+    for (const char* line : {"Total virtual", "Total physical", "Available virtual", "Available physical"}) {
+        SCOPED_TRACE(line);
+        std::regex form(std::string("\n\t") + line + " Memory: [0-9]{6,}\n");
+        EXPECT_TRUE(std::regex_search(text, form));
+    }
 
     SetAdapterInfoSource([] {
         SAdapterInfo a;

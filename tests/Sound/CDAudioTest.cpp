@@ -179,3 +179,19 @@ TEST_F(CDAudioTest, VolumeAndStop) {
 }
 
 } // namespace
+
+TEST_F(CDAudioTest, ATrackOfTwoHertzEndsInsteadOfHoldingThePlayer) {
+    // Four samples at 2 Hz: a quarter of a second of it is no sample at all.
+    kv2w::WaveHeader header;
+    header.samplesPerSec = 2;
+    std::vector<int16_t> samples{1000, -1000, 1000, -1000};
+    ASSERT_TRUE(kv2w::WriteGameFile(cd + "/Track02.wav", kv2w::WaveFileBytes(header, kv2w::SampleBytes(samples))));
+    ASSERT_TRUE(CD().Open(cd.c_str()));
+    ASSERT_TRUE(CD().PlayTrack(2, false));
+    // Each of these waits for the player's thread; none may block.
+    CD().SetVolume(100);
+    CD().Stop();
+    ASSERT_TRUE(CD().PlayTrack(2, true));
+    CD().Close();
+    EXPECT_EQ(CD().m_iDevice, 0u);
+}

@@ -177,6 +177,34 @@ TEST_F(SoundManagerTest, PreloadLoadsTheMarkedRowsOnce) {
     EXPECT_EQ(Mgr().Waves().Count(), 3);
 }
 
+TEST_F(SoundManagerTest, ATemplateKeepsItsWaveWhenThePreloadedSampleGoes) {
+    WriteTone("audio/ecg_beep.wav");
+    Mgr().Preload();
+    CSample* preloaded = Mgr().m_pFirstSample;
+    ASSERT_NE(preloaded, nullptr);
+    CSample* copy = Mgr().PlaySound(71, 0, 0, nullptr);
+    ASSERT_NE(copy, nullptr);
+    SWaveEntry* wave = copy->m_pWave;
+    EXPECT_EQ(wave->name, std::string(g_Config.GamePath) + "/audio/ecg_beep.wav");
+    EXPECT_EQ(wave->refCount, 2); // the preloaded sample and the copy
+    Mgr().DeleteSample(copy);
+    Mgr().DeleteSample(preloaded);
+    // The template is still cached and still has its wave.
+    CSample* slot = Mgr().CacheSlot(71, 0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(Mgr().Waves().Count(), 1);
+    EXPECT_EQ(slot->m_pWave, Mgr().Waves().First());
+    CSample* again = Mgr().PlaySound(71, 0, 0, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_pWave, slot->m_pWave);
+    EXPECT_EQ(again->m_pWave->refCount, 1);
+    // The last copy takes the template and the wave with it.
+    Mgr().DeleteSample(again);
+    EXPECT_EQ(Mgr().CacheSlot(71, 0), nullptr);
+    EXPECT_EQ(Mgr().Waves().Count(), 0);
+    EXPECT_EQ(Mgr().CountSamples(), 0);
+}
+
 TEST_F(SoundManagerTest, StopRules) {
     WriteTone("audio/atmo/rain1.wav", 440, 1000);
     WriteTone("audio/atmo/brandung1.wav", 440, 1000);
@@ -267,7 +295,7 @@ TEST(SoundOnTheNullDevice, SampleEndsAfterItsLength) {
     if (!g_pSoundManager->Init(16, 1, 22050)) {
         delete g_pSoundManager;
         g_pSoundManager = nullptr;
-        GTEST_SKIP() << "no audio device";
+        KV2_SKIP_WITHOUT_DEVICE("audio device");
     }
     ASSERT_NE(g_pSoundManager->PlaySound(9, 0, 0, nullptr), nullptr);
     auto start = std::chrono::steady_clock::now();

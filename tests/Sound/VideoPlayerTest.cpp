@@ -108,7 +108,7 @@ void ExpectColourNear(uint32_t actual, uint32_t expected) {
 
 TEST_F(VideoPlayerTest, FirstPictureIsDrawnInItsPlaceAndTheSoundIsHeard) {
     if (!hasDevice)
-        GTEST_SKIP() << "no graphics device";
+        KV2_SKIP_WITHOUT_DEVICE("graphics device");
     WriteClip("Videos");
     const int32_t textures = g_iTextureCount;
     EXPECT_TRUE(PlayVideo("clip"));

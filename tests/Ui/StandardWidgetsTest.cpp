@@ -67,6 +67,30 @@ TEST_F(StandardWidgets, PictureButtonIsHitOnlyOnOpaquePixels) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(StandardWidgets, AResizedButtonStillTestsItsOwnPicture) {
+    CUIButton b(&screen, 100, 50, "data/btn", false);
+    b.SetSize(40, 30);
+    EXPECT_TRUE(b.OnLButtonDown(115, 55)); // opaque in the 20 x 10 picture
+    EXPECT_FALSE(b.OnLButtonDown(105, 55));
+    EXPECT_FALSE(b.OnLButtonDown(130, 55)); // inside the widget, beyond the picture
+    EXPECT_FALSE(b.OnLButtonDown(115, 70));
+}
+
+TEST_F(StandardWidgets, AnOwnerMayRemoveTheButtonItWasToldOf) {
+    struct RemovingScreen : CLocation {
+        bool OnWidgetCommand(CUIWidget* w) override {
+            delete w;
+            ++commands;
+            return true;
+        }
+        int commands = 0;
+    } owner;
+    auto* b = new CUIButton(&owner, 100, 50, "data/btn", false);
+    ASSERT_TRUE(b->OnLButtonDown(115, 55));
+    EXPECT_TRUE(b->OnLButtonUp(115, 55));
+    EXPECT_EQ(owner.commands, 1);
+}
+
 TEST_F(StandardWidgets, ToggleStaysPressedAndMissingPicturesGiveAPlainButton) {
     CUIButton t(&screen, 0, 0, "data/btn", true);
     t.OnLButtonDown(15, 5);
@@ -180,12 +204,34 @@ TEST_F(ScrollBarTest, ThumbGeometryDragAndArrows) {
         CUIScrollBar ranged(&screen, 100, 100, 126);
         ranged.SetMin(50);
         ranged.SetMax(150);
-        ranged.OnLButtonDown(105, 200); // the track below the thumb: a page down
+        // t = 100: thumb 100 x 100 / 250 = 40, (100 - 40) / 100 = 0.6 pixels per unit.
+        EXPECT_EQ(ranged.m_iThumbHeight, 40);
+        EXPECT_FLOAT_EQ(ranged.m_fPixelsPerUnit, 0.6f);
         ranged.m_iPos = 50;
-        ranged.m_bDragging = true;
-        ranged.m_iDragOffset = 0;
-        ranged.OnMouseMove(105, 1000);
+        ranged.Draw();
+        EXPECT_EQ(ranged.m_iThumbTop, 113);
+        EXPECT_TRUE(ranged.OnLButtonDown(105, 200)); // the track below the thumb: a page down
+        EXPECT_EQ(ranged.m_iPos, 90);
+        ranged.Draw();
+        EXPECT_EQ(ranged.m_iThumbTop, 137); // 40 x 0.6 below the track's top
+        // Grabbed 3 pixels below its top and dragged: 30 of the 60 pixels of travel is half the range.
+        EXPECT_TRUE(ranged.OnLButtonDown(105, 140));
+        EXPECT_TRUE(ranged.OnMouseMove(105, 146));
+        EXPECT_EQ(ranged.m_iPos, 100);
+        EXPECT_TRUE(ranged.OnMouseMove(105, 1000));
         EXPECT_EQ(ranged.m_iPos, 150);
+        EXPECT_TRUE(ranged.OnMouseMove(105, 0));
+        EXPECT_EQ(ranged.m_iPos, 50);
+        ranged.OnLButtonUp(105, 0);
+    }
+    for (int height : {0, 13, 16, 20, 25, 26}) {
+        SCOPED_TRACE(height);
+        // Shorter than its arrows: no track and no thumb, and no division by zero.
+        CUIScrollBar small(&screen, 0, 0, height);
+        small.SetMax(26 - height);
+        small.SetMax(10);
+        EXPECT_EQ(small.m_iThumbHeight, 0);
+        EXPECT_FLOAT_EQ(small.m_fPixelsPerUnit, 0.0f);
     }
     {
         // A bar without range draws its thumb over the whole track and drags without dividing by zero.

@@ -9,5 +9,6 @@ wm_protocols = d.intern_atom("WM_PROTOCOLS")
 wm_delete = d.intern_atom("WM_DELETE_WINDOW")
 event = protocol.event.ClientMessage(window=window, client_type=wm_protocols, data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
 window.send_event(event, event_mask=X.NoEventMask)
-d.flush()
+# A round trip: the server has taken the request before the connection closes.
+d.sync()
 d.close()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real program in a real X server the way a person would: skips the
 # start-up videos, looks at the loading screen, then quits through the console
-# (first run) or by closing the window (second run).
+# (first run), by closing the window (second run) and through the console on a German
+# keyboard layout, where the key left of "1" is a dead key (third run).
 # Usage: desktop_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -26,7 +27,8 @@ fail() { echo "FAIL: $*"; [ -f "$work/game/Korvandel2.log" ] && cp "$work/game/K
 "$build/tools/kv2sample" "$work/game" "$work/kv2.cfg"
 
 display_number=$((90 + RANDOM % 100))
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >"$artefacts/xvfb.log" 2>&1 &
+# No reset when the last client goes, or the keyboard layout set between the runs is lost.
+Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$artefacts/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_number"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -118,11 +120,25 @@ until loading_seen; do
 done
 wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
 sleep 0.5
-# The close request is sent again while the window stays open, as a person clicks again.
-for attempt in 1 2 3 4 5; do
-  /usr/bin/python3 "$here/close_window.py" "$window" 2>/dev/null || true
-  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break 2; sleep 0.05; done
-  echo "close request $attempt left the window open"
-done
+# One close request: a lost one is a fault, not something to click again.
+/usr/bin/python3 "$here/close_window.py" "$window" || fail "the close request could not be sent"
 finish_game 2
+
+# --- Run 3: a German layout; the console key is the physical key left of "1" (a dead key
+# there), and nothing typed after it is lost.
+# 0xfe52 is the dead circumflex.
+setxkbmap de || fail "setxkbmap de failed"
+/usr/bin/python3 "$here/layout_is.py" 0xfe52 || fail "the German layout is not in use"
+start_game 3
+until loading_seen; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended during start-up"
+  xdotool key --window "$window" Escape 2>/dev/null || true
+done
+wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
+sleep 0.5
+xdotool windowfocus --sync "$window"
+# Key codes: 49 left of "1", then q u i t and Return, typed at once.
+/usr/bin/python3 "$here/press_keys.py" 49 24 30 31 28 36 || fail "the keys could not be pressed"
+finish_game 3
+setxkbmap us
 echo "desktop test passed"

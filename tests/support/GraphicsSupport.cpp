@@ -2,6 +2,7 @@
 
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
+#include "support/TestSupport.h"
 
 namespace kv2test {
 
@@ -16,8 +17,12 @@ bool UseDevice(int width, int height, int colorDepth) {
     g_Config.ColorDepth = colorDepth;
     g_Config.FullScreen = false;
     if (!g_Direct3d.m_pDevice) {
-        if (!g_Direct3d.Init() || !g_Direct3d.CreateDevice())
+        if (!g_Direct3d.Init() || !g_Direct3d.CreateDevice()) {
+            // Callers skip without a device; in CI the test fails all the same.
+            if (InCi())
+                ADD_FAILURE() << "no graphics device in CI";
             return false;
+        }
     } else {
         const Platform::DeviceSettings& s = g_Direct3d.m_pDevice->Settings();
         if (s.width != width || s.height != height || BitsOfFormat(s.backBufferFormat) != colorDepth) {
@@ -42,7 +47,7 @@ bool BeginTestFrame(uint32_t argb) {
 
 void RenderTest::SetUp() {
     if (!UseDevice())
-        GTEST_SKIP() << "no graphics device";
+        KV2_SKIP_WITHOUT_DEVICE("graphics device");
     ASSERT_TRUE(BeginTestFrame(0xFF000000u));
     textures = g_iTextureCount;
 }

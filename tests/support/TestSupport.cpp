@@ -64,3 +64,10 @@ std::string ReadFile(const std::string& nativePath) {
 bool FileExistsNative(const std::string& nativePath) { return std::filesystem::exists(nativePath); }
 
 } // namespace kv2test
+
+namespace kv2test {
+bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
+}
+} // namespace kv2test

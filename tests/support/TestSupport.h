@@ -54,3 +54,16 @@ std::string ReadFile(const std::string& nativePath);
 bool FileExistsNative(const std::string& nativePath);
 
 } // namespace kv2test
+
+namespace kv2test {
+// In CI (CI set) a test that cannot make its device fails instead of skipping, so a broken
+// driver cannot turn a suite into passes.
+bool InCi();
+} // namespace kv2test
+
+#define KV2_SKIP_WITHOUT_DEVICE(what)                                                                                  \
+    do {                                                                                                               \
+        if (kv2test::InCi())                                                                                           \
+            GTEST_FAIL() << "no " what " in CI";                                                                       \
+        GTEST_SKIP() << "no " what;                                                                                    \
+    } while (0)
