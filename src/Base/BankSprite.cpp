@@ -76,13 +76,15 @@ bool CBankSprite::LoadFrame(Platform::BinaryReader& in, int i) {
     int32_t runs = in.I32();
     if (in.Failed())
         return false;
-    if (a < 0 || b < 0 || c < 0 || d < 0 || a + c > kMaxCanvasSide || b + d > kMaxCanvasSide || runs < 0) {
-        ReportError(kSource, 178, 0, "CBankSprite::LoadFrame(): frame %d of %d x %d with %d runs", i, a + c, b + d,
-                    runs);
+    // In 64 bits: two file values near the int limit must not wrap into a small canvas.
+    int64_t canvasW = int64_t{a} + c, canvasH = int64_t{b} + d;
+    if (a < 0 || b < 0 || c < 0 || d < 0 || canvasW > kMaxCanvasSide || canvasH > kMaxCanvasSide || runs < 0) {
+        ReportError(kSource, 178, 0, "CBankSprite::LoadFrame(): frame %d of %lld x %lld with %d runs", i,
+                    static_cast<long long>(canvasW), static_cast<long long>(canvasH), runs);
         in.Fail();
         return false;
     }
-    int w = a + c, h = b + d;
+    int w = static_cast<int>(canvasW), h = static_cast<int>(canvasH);
     std::vector<uint16_t> canvas(static_cast<size_t>(w) * h, 0);
     for (int32_t r = 0; r < runs; ++r) {
         int32_t rx = in.I32(), ry = in.I32(), rw = in.I32(), rows = in.I32();

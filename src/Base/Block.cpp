@@ -512,8 +512,9 @@ void CBlock::Draw(int i, int x, int y, float z, float scale) {
     for (const CBlockTile& t : f.Tiles) {
         if (!t.pTexture)
             continue;
-        float left = g_iDrawOriginX + scale * static_cast<float>(x + f.iXOffset + t.x);
-        float top = g_iDrawOriginY + scale * static_cast<float>(y + f.iYOffset + t.y);
+        // Offsets and tile positions are file values: summed in 64 bits.
+        float left = g_iDrawOriginX + scale * static_cast<float>(int64_t{x} + f.iXOffset + t.x);
+        float top = g_iDrawOriginY + scale * static_cast<float>(int64_t{y} + f.iYOffset + t.y);
         DrawTile(t, left, top, left + scale * t.w, top + scale * t.h, z, false);
     }
     g_Direct3d.m_pDevice->SetStreamSource(nullptr, 0);
@@ -543,8 +544,8 @@ void CBlock::DrawZoomed(int i, int x, int y, float z, float scale) {
                 continue;
             const CBlockTile& t = tiles[n];
             if (t.pTexture) {
-                float left = g_iDrawOriginX + scale * static_cast<float>(x + f.iXOffset + run);
-                float top = g_iDrawOriginY + scale * static_cast<float>(y + f.iYOffset + t.y);
+                float left = g_iDrawOriginX + scale * static_cast<float>(int64_t{x} + f.iXOffset + run);
+                float top = g_iDrawOriginY + scale * static_cast<float>(int64_t{y} + f.iYOffset + t.y);
                 DrawTile(t, left, top, left + scale * t.w, top + scale * t.h, z, true);
             }
             run += t.w;
@@ -565,8 +566,9 @@ void CBlock::DrawStretched(int i, int x, int y, int width, int height, float z, 
     for (const CBlockTile& t : f.Tiles) {
         if (!t.pTexture)
             continue;
-        DrawTile(t, ox + fx * scale * t.x, oy + fy * scale * t.y, ox + fx * scale * (t.x + t.w),
-                 oy + fy * scale * (t.y + t.h), z, false);
+        float tx = static_cast<float>(t.x), ty = static_cast<float>(t.y);
+        DrawTile(t, ox + fx * scale * tx, oy + fy * scale * ty, ox + fx * scale * (tx + t.w),
+                 oy + fy * scale * (ty + t.h), z, false);
     }
     g_Direct3d.m_pDevice->SetStreamSource(nullptr, 0);
 }

@@ -5,6 +5,7 @@
 #include "Base/Picture.h"
 #include "Platform/Stream.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,9 @@ CFont* g_pConsoleFont = nullptr;
 namespace {
 constexpr const char* kSource = "src/Base/Font";
 constexpr float kTexelFactor = 0.003921569f;
+// No glyph rectangle reaches past the largest texture side; the bound keeps every sum
+// and scaled size of Print inside an int.
+constexpr int32_t kMaxMetric = 65536;
 } // namespace
 
 CFont::CFont() {
@@ -44,7 +48,7 @@ bool CFont::Load(const char* path) {
     int32_t metrics[256][4];
     for (auto& m : metrics)
         for (int32_t& v : m)
-            v = in->I32();
+            v = std::clamp(in->I32(), -kMaxMetric, kMaxMetric);
     // Exactly 4096 bytes: a short or a longer file is no metrics file.
     bool exact = in->Ok();
     in->U8();

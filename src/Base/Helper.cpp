@@ -2,9 +2,12 @@
 
 #include "Base/FloorPolygon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 SDirectionRow g_DirectionTable[16];
@@ -104,38 +107,40 @@ long double GetAngleFromNorthRad(float x, float y) {
 long double GetAngleFromNorth(float x, float y) { return GetAngleFromNorthRad(x, y) * 57.29577791868204; }
 
 namespace {
+// In 128 bits: products of two int coordinates fill 64 bits, products of those overflow them.
+using Wide = __int128;
+
 struct LineCoeffs {
-    int64_t a1, b1, c1, a2, b2, c2, denom;
+    Wide a1, b1, c1, a2, b2, c2, denom;
 };
 
 LineCoeffs Coeffs(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     LineCoeffs k;
-    k.a1 = static_cast<int64_t>(y2) - y1;
-    k.b1 = static_cast<int64_t>(x1) - x2;
-    k.c1 = static_cast<int64_t>(x2) * y1 - static_cast<int64_t>(x1) * y2;
-    k.a2 = static_cast<int64_t>(y4) - y3;
-    k.b2 = static_cast<int64_t>(x3) - x4;
-    k.c2 = static_cast<int64_t>(x4) * y3 - static_cast<int64_t>(x3) * y4;
+    k.a1 = Wide{y2} - y1;
+    k.b1 = Wide{x1} - x2;
+    k.c1 = Wide{x2} * y1 - Wide{x1} * y2;
+    k.a2 = Wide{y4} - y3;
+    k.b2 = Wide{x3} - x4;
+    k.c2 = Wide{x4} * y3 - Wide{x3} * y4;
     k.denom = k.a1 * k.b2 - k.a2 * k.b1;
     return k;
 }
 
+// Rounds half away from zero; lines almost parallel cross far out, there the point
+// stops at the int limits.
 void CrossingPoint(const LineCoeffs& k, int* outX, int* outY) {
-    int64_t offset = k.denom / 2;
+    Wide offset = k.denom / 2;
     if (offset < 0)
         offset = -offset;
-    double numX = static_cast<double>(k.b1 * k.c2 - k.b2 * k.c1);
-    double numY = static_cast<double>(k.a2 * k.c1 - k.a1 * k.c2);
-    auto coord = [&](double num) {
-        double v = num >= 0 ? (num + static_cast<double>(offset)) / static_cast<double>(k.denom)
-                            : (num - static_cast<double>(offset)) / static_cast<double>(k.denom);
-        return static_cast<int>(std::trunc(v));
+    auto coord = [&](Wide num) {
+        Wide v = (num >= 0 ? num + offset : num - offset) / k.denom;
+        return static_cast<int>(std::clamp<Wide>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
-    *outX = coord(numX);
-    *outY = coord(numY);
+    *outX = coord(k.b1 * k.c2 - k.b2 * k.c1);
+    *outY = coord(k.a2 * k.c1 - k.a1 * k.c2);
 }
 
-bool SameSign(int64_t a, int64_t b) { return a != 0 && b != 0 && ((a < 0) == (b < 0)); }
+bool SameSign(Wide a, Wide b) { return a != 0 && b != 0 && ((a < 0) == (b < 0)); }
 } // namespace
 
 bool IntersectLines(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int* outX, int* outY) {
@@ -150,12 +155,12 @@ bool IntersectLines(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int 
 
 bool IntersectSegments(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int* outX, int* outY) {
     LineCoeffs k = Coeffs(x1, y1, x2, y2, x3, y3, x4, y4);
-    int64_t r3 = k.a1 * x3 + k.b1 * y3 + k.c1;
-    int64_t r4 = k.a1 * x4 + k.b1 * y4 + k.c1;
+    Wide r3 = k.a1 * x3 + k.b1 * y3 + k.c1;
+    Wide r4 = k.a1 * x4 + k.b1 * y4 + k.c1;
     if (SameSign(r3, r4))
         return false;
-    int64_t r1 = k.a2 * x1 + k.b2 * y1 + k.c2;
-    int64_t r2 = k.a2 * x2 + k.b2 * y2 + k.c2;
+    Wide r1 = k.a2 * x1 + k.b2 * y1 + k.c2;
+    Wide r2 = k.a2 * x2 + k.b2 * y2 + k.c2;
     if (SameSign(r1, r2))
         return false;
     if (k.denom == 0)
@@ -189,7 +194,8 @@ bool IsPointInPolygon(const SPoint16* ring, int count, int x, int y) {
             if (x1 == x2) {
                 ++crossings;
             } else {
-                int xCross = (y - y1) * (x2 - x1) / (y2 - y1) + x1;
+                // In 64 bits: two differences of int16 corners overflow an int.
+                int64_t xCross = (int64_t{y} - y1) * (x2 - x1) / (y2 - y1) + x1;
                 if (x <= xCross)
                     ++crossings;
             }

@@ -35,7 +35,8 @@ std::unique_ptr<uint32_t[]> LoadTGA(const char* path, int* width, int* height, i
     int h = header[14] | header[15] << 8;
     uint64_t bytes = static_cast<uint64_t>(w) * h * 4;
     // The pixels must be in the file: sizes from the header never size more than it holds.
-    if (in->Failed() || header[2] != 2 || 18 + bytes > static_cast<uint64_t>(fileSize)) {
+    // A picture without pixels makes no texture and would copy from nowhere.
+    if (in->Failed() || header[2] != 2 || bytes == 0 || 18 + bytes > static_cast<uint64_t>(fileSize)) {
         ReportError(kSource, 600, 0, "TGA file \"%s\" isn't valid.", path);
         return nullptr;
     }

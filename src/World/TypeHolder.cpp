@@ -68,8 +68,10 @@ CBaseType* FindTypeForObject(int32_t kind, const std::string& name, const std::s
 
 bool CTypeHolder::Init() {
     g_WorldServices.findType = FindTypeForObject;
+    // An object may hold a type of another kind (a savegame record names it): that has no category.
     g_WorldServices.objectTypeCategory = [](const CBaseType* type) {
-        return type ? static_cast<const CObjectType*>(type)->m_Category : std::string();
+        const auto* object = dynamic_cast<const CObjectType*>(type);
+        return object ? object->m_Category : std::string();
     };
     for (size_t i = m_ppEntries.size(); i-- > 0;)
         m_ppEntries[i].reset();

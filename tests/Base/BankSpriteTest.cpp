@@ -215,6 +215,11 @@ TEST_F(BankSpriteTest, StreamVersionsAndMalformedStreams) {
     negative.runs[0].w = -1;
     kv2w::BankFrame huge = f;
     huge.extraWidth = 1 << 30;
+    // 16 + 2^31 - 1 wraps below zero in 32 bits.
+    kv2w::BankFrame wideWraps = f;
+    wideWraps.extraWidth = INT32_MAX;
+    kv2w::BankFrame tallWraps = f;
+    tallWraps.extraHeight = INT32_MAX;
     std::string good = kv2w::BankSpriteBytes(2, true, {f});
     std::string manyFrames = good;
     manyFrames[7] = '\x7F';
@@ -227,6 +232,8 @@ TEST_F(BankSpriteTest, StreamVersionsAndMalformedStreams) {
         {"run below the frame", kv2w::BankSpriteBytes(2, true, {below})},
         {"negative run", kv2w::BankSpriteBytes(2, true, {negative})},
         {"huge canvas", kv2w::BankSpriteBytes(2, true, {huge})},
+        {"canvas width past the int limit", kv2w::BankSpriteBytes(2, true, {wideWraps})},
+        {"canvas height past the int limit", kv2w::BankSpriteBytes(2, true, {tallWraps})},
         {"truncated", good.substr(0, good.size() - 3)},
         {"count beyond the stream", kv2w::BankSpriteBytes(2, true, {f}).replace(4, 1, "\x05")},
         {"frame count 2^31 - 1", manyFrames},

@@ -345,3 +345,23 @@ TEST_F(BlockTest, FrameFromScreenCapturesTheWholeScreen) {
     b.FreeFrame(0);
     ASSERT_TRUE(kv2test::UseDevice());
 }
+
+TEST_F(BlockTest, KblOffsetsAndTilePositionsAddUpBeyondAnInt) {
+    std::vector<uint32_t> px = Gradient(20, 10);
+    kv2w::KblFrame f = kv2w::KblFrameFromPicture(100, 20, 10, px.data());
+    // Offset and tile positions each near an int limit; their sum is 10 + the tile's place.
+    f.xOffset = INT32_MAX - 50;
+    f.yOffset = 4;
+    for (kv2w::KblTile& t : f.tiles)
+        t.x += INT32_MIN + 60;
+    dir.Write("far.kbl", kv2w::KblBytes(3, 2, {f}));
+    CBlock b("far");
+    ASSERT_EQ(b.GetFrameCount(), 1);
+    b.Draw(0, 0, 10, 0.5f, 1.0f);
+    EXPECT_EQ(kv2test::PixelAt(9 + 7, 14 + 5), px[5 * 20 + 7] & 0xFFFFFF);
+    b.DrawZoomed(0, 0, 10, 0.5f, 1.0f);
+    // Stretched, a tile far out stays far out.
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+    b.DrawStretched(0, 0, 0, 20, 10, 0.5f, 1.0f);
+    EXPECT_EQ(kv2test::PixelAt(5, 5), 0u);
+}

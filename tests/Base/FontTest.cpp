@@ -250,3 +250,20 @@ TEST_F(FontTest, MalformedMetricsFiles) {
     EXPECT_EQ(boxes.boxes.back().text, "src/Base/Font(46): Failed to load Fonttexture \"notex.tga\"");
     EXPECT_EQ(f.Print(0, 0, "a"), 0);
 }
+
+TEST_F(FontTest, MetricsNearTheIntLimitsStopAtTheLargestTextureSide) {
+    WriteMetricsFont(dir);
+    int32_t m[256][4] = {};
+    m['a'][0] = INT32_MAX, m['a'][1] = INT32_MIN, m['a'][2] = INT32_MAX, m['a'][3] = INT32_MAX;
+    m['b'][2] = 6, m['b'][3] = -INT32_MAX;
+    dir.Write("Misc/huge.ifd", kv2w::IfdBytes(m));
+    dir.Write("Misc/huge.tga", kv2test::ReadFile(dir.File("Misc/font2.tga")));
+    CFont f;
+    ASSERT_TRUE(f.Load("Misc/huge.ifd"));
+    EXPECT_EQ(f.m_aMetrics['a'][0], 65536);
+    EXPECT_EQ(f.m_aMetrics['a'][1], -65536);
+    EXPECT_EQ(f.m_aMetrics['b'][3], -65536);
+    // Each line adds its tallest glyph: two of 65536 stay inside an int.
+    EXPECT_EQ(f.Print(0, 0, "aa\na"), 2 * 65536);
+    EXPECT_EQ(f.Print(0, 0, "b"), 0);
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 class DirectionTable : public ::testing::Test {
 protected:
@@ -110,6 +111,31 @@ TEST(Geometry, LinesAndSegments) {
     EXPECT_EQ(x, 0);
     EXPECT_FALSE(IntersectSegmentPolygon(2, 2, 8, 8, square, 4, &x, &y));
     EXPECT_FALSE(IntersectSegmentPolygon(2, 2, 8, 8, square, 0, &x, &y));
+}
+
+TEST(Geometry, CrossingsOfExtremeLines) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    int x = 0, y = 0;
+    // Nearly parallel: the lines cross at x = 6e9, beyond an int.
+    ASSERT_TRUE(IntersectLines(0, 0, 1, 0, -2000000000, 2, 2000000000, 1, &x, &y));
+    EXPECT_EQ(x, kMax);
+    EXPECT_EQ(y, 0);
+    ASSERT_TRUE(IntersectLines(0, 0, 1, 0, 2000000000, 2, -2000000000, 1, &x, &y));
+    EXPECT_EQ(x, kMin);
+    // Corners at the int limits: the diagonals cross at (-0.5, -0.5), rounded away from zero.
+    ASSERT_TRUE(IntersectLines(kMin, kMin, kMax, kMax, kMin, kMax, kMax, kMin, &x, &y));
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    ASSERT_TRUE(IntersectSegments(kMin, kMin, kMax, kMax, kMin, kMax, kMax, kMin, &x, &y));
+    EXPECT_EQ(x, -1);
+    EXPECT_FALSE(IntersectSegments(kMin, kMin, kMax, kMax, kMin, kMin + 1, kMin + 2, kMin + 3, &x, &y));
+}
+
+TEST(Geometry, PointInPolygonSpanningTheWholeShortRange) {
+    // The diagonal edge's differences multiply past an int.
+    const SPoint16 tri[] = {{-32768, -32768}, {32767, 32767}, {-32768, 32767}};
+    EXPECT_TRUE(IsPointInPolygon(tri, 3, -100, 32000));
+    EXPECT_FALSE(IsPointInPolygon(tri, 3, 100, -32000));
 }
 
 TEST(Geometry, PointInPolygonEdgeRules) {

@@ -77,6 +77,9 @@ TEST_F(PictureTest, MalformedTgaIsRefusedWithTheMessage) {
         {"huge.tga", TgaHeader(2, 65535, 65535) + Pixel(0)},
         {"short.tga", TgaHeader(2, 2, 2) + Pixel(0) + Pixel(0) + Pixel(0)},
         {"tiny.tga", "\x00\x00\x02"},
+        // No pixels: no texture can be made of it.
+        {"empty.tga", TgaHeader(2, 0, 0)},
+        {"nowidth.tga", TgaHeader(2, 0, 3)},
     };
     for (const Case& c : cases) {
         dir.Write(c.name, c.bytes);

@@ -1,8 +1,10 @@
+#include "Platform/Stream.h"
 #include "Units/Car/CarType.h"
 #include "Units/House/HouseType.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/PersonType.h"
 #include "World/TypeFixture.h"
+#include "World/WorldFixture.h"
 #include "World/WorldServices.h"
 #include "writers/CarTypeWriter.h"
 #include "writers/HouseTypeWriter.h"
@@ -266,3 +268,40 @@ TEST_F(TypeHolderTest, LevelListsFlagTypes) {
 }
 
 } // namespace
+
+TEST_F(TypeHolderTest, ObjectKeepingATypeOfAnotherKindSavesNoCategory) {
+    Car("F101");
+    CCarType* car = types.LoadCarType("F101", kOnDemand);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(g_WorldServices.objectTypeCategory(car), "");
+    EXPECT_EQ(g_WorldServices.objectTypeCategory(nullptr), "");
+
+    // A record of a car, then one of an object naming no type: the unit keeps the car type.
+    kv2test::WorldScope world;
+    auto save = [](CBaseObject& o) {
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        o.CBaseObject::SaveState(out);
+        return sink.Data();
+    };
+    kv2test::TestUnit carUnit(kKindCar, 5, 5), bare(kKindObject, 5, 5);
+    carUnit.m_pType = car;
+    const std::vector<uint8_t> carRecord = save(carUnit), bareRecord = save(bare);
+    kv2test::TestUnit unit(kKindObject, 5, 5);
+    for (const auto* record : {&carRecord, &bareRecord}) {
+        Platform::BinaryReader in = Platform::BinaryReader::FromMemory(record->data(), record->size());
+        ASSERT_TRUE(unit.CBaseObject::LoadState(in));
+    }
+    ASSERT_EQ(unit.m_iKind, kKindObject);
+    ASSERT_EQ(unit.m_pType, car);
+    const std::vector<uint8_t> again = save(unit);
+    // Kind, then the type's name and an empty category.
+    Platform::BinaryReader in = Platform::BinaryReader::FromMemory(again.data(), again.size());
+    in.Skip(8 + 6 * 12);
+    EXPECT_EQ(in.I32(), kKindObject);
+    std::string name, category;
+    ASSERT_TRUE(in.CountedString(name, 260));
+    ASSERT_TRUE(in.CountedString(category, 260));
+    EXPECT_EQ(name, "F101");
+    EXPECT_EQ(category, "");
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The set-up every fuzz target shares: a game folder of its own, boxes swallowed,
+// the headless drivers, and on request the offscreen device with the bank pages,
+// the stuff tables and a type holder.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kv2fuzz {
+
+enum Needs : unsigned {
+    kNeedsNothing = 0,
+    kNeedsDevice = 1,      // the offscreen graphics device and the bank manager
+    kNeedsTypes = 2,       // materials, terrains, stuff holder and type holder (implies the device)
+    kNeedsSampleTypes = 4, // the sample game's type files in the game folder (implies the types)
+};
+
+// Once per process; later calls only add what was not made yet.
+void Setup(unsigned needs);
+// The game folder (native path), also the game path and the current directory.
+const std::string& GameDir();
+// Before every input: the log, the message queue and the registered types start empty.
+void BeginInput();
+// Writes the input to a file below the game folder; answers its game path.
+std::string WriteInput(const std::string& relative, const uint8_t* data, size_t size);
+
+} // namespace kv2fuzz

@@ -1,0 +1,13 @@
+// The material table ("Data\material.dat") read into a stuff holder.
+#include "fuzz/FuzzSupport.h"
+
+#include "World/StuffHolder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kv2fuzz::Setup(kv2fuzz::kNeedsNothing);
+    kv2fuzz::BeginInput();
+    kv2fuzz::WriteInput("Data/material.dat", data, size);
+    CStuffHolder stuff;
+    stuff.LoadMaterials();
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Person type files, loaded through the type holder as a level loads them.
+#include "fuzz/FuzzSupport.h"
+
+#include "World/TypeHolder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kv2fuzz::Setup(kv2fuzz::kNeedsTypes);
+    kv2fuzz::BeginInput();
+    kv2fuzz::WriteInput("Persons/Fuzz.kpt", data, size);
+    g_pTypeHolder->LoadPersonType("Fuzz", kOnDemand);
+    return 0;
+}

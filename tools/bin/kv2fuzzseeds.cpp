@@ -1,0 +1,452 @@
+// Writes the seed corpus of the fuzz targets: small files of every reader's format,
+// in every version the writers know, as "seed-*" files below
+// <out>/<target>/ (default tests/fuzz/corpus), and the inputs of the faults the
+// fuzzing found as "crash-*" files (kept as regressions; rewritten, never removed).
+// Other files there (inputs a fuzz run found) are left alone.
+// Usage: kv2fuzzseeds [OUT]
+#include "Action/Action.h"
+#include "Action/ActionArgs.h"
+#include "Base/Config.h"
+#include "Base/Helper.h"
+#include "Movement/PathFollower.h"
+#include "Platform/Registry.h"
+#include "Platform/Stream.h"
+#include "World/BaseType.h"
+#include "World/Environment.h"
+#include "World/MovedObject.h"
+#include "World/WorldServices.h"
+#include "writers/BankSprite.h"
+#include "writers/CarTypeWriter.h"
+#include "writers/FloorPolygonWriter.h"
+#include "writers/Fonts.h"
+#include "writers/HouseTypeWriter.h"
+#include "writers/ObjectTypeWriter.h"
+#include "writers/PersonTypeWriter.h"
+#include "writers/Pictures.h"
+#include "writers/SampleTypes.h"
+#include "writers/StuffWriter.h"
+#include "writers/TypeListWriter.h"
+#include "writers/WaveWriter.h"
+#include "writers/WriterFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+fs::path g_out;
+int g_files = 0;
+
+void Seed(const std::string& target, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(g_out / target);
+    std::ofstream(g_out / target / ("seed-" + name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ++g_files;
+}
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    Seed(target, name, Bytes(bytes.begin(), bytes.end()));
+}
+
+void Crash(const std::string& target, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(g_out / target);
+    std::ofstream(g_out / target / ("crash-" + name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ++g_files;
+}
+
+void Crash(const std::string& target, const std::string& name, const std::string& bytes) {
+    Crash(target, name, Bytes(bytes.begin(), bytes.end()));
+}
+
+// The bytes a writer function produces; pick, when given, goes in front (the
+// targets read their choice of form from the first byte).
+Bytes Written(const std::function<void(Platform::BinaryWriter&)>& write, int pick = -1) {
+    Platform::MemorySink sink;
+    Platform::BinaryWriter out(sink);
+    if (pick >= 0)
+        out.U8(static_cast<uint8_t>(pick));
+    write(out);
+    return sink.Data();
+}
+
+// The gzip form of bytes, through the same layer the game writes with.
+Bytes Compressed(const Bytes& bytes) {
+    const fs::path tmp = fs::temp_directory_path() / ("kv2fuzzseeds-" + std::to_string(::getpid()) + ".gz");
+    kv2w::SaveBytes(tmp.string(), bytes, true);
+    std::ifstream f(tmp, std::ios::binary);
+    Bytes out((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    fs::remove(tmp);
+    return out;
+}
+
+std::vector<uint32_t> Checker(int w, int h) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int i = 0; i < w * h; ++i)
+        px[static_cast<size_t>(i)] = (i / w + i % w) % 3 == 0 ? 0xFF0000FFu : (i % 5 ? 0xFF20C040u : 0x80FFFFFFu);
+    return px;
+}
+
+void StreamSeeds() {
+    Bytes mixed = Written([](Platform::BinaryWriter& out) {
+        out.U8(0); // int32
+        out.I32(-7);
+        out.U8(1); // string
+        out.String("Zurueck");
+        out.U8(3); // counted string
+        out.CountedString("Feuerwehr");
+        out.U8(4); // fixed field
+        out.FixedString("Hydrant", 21);
+        out.U8(6); // skip
+        out.U16(3);
+        out.Bytes("abc", 3);
+    });
+    Seed("gzip", "plain", mixed);
+    Seed("gzip", "compressed", Compressed(mixed));
+    Seed("gzip", "compressed-cut", Bytes(Compressed(mixed).begin(), Compressed(mixed).end() - 6));
+}
+
+void ConfigSeeds() {
+    const fs::path file = g_out / "config" / "seed-default";
+    fs::create_directories(file.parent_path());
+    const std::string previous = Platform::RegistryKey::OverrideFile();
+    Platform::RegistryKey::SetOverrideFile(file.string());
+    CConfig config;
+    std::snprintf(config.GamePath, sizeof config.GamePath, "%s", "/games/kv2");
+    std::snprintf(config.CDPath, sizeof config.CDPath, "%s", "/games/kv2/cd");
+    SaveConfig(config);
+    Platform::RegistryKey::SetOverrideFile(previous);
+    ++g_files;
+}
+
+void WaveSeeds() {
+    Seed("wave", "mono16", kv2w::ToneWaveBytes(440.0, 10));
+    kv2w::WaveHeader stereo8;
+    stereo8.channels = 2;
+    stereo8.bitsPerSample = 8;
+    stereo8.samplesPerSec = 11025;
+    Seed("wave", "stereo8", kv2w::WaveFileBytes(stereo8, Bytes(64, 0x80)));
+    kv2w::WaveHeader longer;
+    longer.dataSize = 1000; // more than the file holds
+    Seed("wave", "short-data", kv2w::WaveFileBytes(longer, Bytes(40, 1)));
+}
+
+void PictureSeeds() {
+    std::vector<uint32_t> px = Checker(6, 5);
+    Seed("tga", "6x5", kv2w::TgaBytes(6, 5, px.data()));
+    Seed("tga", "1x1", kv2w::TgaBytes(1, 1, px.data()));
+    Seed("tga", "0x0", kv2w::TgaBytes(0, 0, nullptr));
+    std::vector<uint8_t> idx(6 * 4);
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = static_cast<uint8_t>(i * 37);
+    std::vector<uint8_t> palette(768);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<uint8_t>(i);
+    palette[3 * 5 + 2] = 255; // index 5 pure blue: the colour key
+    Seed("pcx", "6x4", kv2w::PcxBytes(6, 4, idx.data(), palette.data()));
+    std::vector<uint8_t> runs(8 * 2, 200);
+    Seed("pcx", "8x2-runs", kv2w::PcxBytes(8, 2, runs.data(), palette.data()));
+}
+
+void BlockSeeds() {
+    std::vector<uint32_t> px = Checker(9, 6);
+    for (int version : {1, 2, 3})
+        for (int32_t type : {1, 3, 100}) {
+            if (version < 3 && type != 1)
+                continue;
+            kv2w::KblFrame a = kv2w::KblFrameFromPicture(type, 9, 6, px.data());
+            kv2w::KblFrame b = kv2w::KblFrameFromPicture(type, 3, 2, px.data());
+            b.xOffset = -4;
+            b.yOffset = 7;
+            Seed("kbl", "v" + std::to_string(version) + "-type" + std::to_string(type),
+                 kv2w::KblBytes(version, type == 1 ? 1 : 2, {a, b}));
+        }
+}
+
+void FontSeeds() {
+    int32_t metrics[256][4] = {};
+    for (int c = 32; c < 256; ++c) {
+        metrics[c][0] = (c % 16) * 2;
+        metrics[c][1] = (c / 16) % 16;
+        metrics[c][2] = 2;
+        metrics[c][3] = 1 + c % 3;
+    }
+    Seed("ifd", "grid", kv2w::IfdBytes(metrics));
+    kv2w::Picture strip = kv2w::GlyphStripFromWidths(std::vector<int>(102, 2), 3, {0xFFFFFFFFu, 0xFF000000u});
+    Seed("bitmapfont", "strip", kv2w::TgaBytes(strip.width, strip.height, strip.pixels.data()));
+    kv2w::Picture wide = kv2w::GlyphStripFromWidths({1, 3, 5, 2}, 4, {0xFFFF0000u});
+    Seed("bitmapfont", "few", kv2w::TgaBytes(wide.width, wide.height, wide.pixels.data()));
+}
+
+void PolygonSeeds() {
+    const std::vector<std::pair<std::string, kv2w::Polygon>> rings = {
+        {"rect", kv2w::RectPolygon(-10, -5, 10, 5)},
+        {"concave", {{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 30}, {0, 30}}},
+        {"sliver", {{-30000, 0}, {30000, 1}, {30000, 2}}},
+    };
+    for (const auto& [name, ring] : rings) {
+        Seed("polygon", name + "-plain",
+             Written([&](Platform::BinaryWriter& out) { kv2w::WriteFloorPolygon(out, ring); }, 0x24));
+        Seed("polygon", name + "-saved",
+             Written(
+                 [&](Platform::BinaryWriter& out) {
+                     kv2w::WriteSavedFloorPolygon(out, ring, {1, 0, 1});
+                 },
+                 0xB3));
+    }
+}
+
+void BankSpriteSeeds() {
+    std::vector<uint16_t> px(5 * 4);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<uint16_t>(i % 3 ? 0xF0F0 : 0x0000);
+    kv2w::BankFrame frame = kv2w::BankFrameFromPixels(5, 4, px.data());
+    for (int version : {1, 2, 3}) {
+        kv2w::BankFrame f = frame;
+        f.version = version;
+        Seed("banksprite", "v" + std::to_string(version),
+             std::string(1, '\0') + kv2w::BankSpriteBytes(version, true, {f, frame}));
+    }
+    Seed("banksprite", "noversion", std::string(1, '\1') + kv2w::BankSpriteBytes(1, false, {frame}));
+}
+
+kv2w::GraphicWriter Box() { return kv2w::BoxGraphic(3, 2, 0xF888); }
+
+void TypeSeeds() {
+    for (int v = 0; v <= 11; ++v) {
+        kv2w::CarTypeFile f;
+        f.version = v;
+        f.footprints.fill(kv2w::RectPolygon(-8, -4, 8, 4));
+        f.exits[0].present = true;
+        f.hasCannon = v % 2 == 1;
+        f.cannon.graphic = Box();
+        f.lights.resize(v >= 8 ? 1 : 0);
+        f.animations.push_back({"Fahren", {}});
+        f.animations[0].directions.fill(Box());
+        f.explosion = "Boom";
+        Seed("cartype", "v" + std::to_string(v), kv2w::CarTypeFileBytes(f));
+    }
+    for (int v = 0; v <= 8; ++v) {
+        kv2w::PersonTypeFile f;
+        f.version = v;
+        f.footprint = kv2w::RectPolygon(-2, -1, 2, 1);
+        f.lyingFootprints.fill(kv2w::RectPolygon(-4, -1, 4, 1));
+        f.canGoInCar = {"F201"};
+        f.blood[0] = "Blut";
+        f.animations.push_back({"Gehen", {}});
+        f.animations[0].directions.fill(Box());
+        Seed("persontype", "v" + std::to_string(v), kv2w::PersonTypeFileBytes(f));
+    }
+    for (int v = 0; v <= 12; ++v) {
+        kv2w::HouseTypeFile f;
+        f.version = v;
+        f.pictures.fill(Box());
+        f.material = "Holz";
+        f.footprint = kv2w::RectPolygon(-20, -10, 20, 10);
+        f.entranceDir = 4;
+        Seed("housetype", "v" + std::to_string(v), kv2w::HouseTypeFileBytes(f));
+    }
+    for (int v = 0; v <= 19; ++v)
+        for (const char* category : {"Trees", "Particle FX"}) {
+            kv2w::ObjectTypeFile f;
+            f.version = v;
+            f.category = category;
+            f.footprint = kv2w::RectPolygon(-3, -3, 3, 3);
+            f.pictures.fill(Box());
+            f.smallFires.push_back({});
+            f.smallFires[0].name = "Klein";
+            std::string name =
+                std::string(kv2w::IsParticleCategory(category) ? "particle-" : "plain-") + "v" + std::to_string(v);
+            Seed("objecttype", name, kv2w::ObjectTypeFileBytes(f));
+        }
+}
+
+void StuffSeeds() {
+    Seed("materials", "default", kv2w::MaterialFileBytes(kv2w::DefaultMaterials()));
+    for (int version : {100, 101})
+        Seed("terrains", "v" + std::to_string(version), kv2w::TerrainFileBytes(kv2w::DefaultTerrains(), version));
+}
+
+void ListSeeds() {
+    const kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
+    std::vector<kv2w::PreloadEntry> entries;
+    kv2w::LevelTypeLists lists;
+    for (const std::string& n : names.cars) {
+        entries.push_back({'c', "", n});
+        lists.cars.push_back(n);
+    }
+    for (const std::string& n : names.houses) {
+        entries.push_back({'h', "", n});
+        lists.houses.push_back(n);
+    }
+    for (const std::string& n : names.persons) {
+        entries.push_back({'p', "", n});
+        lists.persons.push_back(n);
+    }
+    for (const std::string& o : names.objects) {
+        const size_t slash = o.find('/');
+        const std::string category = o.substr(0, slash), name = o.substr(slash + 1);
+        if (category.find(' ') == std::string::npos)
+            entries.push_back({'o', category, name});
+        lists.objects.push_back({category, name});
+    }
+    Seed("preload", "sample", kv2w::PreloadText(entries));
+    Seed("preload", "one", kv2w::PreloadText({{'x', "", "Nothing"}, entries.front()}));
+    Seed("leveltypes", "sample", kv2w::LevelTypeListBytes(lists));
+    Seed("leveltypes", "empty", kv2w::LevelTypeListBytes({}));
+}
+
+// The game's own savegame writers on small units (the savegame pieces have no
+// writer of their own in tools/).
+class SeedUnit : public CMovedObject {
+public:
+    explicit SeedUnit(int32_t kind) {
+        m_iKind = kind;
+        for (auto [x, y] : {std::pair{-3, -2}, {3, -2}, {3, 2}, {-3, 2}})
+            m_Footprint.InsertVertex(m_Footprint.m_iCount, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    }
+    void Draw() override {}
+    void Animate() override {}
+};
+
+class SeedMover : public CPathFollower {
+public:
+    SeedMover() { m_iKind = kKindPerson; }
+    void Draw() override {}
+    void Animate() override {}
+};
+
+void SavegameSeeds() {
+    const kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
+    std::string objectCategory = names.objects.front().substr(0, names.objects.front().find('/'));
+    g_WorldServices.objectTypeCategory = [&](const CBaseType*) { return objectCategory; };
+    CBaseType car(names.cars.front());
+    CBaseType object(names.objects.front().substr(names.objects.front().find('/') + 1));
+    for (auto [kind, type, label] : {std::tuple{kKindObject, &object, "object"},
+                                     {kKindCar, &car, "car"},
+                                     {kKindPerson, static_cast<CBaseType*>(nullptr), "untyped"}}) {
+        SeedUnit u(kind);
+        u.m_pType = type;
+        u.m_iId = 12;
+        u.m_fPosX = 40.0f;
+        u.m_fPosY = 30.0f;
+        u.m_pName = "Einheit";
+        u.m_iLinkId = -1;
+        Seed("objectstate", label, Written([&](Platform::BinaryWriter& out) { u.CBaseObject::SaveState(out); }, kind));
+        Seed("movedobject", label, Written([&](Platform::BinaryWriter& out) { u.SaveState(out); }));
+    }
+    // A car's record, then an object's naming no type: the unit keeps the car type,
+    // and saving it asked that type for an object's category.
+    {
+        SeedUnit carUnit(kKindCar), bare(kKindObject);
+        carUnit.m_pType = &car;
+        Bytes both = Written([&](Platform::BinaryWriter& out) { carUnit.CBaseObject::SaveState(out); }, kKindObject);
+        Bytes second = Written([&](Platform::BinaryWriter& out) { bare.CBaseObject::SaveState(out); });
+        both.insert(both.end(), second.begin(), second.end());
+        Crash("objectstate", "type-of-another-kind", both);
+    }
+    SeedUnit queued(kKindPerson);
+    queued.AddAction(4, kActWait, ActionArgs().Int(1000));
+    queued.AddAction(4, kActIdle);
+    Seed("actionqueue", "wait-idle", Written([&](Platform::BinaryWriter& out) { queued.SaveActions(out); }));
+    SeedUnit empty(kKindPerson);
+    Seed("actionqueue", "empty", Written([&](Platform::BinaryWriter& out) { empty.SaveActions(out); }));
+    SeedMover mover;
+    mover.m_fPosX = 50.0f;
+    mover.m_fPosY = 60.0f;
+    Seed("pathfollower", "standing", Written([&](Platform::BinaryWriter& out) { mover.SaveState(out); }));
+    g_WorldServices.objectTypeCategory = nullptr;
+}
+
+// A picture whose canvas sides add up past the int limit (16 + 2^31 - 1).
+kv2w::BankFrame WrappingFrame() {
+    std::vector<uint16_t> px(16 * 2, 0xFFFF);
+    kv2w::BankFrame f = kv2w::BankFrameFromPixels(16, 2, px.data());
+    f.extraWidth = INT32_MAX;
+    return f;
+}
+
+// The faults found so far, each as the input that reached it.
+void CrashInputs() {
+    Crash("banksprite", "canvas-wraps", std::string(1, '\0') + kv2w::BankSpriteBytes(3, true, {WrappingFrame()}));
+    const kv2w::GraphicWriter wraps = kv2w::SpriteGraphic({WrappingFrame()});
+    kv2w::CarTypeFile car;
+    car.footprints.fill(kv2w::RectPolygon(-8, -4, 8, 4));
+    car.animations.push_back({"Fahren", {}});
+    car.animations[0].directions[0] = wraps;
+    Crash("cartype", "picture-canvas-wraps", kv2w::CarTypeFileBytes(car));
+    kv2w::PersonTypeFile person;
+    person.footprint = kv2w::RectPolygon(-2, -1, 2, 1);
+    person.animations.push_back({"Gehen", {}});
+    person.animations[0].directions[0] = wraps;
+    Crash("persontype", "picture-canvas-wraps", kv2w::PersonTypeFileBytes(person));
+    kv2w::HouseTypeFile house;
+    house.footprint = kv2w::RectPolygon(-20, -10, 20, 10);
+    house.pictures[0] = wraps;
+    Crash("housetype", "picture-canvas-wraps", kv2w::HouseTypeFileBytes(house));
+    kv2w::ObjectTypeFile object;
+    object.category = "Trees";
+    object.footprint = kv2w::RectPolygon(-3, -3, 3, 3);
+    object.pictures[0] = wraps;
+    Crash("objecttype", "picture-canvas-wraps", kv2w::ObjectTypeFileBytes(object));
+
+    // 18 bytes: a TGA of 0 x 3 (rows without pixels).
+    std::string noWidth = kv2w::TgaBytes(0, 0, nullptr);
+    noWidth[14] = 3;
+    Crash("tga", "no-width", noWidth);
+    Crash("bitmapfont", "no-width", noWidth);
+
+    int32_t metrics[256][4] = {};
+    for (auto& m : metrics)
+        m[0] = m[1] = m[2] = m[3] = INT32_MAX;
+    Crash("ifd", "metrics-at-the-int-limit", kv2w::IfdBytes(metrics));
+
+    // Offset and tile position near opposite int limits.
+    std::vector<uint32_t> px = Checker(9, 6);
+    kv2w::KblFrame far = kv2w::KblFrameFromPicture(100, 9, 6, px.data());
+    far.xOffset = INT32_MAX - 50;
+    for (kv2w::KblTile& t : far.tiles)
+        t.x = INT32_MAX - 8;
+    Crash("kbl", "offsets-past-the-int-limit", kv2w::KblBytes(3, 2, {far}));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    g_out = argc > 1 ? fs::path(argv[1]) : fs::path("tests/fuzz/corpus");
+    InitDirectionTable();
+    // Seeds of earlier runs go; the crash regressions beside them stay.
+    std::vector<fs::path> old;
+    if (fs::exists(g_out))
+        for (const auto& e : fs::recursive_directory_iterator(g_out))
+            if (e.is_regular_file() && e.path().filename().string().rfind("seed-", 0) == 0)
+                old.push_back(e.path());
+    for (const fs::path& p : old)
+        fs::remove(p);
+    StreamSeeds();
+    ConfigSeeds();
+    WaveSeeds();
+    PictureSeeds();
+    BlockSeeds();
+    FontSeeds();
+    PolygonSeeds();
+    BankSpriteSeeds();
+    TypeSeeds();
+    StuffSeeds();
+    ListSeeds();
+    SavegameSeeds();
+    CrashInputs();
+    std::printf("%d seed files below %s\n", g_files, g_out.string().c_str());
+    return 0;
+}
