@@ -29,6 +29,7 @@ struct MusicPlayer::Impl {
     std::condition_variable wake;
     bool stopRequested = false;
     std::atomic<bool> running{false};
+    std::atomic<bool> buffered{false};
     float gain = 1.0f;
     intptr_t notifyId = 0;
     bool playedAny = false;
@@ -70,6 +71,7 @@ struct MusicPlayer::Impl {
                 more = QueuePiece();
                 pending = stream.Pending();
             }
+            buffered = true;
             if (pending > 0) {
                 // Also starts again after running dry.
                 stream.Play();
@@ -96,6 +98,7 @@ struct MusicPlayer::Impl {
         stream.Close();
         decoder.Close();
         running = false;
+        buffered = false;
         stopRequested = false;
     }
 };
@@ -127,6 +130,8 @@ MusicPlayer::Error MusicPlayer::Play(const std::string& nativePath, intptr_t not
 void MusicPlayer::Stop() { m->Stop(); }
 
 bool MusicPlayer::IsPlaying() const { return m->running; }
+
+bool MusicPlayer::IsBuffered() const { return m->buffered; }
 
 void MusicPlayer::SetVolume(float gain) {
     std::lock_guard<std::mutex> guard(m->lock);

@@ -24,6 +24,9 @@ public:
     void Stop();
     // True from Play until the track has ended or was stopped.
     bool IsPlaying() const;
+    // True once the track has queued as far ahead as it goes: a second of sound, or all
+    // of a shorter track. Until then the sound may run dry if the thread is held up.
+    bool IsBuffered() const;
     void SetVolume(float gain);
 
 private:

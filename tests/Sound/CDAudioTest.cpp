@@ -2,6 +2,7 @@
 
 #include "Platform/FileSystem.h"
 #include "Platform/Messages.h"
+#include "Platform/MusicPlayer.h"
 #include "SoundFixture.h"
 
 #include <chrono>
@@ -52,14 +53,15 @@ protected:
         }
         return kv2test::RmsLevels(all);
     }
-    // Waits until the player's thread has queued its first piece of sound (the
-    // mixer does not move on before that).
+    // Waits until the player's thread has queued all it queues ahead (the mixer does not
+    // move on before the first piece), so a slow thread cannot leave a gap in what the
+    // test plays next.
     void LetItStart() {
         auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             Pump();
-            if (kv2test::RmsLevels(kv2test::RenderAudioMs(5)).Max() > 0.01)
+            if (CD().m_pPlayer && CD().m_pPlayer->IsBuffered())
                 break;
         }
         Play(20);

@@ -2,6 +2,7 @@
 #include "Units/Object/Object.h"
 
 #include "Base/BankSprite.h"
+#include "Base/Helper.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Random.h"
@@ -288,14 +289,14 @@ bool CObject::FindFreeSpot(int32_t& x, int32_t& y, int32_t radiusLimit, int32_t 
 
 int32_t CObject::GetImageWidth() const {
     if (m_pEmitter)
-        return static_cast<int32_t>(m_pEmitter->m_fMaxX - m_pEmitter->m_fMinX);
+        return TruncToInt(m_pEmitter->m_fMaxX - m_pEmitter->m_fMinX);
     const CBankFrame* frame = m_pPicture ? m_pPicture->GetFrame(m_iFrame) : nullptr;
     return frame ? frame->iWidth : 0;
 }
 
 int32_t CObject::GetImageHeight() const {
     if (m_pEmitter)
-        return static_cast<int32_t>(m_pEmitter->m_fMaxY - m_pEmitter->m_fMinY);
+        return TruncToInt(m_pEmitter->m_fMaxY - m_pEmitter->m_fMinY);
     const CBankFrame* frame = m_pPicture ? m_pPicture->GetFrame(m_iFrame) : nullptr;
     return frame ? frame->iHeight : 0;
 }

@@ -4,6 +4,7 @@
 #include "Base/Config.h"
 #include "Base/DayTime.h"
 #include "Base/Direct3d.h"
+#include "Base/Helper.h"
 #include "Shell/Shell.h"
 #include "Units/Frames.h"
 #include "Units/Object/Object.h"
@@ -246,10 +247,11 @@ void CObject::DrawLit(int32_t lightX, int32_t lightY, int32_t radius, uint32_t a
 void CObject::UpdateScreenRect() {
     CFloorPolygon& r = m_Footprint;
     if (m_pEmitter) {
-        r.m_iLeft = static_cast<int32_t>(m_pEmitter->m_fMinX);
-        r.m_iTop = static_cast<int32_t>(m_pEmitter->m_fMinY);
-        r.m_iRight = static_cast<int32_t>(m_pEmitter->m_fMaxX);
-        r.m_iBottom = static_cast<int32_t>(m_pEmitter->m_fMaxY);
+        // An emitter without particles has the empty bounds of +-1e30.
+        r.m_iLeft = TruncToInt(m_pEmitter->m_fMinX);
+        r.m_iTop = TruncToInt(m_pEmitter->m_fMinY);
+        r.m_iRight = TruncToInt(m_pEmitter->m_fMaxX);
+        r.m_iBottom = TruncToInt(m_pEmitter->m_fMaxY);
         return;
     }
     r.m_iLeft = r.m_iTop = 999999;

@@ -13,13 +13,9 @@ class CSkill;
 // Each entry may be empty; the person then does the neutral thing. The mission hooks
 // are only called while a mission is current.
 struct PersonServices {
-    // The one skill object of a class name ("CSkill_Go"); null while it does not exist.
-    std::function<CSkill*(std::string_view name)> findSkill;
-
     // Mission hooks.
     std::function<bool(CBaseObject** person)> onPathPointReached;
     std::function<void(CBaseObject** person)> onPersonTypeChanged;
-    std::function<void(CBaseObject** person)> addMissionSkills;
     // Mission 13: the person stands inside the parliament.
     std::function<bool(CBaseObject** person)> isInsideParliament;
     // Mission 20: the transporter stands still.

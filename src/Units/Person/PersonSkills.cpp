@@ -5,6 +5,7 @@
 #include "Units/Person/PersonServices.h"
 #include "Units/Person/PersonType.h"
 #include "World/TypeHolder.h"
+#include "World/WorldServices.h"
 
 #include <initializer_list>
 #include <strings.h>
@@ -283,7 +284,7 @@ void CPerson::SetupSkills() {
     ClearSkills();
     // Skills that do not exist yet are left out; the list fills as they arrive.
     for (const SPersonSkill& s : GetSkillSet()) {
-        CSkill* skill = g_PersonServices.findSkill ? g_PersonServices.findSkill(s.name) : nullptr;
+        CSkill* skill = g_WorldServices.findSkill ? g_WorldServices.findSkill(s.name) : nullptr;
         if (!skill || m_iSkillCount >= kMaxSkills)
             continue;
         const int32_t i = m_iSkillCount++;
@@ -294,8 +295,8 @@ void CPerson::SetupSkills() {
                 m_aiSounds[i][n++] = sound;
         m_aiSoundCount[i] = n;
     }
-    if (g_pCurrentMission && g_PersonServices.addMissionSkills)
-        g_PersonServices.addMissionSkills(m_ppHandle);
+    if (g_pCurrentMission && g_WorldServices.addMissionSkills)
+        g_WorldServices.addMissionSkills(m_ppHandle);
 }
 
 void CPerson::RevertToBaseType() {

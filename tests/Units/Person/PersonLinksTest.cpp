@@ -82,11 +82,12 @@ TEST_F(PersonLinks, SkillsByType) {
 TEST_F(PersonLinks, SetupSkillsTakesTheSkillsThatExistWithTheirSounds) {
     CSkill* go = reinterpret_cast<CSkill*>(0x1000);
     CSkill* car = reinterpret_cast<CSkill*>(0x2000);
-    g_PersonServices.findSkill = [&](std::string_view name) -> CSkill* {
-        return name == "CSkill_Go" ? go : name == "CSkill_EnterCar" ? car : nullptr;
+    g_WorldServices.findSkill = [&](const char* name) -> CSkill* {
+        const std::string_view n = name;
+        return n == "CSkill_Go" ? go : n == "CSkill_EnterCar" ? car : nullptr;
     };
     int missionSkills = 0;
-    g_PersonServices.addMissionSkills = [&](CBaseObject**) { ++missionSkills; };
+    g_WorldServices.addMissionSkills = [&](CBaseObject**) { ++missionSkills; };
     CPerson* p = Make("Doctor", kRolePlayer, 500, 500);
     ASSERT_EQ(p->m_iSkillCount, 2);
     EXPECT_EQ(p->GetSkill(0), go);
