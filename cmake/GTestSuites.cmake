@@ -1,12 +1,20 @@
 # One CTest test per GoogleTest suite of a test binary: a process per suite rather than one per
 # test case, because starting a process (and the leak check as it ends) costs more than most
 # tests. The suites are listed when CTest starts, again whenever the binary changed.
-#   kv2_add_gtest_suites(TARGET PREFIX ENVIRONMENT "A=1;B=2")
+# WHOLE registers the binary as one test instead: the sanitizer build uses it, because
+# the leak checker's exit pass can itself crash at random (its tracer, seldom), and
+# fewer processes give it fewer chances.
+#   kv2_add_gtest_suites(TARGET PREFIX [WHOLE] ENVIRONMENT "A=1;B=2")
 function(kv2_add_gtest_suites target prefix)
-  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "" "ENVIRONMENT" ${ARGN})
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   set(env "${ARG_ENVIRONMENT}")
+  if(ARG_WHOLE)
+    add_test(NAME ${prefix}all COMMAND ${target})
+    set_tests_properties(${prefix}all PROPERTIES ENVIRONMENT "${env}")
+    return()
+  endif()
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(exe \"$<TARGET_FILE:${target}>\")
 set(list_file \"${list_file}\")
