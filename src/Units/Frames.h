@@ -2,6 +2,8 @@
 #include <cstdint>
 
 class CBankSprite;
+class CFloorPolygon;
+class CObjectType;
 
 // Frame stepping shared by houses, objects and their children.
 
@@ -15,3 +17,10 @@ bool StepFrame(int32_t& frame, int32_t count, uint8_t& mode, uint8_t& forward);
 bool FrameDue(const CBankSprite* picture, int32_t frame, int32_t lastFrameTime, uint32_t now);
 // Adds d = (12 - rand() % 24) * flicker to red, green and blue, each kept in 0..255.
 uint32_t FlickerColor(uint32_t base, int32_t flicker);
+
+// The normal picture of an object type; null without one.
+CBankSprite* NormalOf(const CObjectType* type);
+// Grows a screen rectangle to hold the given one.
+void WidenRect(CFloorPolygon& r, int left, int top, int right, int bottom);
+// Grows a screen rectangle to hold a frame of a picture drawn at (x, y); no frame, no change.
+void WidenByFrame(CFloorPolygon& r, CBankSprite* picture, int32_t frame, int x, int y);

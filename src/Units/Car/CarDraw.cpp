@@ -1,5 +1,6 @@
 // CCar: animation, lights, drawing, the selection marker and the screen rectangle.
 #include "Units/Car/Car.h"
+#include "Units/Frames.h"
 
 #include <algorithm>
 
@@ -30,12 +31,6 @@ void SetBlend(Platform::BlendFactor src, Platform::BlendFactor dest) {
     }
 }
 
-void Widen(CFloorPolygon& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    r.m_iLeft = std::min(r.m_iLeft, left);
-    r.m_iTop = std::min(r.m_iTop, top);
-    r.m_iRight = std::max(r.m_iRight, right);
-    r.m_iBottom = std::max(r.m_iBottom, bottom);
-}
 } // namespace
 
 int32_t CarHealthBarWidth(int32_t energy) { return static_cast<int32_t>(static_cast<double>(energy) * 0.000001 * 60); }
@@ -222,15 +217,14 @@ void CCar::UpdateScreenRect() {
     const int32_t ox = TruncToInt(m_fDrawX), oy = TruncToInt(m_fDrawY);
     if (CBankSprite* graphic = GraphicOf(m_pActAnim, m_cActDir)) {
         for (int i = 0; i < graphic->GetFrameCount(); ++i) {
-            const CBankFrame* f = graphic->GetFrame(i);
-            Widen(r, ox + f->iXOffset, oy + f->iYOffset, ox + f->iXOffset + f->iWidth, oy + f->iYOffset + f->iHeight);
+            WidenByFrame(r, graphic, i, ox, oy);
         }
     }
     const CCarType* type = GetCarType();
     if (type && type->m_pCannon) {
         int32_t mx = 0, my = 0;
         GetCannonOffset(&mx, &my);
-        Widen(r, ox + mx, oy + my, ox + mx, oy + my);
+        WidenRect(r, ox + mx, oy + my, ox + mx, oy + my);
     }
     for (const CCarLightState& light : m_pLights) {
         if (!light.bDayState || !light.pRecord || !light.pRecord->bGroundLight)
@@ -238,12 +232,12 @@ void CCar::UpdateScreenRect() {
         for (const SPoint32& p : light.pRecord->Quad[m_cActDir & 15]) {
             const int32_t x = TruncToInt(m_fPosX + static_cast<float>(p.x));
             const int32_t y = TruncToInt(m_fPosY + static_cast<float>(p.y));
-            Widen(r, x, y, x, y);
+            WidenRect(r, x, y, x, y);
         }
     }
     r.m_iTop = std::min(r.m_iTop, oy - 26);
     if (m_pWaterJet)
-        Widen(r, m_pWaterJet->m_Rect[0], m_pWaterJet->m_Rect[1], m_pWaterJet->m_Rect[2], m_pWaterJet->m_Rect[3]);
+        WidenRect(r, m_pWaterJet->m_Rect[0], m_pWaterJet->m_Rect[1], m_pWaterJet->m_Rect[2], m_pWaterJet->m_Rect[3]);
     r.m_iTop -= m_iHeight;
     r.m_iBottom -= m_iHeight;
 }

@@ -11,25 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-CBankSprite* NormalOf(const CObjectType* type) { return type ? type->m_apPictures[kPicNormal].get() : nullptr; }
-
-void Widen(CFloorPolygon& r, int left, int top, int right, int bottom) {
-    r.m_iLeft = std::min(r.m_iLeft, left);
-    r.m_iTop = std::min(r.m_iTop, top);
-    r.m_iRight = std::max(r.m_iRight, right);
-    r.m_iBottom = std::max(r.m_iBottom, bottom);
-}
-
-void WidenByFrame(CFloorPolygon& r, CBankSprite* picture, int32_t frame, int x, int y) {
-    const CBankFrame* f = picture ? picture->GetFrame(frame) : nullptr;
-    if (f)
-        Widen(r, x + f->iXOffset, y + f->iYOffset, x + f->iXOffset + f->iWidth, y + f->iYOffset + f->iHeight);
-}
-
-} // namespace
-
 int32_t CHouse::FlameList() const {
     if (m_iFireState == kFireSmall)
         return m_bInterior ? kFlamesIn1 : kFlamesOut1;
@@ -218,7 +199,7 @@ void CHouse::UpdateScreenRect() {
         for (const CFlameRecord& flame : type->m_aFlames[list]) {
             const int fx = x + (first ? first->iXOffset : 0) + flame.m_sX;
             const int fy = y + (first ? first->iYOffset : 0) + flame.m_sY;
-            Widen(r, fx, fy, fx + flame.m_iWidth, fy + flame.m_iHeight);
+            WidenRect(r, fx, fy, fx + flame.m_iWidth, fy + flame.m_iHeight);
         }
     }
     r.m_iTop -= m_iHeight;

@@ -334,6 +334,21 @@ void CObject::InitInstance() {
     RestartEmitters();
 }
 
+CBankSprite* NormalOf(const CObjectType* type) { return type ? type->m_apPictures[kPicNormal].get() : nullptr; }
+
+void WidenRect(CFloorPolygon& r, int left, int top, int right, int bottom) {
+    r.m_iLeft = std::min(r.m_iLeft, left);
+    r.m_iTop = std::min(r.m_iTop, top);
+    r.m_iRight = std::max(r.m_iRight, right);
+    r.m_iBottom = std::max(r.m_iBottom, bottom);
+}
+
+void WidenByFrame(CFloorPolygon& r, CBankSprite* picture, int32_t frame, int x, int y) {
+    const CBankFrame* f = picture ? picture->GetFrame(frame) : nullptr;
+    if (f)
+        WidenRect(r, x + f->iXOffset, y + f->iYOffset, x + f->iXOffset + f->iWidth, y + f->iYOffset + f->iHeight);
+}
+
 int32_t ClampRecordFrame(int32_t frame, const CBankSprite* picture) {
     int32_t count = picture ? picture->GetFrameCount() : 0;
     if (count <= 0)

@@ -15,21 +15,6 @@
 
 namespace {
 
-CBankSprite* NormalOf(const CObjectType* type) { return type ? type->m_apPictures[kPicNormal].get() : nullptr; }
-
-void Widen(CFloorPolygon& r, int left, int top, int right, int bottom) {
-    r.m_iLeft = std::min(r.m_iLeft, left);
-    r.m_iTop = std::min(r.m_iTop, top);
-    r.m_iRight = std::max(r.m_iRight, right);
-    r.m_iBottom = std::max(r.m_iBottom, bottom);
-}
-
-void WidenByFrame(CFloorPolygon& r, CBankSprite* picture, int32_t frame, int x, int y) {
-    const CBankFrame* f = picture ? picture->GetFrame(frame) : nullptr;
-    if (f)
-        Widen(r, x + f->iXOffset, y + f->iYOffset, x + f->iXOffset + f->iWidth, y + f->iYOffset + f->iHeight);
-}
-
 // The stretched size of a flame's frame.
 bool FlameSize(const CFlameRecord& flame, int32_t frame, int& w, int& h) {
     CBankSprite* picture = NormalOf(flame.m_pType);
@@ -265,8 +250,8 @@ void CObject::UpdateScreenRect() {
         WidenByFrame(r, NormalOf(record->m_pType), e.iFrame, x + record->m_sX, y + record->m_sY);
         if (record->m_bLit && e.bLit && record->m_bLightFlag)
             for (const SPoint32& p : record->m_LightQuad)
-                Widen(r, static_cast<int>(m_fPosX) + p.x, static_cast<int>(m_fPosY) + p.y,
-                      static_cast<int>(m_fPosX) + p.x, static_cast<int>(m_fPosY) + p.y);
+                WidenRect(r, static_cast<int>(m_fPosX) + p.x, static_cast<int>(m_fPosY) + p.y,
+                          static_cast<int>(m_fPosX) + p.x, static_cast<int>(m_fPosY) + p.y);
     }
     if (const std::vector<CFlameRecord>* flames = ShownFlames()) {
         for (size_t i = 0; i < flames->size(); ++i) {
@@ -274,7 +259,7 @@ void CObject::UpdateScreenRect() {
             int w = 0, h = 0;
             if (!FlameSize(flame, i < m_FireTimers.size() ? m_FireTimers[i].iFrame : 0, w, h))
                 continue;
-            Widen(r, x + flame.m_sX, y + flame.m_sY, x + flame.m_sX + w, y + flame.m_sY + h);
+            WidenRect(r, x + flame.m_sX, y + flame.m_sY, x + flame.m_sX + w, y + flame.m_sY + h);
         }
     }
     r.m_iTop -= m_iHeight;

@@ -28,8 +28,6 @@ CObjectType* FindObjectType(const std::string& name, const std::string& category
     return g_pTypeHolder ? g_pTypeHolder->LoadObjectType(name, category, kOnDemand) : nullptr;
 }
 
-CBankSprite* NormalOf(const CObjectType* type) { return type ? type->m_apPictures[kPicNormal].get() : nullptr; }
-
 int32_t Age(int32_t lastTime) { return static_cast<int32_t>(g_dwGameTime - static_cast<uint32_t>(lastTime)); }
 int32_t FromAge(int32_t age) { return static_cast<int32_t>(g_dwGameTime - static_cast<uint32_t>(age)); }
 
