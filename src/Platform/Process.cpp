@@ -19,6 +19,13 @@
 #endif
 #ifdef KV2_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
+
+// The runtime sizes a dynamic thread-local block by reading a glibc 2.19 header in front of it
+// when the block starts 16 bytes into a page. Our blocks come from the sanitizer's own heap, so
+// that "header" is its chunk header, and the leak checker then scans a range starting at a stack
+// id, which crashes its tracer now and then. Those blocks are heap chunks reachable through the
+// thread's vector of blocks, so the checker still sees what they point to without the hook.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 namespace Platform {
