@@ -259,6 +259,9 @@ std::vector<ObjectTypeFile> Objects() {
     barrel.smut = {"Russ01", {0, 0}};
     barrel.smoke = {"Rauch01", {0, -12}};
     fires(barrel, -10);
+    // Put out, the barrel keeps its picture with a stain.
+    barrel.bigFires[0].sootIndex = 1;
+    barrel.bigFires[0].sootQuad = {{{-10, -20}, {10, -20}, {10, -4}, {-10, -4}}};
     list.push_back(barrel);
 
     ObjectTypeFile tree =
@@ -523,9 +526,11 @@ HouseTypeFile House(const std::string& name, int w, int h, uint16_t wall, const 
     chimney.id = 2;
     f.outdoorChildren = {light, chimney};
     f.outdoorIdCounter = 2;
+    // Flames sit on the picture, from its top-left corner; soot stains are placed
+    // from the draw origin, the middle of the footprint.
     HouseFlame small;
     small.name = "Flamme01";
-    small.offset = {int16_t(-w / 4), int16_t(-h / 2)};
+    small.offset = {int16_t(pw / 4), 24};
     small.width = 20;
     small.height = 28;
     small.lightColor = 0xFFFF8020;
@@ -537,9 +542,10 @@ HouseTypeFile House(const std::string& name, int w, int h, uint16_t wall, const 
     big.width = 36;
     big.height = 56;
     HouseFlame big2 = big;
-    big2.offset = {int16_t(w / 4), int16_t(-h / 3)};
+    big2.offset = {int16_t(pw * 3 / 5), 40};
     big2.sootIndex = 0;
-    big2.sootQuad = {{{-20, -10}, {20, -10}, {20, 10}, {-20, 10}}};
+    const int32_t sx = pw / 10 + 18, sy = -ph + h / 2 + 8 + 72;
+    big2.sootQuad = {{{sx - 30, sy - 24}, {sx + 30, sy - 24}, {sx + 30, sy + 24}, {sx - 30, sy + 24}}};
     f.flames = {{{small}, {big, big2}, {small}, {big}}};
     return f;
 }

@@ -27,6 +27,8 @@ constexpr uint8_t kOutHalfburned1State = 2;
 constexpr uint8_t kOutHalfburned2State = 4;
 constexpr uint8_t kOutFullburnedState = 8;
 constexpr uint8_t kInStandardState = 16;
+constexpr uint8_t kInHalfburned1State = 32;
+constexpr uint8_t kInHalfburned2State = 64;
 constexpr uint8_t kInFullburnedState = 128;
 
 // Entry settings.
@@ -142,4 +144,7 @@ private:
     CBankSprite* ChildPicture(const SHouseChildEntry& entry) const;
     bool ChildShown(const SHouseChildEntry& entry) const;
     void ChildOrigin(float& x, float& y) const;
+    // The flame list whose soot stains show in the current state, or -1.
+    int32_t SootList() const;
+    void DrawSoot(float viewX, float viewY, float zoom) const;
 };

@@ -8,6 +8,7 @@
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
 #include "Units/Object/ObjectType.h"
+#include "Units/Soot.h"
 
 #include <algorithm>
 
@@ -123,11 +124,11 @@ void CHouse::Draw(float viewX, float viewY, float zoom, int32_t depth, bool skip
     }
     if (skipEffects)
         return;
+    DrawSoot(viewX, viewY, zoom);
     const int32_t list = FlameList();
     if (list < 0 || !m_pPicture)
         return;
     const CBankFrame* first = m_pPicture->GetFrame(0);
-    const CBankFrame* current = m_pPicture->GetFrame(m_iFrame);
     const std::vector<CFlameRecord>& flames = type->m_aFlames[list];
     for (size_t i = 0; i < flames.size() && i < m_aFlameTimers[list].size(); ++i) {
         const CFlameRecord& flame = flames[i];
@@ -140,12 +141,32 @@ void CHouse::Draw(float viewX, float viewY, float zoom, int32_t depth, bool skip
         const int w = flame.m_iWidth * f->iWidth / f0->iWidth, h = flame.m_iHeight * f->iHeight / f0->iHeight;
         const int fx = static_cast<int>(m_fDrawX) + (first ? first->iXOffset : 0) + flame.m_sX;
         const int fy = static_cast<int>(m_fDrawY) + (first ? first->iYOffset : 0) + flame.m_sY;
-        (void)current;
         picture->DrawStretched(
             frame, static_cast<int>((static_cast<float>(fx) - viewX) * zoom),
             static_cast<int>((static_cast<float>(fy) - static_cast<float>(m_iHeight) - viewY) * zoom),
             static_cast<int>(static_cast<float>(w) * zoom), static_cast<int>(static_cast<float>(h) * zoom), 0.0f, 1.0f);
     }
+}
+
+int32_t CHouse::SootList() const {
+    const CHouseType* type = GetHouseType();
+    if (!type)
+        return -1;
+    const bool inside = m_bInterior != 0;
+    // A half-burned state the type has no picture for shows its flames' soot instead.
+    if (m_cGraphicState == (inside ? kInHalfburned1State : kOutHalfburned1State))
+        return type->m_apPictures[inside ? kInHalfburned1 : kOutHalfburned1] ? -1 : inside ? kFlamesIn1 : kFlamesOut1;
+    if (m_cGraphicState == (inside ? kInHalfburned2State : kOutHalfburned2State))
+        return type->m_apPictures[inside ? kInHalfburned2 : kOutHalfburned2] ? -1 : inside ? kFlamesIn23 : kFlamesOut23;
+    return -1;
+}
+
+void CHouse::DrawSoot(float viewX, float viewY, float zoom) const {
+    const int32_t list = SootList();
+    if (list < 0)
+        return;
+    for (const CFlameRecord& flame : GetHouseType()->m_aFlames[list])
+        DrawSootStain(flame, m_fDrawX, m_fDrawY - static_cast<float>(m_iHeight), viewX, viewY, zoom, 0.0f);
 }
 
 void CHouse::DrawLit(int32_t lightX, int32_t lightY, int32_t radius, uint32_t argb) {

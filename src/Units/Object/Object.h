@@ -142,6 +142,7 @@ private:
     bool ReadChildren(Platform::BinaryReader& in);
     void DrawChildren(float x, float y, float zoom, int32_t depth);
     void DrawSoot(float viewX, float viewY, float zoom);
+    void DrawSootOf(const std::vector<CFlameRecord>& list, float viewX, float viewY, float zoom) const;
     void DrawFlames(float x, float y, float zoom, const std::vector<CFlameRecord>& list);
 
     mutable SHouseLink m_HouseLinkView;

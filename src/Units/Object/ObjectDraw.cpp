@@ -9,6 +9,7 @@
 #include "Units/Frames.h"
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
+#include "Units/Soot.h"
 #include "World/Environment/Environment.h"
 
 #include <algorithm>
@@ -130,8 +131,10 @@ void CObject::Draw(float viewX, float viewY, float zoom, int32_t depth, bool ski
     DrawChildren(viewX, viewY, zoom, depth);
     DrawSoot(viewX, viewY, zoom);
     if (const std::vector<CFlameRecord>* flames = ShownFlames())
-        if (!m_FireTimers.empty())
+        if (!m_FireTimers.empty()) {
+            DrawSootOf(*flames, viewX, viewY, zoom);
             DrawFlames(viewX, viewY, zoom, *flames);
+        }
 }
 
 void CObject::DrawChildren(float viewX, float viewY, float zoom, int32_t depth) {
@@ -187,8 +190,18 @@ void CObject::DrawChildren(float viewX, float viewY, float zoom, int32_t depth) 
     }
 }
 
-void CObject::DrawSoot(float, float, float) {
-    // Soot textures belong to the game screen, which draws them through its own pass.
+void CObject::DrawSoot(float viewX, float viewY, float zoom) {
+    // A burnt state the type has no picture for shows the soot of its big fire.
+    const bool halfburned = m_cGraphicState == kObjHalfburned && !Picture(kPicHalfburned);
+    const bool fullburned = m_cGraphicState == kObjFullburned && !Picture(kPicFullburned) && !Picture(kPicHalfburned);
+    if (halfburned || fullburned)
+        if (const std::vector<CFlameRecord>* list = FlameList(true))
+            DrawSootOf(*list, viewX, viewY, zoom);
+}
+
+void CObject::DrawSootOf(const std::vector<CFlameRecord>& list, float viewX, float viewY, float zoom) const {
+    for (const CFlameRecord& flame : list)
+        DrawSootStain(flame, m_fDrawX, m_fDrawY - static_cast<float>(m_iHeight), viewX, viewY, zoom, 0.1f);
 }
 
 void CObject::DrawFlames(float viewX, float viewY, float zoom, const std::vector<CFlameRecord>& list) {
