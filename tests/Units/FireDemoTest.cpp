@@ -1,17 +1,22 @@
 // A house of the sample catches fire from the tree burning beside it; its flames
-// appear on screen and the mission counts both fires.
+// appear on screen, the mission counts both fires, and the grown fire leaves soot.
 #include "Base/BankSprite.h"
 #include "Mission/BaseMission.h"
+#include "Platform/FileSystem.h"
 #include "Shell/Shell.h"
 #include "Units/Fire.h"
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
+#include "Units/Soot.h"
 #include "World/TypeFixture.h"
 #include "World/WorldFixture.h"
 #include "support/GraphicsSupport.h"
+#include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -53,6 +58,19 @@ protected:
         EXPECT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
         house.Draw(0, 0, 1.0f, 0, false);
         return FlamePixels();
+    }
+
+    // Nearly black pixels on the wall below the hall's roof, where its soot lies.
+    int DrawnSootPixels(CHouse& house) {
+        EXPECT_TRUE(kv2test::BeginTestFrame(0xFFFFFFFFu));
+        house.Draw(0, 0, 1.0f, 0, false);
+        int count = 0;
+        for (int y = 296; y < 352; ++y)
+            for (int x = 500; x < 580; ++x) {
+                uint32_t p = kv2test::PixelAt(x, y);
+                count += ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80;
+            }
+        return count;
     }
 
     kv2test::WorldScope scope;
@@ -98,6 +116,32 @@ TEST_F(FireDemoTest, AHouseCatchesFireFromABurningTreeAndShowsItsFlames) {
     g_dwGameTime += 50;
     scope.world.Update(); // the flames animate
     EXPECT_GT(DrawnFlamePixels(*house), 100);
+
+    // Grown to a fire, the hall shows its standard picture with the soot of its
+    // flames, as it has no picture of that state.
+    for (ticks = 0; ticks < 400 && house->m_iFireState == kFireSmall; ++ticks) {
+        g_dwGameTime += 50;
+        scope.world.Update();
+    }
+    ASSERT_EQ(house->m_iFireState, kFireBurning) << "after " << ticks << " more ticks";
+    EXPECT_EQ(house->m_cGraphicState, kOutHalfburned2State);
+    EXPECT_EQ(house->m_pPicture, hall->m_apPictures[kOutStandard].get());
+    EXPECT_EQ(mission.BurningHouses, 1);
+    EXPECT_EQ(mission.BurnedHouses, 0);
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(Game()); // the sample's parts are written below the process's directory
+    const bool written = kv2w::WriteFirePictures(nullptr);
+    std::filesystem::current_path(old);
+    ASSERT_TRUE(written);
+    Platform::InvalidateDirectoryCache();
+    CSootTextures soot;
+    ASSERT_EQ(soot.Load(Game().c_str()), 2);
+    const int clean = DrawnSootPixels(*house);
+    SetSootTextures(&soot);
+    const int sooty = DrawnSootPixels(*house);
+    SetSootTextures(nullptr);
+    EXPECT_EQ(clean, 0);
+    EXPECT_GT(sooty, 300);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

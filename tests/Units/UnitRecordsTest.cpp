@@ -89,8 +89,9 @@ TEST_F(UnitRecordsTest, AHouseFallsBackToItsSidesStandardPicture) {
     EXPECT_EQ(house->m_pPicture, type->m_apPictures[kOutFullburned].get());
     house->SetAnimation(64);
     EXPECT_EQ(house->m_pPicture, type->m_apPictures[kInStandard].get());
-    house->SetAnimation(3); // no state: the picture stays
-    EXPECT_EQ(house->m_cGraphicState, 64);
+    house->SetAnimation(3); // no state: the byte is stored, the picture stays
+    EXPECT_EQ(house->m_cGraphicState, 3);
+    EXPECT_EQ(house->m_pPicture, type->m_apPictures[kInStandard].get());
 
     // A type whose only inside picture is the burnt one keeps the house outside.
     CHouseType* ruin = HouseType(material.get(), 32, "Ruine");

@@ -66,15 +66,15 @@ CBankSprite* CHouse::Picture(uint8_t state) const {
 }
 
 void CHouse::SetAnimation(uint8_t state) {
-    int32_t slot = PictureSlot(state);
-    if (slot < 0)
-        return;
     m_cGraphicState = state;
-    const uint8_t standard = slot >= kInStandard ? kInStandardState : kOutStandardState;
-    CBankSprite* picture = Picture(state);
-    m_pPicture = picture ? picture : Picture(standard);
-    if (!m_pPicture)
-        ReportError(kSource, 0, 3, "CHouse::SetAnimation() has zeroed anim (%s)", GetName());
+    // A value that names no state keeps the current picture.
+    if (int32_t slot = PictureSlot(state); slot >= 0) {
+        const uint8_t standard = slot >= kInStandard ? kInStandardState : kOutStandardState;
+        CBankSprite* picture = Picture(state);
+        m_pPicture = picture ? picture : Picture(standard);
+        if (!m_pPicture)
+            ReportError(kSource, 0, 3, "CHouse::SetAnimation() has zeroed anim (%s)", GetName());
+    }
     UpdateScreenRect();
 }
 
