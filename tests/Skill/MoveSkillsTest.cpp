@@ -334,3 +334,146 @@ TEST_F(MoveSkills, ClearWayAndReturnToBase) {
 
 } // namespace
 } // namespace kv2test
+
+namespace kv2test {
+namespace {
+
+TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
+    CPerson* don = Make("Civil - Man1", kRolePlayer, 1000, 1000);
+    CVObject* parlacheck = Zone(3000, 3000, 50, 100);
+    CCar* transporter = Car(CarType("Transporter", 40), 2, 2000, 1000);
+    CObject* master = Thing("Switch", 1500, 1500);
+    master->SetName("MasterSwitch_A");
+    g_SkillServices.m20Don = [&]() -> CBaseObject* { return don; };
+    g_SkillServices.m20ParlaCheck = [&]() -> CBaseObject* { return parlacheck; };
+    g_SkillServices.m20Transporter = [&]() -> CBaseObject* { return transporter; };
+    CSkill* go = Skill(kSkillSlotGo);
+    mouse = {1000, 1000};
+    EXPECT_TRUE(go->CanApply(nullptr, don->m_ppHandle)) << "no mission";
+    Mission(20);
+    EXPECT_FALSE(go->CanApply(nullptr, don->m_ppHandle)) << "outside the parliament check";
+    mouse = {3000, 3000};
+    EXPECT_TRUE(go->CanApply(nullptr, don->m_ppHandle));
+    Mission(12);
+    EXPECT_FALSE(go->CanApply(master->m_ppHandle, don->m_ppHandle));
+
+    // The transporter keeps its crew while it drives.
+    CPerson* rider = Make("Firefighter", kRolePlayer, 1100, 1000);
+    ASSERT_GE(transporter->EnterCar(rider->m_ppHandle), 0);
+    kv2test::Queue(transporter, 34, ActRunning);
+    CSkill* out = Skill(kSkillSlotCrewGetOut);
+    EXPECT_TRUE(out->CanApply(transporter->m_ppHandle, transporter->m_ppHandle));
+    Mission(20);
+    EXPECT_FALSE(out->CanApply(transporter->m_ppHandle, transporter->m_ppHandle));
+
+    // Only the led "don" boards the transporter, and he boards nothing else.
+    CCarType* van = CarType("Van", 41);
+    Door(van, 1, 20, 10, 0);
+    CCar* other = Car(van, 2, 2500, 1000);
+    CCarType* transporterType = transporter->GetCarType();
+    Door(transporterType, 1, 20, 10, 0);
+    Type("Policeman")->m_ppCanGoInCar = {"Transporter", "Van"};
+    CPerson* cop = Make("Policeman", kRolePlayer, 900, 1000);
+    CPerson* led = Make("Civil - Man2", kRoleCivilian, 950, 1000);
+    SetHandle(cop->m_ppHandle, don->m_hLeader, don->m_iLeaderId);
+    SetHandle(cop->m_ppHandle, led->m_hLeader, led->m_iLeaderId);
+    CSkill* enter = Skill(kSkillSlotEnterCar);
+    EXPECT_TRUE(enter->CanApply(transporter->m_ppHandle, don->m_ppHandle));
+    EXPECT_FALSE(enter->CanApply(other->m_ppHandle, don->m_ppHandle));
+    EXPECT_FALSE(enter->CanApply(transporter->m_ppHandle, led->m_ppHandle));
+    EXPECT_TRUE(enter->CanApply(other->m_ppHandle, led->m_ppHandle));
+    EXPECT_TRUE(enter->CanApply(transporter->m_ppHandle, cop->m_ppHandle)) << "not led";
+
+    // Mission 3: the helicopter lands on the crater once its smoke has stopped.
+    CCar* heli = Car(CarType("F304", 32), 2, 4000, 4000);
+    CObject* crater = Thing("CraterSmall01", 5000, 5000);
+    bool stopped = false;
+    g_SkillServices.m03CraterStopped = [&] { return stopped; };
+    mouse = {6000, 6000};
+    // A crater type that is not flat is no landing place at all.
+    EXPECT_FALSE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle));
+    crater->GetObjectType()->m_cDrawLayer = 2;
+    EXPECT_TRUE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle)) << "mission 20";
+    Mission(3);
+    EXPECT_FALSE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle));
+    stopped = true;
+    EXPECT_TRUE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle));
+}
+
+TEST_F(MoveSkills, VehicleStatesDecideBoardingAndGettingOut) {
+    struct Case {
+        const char* type;
+        int32_t number;
+        int32_t side; // of door set 1; -1 none
+        bool landed;
+        bool enter;
+    } cases[] = {
+        {"F101", 1, 0, false, true},   {"F101", 1, 9, false, false}, // a side kind out of range is no door
+        {"F101", 1, -1, false, false}, {"F203", 25, 0, false, false},
+        {"F203", 25, 0, true, true},   {"F304", 32, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " side " + std::to_string(c.side) + (c.landed ? " landed" : ""));
+        CCarType* type = CarType(c.type, c.number);
+        if (c.side >= 0)
+            Door(type, 1, 20, 10, c.side);
+        auto landed = std::make_unique<CAnimation>();
+        type->m_pLanded = landed.get();
+        CCar* car = Car(type, 2, 1500, 1500);
+        if (c.landed)
+            car->m_pActAnim = landed.get();
+        Type("Firefighter")->m_ppCanGoInCar = {c.type};
+        CPerson* person = Make("Firefighter", kRolePlayer, 1000, 1000);
+        EXPECT_EQ(Skill(kSkillSlotEnterCar)->CanApply(car->m_ppHandle, person->m_ppHandle), c.enter);
+        if (c.number != 1) {
+            ASSERT_GE(car->EnterCar(person->m_ppHandle), 0);
+            EXPECT_EQ(Skill(kSkillSlotCrewGetOut)->CanApply(car->m_ppHandle, car->m_ppHandle), c.landed);
+        }
+        car->m_pActAnim = nullptr;
+    }
+
+    // The boat lets its crew out only at point B of its landing spot.
+    CCar* boat = Car(CarType("F116", 17), 2, 1000, 1100);
+    CPerson* rider = Make("Firefighter", kRolePlayer, 900, 900);
+    ASSERT_GE(boat->EnterCar(rider->m_ppHandle), 0);
+    EXPECT_FALSE(Skill(kSkillSlotCrewGetOut)->CanApply(boat->m_ppHandle, boat->m_ppHandle)) << "no spot";
+    Spot(1, {1000, 1150}, 100, {1000, 1200}, {1000, 1100}, {1000, 1050});
+    EXPECT_TRUE(Skill(kSkillSlotCrewGetOut)->CanApply(boat->m_ppHandle, boat->m_ppHandle));
+    boat->m_fPosX = 1001;
+    EXPECT_FALSE(Skill(kSkillSlotCrewGetOut)->CanApply(boat->m_ppHandle, boat->m_ppHandle));
+}
+
+TEST_F(MoveSkills, TestsChangeNothing) {
+    CCar* heli = Car(CarType("F304", 32), 2, 1000, 1000);
+    CPerson* person = Make("Firefighter", kRolePlayer, 1200, 1000);
+    kv2test::Queue(heli, 34, ActRunning);
+    mouse = {1200, 1000}; // the person stands in the way
+    const float x = heli->m_fPosX, y = heli->m_fPosY;
+    const int8_t dir = heli->m_cActDir;
+    for (int32_t slot = 0; slot < kSkillSlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        if (CSkill* skill = Skill(slot)) {
+            skill->CanApply(nullptr, heli->m_ppHandle);
+            skill->CanApply(person->m_ppHandle, heli->m_ppHandle);
+            skill->CanApply(heli->m_ppHandle, heli->m_ppHandle);
+        }
+    }
+    EXPECT_EQ(heli->m_fPosX, x);
+    EXPECT_EQ(heli->m_fPosY, y);
+    EXPECT_EQ(heli->m_cActDir, dir);
+    EXPECT_EQ(Numbers(heli), std::vector<int32_t>{34});
+    EXPECT_EQ(Numbers(person), std::vector<int32_t>{});
+}
+
+TEST_F(MoveSkills, UnitsTakeTheirSkillsFromTheRegistry) {
+    CPerson* firefighter = Make("Firefighter", kRolePlayer, 1000, 1000);
+    EXPECT_TRUE(firefighter->HasSkill(Skill(kSkillSlotGo)));
+    EXPECT_TRUE(firefighter->HasSkill(Skill(kSkillSlotEnterCar)));
+    EXPECT_TRUE(firefighter->HasSkill(Skill(3))) << "a slot of a later class is listed too";
+    CCar* engine = Car(CarType("F101", 1), 2, 1500, 1500);
+    EXPECT_TRUE(engine->HasSkill(Skill(kSkillSlotGo)));
+    EXPECT_TRUE(engine->HasSkill(Skill(kSkillSlotCrewGetOut)));
+}
+
+} // namespace
+} // namespace kv2test
