@@ -14,8 +14,6 @@
 #include "World/Environment/Environment.h"
 #include "World/VObject.h"
 
-#include <cstring>
-
 SkillServices g_SkillServices;
 
 SSkillPoint GetMousePoint() { return g_SkillServices.mousePoint ? g_SkillServices.mousePoint() : SSkillPoint{}; }

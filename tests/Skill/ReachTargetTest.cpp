@@ -218,6 +218,14 @@ TEST_F(ReachTarget, LeavingAStatePushesItsActionInFront) {
     heli->m_iHeight = 10;
     CSkill::QueueLeaveState(heli->m_ppHandle);
     EXPECT_EQ(Numbers(heli), std::vector<int32_t>{kHeliTakeOff});
+    CCarType* landedType = CarType("f203", 25);
+    auto landed = std::make_unique<CAnimation>();
+    landedType->m_pLanded = landed.get();
+    CCar* onGround = Car(landedType, 2, 2200, 2000);
+    onGround->m_pActAnim = landed.get();
+    CSkill::QueueLeaveState(onGround->m_ppHandle);
+    EXPECT_EQ(Numbers(onGround), std::vector<int32_t>{kHeliTakeOff}) << "landed, any case of the name";
+    onGround->m_pActAnim = nullptr;
     CCar* injured = Car(CarType("F203WithInjured", 26), 2, 2500, 2000);
     injured->m_iHeight = 10;
     CSkill::QueueLeaveState(injured->m_ppHandle, CSkill::kLeaveTakeOffNoInjured);
