@@ -51,6 +51,8 @@ public:
     const char* Text();
     CSpot* Spot();
     bool AtEnd() const { return m_Next >= m_Args.Size(); }
+    // The checked parameters as a whole.
+    const ActionArgs& All() const { return m_Args; }
 
 private:
     const ActionArgs::Value* Next(ActionArgs::Kind kind);

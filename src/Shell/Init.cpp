@@ -20,6 +20,7 @@
 #include "Shell/Console.h"
 #include "Shell/Report.h"
 #include "Shell/Shell.h"
+#include "Skill/SkillRegistry.h"
 #include "Sound/CDAudio.h"
 #include "Sound/SoundManager.h"
 #include "Sound/VideoPlayer.h"
@@ -77,6 +78,8 @@ bool PendingStep(const char* step) {
     } else if (std::strcmp(step, "Init TypeHolder") == 0) {
         g_pTypeHolder = new CTypeHolder();
         return g_pTypeHolder->Init();
+    } else if (std::strcmp(step, "Init Skills") == 0) {
+        return CreateSkills();
     }
     return true;
 }
@@ -257,6 +260,8 @@ void ShutdownGame() {
     g_pStuffHolder = nullptr;
     delete g_pTypeHolder;
     g_pTypeHolder = nullptr;
+    // The worlds that held units are gone.
+    DestroySkills();
     g_ConfigHooks = ConfigHooks();
     g_LocationDrawHooks = LocationDrawHooks();
     // 6. Cursors, symbols and fonts.

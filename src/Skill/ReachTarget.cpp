@@ -1,0 +1,183 @@
+// CSkill: the placement procedures that bring a unit to where its work starts.
+#include "Action/Action.h"
+#include "Action/ActionArgs.h"
+#include "Base/Helper.h"
+#include "Skill/Skill.h"
+#include "Skill/SkillKinds.h"
+#include "Units/Car/Car.h"
+#include "Units/Car/CarType.h"
+#include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
+#include "World/Animation.h"
+#include "World/Spot.h"
+#include "World/Terrain.h"
+
+namespace {
+
+enum : int32_t {
+    kActStandUp = 28,
+    kActHeliTakeOff = 36,
+    kActF120LightOff = 89,
+};
+
+// Door set n (1 to 4) of the vehicle's type while it is usable: present, with a side
+// kind 0 to 3 (type files are data; any other kind counts as absent).
+const CCarExitSet* UsableDoorSet(const CCarType* type, int32_t n) {
+    if (!type || n < 1 || n > 4)
+        return nullptr;
+    const CCarExitSet& set = type->m_ExitSets[n - 1];
+    return set.bPresent && set.iMode >= 0 && set.iMode <= 3 ? &set : nullptr;
+}
+
+int32_t PackOffset(SPoint16 p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(p.x)) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16));
+}
+
+int32_t Wrap(int32_t d) { return WrapDirection(static_cast<int8_t>(d)); }
+
+// The stand point at a door for vehicle direction a: the approach and facing by side kind.
+SStandPoint DoorPoint(CBaseObject* unit, CBaseObject** vehicle, const CCarExitSet& set, int32_t a) {
+    static constexpr int32_t kApproach[4] = {-4, 4, 0, 8};
+    static constexpr int32_t kFacing[4] = {4, -4, 8, 0};
+    const int32_t d = a & 15;
+    SStandPoint p;
+    unit->GetApproachPoint(vehicle, Wrap(a + kApproach[set.iMode]), PackOffset(set.Points[d]), &p.x, &p.y);
+    p.facing = Wrap(a + kFacing[set.iMode]);
+    return p;
+}
+
+} // namespace
+
+bool IsDoorSetUsable(const CCarType* type, int32_t n) { return UsableDoorSet(type, n) != nullptr; }
+
+void CSkill::ReachTarget(CBaseObject** target, CBaseObject** unit) {
+    CPerson* person = SkillPerson(SkillObject(unit));
+    if (!person)
+        return;
+    if (CurrentMission() == 7 && g_SkillServices.m07RouteToTarget)
+        g_SkillServices.m07RouteToTarget(target, unit);
+    const SHouseLink* there = TargetHouseLink(SkillObject(target));
+    // In mission 13 the mission's routing takes the place of leaving the house.
+    auto leave = [&] {
+        if (CurrentMission() == 13 && g_SkillServices.m13RouteToTarget)
+            RouteInMission13(target, unit);
+        else
+            person->LeaveHouse();
+    };
+    if (!InHouse(person)) {
+        if (there)
+            person->EnterHouse(there->house, there->door, false);
+        return;
+    }
+    if (!there) {
+        leave();
+        return;
+    }
+    if (there->houseId == person->m_iHouseId) {
+        if (there->door != person->m_iDoor)
+            person->UseHouseDoor(there->door);
+        return;
+    }
+    leave();
+    person->EnterHouse(there->house, there->door, false);
+}
+
+bool CSkill::QueueDoorApproach(CBaseObject** vehicle, CBaseObject** unitHandle, int32_t setA, int32_t setB,
+                               int32_t work) {
+    CCar* car = SkillCar(SkillObject(vehicle));
+    CBaseObject* unit = SkillObject(unitHandle);
+    if (!car || !unit)
+        return false;
+    const CCarType* type = car->GetCarType();
+    const int32_t a = car->GetDirection();
+    SStandPoint points[2];
+    int32_t count = 0;
+    for (int32_t n : {setA, setB})
+        if (const CCarExitSet* set = UsableDoorSet(type, n))
+            points[count++] = DoorPoint(unit, vehicle, *set, a);
+    if (count == 0)
+        return false;
+    if (count == 2) {
+        ActionArgs nearest;
+        nearest.Int(2);
+        for (const SStandPoint& p : points)
+            nearest.Double(p.x).Double(p.y).Int(p.facing);
+        unit->AddAction(4, kActGoNearest, nearest.Int(0));
+    } else {
+        unit->QueueMoveTo(4, static_cast<float>(points[0].x), static_cast<float>(points[0].y), points[0].facing);
+    }
+    ActionArgs args;
+    args.Handle(vehicle).Int(TruncToInt(car->m_fPosX)).Int(TruncToInt(car->m_fPosY)).Int(count);
+    for (int32_t i = 0; i < count; ++i)
+        args.Int(points[i].x).Int(points[i].y);
+    unit->AddAction(4, work, args);
+    return true;
+}
+
+int32_t CSkill::GetSpotHeading(const CSpot& spot) {
+    const int32_t ax = spot.m_aiPoints[0][0], ay = spot.m_aiPoints[0][1];
+    const int32_t bx = spot.m_aiPoints[1][0], by = spot.m_aiPoints[1][1];
+    const float dx = static_cast<float>(bx - ax), dy = static_cast<float>(by - ay);
+    double angle = static_cast<double>(GetAngleBetween(dx, dy, 0.0f, -100.0f));
+    if (ax >= bx)
+        angle = 360.0 - angle;
+    return GetDirectionIndex(static_cast<float>(angle), true);
+}
+
+std::vector<SStandPoint> CSkill::QueueSidePoints(CBaseObject** target, CBaseObject** unitHandle,
+                                                 std::span<const SSidePair> pairs, int32_t mode) {
+    std::vector<SStandPoint> points;
+    CBaseObject* unit = SkillObject(unitHandle);
+    if (!unit || !SkillObject(target) || pairs.empty() || pairs.size() > 4)
+        return points;
+    ActionArgs nearest;
+    nearest.Int(static_cast<int32_t>(pairs.size()));
+    for (const SSidePair& pair : pairs) {
+        SStandPoint p;
+        unit->GetPointBesideObject(target, pair.direction, &p.x, &p.y);
+        p.facing = pair.facing;
+        nearest.Double(p.x).Double(p.y).Int(p.facing);
+        points.push_back(p);
+    }
+    unit->AddAction(mode, kActGoNearest, nearest.Int(0));
+    return points;
+}
+
+void CSkill::AppendStandPoints(ActionArgs& args, std::span<const SStandPoint> points) {
+    for (const SStandPoint& p : points)
+        args.Int(p.x).Int(p.y).Int(p.facing);
+}
+
+bool CSkill::AdmitsTerrainClass(const CTerrain* terrain, const CBaseObject* unit) {
+    const int32_t k = unit && unit->m_pType ? unit->m_pType->m_iPassClass : -1;
+    if (k < 0 || k >= kPassClasses)
+        return false;
+    return PassageValue(terrain, k) > 0;
+}
+
+void CSkill::QueueLeaveState(CBaseObject** unitHandle, uint32_t parts) {
+    CBaseObject* unit = SkillObject(unitHandle);
+    if (CPerson* person = SkillPerson(unit)) {
+        const CPersonType* type = person->GetPersonType();
+        if (!(parts & kLeaveStandUp) || !type || !type->m_pGoUp || !person->m_pActAnim)
+            return;
+        if (person->m_pActAnim == type->m_pUse) {
+            person->AddAction(2, kActStandUp, ActionArgs().Int(0));
+        } else if (person->m_pActAnim == type->m_pGoDown) {
+            const int32_t d = person->GetDirection() & 15;
+            const int32_t n = GetGraphicFrameCount((*type->m_pGoDown)[static_cast<size_t>(d)]);
+            person->AddAction(2, kActStandUp, ActionArgs().Int(n - person->m_iFrame));
+        }
+        return;
+    }
+    CCar* car = SkillCar(unit);
+    if (!car)
+        return;
+    const bool heli = ((parts & kLeaveTakeOff) && CarTypeIs(car, {"F203", "F203WithInjured", "F304"})) ||
+                      ((parts & kLeaveTakeOffNoInjured) && CarTypeIs(car, {"F203", "F304"}));
+    if (heli && (IsLanded(car) || car->m_iHeight != 0))
+        car->AddAction(2, kActHeliTakeOff);
+    if ((parts & kLeaveMastOff) && CarTypeIs(car, {"F120Light"}))
+        car->AddAction(2, kActF120LightOff);
+}

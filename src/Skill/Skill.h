@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+class ActionArgs;
+class CBaseObject;
+class CSpot;
+class CTerrain;
+struct SSymbol;
+
+// An integer world point (the world view's mouse and order points).
+struct SSkillPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// A place a unit is sent to, with the direction it faces there.
+struct SStandPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t facing = 0;
+};
+
+// A (direction, facing) pair of a skill's list of places beside its target.
+struct SSidePair {
+    int32_t direction;
+    int32_t facing;
+};
+
+// What skills read of the layers above them: the world view's points and the
+// operations of the missions that route units. Each entry may be empty; a mission's
+// entries are called only while that mission is current.
+struct SkillServices {
+    // The world point under the mouse (frozen while the skill menu is open) and the
+    // point of the last right-click; (0, 0) while there is no world view.
+    std::function<SSkillPoint()> mousePoint;
+    std::function<SSkillPoint()> orderPoint;
+    // The level's return point of the fire boat; without it the boat returns to the
+    // road units' point.
+    std::function<bool(SSkillPoint* point)> boatReturnPoint;
+
+    // Mission 3: the particle emitter of the crater object has stopped emitting.
+    std::function<bool()> m03CraterStopped;
+    // Mission 7: routes a unit onto or off the bridges; takes a person off its bridge.
+    std::function<void(CBaseObject** target, CBaseObject** unit)> m07RouteToTarget;
+    std::function<void(CBaseObject** unit, int32_t mode, SSkillPoint point)> m07LeaveBridge;
+    // Mission 13: routes a unit between the rooms; the room index of a house (-1 none).
+    std::function<void(CBaseObject** target, CBaseObject** unit)> m13RouteToTarget;
+    std::function<int32_t(CBaseObject* house)> m13FindRoom;
+    // Mission 20: the person "don", the vehicle "transporter", the scenery "parlacheck".
+    std::function<CBaseObject*()> m20Don;
+    std::function<CBaseObject*()> m20Transporter;
+    std::function<CBaseObject*()> m20ParlaCheck;
+};
+extern SkillServices g_SkillServices;
+
+SSkillPoint GetMousePoint();
+SSkillPoint GetOrderPoint();
+
+// A command a unit offers to the player. One object of each class exists for the whole
+// run (the registry's); units point to it. A skill keeps no state: it decides from the
+// unit, the target, the world, the current mission and the world view's points.
+//
+// Both operations take the target first (null or an empty slot: a click on the
+// ground) and the unit second (never empty). CanApply changes nothing and allocates
+// nothing. Apply tests again, and answers false before it changes anything when the
+// test refuses; otherwise it replaces or extends the unit's queue and answers true.
+class CSkill {
+public:
+    // The cursor is one of the cursor table's path texts; the symbol a row of the
+    // command-symbol table or null. Both are shared, not owned.
+    CSkill(const char* name, const char* label, const char* cursor, const SSymbol* symbol);
+    virtual ~CSkill() = default;
+    CSkill(const CSkill&) = delete;
+    CSkill& operator=(const CSkill&) = delete;
+
+    virtual bool CanApply(CBaseObject** target, CBaseObject** unit) const = 0;
+    virtual bool Apply(CBaseObject** target, CBaseObject** unit) const = 0;
+    virtual const char* GetName() const { return m_pName.c_str(); }
+    virtual const char* GetLabel() const { return m_pLabel.c_str(); }
+
+    // ---- placement shared by the skills ----
+
+    // Queues the walk of a person into, out of or through houses to where the target is.
+    static void ReachTarget(CBaseObject** target, CBaseObject** unit);
+    // Queues the approach to the nearer usable door of two door sets (1 to 4; 0 for
+    // none) and the work action; false when neither set is usable, then nothing is
+    // queued.
+    static bool QueueDoorApproach(CBaseObject** vehicle, CBaseObject** unit, int32_t setA, int32_t setB, int32_t work);
+    // The direction from the spot's point A towards its point B.
+    static int32_t GetSpotHeading(const CSpot& spot);
+    // Queues the go-nearest move to the points beside the target of the pairs (1 to 4)
+    // and answers the points for the work action.
+    static std::vector<SStandPoint> QueueSidePoints(CBaseObject** target, CBaseObject** unit,
+                                                    std::span<const SSidePair> pairs, int32_t mode = 4);
+    // The points as the work actions take them: x, y and facing, integers each.
+    static void AppendStandPoints(ActionArgs& args, std::span<const SStandPoint> points);
+    // The unit's passage class lets it pass the terrain (a missing terrain hinders nobody).
+    static bool AdmitsTerrainClass(const CTerrain* terrain, const CBaseObject* unit);
+    // Pushes in front what the unit must do before it can walk or drive away.
+    enum LeaveParts : uint32_t {
+        kLeaveStandUp = 1,
+        // The helicopters "F203", "F203WithInjured" and "F304" take off.
+        kLeaveTakeOff = 2,
+        // Only "F203" and "F304" take off.
+        kLeaveTakeOffNoInjured = 4,
+        kLeaveMastOff = 8,
+        kLeaveAll = kLeaveStandUp | kLeaveTakeOff | kLeaveMastOff,
+    };
+    static void QueueLeaveState(CBaseObject** unit, uint32_t parts = kLeaveAll);
+
+    std::string m_pName;
+    std::string m_pLabel;
+    const char* m_pCursor = nullptr;
+    const SSymbol* m_pSymbol = nullptr;
+};
+
+// The object of a slot, null for a null or empty slot.
+inline CBaseObject* SkillObject(CBaseObject** handle) { return handle ? *handle : nullptr; }

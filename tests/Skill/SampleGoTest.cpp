@@ -1,0 +1,47 @@
+// The sample firefighter, loaded from the sample type files, walks to a clicked point
+// with Skill_Go through the movement actions.
+#include "Skill/Skill.h"
+#include "Skill/SkillRegistry.h"
+#include "Units/Car/CarFixture.h"
+
+namespace {
+
+using SampleGo = kv2test::CarTest;
+
+// The registry and the view's points for one test.
+class SkillScope {
+public:
+    explicit SkillScope(SSkillPoint click) : m_Saved(g_SkillServices) {
+        g_SkillServices.mousePoint = [click] { return click; };
+        g_SkillServices.orderPoint = [click] { return click; };
+        CreateSkills();
+    }
+    ~SkillScope() {
+        DestroySkills();
+        g_SkillServices = m_Saved;
+    }
+
+private:
+    SkillServices m_Saved;
+};
+
+TEST_F(SampleGo, TheSampleFirefighterWalksToTheClickWithSkillGo) {
+    if (IsSkipped())
+        return;
+    SkillScope skills({1400, 1200});
+    CPerson* firefighter = Person(1000, 1000);
+    ASSERT_NE(firefighter, nullptr);
+    CSkill* go = GetSkill(kSkillSlotGo);
+    EXPECT_TRUE(firefighter->HasSkill(go)) << "the type's skills come from the registry";
+    ASSERT_TRUE(go->CanApply(nullptr, firefighter->m_ppHandle));
+    ASSERT_TRUE(go->Apply(nullptr, firefighter->m_ppHandle));
+    int ticks = 0;
+    for (; ticks < 3000 && firefighter->GetActionCount() > 0; ++ticks)
+        world->Update();
+    EXPECT_EQ(firefighter->GetActionCount(), 0) << "the walk ended";
+    EXPECT_NEAR(firefighter->m_fPosX, 1400, 8);
+    EXPECT_NEAR(firefighter->m_fPosY, 1200, 8);
+    EXPECT_GT(ticks, 20) << "walked, not jumped";
+}
+
+} // namespace
