@@ -414,3 +414,18 @@ TEST_F(AircraftActions, TheFactoryBuildsEveryAircraftNumber) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AircraftActions, ATakeOffUnderAnotherFlyingHelicopterIsCancelled) {
+    CCar* heli = Heli("F203", 1000, 1160);
+    heli->m_iLayer = 0;
+    MakeCar(Car("F304"), 1010, 1165, 4); // in the air right over the landed one
+    ASSERT_TRUE(heli->AddAction(0, kActHeliTakeOff));
+    Tick();
+    EXPECT_EQ(heli->GetActionCount(), 0);
+    EXPECT_EQ(heli->m_iLayer, 0);
+    EXPECT_EQ(FindObject("F203Shadow"), nullptr);
+}
+
+} // namespace

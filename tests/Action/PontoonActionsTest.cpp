@@ -309,3 +309,19 @@ TEST_F(PontoonBridge, TheFactoryBuildsEveryBridgeNumber) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PontoonBridge, AChainLinkedBackOnItselfStillEndsItsWalks) {
+    CCar* car = Built(true);
+    std::vector<CBaseObject*> chain = Chain(*car);
+    ASSERT_EQ(chain.size(), 4u);
+    auto* last = dynamic_cast<CAction_BelongToBridge*>(chain.back()->GetFrontAction());
+    ASSERT_NE(last, nullptr);
+    last->m_Next = chain.front()->m_ppHandle;
+    ASSERT_TRUE(car->AddAction(0, kActDeinstallPontoon));
+    EXPECT_GT(TickUntilIdle(car, 400), 0);
+    EXPECT_EQ(car->m_bPontoon, 0);
+}
+
+} // namespace

@@ -27,7 +27,8 @@ KV2_REGISTER_ACTION(kActTraverseBridge, CAction_TraverseBridge);
 namespace {
 constexpr const char* kNoRoomText = "Kein Platz zum Aufbauen der Brücke vorhanden!";
 constexpr int32_t kBridgeMode = 1;
-// No chain is longer than the object table.
+// No chain is longer than the object table; a chain read from a savegame is counted
+// against it once.
 constexpr int32_t kChainLimit = kMaxObjects;
 
 CCar* AsCar(CBaseObject* object) { return dynamic_cast<CCar*>(object); }
@@ -43,11 +44,11 @@ CAction_BelongToBridge* LinkOf(CBaseObject** piece) {
     return dynamic_cast<CAction_BelongToBridge*>((*piece)->GetFrontAction());
 }
 
-// Moves the piece and every piece before it by (dx, dy), without test; the first piece
-// is hidden on the way when asked.
-void MoveChain(CBaseObject** current, float dx, float dy, bool hideFirst) {
+// Moves the piece and every piece before it by (dx, dy), without test, at most limit
+// pieces; the first piece is hidden on the way when asked.
+void MoveChain(CBaseObject** current, float dx, float dy, bool hideFirst, int32_t limit) {
     CBaseObject** piece = current;
-    for (int32_t n = 0; piece && *piece && n < kChainLimit; ++n) {
+    for (int32_t n = 0; piece && *piece && n < limit; ++n) {
         CBaseObject* p = *piece;
         p->SetPosition(p->m_fPosX + dx, p->m_fPosY + dy, false, 0);
         CAction_BelongToBridge* link = LinkOf(piece);
@@ -55,6 +56,16 @@ void MoveChain(CBaseObject** current, float dx, float dy, bool hideFirst) {
             p->m_bVisible = 0;
         piece = link ? link->m_Previous.Get() : nullptr;
     }
+}
+
+// The number of pieces from the first on, following the next links.
+int32_t CountChain(CBaseObject** first) {
+    int32_t n = 0;
+    for (CBaseObject** piece = first; piece && *piece && n < kChainLimit; ++n) {
+        CAction_BelongToBridge* link = LinkOf(piece);
+        piece = link ? link->m_Next.Get() : nullptr;
+    }
+    return n;
 }
 
 // The length of a piece across the bridge direction.
@@ -262,6 +273,7 @@ int32_t CAction_InstallPontoon::Build(CCar& car) {
 
     m_First = first;
     m_Current = first;
+    m_iPieces = static_cast<int32_t>(pieces.size());
     car.m_bPontoon = 1;
     car.m_iPontoonDir = m_iDir;
     car.m_hPontoon = first;
@@ -286,7 +298,7 @@ int32_t CAction_InstallPontoon::PushOut(CCar& car) {
     if (!type || !IsPlaying(car, type->m_pUse, true)) {
         if (type && HasAnimation(type->m_pUse))
             PlayOnce(car, type->m_pUse, true);
-        MoveChain(current, -m_fLength * step.fDirX, -m_fLength * step.fDirY, false);
+        MoveChain(current, -m_fLength * step.fDirX, -m_fLength * step.fDirY, false, Pieces());
         (*current)->m_bVisible = 1;
         CAction_BelongToBridge* link = LinkOf(current);
         CBaseObject** next = link ? link->m_Next.Get() : nullptr;
@@ -307,7 +319,7 @@ int32_t CAction_InstallPontoon::PushOut(CCar& car) {
         current = next;
     }
     if (m_iSlide < 4) {
-        MoveChain(current, m_fLength / 4.0f * step.fDirX, m_fLength / 4.0f * step.fDirY, false);
+        MoveChain(current, m_fLength / 4.0f * step.fDirX, m_fLength / 4.0f * step.fDirY, false, Pieces());
         ++m_iSlide;
     }
     return ActRunning;
@@ -423,9 +435,22 @@ int32_t CAction_DeinstallPontoon::Start() {
         last = next;
     }
     m_Current = last;
+    m_iPieces = CountChain(first.Get());
     m_fLength = PieceLength((*last)->m_pType, m_iDir);
     m_iSlide = 0;
     return ActRunning;
+}
+
+int32_t CAction_InstallPontoon::Pieces() {
+    if (m_iPieces == 0)
+        m_iPieces = CountChain(m_First.Get());
+    return m_iPieces;
+}
+
+int32_t CAction_DeinstallPontoon::Pieces() {
+    if (m_iPieces == 0)
+        m_iPieces = CountChain(m_First.Get());
+    return m_iPieces;
 }
 
 int32_t CAction_DeinstallPontoon::Update() {
@@ -449,7 +474,7 @@ int32_t CAction_DeinstallPontoon::Update() {
             car->m_iFrame = LastFrameOf(*car, type->m_pUse);
             car->m_dwFrameTime = g_dwGameTime;
         }
-        MoveChain(current, m_fLength * step.fDirX, m_fLength * step.fDirY, true);
+        MoveChain(current, m_fLength * step.fDirX, m_fLength * step.fDirY, true, Pieces());
         CAction_BelongToBridge* link = LinkOf(current);
         CBaseObject** previous = link ? link->m_Previous.Get() : nullptr;
         m_iSlide = 0;
@@ -470,7 +495,7 @@ int32_t CAction_DeinstallPontoon::Update() {
         return ActFinished;
     }
     if (m_iSlide < 4) {
-        MoveChain(current, -m_fLength / 4.0f * step.fDirX, -m_fLength / 4.0f * step.fDirY, true);
+        MoveChain(current, -m_fLength / 4.0f * step.fDirX, -m_fLength / 4.0f * step.fDirY, true, Pieces());
         ++m_iSlide;
     }
     return ActRunning;

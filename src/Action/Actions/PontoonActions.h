@@ -48,6 +48,9 @@ private:
     bool AtApproach(const CCar& car) const;
     int32_t Build(CCar& car);
     int32_t PushOut(CCar& car);
+    // Chain walks stop after the pieces built (counted again after loading).
+    int32_t Pieces();
+    int32_t m_iPieces = 0;
     // Deletes every piece made so far; with the message when there was no room.
     int32_t Fail(CCar& car, std::vector<CBaseObject**>& pieces, bool noRoom);
 };
@@ -87,6 +90,11 @@ public:
     int32_t m_iDir = 0;
     int32_t m_iSlide = 0;
     float m_fLength = 0.0f;
+
+private:
+    // Chain walks stop after the pieces found at the start (counted again after loading).
+    int32_t Pieces();
+    int32_t m_iPieces = 0;
 };
 
 // A vehicle at a bank hands itself to the idle pontoon vehicle, which moves it across.
