@@ -8,6 +8,16 @@ class CBaseType;
 class CLocation;
 class CSkill;
 
+// Mission 3's impact: whether it happened, and its crater and dust objects with the
+// ids they had when the mission looked them up.
+struct SMissionCrater {
+    bool impact = false;
+    CBaseObject** crater = nullptr;
+    int32_t craterId = -1;
+    CBaseObject** dust = nullptr;
+    int32_t dustId = -1;
+};
+
 // What world objects and actions call in subsystems that are built beside them (the
 // type holder, the current mission, the world views). Each entry
 // is set by the subsystem that owns the service and may be empty while it does not
@@ -35,5 +45,7 @@ struct WorldServices {
     std::function<CSkill*(const char* name)> findSkill;
     // The current mission's AddMissionSkills hook.
     std::function<void(CBaseObject** unit)> addMissionSkills;
+    // Mission 3's crater, while that mission is current; false when it has none.
+    std::function<bool(SMissionCrater* out)> missionCrater;
 };
 extern WorldServices g_WorldServices;
