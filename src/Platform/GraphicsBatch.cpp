@@ -251,7 +251,7 @@ void GraphicsDevice::ResolveState() {
     k.blendFunc[1] = k.blendOn ? static_cast<int>(GlBlend(rs(RenderState::DestBlend))) : kAny;
     k.alphaFunc =
         rs(RenderState::AlphaTestEnable) ? static_cast<int>(rs(RenderState::AlphaFunc)) : int(CompareFunc::Always);
-    bool compares = k.alphaFunc >= int(CompareFunc::Less) && k.alphaFunc <= int(CompareFunc::NotEqual);
+    bool compares = k.alphaFunc >= int(CompareFunc::Less) && k.alphaFunc <= int(CompareFunc::GreaterEqual);
     k.alphaRef = compares ? static_cast<int>(rs(RenderState::AlphaRef) & 0xFF) : kAny;
     k.vao = s.format == VertexFormat::Screen2 ? 1 : 0;
     for (int st = 0; st < 2; ++st) {
