@@ -266,7 +266,10 @@ bool CDirect3d::Reset() {
     if (!ChooseMode())
         return false;
     m_PresentParams.pDeviceWindow = m_pWindow ? m_pWindow : m_pOwnWindow;
-    if (!m_pDevice->Reset(SettingsOf(m_PresentParams)))
+    Platform::DeviceSettings settings = SettingsOf(m_PresentParams);
+    // Atlasing belongs to the device layer, not to the settings a reset applies.
+    settings.textureAtlas = m_pDevice->Settings().textureAtlas;
+    if (!m_pDevice->Reset(settings))
         return false;
     SetDefaultStates();
     if (m_pWindow) {

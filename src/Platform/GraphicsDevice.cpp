@@ -1,8 +1,6 @@
-#include "Platform/GraphicsDevice.h"
+// The graphics device: its OpenGL context, shaders and offscreen target, present and readback.
+#include "Platform/GraphicsDeviceImpl.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,11 +10,6 @@
 namespace Platform {
 
 namespace {
-
-// Pixel centres of the game lie on integer coordinates, OpenGL's on halves. A shade
-// less than half a pixel also settles edges that lie exactly on pixel centres the
-// way the game's renderer does: left and top edges in, right and bottom edges out.
-constexpr float kPixelOffset = 0.5f - 1.0f / 256.0f;
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 a_pos;
@@ -180,148 +173,7 @@ GLuint Link(const char* vs, const char* fs, std::string& log) {
     return p;
 }
 
-GLenum GlCompare(uint32_t f) {
-    switch (static_cast<CompareFunc>(f)) {
-    case CompareFunc::Never:
-        return GL_NEVER;
-    case CompareFunc::Less:
-        return GL_LESS;
-    case CompareFunc::Equal:
-        return GL_EQUAL;
-    case CompareFunc::LessEqual:
-        return GL_LEQUAL;
-    case CompareFunc::Greater:
-        return GL_GREATER;
-    case CompareFunc::NotEqual:
-        return GL_NOTEQUAL;
-    case CompareFunc::GreaterEqual:
-        return GL_GEQUAL;
-    default:
-        return GL_ALWAYS;
-    }
-}
-
-GLenum GlBlend(uint32_t f) {
-    switch (static_cast<BlendFactor>(f)) {
-    case BlendFactor::Zero:
-        return GL_ZERO;
-    case BlendFactor::SrcColor:
-        return GL_SRC_COLOR;
-    case BlendFactor::InvSrcColor:
-        return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::SrcAlpha:
-        return GL_SRC_ALPHA;
-    case BlendFactor::InvSrcAlpha:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DestAlpha:
-        return GL_DST_ALPHA;
-    case BlendFactor::InvDestAlpha:
-        return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::DestColor:
-        return GL_DST_COLOR;
-    case BlendFactor::InvDestColor:
-        return GL_ONE_MINUS_DST_COLOR;
-    default:
-        return GL_ONE;
-    }
-}
-
-GLint GlAddress(uint32_t a) {
-    switch (static_cast<TextureAddress>(a)) {
-    case TextureAddress::Wrap:
-        return GL_REPEAT;
-    case TextureAddress::Mirror:
-        return GL_MIRRORED_REPEAT;
-    default:
-        return GL_CLAMP_TO_EDGE;
-    }
-}
-
-struct UploadFormat {
-    GLint internal;
-    GLenum format;
-    GLenum type;
-    bool opaque; // the alpha channel reads as one
-};
-
-UploadFormat UploadFormatOf(PixelFormat f) {
-    switch (f) {
-    case PixelFormat::A8R8G8B8:
-        return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, false};
-    case PixelFormat::X8R8G8B8:
-        return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, true};
-    case PixelFormat::A4R4G4B4:
-        return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false};
-    case PixelFormat::A1R5G5B5:
-        return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false};
-    case PixelFormat::X1R5G5B5:
-        return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true};
-    case PixelFormat::R5G6B5:
-        return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true};
-    default:
-        return {0, 0, 0, false};
-    }
-}
-
-uint32_t VerticesOf(Primitive type, uint32_t count) {
-    switch (type) {
-    case Primitive::PointList:
-        return count;
-    case Primitive::LineList:
-        return count * 2;
-    case Primitive::LineStrip:
-        return count + 1;
-    case Primitive::TriangleList:
-        return count * 3;
-    case Primitive::TriangleStrip:
-    case Primitive::TriangleFan:
-        return count + 2;
-    }
-    return 0;
-}
-
-// Batches end at this many indices so one upload stays small.
-constexpr size_t kMaxBatchIndices = 3 * 16384;
-constexpr size_t kRingBytes = 4u << 20;
-// Vertex data starts at multiples of both vertex sizes.
-constexpr size_t kVertexAlign = 252;
-
 } // namespace
-
-struct GraphicsDevice::Impl {
-    SDL_GLContext context = nullptr;
-    GLuint program = 0;
-    GLuint present = 0;
-    GLuint vao[2] = {0, 0};
-    GLuint presentVao = 0;
-    GLuint vbo = 0;
-    GLuint ibo = 0;
-    GLuint samplers[2] = {0, 0};
-    GLuint fbo = 0;
-    GLuint colorTex = 0;
-    GLuint depthRb = 0;
-    GLuint rampTex = 0;
-    // Uniform locations.
-    GLint uScale = -1, uOffset = -1, uUvSet0 = -1, uUvSet1 = -1, uHasTex0 = -1, uHasTex1 = -1;
-    GLint uColor0 = -1, uAlpha0 = -1, uColor1 = -1, uAlpha1 = -1, uAlphaFunc = -1, uAlphaRef = -1;
-    GLint uRect = -1;
-    // What the last batch left in OpenGL; invalid after Present and on a new target.
-    struct Applied {
-        bool valid = false;
-        int depthOn = 0, depthFunc = 0, depthMask = 0, blendOn = 0, blendSrc = 0, blendDst = 0;
-        int alphaFunc = 0, alphaRef = 0, vao = 0;
-        struct Stage {
-            int texture = 0, hasTexture = 0, uvSet = 0;
-            int color[3] = {0, 0, 0}, alpha[3] = {0, 0, 0};
-        } stage[2];
-    } applied;
-    // Samplers' current settings (address u, v, filter).
-    uint32_t samplerState[2][3] = {{0, 0, 0}, {0, 0, 0}};
-    int swapInterval = -1;
-    // Batches are written one after another into the buffers, which are orphaned
-    // only when full.
-    size_t vboUsed = kRingBytes, iboUsed = kRingBytes;
-};
 
 namespace {
 GraphicsDevice::Failure g_failNextCreate = GraphicsDevice::Failure::kNone;
@@ -464,8 +316,11 @@ GraphicsDevice::~GraphicsDevice() {
             if (t->m_name)
                 glDeleteTextures(1, &t->m_name);
             t->m_name = 0;
+            t->m_page = -1;
             t->m_device = nullptr;
         }
+        for (const std::unique_ptr<AtlasPage>& page : gl.pages)
+            glDeleteTextures(1, &page->name);
         FreeTarget();
         glDeleteTextures(1, &gl.rampTex);
         glDeleteSamplers(2, gl.samplers);
@@ -508,7 +363,7 @@ bool GraphicsDevice::MakeTarget() {
     glClearColor(0, 0, 0, 0);
     glClearDepth(0.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.applied.valid = false;
+    gl.ForgetApplied();
     int interval = m_settings.vsync ? 1 : 0;
     if (gl.swapInterval != interval) {
         SDL_GL_SetSwapInterval(interval);
@@ -528,9 +383,14 @@ void GraphicsDevice::FreeTarget() {
 
 bool GraphicsDevice::Reset(const DeviceSettings& settings) {
     Flush();
+    if (!settings.textureAtlas)
+        for (Texture* t : m_textures)
+            if (t->m_page >= 0)
+                MoveOutOfAtlas(*t);
     FreeTarget();
     m_settings = settings;
     m_viewport = {0, 0, settings.width, settings.height, 0.0f, 1.0f};
+    m_stateDirty = true;
     m_level = CooperativeLevel::Ok;
     return MakeTarget();
 }
@@ -541,441 +401,6 @@ std::string GraphicsDevice::RendererInfo() const {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
     };
     return str(GL_RENDERER) + " | " + str(GL_VERSION) + " | " + str(GL_VENDOR);
-}
-
-void GraphicsDevice::SetRenderState(RenderState state, uint32_t value) {
-    int i = static_cast<int>(state);
-    if (i < 0 || i >= static_cast<int>(RenderState::Count) || m_state.rs[i] == value)
-        return;
-    Flush();
-    m_state.rs[i] = value;
-}
-
-uint32_t GraphicsDevice::GetRenderState(RenderState state) const {
-    int i = static_cast<int>(state);
-    return i >= 0 && i < static_cast<int>(RenderState::Count) ? m_state.rs[i] : 0;
-}
-
-void GraphicsDevice::SetTextureStageState(int stage, StageState state, uint32_t value) {
-    int i = static_cast<int>(state);
-    if (stage < 0 || stage > 1 || i < 0 || i >= static_cast<int>(StageState::Count) || m_state.ss[stage][i] == value)
-        return;
-    Flush();
-    m_state.ss[stage][i] = value;
-}
-
-uint32_t GraphicsDevice::GetTextureStageState(int stage, StageState state) const {
-    int i = static_cast<int>(state);
-    if (stage < 0 || stage > 1 || i < 0 || i >= static_cast<int>(StageState::Count))
-        return 0;
-    return m_state.ss[stage][i];
-}
-
-void GraphicsDevice::SetTexture(int stage, Texture* texture) {
-    if (stage < 0 || stage > 1 || m_state.tex[stage] == texture)
-        return;
-    Flush();
-    m_state.tex[stage] = texture;
-}
-
-Texture* GraphicsDevice::GetTexture(int stage) const { return stage >= 0 && stage <= 1 ? m_state.tex[stage] : nullptr; }
-
-void GraphicsDevice::SetVertexFormat(VertexFormat format) {
-    if (m_state.format == format)
-        return;
-    Flush();
-    m_state.format = format;
-}
-
-void GraphicsDevice::SetViewport(const Viewport& viewport) {
-    Viewport v = viewport;
-    v.x = std::clamp(v.x, 0, m_settings.width);
-    v.y = std::clamp(v.y, 0, m_settings.height);
-    v.width = std::clamp(v.width, 0, m_settings.width - v.x);
-    v.height = std::clamp(v.height, 0, m_settings.height - v.y);
-    if (v.x == m_viewport.x && v.y == m_viewport.y && v.width == m_viewport.width && v.height == m_viewport.height) {
-        m_viewport = v;
-        return;
-    }
-    Flush();
-    m_viewport = v;
-    // The target's row 0 is the game's top row, so the rectangle needs no flip.
-    glScissor(v.x, v.y, v.width, v.height);
-}
-
-Texture* GraphicsDevice::CreateTexture(int width, int height, PixelFormat format) {
-    UploadFormat up = UploadFormatOf(format);
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !up.internal)
-        return nullptr;
-    Texture* t = new Texture();
-    t->m_device = this;
-    t->m_width = width;
-    t->m_height = height;
-    t->m_format = format;
-    t->m_pitch = width * BytesPerPixel(format);
-    t->m_pixels.assign(static_cast<size_t>(t->m_pitch) * height, 0);
-    glGenTextures(1, &t->m_name);
-    glBindTexture(GL_TEXTURE_2D, t->m_name);
-    m_impl->applied.stage[0].texture = static_cast<int>(t->m_name);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, up.internal, width, height, 0, up.format, up.type, t->m_pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    if (up.opaque)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &t->m_name);
-        delete t;
-        return nullptr;
-    }
-    m_textures.push_back(t);
-    return t;
-}
-
-void GraphicsDevice::Forget(Texture* texture) {
-    for (int s = 0; s < 2; ++s)
-        if (m_state.tex[s] == texture) {
-            Flush();
-            m_state.tex[s] = nullptr;
-        }
-    m_textures.erase(std::remove(m_textures.begin(), m_textures.end(), texture), m_textures.end());
-}
-
-void GraphicsDevice::ReleaseTexture(Texture* texture) {
-    if (!texture)
-        return;
-    if (GraphicsDevice* dev = texture->m_device) {
-        dev->Flush();
-        dev->Forget(texture);
-        if (texture->m_name)
-            glDeleteTextures(1, &texture->m_name);
-        // OpenGL unbinds it and may hand the name out again.
-        dev->m_impl->applied.stage[0].texture = dev->m_impl->applied.stage[1].texture = -1;
-    }
-    delete texture;
-}
-
-Texture::~Texture() = default;
-
-bool Texture::Lock(LockedRect& out, const Rect* rect) {
-    if (m_locked)
-        return false;
-    Rect r{0, 0, m_width, m_height};
-    if (rect) {
-        r = *rect;
-        if (r.left < 0 || r.top < 0 || r.right > m_width || r.bottom > m_height || r.left >= r.right ||
-            r.top >= r.bottom)
-            return false;
-    }
-    m_locked = true;
-    m_lockRect = r;
-    out.pitch = m_pitch;
-    out.bits =
-        m_pixels.data() + static_cast<size_t>(r.top) * m_pitch + static_cast<size_t>(r.left) * BytesPerPixel(m_format);
-    return true;
-}
-
-void Texture::Unlock() {
-    if (!m_locked)
-        return;
-    m_locked = false;
-    if (m_device)
-        m_device->Upload(*this, m_lockRect);
-}
-
-void GraphicsDevice::Upload(Texture& texture, const Rect& r) {
-    // What is already collected must see the old pixels.
-    if (m_class != Class::None && (m_state.tex[0] == &texture || m_state.tex[1] == &texture))
-        Flush();
-    UploadFormat up = UploadFormatOf(texture.m_format);
-    int bpp = BytesPerPixel(texture.m_format);
-    glBindTexture(GL_TEXTURE_2D, texture.m_name);
-    m_impl->applied.stage[0].texture = static_cast<int>(texture.m_name);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.m_width);
-    const uint8_t* src =
-        texture.m_pixels.data() + static_cast<size_t>(r.top) * texture.m_pitch + static_cast<size_t>(r.left) * bpp;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, up.format, up.type, src);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-}
-
-bool VertexBuffer::Lock(uint32_t offset, uint32_t size, void** out, bool) {
-    if (!out || offset > m_data.size() || (size && size > m_data.size() - offset))
-        return false;
-    m_locked = true;
-    *out = m_data.data() + offset;
-    return true;
-}
-
-VertexBuffer* GraphicsDevice::CreateVertexBuffer(uint32_t bytes) {
-    if (bytes == 0)
-        return nullptr;
-    VertexBuffer* b = new VertexBuffer();
-    b->m_data.assign(bytes, 0);
-    return b;
-}
-
-void GraphicsDevice::ReleaseVertexBuffer(VertexBuffer* buffer) { delete buffer; }
-
-void GraphicsDevice::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
-    m_stream = buffer;
-    m_streamStride = stride;
-}
-
-void GraphicsDevice::BeginScene() {}
-
-void GraphicsDevice::EndScene() { Flush(); }
-
-void GraphicsDevice::Clear(bool target, bool depth, uint32_t argb, float z) {
-    Flush();
-    GLbitfield bits = 0;
-    if (target) {
-        glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
-                     ((argb >> 24) & 0xFF) / 255.0f);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (depth) {
-        glClearDepth(std::clamp(z, 0.0f, 1.0f));
-        glDepthMask(GL_TRUE);
-        m_impl->applied.depthMask = 1;
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (bits)
-        glClear(bits);
-}
-
-void GraphicsDevice::DrawPrimitive(Primitive type, uint32_t startVertex, uint32_t primitiveCount) {
-    if (!m_stream || m_streamStride == 0)
-        return;
-    uint64_t need = (static_cast<uint64_t>(startVertex) + VerticesOf(type, primitiveCount)) * m_streamStride;
-    if (need > m_stream->m_data.size())
-        return;
-    Append(type, primitiveCount, m_stream->m_data.data() + static_cast<size_t>(startVertex) * m_streamStride,
-           m_streamStride, nullptr, 0, 0);
-}
-
-void GraphicsDevice::DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
-    if (!vertices || stride == 0)
-        return;
-    Append(type, primitiveCount, static_cast<const uint8_t*>(vertices), stride, nullptr, 0, 0);
-}
-
-void GraphicsDevice::DrawIndexedPrimitiveUP(Primitive type, uint32_t minIndex, uint32_t vertexCount,
-                                            uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
-                                            uint32_t stride) {
-    if (!vertices || !indices || stride == 0 || vertexCount == 0)
-        return;
-    Append(type, primitiveCount, static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride, stride,
-           indices, minIndex, vertexCount);
-}
-
-void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8_t* vertices, uint32_t stride,
-                            const uint16_t* indices, uint32_t minIndex, uint32_t vertexCount) {
-    if (primitiveCount == 0)
-        return;
-    Class cls = type == Primitive::PointList                                    ? Class::Points
-                : (type == Primitive::LineList || type == Primitive::LineStrip) ? Class::Lines
-                                                                                : Class::Triangles;
-    uint32_t refs = VerticesOf(type, primitiveCount);
-    uint32_t count = indices ? vertexCount : refs;
-    if (m_class != cls || m_indices.size() + refs * 3 > kMaxBatchIndices)
-        Flush();
-    m_class = cls;
-    uint32_t size = m_state.format == VertexFormat::Screen2 ? kScreen2VertexSize : kScreenVertexSize;
-    uint32_t base = m_vertexCount;
-    size_t at = m_vertices.size();
-    m_vertices.resize(at + static_cast<size_t>(count) * size);
-    if (stride == size) {
-        std::memcpy(m_vertices.data() + at, vertices, static_cast<size_t>(count) * size);
-    } else {
-        uint32_t n = std::min(stride, size);
-        for (uint32_t i = 0; i < count; ++i) {
-            std::memcpy(m_vertices.data() + at + static_cast<size_t>(i) * size,
-                        vertices + static_cast<size_t>(i) * stride, n);
-            if (n < size)
-                std::memset(m_vertices.data() + at + static_cast<size_t>(i) * size + n, 0, size - n);
-        }
-    }
-    m_vertexCount += count;
-    // Index of reference i of the primitive; out-of-range indices fall back to the first vertex.
-    auto ref = [&](uint32_t i) -> uint32_t {
-        if (!indices)
-            return base + i;
-        uint32_t v = indices[i];
-        return (v >= minIndex && v - minIndex < vertexCount) ? base + (v - minIndex) : base;
-    };
-    // A line whose ends coincide lights its pixel, as the game's renderer draws it:
-    // its end moves just past the pixel's edge.
-    auto line = [&](uint32_t a, uint32_t b) {
-        const uint8_t* pa = m_vertices.data() + static_cast<size_t>(a) * size;
-        const uint8_t* pb = m_vertices.data() + static_cast<size_t>(b) * size;
-        if (std::memcmp(pa, pb, 8) == 0) {
-            size_t end = m_vertices.size();
-            m_vertices.resize(end + size);
-            std::memcpy(m_vertices.data() + end, m_vertices.data() + static_cast<size_t>(b) * size, size);
-            float x;
-            std::memcpy(&x, m_vertices.data() + end, 4);
-            x += 0.55f;
-            std::memcpy(m_vertices.data() + end, &x, 4);
-            b = m_vertexCount++;
-        }
-        m_indices.push_back(a);
-        m_indices.push_back(b);
-    };
-    switch (type) {
-    case Primitive::PointList:
-    case Primitive::TriangleList:
-        for (uint32_t i = 0; i < refs; ++i)
-            m_indices.push_back(ref(i));
-        break;
-    case Primitive::LineList:
-        for (uint32_t i = 0; i < primitiveCount; ++i)
-            line(ref(2 * i), ref(2 * i + 1));
-        break;
-    case Primitive::LineStrip:
-        for (uint32_t i = 0; i < primitiveCount; ++i)
-            line(ref(i), ref(i + 1));
-        break;
-    case Primitive::TriangleStrip:
-        for (uint32_t i = 0; i < primitiveCount; ++i) {
-            bool odd = i & 1;
-            m_indices.push_back(ref(odd ? i + 1 : i));
-            m_indices.push_back(ref(odd ? i : i + 1));
-            m_indices.push_back(ref(i + 2));
-        }
-        break;
-    case Primitive::TriangleFan:
-        for (uint32_t i = 0; i < primitiveCount; ++i) {
-            m_indices.push_back(ref(0));
-            m_indices.push_back(ref(i + 1));
-            m_indices.push_back(ref(i + 2));
-        }
-        break;
-    }
-}
-
-void GraphicsDevice::ApplyState() {
-    Impl& gl = *m_impl;
-    Impl::Applied& a = gl.applied;
-    const State& s = m_state;
-    auto rs = [&](RenderState r) { return s.rs[static_cast<int>(r)]; };
-    // Only what differs from the last batch reaches OpenGL: every change costs the
-    // software rasteriser a copy of its state.
-    auto set = [&](int& slot, int value) {
-        if (a.valid && slot == value)
-            return false;
-        slot = value;
-        return true;
-    };
-    if (!a.valid) {
-        glUseProgram(gl.program);
-        glUniform2f(gl.uScale, 2.0f / m_settings.width, 2.0f / m_settings.height);
-        glUniform1f(gl.uOffset, kPixelOffset);
-    }
-    int depthOn = rs(RenderState::ZEnable) ? 1 : 0;
-    if (set(a.depthOn, depthOn))
-        depthOn ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-    if (set(a.depthFunc, static_cast<int>(GlCompare(rs(RenderState::ZFunc)))))
-        glDepthFunc(static_cast<GLenum>(a.depthFunc));
-    if (set(a.depthMask, rs(RenderState::ZWriteEnable) ? 1 : 0))
-        glDepthMask(a.depthMask ? GL_TRUE : GL_FALSE);
-    int blendOn = rs(RenderState::AlphaBlendEnable) ? 1 : 0;
-    if (set(a.blendOn, blendOn))
-        blendOn ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-    int src = static_cast<int>(GlBlend(rs(RenderState::SrcBlend)));
-    int dst = static_cast<int>(GlBlend(rs(RenderState::DestBlend)));
-    bool srcChanged = set(a.blendSrc, src);
-    if (set(a.blendDst, dst) || srcChanged)
-        glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
-    int alphaFunc =
-        rs(RenderState::AlphaTestEnable) ? static_cast<int>(rs(RenderState::AlphaFunc)) : int(CompareFunc::Always);
-    if (set(a.alphaFunc, alphaFunc))
-        glUniform1i(gl.uAlphaFunc, alphaFunc);
-    if (set(a.alphaRef, static_cast<int>(rs(RenderState::AlphaRef) & 0xFF)))
-        glUniform1i(gl.uAlphaRef, a.alphaRef);
-    int uvSets = s.format == VertexFormat::Screen2 ? 2 : 1;
-    for (int st = 0; st < 2; ++st) {
-        const uint32_t* ss = s.ss[st];
-        Texture* t = s.tex[st];
-        Impl::Applied::Stage& as = a.stage[st];
-        if (set(as.texture, t ? static_cast<int>(t->m_name) : 0)) {
-            glActiveTexture(GL_TEXTURE0 + st);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(as.texture));
-        }
-        if (set(as.hasTexture, t && t->m_name ? 1 : 0))
-            glUniform1i(st == 0 ? gl.uHasTex0 : gl.uHasTex1, as.hasTexture);
-        int color[3] = {int(ss[int(StageState::ColorOp)]), int(ss[int(StageState::ColorArg1)]),
-                        int(ss[int(StageState::ColorArg2)])};
-        int alpha[3] = {int(ss[int(StageState::AlphaOp)]), int(ss[int(StageState::AlphaArg1)]),
-                        int(ss[int(StageState::AlphaArg2)])};
-        if (!a.valid || std::memcmp(color, as.color, sizeof color) != 0) {
-            std::memcpy(as.color, color, sizeof color);
-            glUniform3i(st == 0 ? gl.uColor0 : gl.uColor1, color[0], color[1], color[2]);
-        }
-        if (!a.valid || std::memcmp(alpha, as.alpha, sizeof alpha) != 0) {
-            std::memcpy(as.alpha, alpha, sizeof alpha);
-            glUniform3i(st == 0 ? gl.uAlpha0 : gl.uAlpha1, alpha[0], alpha[1], alpha[2]);
-        }
-        int index = static_cast<int>(ss[int(StageState::TexCoordIndex)]);
-        if (set(as.uvSet, index < uvSets ? index : 0))
-            glUniform1i(st == 0 ? gl.uUvSet0 : gl.uUvSet1, as.uvSet);
-        uint32_t want[3] = {ss[int(StageState::AddressU)], ss[int(StageState::AddressV)],
-                            ss[int(StageState::MagFilter)] * 4 + ss[int(StageState::MinFilter)]};
-        if (std::memcmp(want, gl.samplerState[st], sizeof want) != 0) {
-            std::memcpy(gl.samplerState[st], want, sizeof want);
-            GLuint smp = gl.samplers[st];
-            glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, GlAddress(want[0]));
-            glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, GlAddress(want[1]));
-            bool magLinear = ss[int(StageState::MagFilter)] == uint32_t(TextureFilter::Linear);
-            bool minLinear = ss[int(StageState::MinFilter)] == uint32_t(TextureFilter::Linear);
-            glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-            glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, minLinear ? GL_LINEAR : GL_NEAREST);
-        }
-        if (!a.valid)
-            glBindSampler(st, gl.samplers[st]);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    if (set(a.vao, s.format == VertexFormat::Screen2 ? 1 : 0))
-        glBindVertexArray(gl.vao[a.vao]);
-    a.valid = true;
-}
-
-void GraphicsDevice::Flush() {
-    if (m_class == Class::None || m_indices.empty()) {
-        m_class = Class::None;
-        m_vertices.clear();
-        m_indices.clear();
-        m_vertexCount = 0;
-        return;
-    }
-    Impl& gl = *m_impl;
-    ApplyState();
-    size_t vbytes = m_vertices.size(), ibytes = m_indices.size() * sizeof(uint32_t);
-    size_t voff = (gl.vboUsed + kVertexAlign - 1) / kVertexAlign * kVertexAlign;
-    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-    if (voff + vbytes > kRingBytes) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
-        voff = 0;
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(voff), static_cast<GLsizeiptr>(vbytes), m_vertices.data());
-    gl.vboUsed = voff + vbytes;
-    size_t ioff = gl.iboUsed;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
-    if (ioff + ibytes > kRingBytes) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
-        ioff = 0;
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ioff), static_cast<GLsizeiptr>(ibytes),
-                    m_indices.data());
-    gl.iboUsed = ioff + ibytes;
-    GLenum mode = m_class == Class::Points ? GL_POINTS : m_class == Class::Lines ? GL_LINES : GL_TRIANGLES;
-    GLint stride = m_state.format == VertexFormat::Screen2 ? kScreen2VertexSize : kScreenVertexSize;
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT,
-                             reinterpret_cast<void*>(ioff), static_cast<GLint>(voff / stride));
-    ++m_batchCount;
-    m_class = Class::None;
-    m_vertices.clear();
-    m_indices.clear();
-    m_vertexCount = 0;
 }
 
 void GraphicsDevice::SetGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
@@ -1028,7 +453,7 @@ void GraphicsDevice::Present() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window->NativeHandle()));
-    gl.applied.valid = false;
+    gl.ForgetApplied();
     glBindFramebuffer(GL_FRAMEBUFFER, gl.fbo);
     glViewport(0, 0, m_settings.width, m_settings.height);
     glEnable(GL_SCISSOR_TEST);

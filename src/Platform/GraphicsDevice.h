@@ -16,8 +16,14 @@ namespace Platform {
 //   depth test), rhw, an ARGB colour and one or two texture coordinate pairs.
 // - The game draws into an offscreen target of the configured size; Present scales it
 //   into the window keeping the aspect ratio and applies the gamma ramp.
-// - Draw calls are collected into batches and issued when a state changes, so many
-//   small quads with the same texture cost one call.
+// - Draw calls are collected into batches and issued when what OpenGL draws with
+//   changes, so many small quads with the same texture cost one call; a state set and
+//   set back, or one that has no effect on the draw, does not end a batch.
+// - Small textures share atlas textures of their format, their coordinates remapped on
+//   the way in, so switching between them does not end a batch either. A texture drawn
+//   wrap- or mirror-addressed, linearly filtered, from a second stage or with
+//   coordinates outside itself moves to a texture of its own for good: those draws need
+//   the edges of a texture of its own.
 
 enum class Primitive : int32_t { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
 
@@ -106,12 +112,18 @@ public:
     bool Lock(LockedRect& out, const Rect* rect = nullptr);
     void Unlock();
     bool IsLocked() const { return m_locked; }
+    // Whether the pixels live in a shared atlas texture.
+    bool InAtlas() const { return m_page >= 0; }
 
 private:
     friend class GraphicsDevice;
     Texture() = default;
     GraphicsDevice* m_device = nullptr;
-    uint32_t m_name = 0;
+    uint32_t m_name = 0; // its own OpenGL texture, none while in an atlas
+    // The atlas page and where texel (0, 0) lies in it; a border of one texel repeats
+    // the edges around it.
+    int m_page = -1;
+    int m_atlasX = 0, m_atlasY = 0;
     int m_width = 0, m_height = 0, m_pitch = 0;
     PixelFormat m_format = PixelFormat::Unknown;
     std::vector<uint8_t> m_pixels;
@@ -142,6 +154,11 @@ struct DeviceSettings {
     DepthFormat depthFormat = DepthFormat::D16;
     bool vsync = false;
     bool fullScreen = false;
+    // Small textures in shared atlases. On unless the environment sets
+    // KV2_TEXTURE_ATLAS=0, so a test run can compare both ways.
+    bool textureAtlas = TextureAtlasDefault();
+
+    static bool TextureAtlasDefault();
 };
 
 enum class CooperativeLevel { Ok, Lost, NotReset };
@@ -165,7 +182,8 @@ public:
     // calls until Reset.
     CooperativeLevel TestCooperativeLevel() const { return m_level; }
     void ForceCooperativeLevel(CooperativeLevel level) { m_level = level; }
-    // New size, formats or swap interval; textures and buffers stay.
+    // New size, formats or swap interval; textures and buffers stay. Atlasing turned
+    // off moves every texture out of the atlases.
     bool Reset(const DeviceSettings& settings);
     const DeviceSettings& Settings() const { return m_settings; }
     // Renderer, version and vendor strings for the report.
@@ -212,6 +230,8 @@ public:
 
     // Draw calls issued to OpenGL since the device was made (for benchmarks).
     uint64_t BatchCount() const { return m_batchCount; }
+    // Atlas textures made so far.
+    int AtlasPageCount() const;
 
 private:
     friend class Texture;
@@ -228,7 +248,19 @@ private:
     void FreeTarget();
     void Append(Primitive type, uint32_t primitiveCount, const uint8_t* vertices, uint32_t stride,
                 const uint16_t* indices, uint32_t minIndex, uint32_t vertexCount);
+    // Resolves the current states into what OpenGL must draw with; moves out of the
+    // atlas a texture they would draw in a way the atlas cannot.
+    void ResolveState();
+    // Sets OpenGL to the pending batch's states, changing only what differs.
     void ApplyState();
+    void ApplyScissor();
+    bool BatchUses(uint32_t name) const;
+    uint32_t GlName(const Texture& texture) const;
+    bool MakeOwnTexture(Texture& texture);
+    bool PlaceInAtlas(Texture& texture);
+    void UploadToAtlas(Texture& texture, const Rect& rect);
+    void MoveOutOfAtlas(Texture& texture);
+    void FreeAtlasSpot(Texture& texture);
     void Upload(Texture& texture, const Rect& rect);
     void Forget(Texture* texture);
 
@@ -242,6 +274,8 @@ private:
     uint32_t m_streamStride = 0;
     uint16_t m_gamma[3][256] = {};
     bool m_gammaDirty = true;
+    // The states changed since they were last resolved.
+    bool m_stateDirty = true;
     // The pending batch.
     Class m_class = Class::None;
     std::vector<uint8_t> m_vertices;

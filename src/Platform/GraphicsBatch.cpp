@@ -1,0 +1,578 @@
+// The graphics device's states and batches: state setting, what a batch draws with,
+// collecting draw calls and issuing them.
+#include "Platform/GraphicsDeviceImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+GLenum GlCompare(uint32_t f) {
+    switch (static_cast<CompareFunc>(f)) {
+    case CompareFunc::Never:
+        return GL_NEVER;
+    case CompareFunc::Less:
+        return GL_LESS;
+    case CompareFunc::Equal:
+        return GL_EQUAL;
+    case CompareFunc::LessEqual:
+        return GL_LEQUAL;
+    case CompareFunc::Greater:
+        return GL_GREATER;
+    case CompareFunc::NotEqual:
+        return GL_NOTEQUAL;
+    case CompareFunc::GreaterEqual:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
+    }
+}
+
+GLenum GlBlend(uint32_t f) {
+    switch (static_cast<BlendFactor>(f)) {
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::SrcColor:
+        return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DestColor:
+        return GL_DST_COLOR;
+    case BlendFactor::InvDestColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    default:
+        return GL_ONE;
+    }
+}
+
+bool Wraps(uint32_t address) {
+    return address == uint32_t(TextureAddress::Wrap) || address == uint32_t(TextureAddress::Mirror);
+}
+
+GLint GlAddress(int a) {
+    if (a == int(TextureAddress::Wrap))
+        return GL_REPEAT;
+    if (a == int(TextureAddress::Mirror))
+        return GL_MIRRORED_REPEAT;
+    return GL_CLAMP_TO_EDGE;
+}
+
+uint32_t VerticesOf(Primitive type, uint32_t count) {
+    switch (type) {
+    case Primitive::PointList:
+        return count;
+    case Primitive::LineList:
+        return count * 2;
+    case Primitive::LineStrip:
+        return count + 1;
+    case Primitive::TriangleList:
+        return count * 3;
+    case Primitive::TriangleStrip:
+    case Primitive::TriangleFan:
+        return count + 2;
+    }
+    return 0;
+}
+
+// Batches end at this many indices so one upload stays small.
+constexpr size_t kMaxBatchIndices = 3 * 16384;
+// Vertex data starts at multiples of both vertex sizes.
+constexpr size_t kVertexAlign = 252;
+constexpr int kTextureArg = int(TextureArg::Texture);
+constexpr int kDisable = int(TextureOp::Disable);
+
+// Operation and arguments of a stage's colour or alpha as the fragment shader reads
+// them: an argument its operation does not read is kAny.
+void Combine(uint32_t op, uint32_t arg1, uint32_t arg2, int out[3]) {
+    int o = static_cast<int>(op);
+    bool first = o == int(TextureOp::SelectArg1) || o == int(TextureOp::Modulate) || o == int(TextureOp::Modulate2X) ||
+                 o == int(TextureOp::Add);
+    bool second = o != int(TextureOp::SelectArg1);
+    out[0] = o;
+    out[1] = first ? static_cast<int>(arg1) : kAny;
+    out[2] = second ? static_cast<int>(arg2) : kAny;
+}
+
+// Whether the vertices' coordinate pair lies on the texture, give or take half a texel,
+// where the atlas border reads as clamping would.
+bool CoordinatesInside(const uint8_t* v, uint32_t count, uint32_t stride, int set, float slackU, float slackV) {
+    const uint32_t at = 20 + 8 * static_cast<uint32_t>(set);
+    if (stride < at + 8)
+        return true; // the pair is not given: it reads as zero
+    for (uint32_t i = 0; i < count; ++i, v += stride) {
+        float uv[2];
+        std::memcpy(uv, v + at, sizeof uv);
+        if (!(uv[0] >= -slackU && uv[0] <= 1.0f + slackU && uv[1] >= -slackV && uv[1] <= 1.0f + slackV))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+static_assert(sizeof(GlState) % sizeof(int) == 0, "GlState holds ints only");
+
+void GraphicsDevice::Impl::ForgetApplied() {
+    int* f = reinterpret_cast<int*>(&applied);
+    std::fill(f, f + sizeof applied / sizeof(int), kUnknown);
+    appliedValid = false;
+}
+
+void GraphicsDevice::SetRenderState(RenderState state, uint32_t value) {
+    int i = static_cast<int>(state);
+    if (i < 0 || i >= static_cast<int>(RenderState::Count) || m_state.rs[i] == value)
+        return;
+    m_state.rs[i] = value;
+    m_stateDirty = true;
+}
+
+uint32_t GraphicsDevice::GetRenderState(RenderState state) const {
+    int i = static_cast<int>(state);
+    return i >= 0 && i < static_cast<int>(RenderState::Count) ? m_state.rs[i] : 0;
+}
+
+void GraphicsDevice::SetTextureStageState(int stage, StageState state, uint32_t value) {
+    int i = static_cast<int>(state);
+    if (stage < 0 || stage > 1 || i < 0 || i >= static_cast<int>(StageState::Count) || m_state.ss[stage][i] == value)
+        return;
+    m_state.ss[stage][i] = value;
+    m_stateDirty = true;
+}
+
+uint32_t GraphicsDevice::GetTextureStageState(int stage, StageState state) const {
+    int i = static_cast<int>(state);
+    if (stage < 0 || stage > 1 || i < 0 || i >= static_cast<int>(StageState::Count))
+        return 0;
+    return m_state.ss[stage][i];
+}
+
+void GraphicsDevice::SetTexture(int stage, Texture* texture) {
+    if (stage < 0 || stage > 1 || m_state.tex[stage] == texture)
+        return;
+    m_state.tex[stage] = texture;
+    m_stateDirty = true;
+}
+
+Texture* GraphicsDevice::GetTexture(int stage) const { return stage >= 0 && stage <= 1 ? m_state.tex[stage] : nullptr; }
+
+void GraphicsDevice::SetVertexFormat(VertexFormat format) {
+    if (m_state.format == format)
+        return;
+    m_state.format = format;
+    m_stateDirty = true;
+}
+
+void GraphicsDevice::SetViewport(const Viewport& viewport) {
+    Viewport v = viewport;
+    v.x = std::clamp(v.x, 0, m_settings.width);
+    v.y = std::clamp(v.y, 0, m_settings.height);
+    v.width = std::clamp(v.width, 0, m_settings.width - v.x);
+    v.height = std::clamp(v.height, 0, m_settings.height - v.y);
+    bool moved =
+        v.x != m_viewport.x || v.y != m_viewport.y || v.width != m_viewport.width || v.height != m_viewport.height;
+    m_viewport = v;
+    m_stateDirty |= moved;
+}
+
+void GraphicsDevice::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
+    m_stream = buffer;
+    m_streamStride = stride;
+}
+
+void GraphicsDevice::ResolveState() {
+    Impl& gl = *m_impl;
+    const State& s = m_state;
+    auto rs = [&](RenderState r) { return s.rs[static_cast<int>(r)]; };
+    auto ss = [&](int st, StageState e) { return s.ss[st][static_cast<int>(e)]; };
+    const uint32_t uvSets = s.format == VertexFormat::Screen2 ? 2 : 1;
+
+    // Which stages run and read their texture, as the fragment shader evaluates them.
+    struct Use {
+        bool runs = false, samples = false;
+        int color[3] = {kAny, kAny, kAny}, alpha[3] = {kAny, kAny, kAny};
+        int uvSet = 0;
+    } use[2];
+    for (int st = 0; st < 2; ++st) {
+        Use& u = use[st];
+        bool reached = st == 0 || use[0].runs;
+        u.runs = reached && ss(st, StageState::ColorOp) != uint32_t(kDisable);
+        if (!u.runs) {
+            if (reached)
+                u.color[0] = kDisable;
+            continue;
+        }
+        Combine(ss(st, StageState::ColorOp), ss(st, StageState::ColorArg1), ss(st, StageState::ColorArg2), u.color);
+        if (ss(st, StageState::AlphaOp) == uint32_t(kDisable))
+            u.alpha[0] = kDisable;
+        else
+            Combine(ss(st, StageState::AlphaOp), ss(st, StageState::AlphaArg1), ss(st, StageState::AlphaArg2), u.alpha);
+        u.samples = u.color[1] == kTextureArg || u.color[2] == kTextureArg || u.alpha[1] == kTextureArg ||
+                    u.alpha[2] == kTextureArg;
+        uint32_t index = ss(st, StageState::TexCoordIndex);
+        u.uvSet = index < uvSets ? static_cast<int>(index) : 0;
+    }
+
+    // Draws the atlas cannot serve take the texture out of it.
+    Texture* t0 = s.tex[0];
+    Texture* t1 = s.tex[1];
+    if (use[1].samples && t1 && t1->m_page >= 0)
+        MoveOutOfAtlas(*t1);
+    if (use[0].samples && t0 && t0->m_page >= 0) {
+        bool wraps = Wraps(ss(0, StageState::AddressU)) || Wraps(ss(0, StageState::AddressV));
+        bool linear = ss(0, StageState::MagFilter) == uint32_t(TextureFilter::Linear) ||
+                      ss(0, StageState::MinFilter) == uint32_t(TextureFilter::Linear);
+        // Its remapped coordinates would be stage 1's too.
+        bool shared = use[1].samples && t1 && GlName(*t1) && use[1].uvSet == use[0].uvSet;
+        if (wraps || linear || shared)
+            MoveOutOfAtlas(*t0);
+    }
+
+    GlState& k = gl.wanted;
+    k.scissor[0] = m_viewport.x;
+    k.scissor[1] = m_viewport.y;
+    k.scissor[2] = m_viewport.width;
+    k.scissor[3] = m_viewport.height;
+    // Without the depth test nothing is written either.
+    k.depthOn = rs(RenderState::ZEnable) ? 1 : 0;
+    k.depthFunc = k.depthOn ? static_cast<int>(GlCompare(rs(RenderState::ZFunc))) : kAny;
+    k.depthMask = k.depthOn ? (rs(RenderState::ZWriteEnable) ? 1 : 0) : kAny;
+    k.blendOn = rs(RenderState::AlphaBlendEnable) ? 1 : 0;
+    k.blendFunc[0] = k.blendOn ? static_cast<int>(GlBlend(rs(RenderState::SrcBlend))) : kAny;
+    k.blendFunc[1] = k.blendOn ? static_cast<int>(GlBlend(rs(RenderState::DestBlend))) : kAny;
+    k.alphaFunc =
+        rs(RenderState::AlphaTestEnable) ? static_cast<int>(rs(RenderState::AlphaFunc)) : int(CompareFunc::Always);
+    bool compares = k.alphaFunc >= int(CompareFunc::Less) && k.alphaFunc <= int(CompareFunc::GreaterEqual);
+    k.alphaRef = compares ? static_cast<int>(rs(RenderState::AlphaRef) & 0xFF) : kAny;
+    k.vao = s.format == VertexFormat::Screen2 ? 1 : 0;
+    for (int st = 0; st < 2; ++st) {
+        const Use& u = use[st];
+        GlState::Stage& o = k.stage[st];
+        std::memcpy(o.color, u.color, sizeof o.color);
+        std::memcpy(o.alpha, u.alpha, sizeof o.alpha);
+        Texture* t = s.tex[st];
+        uint32_t name = t ? GlName(*t) : 0;
+        o.hasTexture = u.samples ? (name ? 1 : 0) : kAny;
+        bool reads = u.samples && name;
+        o.texture = reads ? static_cast<int>(name) : kAny;
+        o.uvSet = reads ? u.uvSet : kAny;
+        if (reads) {
+            auto address = [](uint32_t a) { return Wraps(a) ? static_cast<int>(a) : int(TextureAddress::Clamp); };
+            auto linear = [](uint32_t f) { return f == uint32_t(TextureFilter::Linear) ? 1 : 0; };
+            o.sampler[0] = address(ss(st, StageState::AddressU));
+            o.sampler[1] = address(ss(st, StageState::AddressV));
+            o.sampler[2] = linear(ss(st, StageState::MagFilter)) * 2 + linear(ss(st, StageState::MinFilter));
+        } else {
+            o.sampler[0] = o.sampler[1] = o.sampler[2] = kAny;
+        }
+    }
+
+    Impl::Remap& m = gl.remap;
+    m.on = use[0].samples && t0 && t0->m_page >= 0;
+    if (m.on) {
+        const float page = static_cast<float>(kAtlasPageSize);
+        m.set = use[0].uvSet;
+        m.su = static_cast<float>(t0->m_width) / page;
+        m.ou = static_cast<float>(t0->m_atlasX) / page;
+        m.sv = static_cast<float>(t0->m_height) / page;
+        m.ov = static_cast<float>(t0->m_atlasY) / page;
+        m.slackU = 0.5f / static_cast<float>(t0->m_width);
+        m.slackV = 0.5f / static_cast<float>(t0->m_height);
+    }
+    m_stateDirty = false;
+}
+
+bool GraphicsDevice::BatchUses(uint32_t name) const {
+    if (m_class == Class::None || name == 0)
+        return false;
+    const GlState& b = m_impl->batch;
+    return b.stage[0].texture == static_cast<int>(name) || b.stage[1].texture == static_cast<int>(name);
+}
+
+void GraphicsDevice::ApplyScissor() {
+    Impl& gl = *m_impl;
+    int want[4] = {m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height};
+    if (std::memcmp(want, gl.applied.scissor, sizeof want) == 0)
+        return;
+    std::memcpy(gl.applied.scissor, want, sizeof want);
+    // The target's row 0 is the game's top row, so the rectangle needs no flip.
+    glScissor(want[0], want[1], want[2], want[3]);
+}
+
+void GraphicsDevice::ApplyState() {
+    Impl& gl = *m_impl;
+    GlState& a = gl.applied;
+    const GlState& k = gl.batch;
+    if (!gl.appliedValid) {
+        glUseProgram(gl.program);
+        glUniform2f(gl.uScale, 2.0f / m_settings.width, 2.0f / m_settings.height);
+        glUniform1f(gl.uOffset, kPixelOffset);
+        glBindSampler(0, gl.samplers[0]);
+        glBindSampler(1, gl.samplers[1]);
+        gl.appliedValid = true;
+    }
+    // Only what differs from what OpenGL holds reaches it: every change costs the
+    // software rasteriser a copy of its state.
+    auto set = [](int& slot, int value) {
+        if (value == kAny || slot == value)
+            return false;
+        slot = value;
+        return true;
+    };
+    // A group of values set in one call: sent when a value that matters differs.
+    auto setGroup = [](int* slots, const int* values, int n) {
+        bool differs = false;
+        for (int i = 0; i < n; ++i)
+            differs |= values[i] != kAny && values[i] != slots[i];
+        if (differs)
+            std::copy(values, values + n, slots);
+        return differs;
+    };
+    if (setGroup(a.scissor, k.scissor, 4))
+        glScissor(k.scissor[0], k.scissor[1], k.scissor[2], k.scissor[3]);
+    if (set(a.depthOn, k.depthOn))
+        k.depthOn ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    if (set(a.depthFunc, k.depthFunc))
+        glDepthFunc(static_cast<GLenum>(k.depthFunc));
+    if (set(a.depthMask, k.depthMask))
+        glDepthMask(k.depthMask ? GL_TRUE : GL_FALSE);
+    if (set(a.blendOn, k.blendOn))
+        k.blendOn ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    if (setGroup(a.blendFunc, k.blendFunc, 2))
+        glBlendFunc(static_cast<GLenum>(k.blendFunc[0]), static_cast<GLenum>(k.blendFunc[1]));
+    if (set(a.alphaFunc, k.alphaFunc))
+        glUniform1i(gl.uAlphaFunc, k.alphaFunc);
+    if (set(a.alphaRef, k.alphaRef))
+        glUniform1i(gl.uAlphaRef, k.alphaRef);
+    for (int st = 0; st < 2; ++st) {
+        const GlState::Stage& ks = k.stage[st];
+        GlState::Stage& as = a.stage[st];
+        if (set(as.texture, ks.texture)) {
+            glActiveTexture(GL_TEXTURE0 + st);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(ks.texture));
+        }
+        if (set(as.hasTexture, ks.hasTexture))
+            glUniform1i(st == 0 ? gl.uHasTex0 : gl.uHasTex1, ks.hasTexture);
+        if (setGroup(as.color, ks.color, 3))
+            glUniform3i(st == 0 ? gl.uColor0 : gl.uColor1, ks.color[0], ks.color[1], ks.color[2]);
+        if (setGroup(as.alpha, ks.alpha, 3))
+            glUniform3i(st == 0 ? gl.uAlpha0 : gl.uAlpha1, ks.alpha[0], ks.alpha[1], ks.alpha[2]);
+        if (set(as.uvSet, ks.uvSet))
+            glUniform1i(st == 0 ? gl.uUvSet0 : gl.uUvSet1, ks.uvSet);
+        // Sampler objects keep their settings across Present.
+        if (setGroup(gl.samplerState[st], ks.sampler, 3)) {
+            GLuint smp = gl.samplers[st];
+            glSamplerParameteri(smp, GL_TEXTURE_WRAP_S, GlAddress(ks.sampler[0]));
+            glSamplerParameteri(smp, GL_TEXTURE_WRAP_T, GlAddress(ks.sampler[1]));
+            glSamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, (ks.sampler[2] & 2) ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, (ks.sampler[2] & 1) ? GL_LINEAR : GL_NEAREST);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (set(a.vao, k.vao))
+        glBindVertexArray(gl.vao[k.vao]);
+}
+
+void GraphicsDevice::BeginScene() {}
+
+void GraphicsDevice::EndScene() { Flush(); }
+
+void GraphicsDevice::Clear(bool target, bool depth, uint32_t argb, float z) {
+    Flush();
+    ApplyScissor();
+    GLbitfield bits = 0;
+    if (target) {
+        glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                     ((argb >> 24) & 0xFF) / 255.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        glDepthMask(GL_TRUE);
+        m_impl->applied.depthMask = 1;
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (bits)
+        glClear(bits);
+}
+
+void GraphicsDevice::DrawPrimitive(Primitive type, uint32_t startVertex, uint32_t primitiveCount) {
+    if (!m_stream || m_streamStride == 0)
+        return;
+    uint64_t need = (static_cast<uint64_t>(startVertex) + VerticesOf(type, primitiveCount)) * m_streamStride;
+    if (need > m_stream->m_data.size())
+        return;
+    Append(type, primitiveCount, m_stream->m_data.data() + static_cast<size_t>(startVertex) * m_streamStride,
+           m_streamStride, nullptr, 0, 0);
+}
+
+void GraphicsDevice::DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
+    if (!vertices || stride == 0)
+        return;
+    Append(type, primitiveCount, static_cast<const uint8_t*>(vertices), stride, nullptr, 0, 0);
+}
+
+void GraphicsDevice::DrawIndexedPrimitiveUP(Primitive type, uint32_t minIndex, uint32_t vertexCount,
+                                            uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
+                                            uint32_t stride) {
+    if (!vertices || !indices || stride == 0 || vertexCount == 0)
+        return;
+    Append(type, primitiveCount, static_cast<const uint8_t*>(vertices) + static_cast<size_t>(minIndex) * stride, stride,
+           indices, minIndex, vertexCount);
+}
+
+void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8_t* vertices, uint32_t stride,
+                            const uint16_t* indices, uint32_t minIndex, uint32_t vertexCount) {
+    if (primitiveCount == 0)
+        return;
+    Class cls = type == Primitive::PointList                                    ? Class::Points
+                : (type == Primitive::LineList || type == Primitive::LineStrip) ? Class::Lines
+                                                                                : Class::Triangles;
+    uint32_t refs = VerticesOf(type, primitiveCount);
+    uint32_t count = indices ? vertexCount : refs;
+    Impl& gl = *m_impl;
+    if (m_stateDirty)
+        ResolveState();
+    const Impl::Remap& remap = gl.remap;
+    if (remap.on && !CoordinatesInside(vertices, count, stride, remap.set, remap.slackU, remap.slackV)) {
+        MoveOutOfAtlas(*m_state.tex[0]);
+        ResolveState();
+    }
+    if (m_class != cls || !(gl.batch == gl.wanted) || m_indices.size() + refs * 3 > kMaxBatchIndices)
+        Flush();
+    m_class = cls;
+    gl.batch = gl.wanted;
+    uint32_t size = m_state.format == VertexFormat::Screen2 ? kScreen2VertexSize : kScreenVertexSize;
+    uint32_t base = m_vertexCount;
+    size_t at = m_vertices.size();
+    m_vertices.resize(at + static_cast<size_t>(count) * size);
+    if (stride == size) {
+        std::memcpy(m_vertices.data() + at, vertices, static_cast<size_t>(count) * size);
+    } else {
+        uint32_t n = std::min(stride, size);
+        for (uint32_t i = 0; i < count; ++i) {
+            std::memcpy(m_vertices.data() + at + static_cast<size_t>(i) * size,
+                        vertices + static_cast<size_t>(i) * stride, n);
+            if (n < size)
+                std::memset(m_vertices.data() + at + static_cast<size_t>(i) * size + n, 0, size - n);
+        }
+    }
+    if (remap.on) {
+        // Texel (0, 0) of the texture lies at (ou, ov) of the page.
+        uint8_t* uv = m_vertices.data() + at + 20 + 8 * remap.set;
+        for (uint32_t i = 0; i < count; ++i, uv += size) {
+            float c[2];
+            std::memcpy(c, uv, sizeof c);
+            c[0] = c[0] * remap.su + remap.ou;
+            c[1] = c[1] * remap.sv + remap.ov;
+            std::memcpy(uv, c, sizeof c);
+        }
+    }
+    m_vertexCount += count;
+    // Index of reference i of the primitive; out-of-range indices fall back to the first vertex.
+    auto ref = [&](uint32_t i) -> uint32_t {
+        if (!indices)
+            return base + i;
+        uint32_t v = indices[i];
+        return (v >= minIndex && v - minIndex < vertexCount) ? base + (v - minIndex) : base;
+    };
+    // A line whose ends coincide lights its pixel, as the game's renderer draws it:
+    // its end moves just past the pixel's edge.
+    auto line = [&](uint32_t a, uint32_t b) {
+        const uint8_t* pa = m_vertices.data() + static_cast<size_t>(a) * size;
+        const uint8_t* pb = m_vertices.data() + static_cast<size_t>(b) * size;
+        if (std::memcmp(pa, pb, 8) == 0) {
+            size_t end = m_vertices.size();
+            m_vertices.resize(end + size);
+            std::memcpy(m_vertices.data() + end, m_vertices.data() + static_cast<size_t>(b) * size, size);
+            float x;
+            std::memcpy(&x, m_vertices.data() + end, 4);
+            x += 0.55f;
+            std::memcpy(m_vertices.data() + end, &x, 4);
+            b = m_vertexCount++;
+        }
+        m_indices.push_back(a);
+        m_indices.push_back(b);
+    };
+    switch (type) {
+    case Primitive::PointList:
+    case Primitive::TriangleList:
+        for (uint32_t i = 0; i < refs; ++i)
+            m_indices.push_back(ref(i));
+        break;
+    case Primitive::LineList:
+        for (uint32_t i = 0; i < primitiveCount; ++i)
+            line(ref(2 * i), ref(2 * i + 1));
+        break;
+    case Primitive::LineStrip:
+        for (uint32_t i = 0; i < primitiveCount; ++i)
+            line(ref(i), ref(i + 1));
+        break;
+    case Primitive::TriangleStrip:
+        for (uint32_t i = 0; i < primitiveCount; ++i) {
+            bool odd = i & 1;
+            m_indices.push_back(ref(odd ? i + 1 : i));
+            m_indices.push_back(ref(odd ? i : i + 1));
+            m_indices.push_back(ref(i + 2));
+        }
+        break;
+    case Primitive::TriangleFan:
+        for (uint32_t i = 0; i < primitiveCount; ++i) {
+            m_indices.push_back(ref(0));
+            m_indices.push_back(ref(i + 1));
+            m_indices.push_back(ref(i + 2));
+        }
+        break;
+    }
+}
+
+void GraphicsDevice::Flush() {
+    if (m_class == Class::None || m_indices.empty()) {
+        m_class = Class::None;
+        m_vertices.clear();
+        m_indices.clear();
+        m_vertexCount = 0;
+        return;
+    }
+    Impl& gl = *m_impl;
+    ApplyState();
+    size_t vbytes = m_vertices.size(), ibytes = m_indices.size() * sizeof(uint32_t);
+    size_t voff = (gl.vboUsed + kVertexAlign - 1) / kVertexAlign * kVertexAlign;
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
+    if (voff + vbytes > kRingBytes) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+        voff = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(voff), static_cast<GLsizeiptr>(vbytes), m_vertices.data());
+    gl.vboUsed = voff + vbytes;
+    size_t ioff = gl.iboUsed;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
+    if (ioff + ibytes > kRingBytes) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+        ioff = 0;
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ioff), static_cast<GLsizeiptr>(ibytes),
+                    m_indices.data());
+    gl.iboUsed = ioff + ibytes;
+    GLenum mode = m_class == Class::Points ? GL_POINTS : m_class == Class::Lines ? GL_LINES : GL_TRIANGLES;
+    GLint stride = gl.batch.vao == 1 ? kScreen2VertexSize : kScreenVertexSize;
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT,
+                             reinterpret_cast<void*>(ioff), static_cast<GLint>(voff / stride));
+    ++m_batchCount;
+    m_class = Class::None;
+    m_vertices.clear();
+    m_indices.clear();
+    m_vertexCount = 0;
+}
+
+} // namespace Platform
