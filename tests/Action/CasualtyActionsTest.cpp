@@ -193,3 +193,37 @@ TEST_F(CasualtyTest, TheDecontaminationVehicleLetsItsPersonOutOnEachSide) {
     car->ProcessActions();
     EXPECT_EQ(car->GetActionCount(), 0);
 }
+
+TEST_F(CasualtyTest, ASwapToATypeThatCannotBeHadKeepsTheOldType) {
+    CPerson* p = Paramedic(1100, 1100, 4, true);
+    CPerson* injured = static_cast<CPerson*>(*p->m_hCarried);
+    auto find = g_WorldServices.findType;
+    g_WorldServices.findType = [find](int32_t kind, const std::string& name, const std::string& c) -> CBaseType* {
+        return name == "Paramedic" ? nullptr : find(kind, name, c);
+    };
+    ASSERT_TRUE(p->AddAction(0, 80, Order()));
+    Tick(2);
+    EXPECT_EQ(injured->m_ppLink, ambulance->m_ppHandle) << "the patient is delivered";
+    EXPECT_EQ(p->m_pType->m_pName, "ParamedicWithInjured");
+    g_WorldServices.findType = find;
+}
+
+TEST_F(CasualtyTest, AReleaseWithoutAFreePlaceKeepsThePersonInside) {
+    kv2w::CarTypeFile wall = Vehicle("Wall");
+    for (auto& footprint : wall.footprints)
+        footprint = kv2w::RectPolygon(-500, -500, 500, 500);
+    Make(Write(wall), 0, 1500, 2500);
+    kv2w::CarTypeFile f = Vehicle("F109-walled");
+    f.exits[2].present = true;
+    CCar* car = Make(Write(f), 2, 1500, 2500);
+    CPerson* person = Unit("Civil - Man1", 0, 0, kRoleCivilian);
+    person->AttachTo(car->m_ppHandle, true);
+    car->m_hCarried = person->m_ppHandle;
+    car->AddAction(4, 83);
+    car->ProcessActions();
+    EXPECT_EQ(person->m_iLayer, 1);
+    EXPECT_EQ(person->m_ppLink, car->m_ppHandle);
+    EXPECT_EQ(car->m_hCarried.Object(), person);
+    car->ProcessActions();
+    EXPECT_EQ(car->GetActionCount(), 0) << "the action ends normally";
+}

@@ -457,3 +457,71 @@ TEST_F(CrewTest, BoardingAndWaitingSurviveASavegame) {
         EXPECT_TRUE(run(true, n).first);
     }
 }
+
+TEST_F(CrewTest, VehicleActionsRefuseWhatIsNotAVehicle) {
+    CPerson* p = Unit("Firefighter", 1000, 1000);
+    CPerson* other = Unit("Firefighter", 1100, 1000);
+    struct Case {
+        int32_t number;
+        ActionArgs args;
+    };
+    const Case cases[] = {
+        {9, ActionArgs().Int(500)},
+        {10, ActionArgs().Int(500)},
+        {16, ActionArgs().Int(-1).Byte(0)},
+        {83, ActionArgs()},
+        {5, ActionArgs().Handle(other->m_ppHandle).Int(1100).Int(1000).Int(0)},
+        {142, ActionArgs().Handle(other->m_ppHandle).Int(1100).Int(1000).Int(1000).Int(1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_TRUE(p->AddAction(0, c.number, c.args));
+        p->AddAction(4, 34);
+        p->ProcessActions();
+        EXPECT_EQ(p->GetActionCount(), 0) << "cancelled";
+        EXPECT_EQ(p->m_iLayer, 0);
+    }
+}
+
+TEST_F(CrewTest, DoorsAndWaitingSurviveASavegame) {
+    // The doors saved while they are held open close on the same tick as without.
+    auto doors = [&](bool save) {
+        world->DeleteAllCars();
+        CCarType* type = DoorVehicle("F101");
+        CCar* car = Make(type, 2, 1000, 1000);
+        car->AddAction(0, 9, ActionArgs().Int(500));
+        int ticks = 0;
+        for (; ticks < 12; ++ticks)
+            Tick();
+        if (save) {
+            Platform::MemorySink sink;
+            Platform::BinaryWriter out(sink);
+            EXPECT_TRUE(car->SaveActions(out));
+            car->ClearActions();
+            car->SetAnimation(type->m_pOpen); // the car's own record keeps its posture
+            Platform::BinaryReader in = Platform::BinaryReader::FromMemory(sink.Data().data(), sink.Data().size());
+            EXPECT_TRUE(car->LoadActions(in));
+        }
+        ticks += RunOut(car, 100);
+        return std::make_pair(ticks, car->m_pActAnim == type->m_pStand);
+    };
+    EXPECT_EQ(doors(true), doors(false));
+    EXPECT_TRUE(doors(true).second);
+
+    CCar* car = Make(DoorVehicle("F101"), 2, 1000, 1000);
+    CPerson* p = Unit("Firefighter", 700, 700);
+    p->AddAction(0, 142, ActionArgs().Handle(car->m_ppHandle).Int(800).Int(1000).Int(700).Int(700));
+    Tick();
+    Platform::MemorySink sink;
+    Platform::BinaryWriter out(sink);
+    ASSERT_TRUE(p->SaveActions(out));
+    p->ClearActions();
+    Platform::BinaryReader in = Platform::BinaryReader::FromMemory(sink.Data().data(), sink.Data().size());
+    ASSERT_TRUE(p->LoadActions(in));
+    Tick();
+    EXPECT_EQ(p->GetActionNumber(), 142) << "still waiting for its vehicle";
+    car->SetPosition(800, 1000, false, 0);
+    Tick();
+    EXPECT_EQ(p->GetActionCount(), 0);
+    EXPECT_EQ(p->m_iLayer, 0);
+}
