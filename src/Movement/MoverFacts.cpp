@@ -143,7 +143,10 @@ bool HasShoveFlag(const CBaseObject*) { return false; }
 int32_t GetCurrentMissionNumber() { return g_pCurrentMission ? g_pCurrentMission->m_iMissionNumber : 0; }
 
 bool OnMoverBlocked(CBaseObject* mover, CBaseObject* blocker, int32_t index) {
-    return g_WorldServices.onMoverBlocked ? g_WorldServices.onMoverBlocked(mover, blocker, index) : true;
+    if (!g_pCurrentMission)
+        return true;
+    return g_pCurrentMission->OnMoverBlocked(mover ? mover->m_ppHandle : nullptr,
+                                             blocker ? blocker->m_ppHandle : nullptr, index);
 }
 
 bool GetActionTarget(CAction*, CBaseObject***, int32_t*) { return false; }

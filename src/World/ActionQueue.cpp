@@ -29,9 +29,15 @@ CMoveAction* AsMove(CAction* action) {
 void CBaseObject::DeleteAt(size_t index) {
     // The action is still queued while it is deleted: the movement destructor looks
     // at what runs next. The look-ahead must not keep pointing at it.
+    CAction* action = m_Actions[index];
     if (IPathQueueOwner* follower = PathOwner(this))
-        follower->ForgetAction(m_Actions[index]);
-    delete m_Actions[index];
+        follower->ForgetAction(action);
+    if (action == m_pRunning) {
+        // Its Start or Update is still on the stack: ProcessActions deletes it once the call returns.
+        m_bRunningRemoved = true;
+    } else {
+        delete action;
+    }
     m_Actions.erase(m_Actions.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -124,11 +130,45 @@ void CBaseObject::RemoveAction(CAction* action) {
 void CBaseObject::FinishAction() {
     if (m_Actions.empty())
         return;
-    DeleteAt(0);
+    FinishAt(0);
+}
+
+void CBaseObject::FinishAt(size_t index) {
+    DeleteAt(index);
     if (m_Actions.empty())
         m_Actions.shrink_to_fit();
     if (IPathQueueOwner* follower = PathOwner(this))
         follower->ResetMovementState();
+}
+
+int32_t CBaseObject::RunAction(CAction* action) {
+    m_pRunning = action;
+    m_bRunningRemoved = false;
+    int32_t status;
+    if (action->m_bStartPending) {
+        action->m_bStartPending = 0;
+        status = action->Start();
+    } else {
+        status = action->Update();
+    }
+    m_pRunning = nullptr;
+    if (m_bRunningRemoved) {
+        // The call cleared or replaced its own queue: its status belonged to it alone.
+        m_bRunningRemoved = false;
+        delete action;
+        return kStatusDropped;
+    }
+    return status;
+}
+
+bool CBaseObject::FinishRunAction(CAction* action) {
+    for (size_t i = 0; i < m_Actions.size(); ++i) {
+        if (m_Actions[i] == action) {
+            FinishAt(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t CBaseObject::GetActionNumber() const { return m_Actions.empty() ? -1 : m_Actions.front()->m_iNumber; }
@@ -146,17 +186,13 @@ bool CBaseObject::ProcessActions() {
             return true;
         }
         CAction* front = m_Actions.front();
-        int32_t status;
-        if (front->m_bStartPending) {
-            front->m_bStartPending = 0;
-            status = front->Start();
-        } else {
-            status = front->Update();
-        }
+        const int32_t status = RunAction(front);
         IPathQueueOwner* follower = PathOwner(this);
         switch (status) {
+        case kStatusDropped:
+            return true;
         case ActFinished:
-            FinishAction();
+            FinishRunAction(front);
             return true;
         case ActCancelled:
             ClearActions();
@@ -165,7 +201,7 @@ bool CBaseObject::ProcessActions() {
             ClearActions();
             return false;
         case ActFinishedRunNext:
-            FinishAction();
+            FinishRunAction(front);
             continue;
         case ActStopVehicle:
             ClearActions();
@@ -173,8 +209,7 @@ bool CBaseObject::ProcessActions() {
             AddAction(4, kActCrewGetOut, ActionArgs().Int(-1).Byte(0));
             return true;
         case ActRestart:
-            if (!m_Actions.empty())
-                m_Actions.front()->m_bStartPending = 1;
+            front->m_bStartPending = 1;
             return true;
         case ActFindPath:
             if (follower)

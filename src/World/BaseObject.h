@@ -219,6 +219,15 @@ private:
     void PointBeside(CBaseObject** target, int32_t direction, int32_t* outX, int32_t* outY, int32_t divisor);
     void InsertByMode(int32_t mode, CAction* action);
     void DeleteAt(size_t index);
+    void FinishAt(size_t index);
+    // Start or Update of the action; kStatusDropped when the call removed it from the queue.
+    int32_t RunAction(CAction* action);
+    // Finishes that action wherever it stands now; false when it is no longer queued.
+    bool FinishRunAction(CAction* action);
+    static constexpr int32_t kStatusDropped = -1000;
 
     std::vector<CAction*> m_Actions;
+    // The action whose call runs, kept alive when the call removes it from the queue.
+    CAction* m_pRunning = nullptr;
+    bool m_bRunningRemoved = false;
 };

@@ -19,7 +19,8 @@ struct SMissionCrater {
 };
 
 // What world objects and actions call in subsystems that are built beside them (the
-// type holder, the current mission, the world views). Each entry
+// type holder, the world views, the skills); the current mission's hooks are its own
+// operations. Each entry
 // is set by the subsystem that owns the service and may be empty while it does not
 // exist; the callers then do nothing and take the neutral value.
 struct WorldServices {
@@ -29,12 +30,6 @@ struct WorldServices {
     // The category of an object type (kind 1).
     std::function<std::string(const CBaseType* type)> objectTypeCategory;
 
-    // Hooks of the current mission (only called while one is current).
-    std::function<void(CBaseObject** owner)> onWaitDone;
-    std::function<void(CBaseObject** owner, int32_t value)> onAction8;
-    // The current mission's OnMoverBlocked hook.
-    std::function<bool(CBaseObject* mover, CBaseObject* blocker, int32_t index)> onMoverBlocked;
-
     // The screen operations of the world views: message and hint shown, message hidden.
     std::function<void(CLocation* screen)> onMessageShown;
     std::function<void(CLocation* screen)> onMessageHidden;
@@ -43,8 +38,6 @@ struct WorldServices {
     // Skill registry: the one skill object of an internal name ("Skill_Go"); null
     // while that skill class does not exist.
     std::function<CSkill*(const char* name)> findSkill;
-    // The current mission's AddMissionSkills hook.
-    std::function<void(CBaseObject** unit)> addMissionSkills;
     // Mission 3's crater, while that mission is current; false when it has none.
     std::function<bool(SMissionCrater* out)> missionCrater;
 };

@@ -10,6 +10,7 @@
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
 #include "World/WorldFixture.h"
+#include "support/HookMission.h"
 #include "support/TestSupport.h"
 
 using kv2test::ServicesScope;
@@ -152,7 +153,7 @@ TEST(ActionFactory, BuiltClassesAndTheRest) {
     EXPECT_EQ(wait->m_ppOwner, u->m_ppHandle);
     std::unique_ptr<CAction> freeze(CreateAction(61, u->m_ppHandle, ActionArgs().Int(149)));
     EXPECT_EQ(static_cast<CAction_Freeze*>(freeze.get())->m_iTicks, 2);
-    for (int32_t n : {0, 4, 8, 34, 56, 61, 77}) {
+    for (int32_t n : {0, 1, 2, 3, 4, 5, 8, 9, 10, 16, 22, 34, 43, 44, 56, 61, 77, 80, 81, 83, 137, 142}) {
         EXPECT_TRUE(HasActionClass(n)) << n;
         std::unique_ptr<CAction> empty(CreateEmptyAction(n, u->m_ppHandle));
         EXPECT_NE(empty, nullptr) << n;
@@ -174,20 +175,19 @@ TEST(ActionFactory, BuiltClassesAndTheRest) {
 
 TEST(Actions, WaitFreezeAndDisappear) {
     WorldScope w;
-    ServicesScope services;
     TestUnit* u = w.Add(kKindPerson, 10, 10);
+    kv2test::HookMission mission;
     int done = 0;
-    g_WorldServices.onWaitDone = [&](CBaseObject** owner) {
+    mission.onWaitDone = [&](CBaseObject** owner) {
         EXPECT_EQ(owner, u->m_ppHandle);
         ++done;
     };
     int removed = 0;
-    g_WorldServices.onAction8 = [&](CBaseObject**, int32_t value) {
-        EXPECT_EQ(value, 0);
+    mission.onAction8 = [&](CBaseObject**, CBaseObject** none) {
+        EXPECT_EQ(none, nullptr);
         ++removed;
     };
-    int mission = 0;
-    g_pCurrentMission = reinterpret_cast<CBaseMission*>(&mission);
+    g_pCurrentMission = &mission;
 
     u->AddAction(4, 4, ActionArgs().Int(150)); // 3 ticks
     int ticks = 0;

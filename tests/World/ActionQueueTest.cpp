@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@ struct Script {
     int updates = 0;
     bool canSave = true;
     bool deleted = false;
+    // Runs inside every Start and Update call, before the status is answered.
+    std::function<void()> during;
 };
 std::vector<Script> g_Scripts;
 constexpr int32_t kScripted = 28;
@@ -54,6 +58,8 @@ public:
     }
     Script& S() { return g_Scripts[static_cast<size_t>(m_iScript)]; }
     int32_t Next() {
+        if (std::function<void()> during = S().during)
+            during(); // may grow g_Scripts
         size_t k = static_cast<size_t>(S().starts + S().updates - 1);
         return k < S().statuses.size() ? S().statuses[k] : 0;
     }
@@ -182,7 +188,9 @@ protected:
     }
     // Queues a scripted action answering these statuses; its name is "s<index>".
     bool Queue(CBaseObject* o, int32_t mode, std::vector<int32_t> statuses) {
-        g_Scripts.push_back(Script{std::move(statuses)});
+        Script script;
+        script.statuses = std::move(statuses);
+        g_Scripts.push_back(std::move(script));
         return o->AddAction(mode, kScripted, ActionArgs().Int(static_cast<int32_t>(g_Scripts.size() - 1)));
     }
     static std::vector<std::string> Describe(const CBaseObject* o) {
@@ -287,6 +295,71 @@ TEST_F(QueueTest, StatusesActOnQueueAndAnswer) {
             EXPECT_EQ(wait->m_iTicks, 20);
         }
     }
+}
+
+TEST_F(QueueTest, AnActionThatReplacesItsOwnQueueOutlivesItsCallAndKeepsItsStatusToItself) {
+    struct Case {
+        const char* name;
+        int32_t mode; // -1 clears the queue without queueing
+        int32_t status;
+        Names queue;
+        int newStarts; // Start calls of the action queued during the call, in this tick
+        bool newPending;
+        bool oldPending;
+    };
+    const Case cases[] = {
+        {"replaced, finished", 0, ActFinished, {"s2"}, 0, true, false},
+        {"replaced, finished and run next", 0, ActFinishedRunNext, {"s2"}, 0, true, false},
+        {"replaced, cancelled", 0, ActCancelled, {"s2"}, 0, true, false},
+        {"replaced, removes the owner", 0, ActRemoveOwner, {"s2"}, 0, true, false},
+        {"replaced, restart", 0, ActRestart, {"s2"}, 0, true, false},
+        {"cleared, finished", -1, ActFinished, {}, 0, false, false},
+        {"kept by mode 5, finished", 5, ActFinished, {"s2"}, 0, true, false},
+        {"kept by mode 5, running", 5, ActRunning, {"s0", "s2"}, 0, true, false},
+        {"pushed in front, finished", 2, ActFinished, {"s2", "s1"}, 0, true, false},
+        {"pushed in front, run next", 2, ActFinishedRunNext, {"s2", "s1"}, 1, false, false},
+        {"pushed in front, restart", 2, ActRestart, {"s2", "s0", "s1"}, 0, true, true},
+        {"pushed in front, cancelled", 2, ActCancelled, {}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit->ClearActions();
+        g_Scripts.clear();
+        Queue(unit, 4, {c.status});
+        Queue(unit, 4, {0});
+        g_Scripts[0].during = [this, &c] {
+            if (c.mode < 0)
+                unit->ClearActions();
+            else
+                Queue(unit, c.mode, {0});
+        };
+        EXPECT_TRUE(unit->ProcessActions());
+        EXPECT_EQ(Describe(unit), c.queue);
+        EXPECT_EQ(g_Scripts[0].starts, 1);
+        const bool oldQueued = std::find(c.queue.begin(), c.queue.end(), "s0") != c.queue.end();
+        EXPECT_EQ(g_Scripts[0].deleted, !oldQueued);
+        if (c.mode >= 0) {
+            EXPECT_EQ(g_Scripts[2].starts, c.newStarts);
+            for (int32_t i = 0; i < unit->GetActionCount(); ++i) {
+                const auto* a = dynamic_cast<const ScriptedAction*>(unit->GetAction(i));
+                if (a && a->m_iScript == 2) {
+                    EXPECT_EQ(a->m_bStartPending != 0, c.newPending);
+                }
+                if (a && a->m_iScript == 0) {
+                    EXPECT_EQ(a->m_bStartPending != 0, c.oldPending);
+                }
+            }
+        }
+    }
+    // The action queued in the call runs from the next tick.
+    unit->ClearActions();
+    g_Scripts.clear();
+    Queue(unit, 4, {ActFinished});
+    g_Scripts[0].during = [this] { Queue(unit, 0, {ActFinished}); };
+    unit->ProcessActions();
+    unit->ProcessActions();
+    EXPECT_EQ(g_Scripts[1].starts, 1);
+    EXPECT_EQ(unit->GetActionCount(), 0);
 }
 
 TEST_F(QueueTest, StartUpdateAndRestart) {

@@ -2,11 +2,11 @@
 #include "Action/ActionFactory.h"
 
 #include "Action/ActionArgs.h"
+#include "Mission/BaseMission.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
 #include "World/Environment.h"
 #include "World/MovedObject.h"
-#include "World/WorldServices.h"
 
 KV2_REGISTER_ACTION(kActWait, CAction_Wait);
 
@@ -24,8 +24,8 @@ int32_t CAction_Wait::Start() {
 int32_t CAction_Wait::Update() {
     if (--m_iTicks > 0)
         return ActRunning;
-    if (g_pCurrentMission && g_WorldServices.onWaitDone)
-        g_WorldServices.onWaitDone(m_ppOwner);
+    if (g_pCurrentMission)
+        g_pCurrentMission->OnWaitDone(m_ppOwner);
     return ActFinished;
 }
 

@@ -320,8 +320,8 @@ void CCar::SetupSkills() {
                 m_aiSounds[slot][n++] = sound;
         m_aiSoundCount[slot] = n;
     }
-    if (g_pCurrentMission && g_WorldServices.addMissionSkills)
-        g_WorldServices.addMissionSkills(m_ppHandle);
+    if (g_pCurrentMission)
+        g_pCurrentMission->AddMissionSkills(m_ppHandle);
 }
 
 // ---- the plane's pass ----

@@ -243,8 +243,8 @@ bool CPerson::NextPathPoint(CPath* path) {
     int32_t& forward = m_bAlarmed ? m_iPath2Forward : m_iPathForward;
     const int32_t last = static_cast<int32_t>(path->m_Points.size()) - 1;
     auto ask = [&] {
-        if (g_pCurrentMission && g_PersonServices.onPathPointReached)
-            return g_PersonServices.onPathPointReached(m_ppHandle);
+        if (g_pCurrentMission)
+            return g_pCurrentMission->OnPathPointReached(m_ppHandle);
         return true;
     };
     if (path->m_bClosed) {

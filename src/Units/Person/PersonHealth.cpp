@@ -415,8 +415,8 @@ void CPerson::Injure(bool secondary, bool noBlood, bool critical) {
         SetHandle(nullptr, m_hCarried, m_iCarriedId);
     }
     // 16
-    if (g_pCurrentMission && g_PersonServices.onPersonTypeChanged)
-        g_PersonServices.onPersonTypeChanged(m_ppHandle);
+    if (g_pCurrentMission)
+        g_pCurrentMission->OnPersonTypeChanged(m_ppHandle);
 }
 
 void CPerson::InjureCritically() {

@@ -9,13 +9,10 @@ class CPerson;
 class CSkill;
 
 // What persons call in subsystems built beside them or above them: the skills, the
-// current mission's hooks, the houses' occupant lists and interiors, the sounds.
-// Each entry may be empty; the person then does the neutral thing. The mission hooks
-// are only called while a mission is current.
+// missions' own rules, the houses' occupant lists and interiors, the sounds.
+// Each entry may be empty; the person then does the neutral thing. The mission
+// entries are only called while a mission is current.
 struct PersonServices {
-    // Mission hooks.
-    std::function<bool(CBaseObject** person)> onPathPointReached;
-    std::function<void(CBaseObject** person)> onPersonTypeChanged;
     // Mission 13: the person stands inside the parliament.
     std::function<bool(CBaseObject** person)> isInsideParliament;
     // Mission 20: the transporter stands still.

@@ -1,6 +1,7 @@
 // CPerson: the skill lists by type and by lead link, and the way back to a base type.
 #include "Units/Person/Person.h"
 
+#include "Mission/BaseMission.h"
 #include "Shell/Shell.h"
 #include "Units/Person/PersonServices.h"
 #include "Units/Person/PersonType.h"
@@ -295,8 +296,8 @@ void CPerson::SetupSkills() {
                 m_aiSounds[i][n++] = sound;
         m_aiSoundCount[i] = n;
     }
-    if (g_pCurrentMission && g_WorldServices.addMissionSkills)
-        g_WorldServices.addMissionSkills(m_ppHandle);
+    if (g_pCurrentMission)
+        g_pCurrentMission->AddMissionSkills(m_ppHandle);
 }
 
 void CPerson::RevertToBaseType() {

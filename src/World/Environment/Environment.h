@@ -81,6 +81,8 @@ struct SLevelSettings {
 struct SEnvironmentHooks {
     // The current screen rebuilds its selection after a selected unit was deleted.
     void (*rebuildSelection)(uint8_t flag) = nullptr;
+    // The number of units in the current screen's selection.
+    int32_t (*selectionCount)() = nullptr;
     // The first fire engine appeared while the game screen is current; the minimap
     // shows itself when its mode is 2 or 3.
     void (*firstF101Created)() = nullptr;

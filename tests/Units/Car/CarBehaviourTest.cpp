@@ -7,6 +7,7 @@
 #include "Units/Object/Object.h"
 #include "Units/WaterStream.h"
 #include "World/Material.h"
+#include "support/HookMission.h"
 
 #include <cmath>
 
@@ -76,11 +77,13 @@ TEST_F(CarTest, SetupSkillsTakesWhatTheRegistryHasWithTheSounds) {
         return std::string(name) == "Skill_Go" ? reinterpret_cast<CSkill*>(&go) : nullptr;
     };
     CBaseObject** told = nullptr;
-    g_WorldServices.addMissionSkills = [&](CBaseObject** unit) {
+    auto hooks = std::make_unique<kv2test::HookMission>();
+    hooks->addMissionSkills = [&](CBaseObject** unit) {
         told = unit;
         static_cast<CMovedObject*>(*unit)->AddSkill(reinterpret_cast<CSkill*>(&mission), {-1});
     };
-    StartMission();
+    this->mission = std::move(hooks);
+    g_pCurrentMission = this->mission.get();
     CCar* car = Make(Type("F101"), 2, 500, 500);
     ASSERT_EQ(car->m_iSkillCount, 2);
     EXPECT_EQ(car->GetSkill(0), reinterpret_cast<CSkill*>(&go));

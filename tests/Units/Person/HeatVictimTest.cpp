@@ -1,5 +1,6 @@
 // A civilian near a fire, run tick by tick through the world: it flees from the heat,
 // falls injured without blood and is counted once.
+#include "Action/Actions/BehaviourActions.h"
 #include "Units/Person/PersonFixture.h"
 
 namespace kv2test {
@@ -25,8 +26,10 @@ TEST_F(HeatVictim, ACivilianHitByHeatFleesFallsInjuredAndIsCounted) {
         if (fledAt < 0 && civil->GetActionNumber() == 3) {
             fledAt = tick;
             // Away from the fire: to the right.
-            EXPECT_EQ(Recorded(civil, 0)->values[0], 90);
-            EXPECT_EQ(Recorded(civil, 0)->values[1], 3);
+            const auto* flee = dynamic_cast<const CAction_Flee*>(civil->GetFrontAction());
+            ASSERT_NE(flee, nullptr);
+            EXPECT_EQ(flee->m_fAngle, 90.0f);
+            EXPECT_EQ(flee->m_iSlot, 3);
         }
         if (civil->m_bInjured)
             fellAt = tick;

@@ -1,4 +1,6 @@
+#include "Action/Actions/BehaviourActions.h"
 #include "Units/Person/PersonFixture.h"
+#include "support/HookMission.h"
 
 #include "Action/MoveAction.h"
 #include "World/GazerTarget.h"
@@ -23,12 +25,14 @@ protected:
 };
 
 TEST_F(PersonBehaviour, PathPointSequencesAskTheMissionOnlyAtTheTurnsOfAnOpenPath) {
-    StartMission();
+    auto mission = std::make_unique<kv2test::HookMission>();
     int asked = 0;
-    g_PersonServices.onPathPointReached = [&](CBaseObject**) {
+    mission->onPathPointReached = [&](CBaseObject**) {
         ++asked;
         return true;
     };
+    m_pMission = std::move(mission);
+    g_pCurrentMission = m_pMission.get();
     struct Case {
         bool closed;
         int count;
@@ -84,8 +88,10 @@ TEST_F(PersonBehaviour, AWalkerGoesToItsPointWaitsAndIsHeldByTheMission) {
     EXPECT_NEAR(GoTarget(p, 0).y, 700.0f, 0.01f);
 
     // At the idle mark a mission may hold it.
-    StartMission();
-    g_PersonServices.onPathPointReached = [](CBaseObject**) { return false; };
+    auto holding = std::make_unique<kv2test::HookMission>();
+    holding->onPathPointReached = [](CBaseObject**) { return false; };
+    m_pMission = std::move(holding);
+    g_pCurrentMission = m_pMission.get();
     p->ClearActions();
     p->AddAction(4, kActIdle);
     p->FollowPath(true); // 2 -> turn at the end: the mission is asked
@@ -103,8 +109,10 @@ TEST_F(PersonBehaviour, FlightTakesTheHighestSlotAndIgnoresWhatTheRoleIgnores) {
     civil->AddPushVector(5, 900, 1000, 1000);
     civil->Update();
     ASSERT_EQ(Queue(civil), std::vector<int32_t>{3});
-    EXPECT_EQ(Recorded(civil, 0)->values[1], 5);
-    EXPECT_EQ(Recorded(civil, 0)->values[0], 90) << "pushed from the left: flees to the right";
+    const auto* flee = dynamic_cast<const CAction_Flee*>(civil->GetFrontAction());
+    ASSERT_NE(flee, nullptr);
+    EXPECT_EQ(flee->m_iSlot, 5);
+    EXPECT_EQ(flee->m_fAngle, 90.0f) << "pushed from the left: flees to the right";
 
     CGangster* hostile = MakeHostile("Mafioso", 99, 2000, 1000);
     hostile->AddPushVector(3, 2000, 1100, 10);

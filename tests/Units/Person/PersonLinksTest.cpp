@@ -1,4 +1,5 @@
 #include "Units/Person/PersonFixture.h"
+#include "support/HookMission.h"
 
 #include "Action/MoveAction.h"
 #include "Units/Car/Car.h"
@@ -87,7 +88,8 @@ TEST_F(PersonLinks, SetupSkillsTakesTheSkillsThatExistWithTheirSounds) {
         return n == "CSkill_Go" ? go : n == "CSkill_EnterCar" ? car : nullptr;
     };
     int missionSkills = 0;
-    g_WorldServices.addMissionSkills = [&](CBaseObject**) { ++missionSkills; };
+    auto mission = std::make_unique<kv2test::HookMission>();
+    mission->addMissionSkills = [&](CBaseObject**) { ++missionSkills; };
     CPerson* p = Make("Doctor", kRolePlayer, 500, 500);
     ASSERT_EQ(p->m_iSkillCount, 2);
     EXPECT_EQ(p->GetSkill(0), go);
@@ -97,7 +99,8 @@ TEST_F(PersonLinks, SetupSkillsTakesTheSkillsThatExistWithTheirSounds) {
     EXPECT_EQ(p->GetSkill(1), car);
     EXPECT_EQ(p->m_aiSoundCount[1], 2);
     EXPECT_EQ(missionSkills, 0) << "only while a mission is current";
-    StartMission();
+    m_pMission = std::move(mission);
+    g_pCurrentMission = m_pMission.get();
     p->SetupSkills();
     EXPECT_EQ(missionSkills, 1);
 }

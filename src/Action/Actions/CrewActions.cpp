@@ -1,0 +1,389 @@
+// Boarding a vehicle, taking a seat at its door, waiting for it and getting out.
+#include "Action/Actions/CrewActions.h"
+#include "Action/ActionFactory.h"
+
+#include <cstdlib>
+#include <strings.h>
+
+#include "Action/ActionArgs.h"
+#include "Mission/BaseMission.h"
+#include "Platform/Stream.h"
+#include "Shell/Shell.h"
+#include "Units/Car/Car.h"
+#include "Units/Car/CarType.h"
+#include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
+#include "World/Environment.h"
+#include "World/Spot.h"
+
+namespace {
+constexpr int32_t kActEnterCar = 5;
+constexpr int32_t kActOpenDoors = 9;
+constexpr int32_t kActOpenRearDoor = 10;
+constexpr int32_t kActSeatInCar = 137;
+constexpr int32_t kActWaitForCar = 142;
+constexpr int32_t kSafetyNetTeam = 51; // "FirefightersWithSafetyNet"
+constexpr int32_t kF108 = 7;
+constexpr int32_t kLandingSpot = 1;
+constexpr int32_t kDoorReach = 40;
+
+int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
+int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
+
+// Strictly closer than reach on both axes.
+bool Near(const CBaseObject& o, int32_t x, int32_t y, int32_t reach) {
+    return std::abs(IntX(o) - x) < reach && std::abs(IntY(o) - y) < reach;
+}
+
+CCar* CarOf(CBaseObject* object) {
+    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
+}
+
+CPerson* PersonOf(CBaseObject* object) {
+    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
+}
+
+bool TypeNamed(const CBaseObject* object, const char* name) {
+    return object && object->m_pType && strcasecmp(object->m_pType->m_pName.c_str(), name) == 0;
+}
+
+bool ShowsLandedOrOpen(const CCar& car) {
+    const CCarType* type = car.GetCarType();
+    return type && car.m_pActAnim && (car.m_pActAnim == type->m_pLanded || car.m_pActAnim == type->m_pOpen);
+}
+
+// Any seat holds a person of one of the type names.
+bool SeatHolds(const CCar& car, std::initializer_list<const char*> names) {
+    for (int32_t seat = 0; seat < car.m_iCrew && seat < static_cast<int32_t>(car.m_pCrew.size()); ++seat) {
+        const CBaseObject* p = car.m_pCrew[static_cast<size_t>(seat)].Object();
+        for (const char* name : names)
+            if (TypeNamed(p, name))
+                return true;
+    }
+    return false;
+}
+
+// The paramedic and doctor rules of the ambulances.
+bool SeatRulesAllow(const CCar& car, const CPerson& person) {
+    if (!car.IsType("F201") && !car.IsType("F203"))
+        return true;
+    if (TypeNamed(&person, "Paramedic") || TypeNamed(&person, "ParamedicWithInjured"))
+        return !SeatHolds(car, {"ParamedicWithInjured", "Paramedic"});
+    if (TypeNamed(&person, "Doctor"))
+        return !SeatHolds(car, {"Doctor"});
+    return true;
+}
+
+int32_t FrameCount(const CMovedObject& unit) {
+    return unit.m_pActAnim ? GetGraphicFrameCount((*unit.m_pActAnim)[static_cast<size_t>(unit.m_cActDir & 15)]) : 0;
+}
+
+// Takes the vehicle's handle as a kind-3 table target.
+void SaveVehicle(Platform::BinaryWriter& out, CBaseObject** vehicle, int32_t id) {
+    SaveTableTarget(out, kKindCar, vehicle, id);
+}
+} // namespace
+
+KV2_REGISTER_ACTION(kActEnterCar, CAction_EnterCar);
+KV2_REGISTER_ACTION(kActSeatInCar, CAction_SeatInCar);
+KV2_REGISTER_ACTION(kActWaitForCar, CAction_WaitForCar);
+KV2_REGISTER_ACTION(kActCrewGetOut, CAction_CrewGetOut);
+
+bool IsVehicleAccessible(const CCar& car, bool boarding) {
+    if (car.IsType("F203") || car.IsType("F304") || car.IsType("Civil - Helicopter") ||
+        (boarding && car.IsType("F203WithInjured")))
+        return ShowsLandedOrOpen(car);
+    if (car.m_pType && car.m_pType->m_pName == "F116") {
+        const CEnvironment* world = GetCurrentWorld();
+        const int32_t x = IntX(car), y = IntY(car);
+        const CSpot* spot = world ? world->FindSpotAt(kLandingSpot, x, y) : nullptr;
+        return spot && spot->m_aiPoints[1][0] == x && spot->m_aiPoints[1][1] == y;
+    }
+    return true;
+}
+
+int32_t GetSelectionCount() {
+    if (g_EnvironmentHooks.selectionCount)
+        return g_EnvironmentHooks.selectionCount();
+    CEnvironment* world = GetCurrentWorld();
+    if (!world)
+        return 0;
+    int32_t count = 0;
+    for (CObjectTable<CBaseObject>* table : {&world->Cars(), &world->Persons()})
+        for (int32_t i = 0; i < table->GetHighWater(); ++i)
+            if (const auto* unit = dynamic_cast<const CMovedObject*>(table->At(i)); unit && unit->m_bSelected)
+                ++count;
+    return count;
+}
+
+// ---- 5: boarding ----
+
+CAction_EnterCar::CAction_EnterCar(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
+    m_hVehicle = args.Handle(&m_iVehicleId);
+    m_iVehicleX = args.Int();
+    m_iVehicleY = args.Int();
+    m_iDoorCount = args.Int();
+    for (int32_t i = 0; i < m_iDoorCount && i < 2; ++i) {
+        m_aiDoor[i][0] = args.Int();
+        m_aiDoor[i][1] = args.Int();
+    }
+}
+
+CBaseObject** CAction_EnterCar::GetTargetHandle(int32_t* id) const {
+    if (id)
+        *id = m_iVehicleId;
+    return m_hVehicle;
+}
+
+CCar* CAction_EnterCar::BoardingTest() const {
+    CPerson* person = PersonOf(GetOwner());
+    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
+    if (!person || !car || person->m_iLayer == 1 || car->m_iLayer == 1)
+        return nullptr;
+    if (IntX(*car) != m_iVehicleX || IntY(*car) != m_iVehicleY)
+        return nullptr;
+    if (m_iDoorCount > 0 && !Near(*person, m_aiDoor[0][0], m_aiDoor[0][1], kDoorReach) &&
+        !(m_iDoorCount > 1 && Near(*person, m_aiDoor[1][0], m_aiDoor[1][1], kDoorReach)))
+        return nullptr;
+    if (!car->SeatsMade() || car->IsCarFull() || !SeatRulesAllow(*car, *person) || !IsVehicleAccessible(*car, true))
+        return nullptr;
+    return car;
+}
+
+int32_t CAction_EnterCar::Start() {
+    CCar* car = BoardingTest();
+    if (!car)
+        return ActCancelled;
+    CPerson* person = PersonOf(GetOwner());
+    const CPersonType* type = person->GetPersonType();
+    if (type && type->m_iTypeNumber == kSafetyNetTeam && !m_bPrepared) {
+        // The team takes its place at the door first; Start runs again after it.
+        m_bPrepared = 1;
+        m_bStartPending = 1;
+        person->AddAction(2, kActSeatInCar, ActionArgs().Byte(0).Int(IntX(*person)).Int(IntY(*person)));
+        return ActRunning;
+    }
+    const CCarType* carType = car->GetCarType();
+    const bool open =
+        carType && car->m_pActAnim && (car->m_pActAnim == carType->m_pOpen || car->m_pActAnim == carType->m_pOpening);
+    if (!open) {
+        const bool rear = carType && carType->m_iTypeNumber == kF108;
+        car->AddAction(0, rear ? kActOpenRearDoor : kActOpenDoors, ActionArgs().Int(500));
+    }
+    return ActRunning;
+}
+
+int32_t CAction_EnterCar::Update() {
+    CCar* car = BoardingTest();
+    if (!car)
+        return ActCancelled;
+    CPerson* person = PersonOf(GetOwner());
+    if (person->GetLeader()) {
+        person->ReleaseLead(false);
+        car->EnterCar(m_ppOwner);
+        return ActCancelled;
+    }
+    const bool selected = person->m_bSelected != 0;
+    car->EnterCar(m_ppOwner);
+    if (selected) {
+        if (GetSelectionCount() == 1) {
+            car->m_bSelected = 1;
+            car->m_iSelectCandidate = 0;
+        }
+        person->m_bSelected = 0;
+        person->m_dwLastCry = 0;
+        if (g_EnvironmentHooks.rebuildSelection)
+            g_EnvironmentHooks.rebuildSelection(0);
+    }
+    // Seated: the person's own queue has nothing left to do.
+    return ActCancelled;
+}
+
+bool CAction_EnterCar::Save(Platform::BinaryWriter& out) {
+    if (!CAction::Save(out))
+        return false;
+    SaveVehicle(out, m_hVehicle, m_iVehicleId);
+    out.I32(m_iVehicleX);
+    out.I32(m_iVehicleY);
+    out.I32(m_iDoorCount);
+    SaveInts(out, &m_aiDoor[0][0], 4);
+    out.U8(m_bPrepared);
+    return true;
+}
+
+bool CAction_EnterCar::Load(Platform::BinaryReader& in) {
+    if (!CAction::Load(in))
+        return false;
+    LoadTableTarget(in, kKindCar, m_hVehicle, &m_iVehicleId);
+    m_iVehicleX = in.I32();
+    m_iVehicleY = in.I32();
+    m_iDoorCount = in.I32();
+    LoadInts(in, &m_aiDoor[0][0], 4);
+    m_bPrepared = in.U8();
+    if (in.Ok() && (m_iDoorCount < 0 || m_iDoorCount > 2))
+        in.Fail();
+    return in.Ok();
+}
+
+// ---- 137: at the door ----
+
+CAction_SeatInCar::CAction_SeatInCar(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
+    m_cMode = args.Byte();
+    if (m_cMode == 0) {
+        m_iX = args.Int();
+        m_iY = args.Int();
+    }
+}
+
+bool CAction_SeatInCar::AtPlace(const CPerson& person) const {
+    return m_cMode != 0 || (std::abs(IntX(person) - m_iX) <= 5 && std::abs(IntY(person) - m_iY) <= 5);
+}
+
+int32_t CAction_SeatInCar::Start() {
+    CPerson* person = PersonOf(GetOwner());
+    if (!person || !AtPlace(*person))
+        return ActCancelled;
+    if (!m_bTurned) {
+        m_bStartPending = 1;
+        person->AddAction(2, kActTurn, ActionArgs().Double(0.0).Double(0.0).Int(0).Int(1).Int(0));
+        m_bTurned = 1;
+        return ActRunning;
+    }
+    const CPersonType* type = person->GetPersonType();
+    person->SetAnimation(type ? type->m_pUse : nullptr);
+    person->SetDirection(0);
+    if (m_cMode == 1) {
+        person->m_iFrame = 0;
+        person->m_iPlayMode = 3;
+    } else {
+        const int32_t frames = FrameCount(*person);
+        person->m_iFrame = frames > 0 ? frames - 1 : 0;
+        person->m_iPlayMode = 5;
+    }
+    return ActRunning;
+}
+
+int32_t CAction_SeatInCar::Update() {
+    CPerson* person = PersonOf(GetOwner());
+    if (!person || !AtPlace(*person))
+        return ActCancelled;
+    const int32_t frames = FrameCount(*person);
+    if (m_cMode == 1 ? person->m_iFrame < frames - 1 : person->m_iFrame > 0)
+        return ActRunning;
+    person->m_iPlayMode = 0;
+    if (m_cMode == 1) {
+        person->SetStayAnimation();
+        person->m_iPlayMode = 1;
+        person->m_iFrame = 0;
+    }
+    return ActFinished;
+}
+
+bool CAction_SeatInCar::Save(Platform::BinaryWriter& out) {
+    if (!CAction::Save(out))
+        return false;
+    out.U8(m_cMode);
+    out.U8(m_bTurned);
+    out.I32(m_iX);
+    out.I32(m_iY);
+    return true;
+}
+
+bool CAction_SeatInCar::Load(Platform::BinaryReader& in) {
+    if (!CAction::Load(in))
+        return false;
+    m_cMode = in.U8();
+    m_bTurned = in.U8();
+    m_iX = in.I32();
+    m_iY = in.I32();
+    return in.Ok();
+}
+
+// ---- 142: waiting for the vehicle ----
+
+CAction_WaitForCar::CAction_WaitForCar(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
+    m_hVehicle = args.Handle(&m_iVehicleId);
+    m_iArrivalX = args.Int();
+    m_iArrivalY = args.Int();
+    m_iWaitX = args.Int();
+    m_iWaitY = args.Int();
+}
+
+CBaseObject** CAction_WaitForCar::GetTargetHandle(int32_t* id) const {
+    if (id)
+        *id = m_iVehicleId;
+    return m_hVehicle;
+}
+
+int32_t CAction_WaitForCar::Update() {
+    const CBaseObject* person = GetOwner();
+    const CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
+    if (!person || !car || car->m_iLayer == 1 || !Near(*person, m_iWaitX, m_iWaitY, kDoorReach))
+        return ActCancelled;
+    return IntX(*car) == m_iArrivalX && IntY(*car) == m_iArrivalY ? ActFinished : ActRunning;
+}
+
+bool CAction_WaitForCar::Save(Platform::BinaryWriter& out) {
+    if (!CAction::Save(out))
+        return false;
+    SaveVehicle(out, m_hVehicle, m_iVehicleId);
+    out.I32(m_iWaitX);
+    out.I32(m_iWaitY);
+    out.I32(m_iArrivalX);
+    out.I32(m_iArrivalY);
+    return true;
+}
+
+bool CAction_WaitForCar::Load(Platform::BinaryReader& in) {
+    if (!CAction::Load(in))
+        return false;
+    LoadTableTarget(in, kKindCar, m_hVehicle, &m_iVehicleId);
+    m_iWaitX = in.I32();
+    m_iWaitY = in.I32();
+    m_iArrivalX = in.I32();
+    m_iArrivalY = in.I32();
+    return in.Ok();
+}
+
+// ---- 16: getting out ----
+
+CAction_CrewGetOut::CAction_CrewGetOut(CBaseObject** owner, ActionArgReader& args)
+    : CAction(owner), m_iSeat(args.Int()), m_bPlayerUnitsOnly(args.Byte()) {}
+
+int32_t CAction_CrewGetOut::Update() {
+    CCar* car = CarOf(GetOwner());
+    if (!car || !car->SeatsMade() || !IsVehicleAccessible(*car, false))
+        return ActCancelled;
+    if (m_iSeat != -1) {
+        car->CrewGetOut(m_iSeat);
+        return ActFinished;
+    }
+    const bool boat = car->m_pType && car->m_pType->m_pName == "F116";
+    const int32_t mission = g_pCurrentMission ? g_pCurrentMission->m_iMissionNumber : 0;
+    for (int32_t seat = 0; seat < car->m_iCrew; ++seat) {
+        const CPerson* person = PersonOf(car->m_pCrew[static_cast<size_t>(seat)].Object());
+        if (!person)
+            continue;
+        if (!boat && m_bPlayerUnitsOnly && person->m_iRole != kRolePlayer &&
+            !(mission == 2 && person->m_pName == "the_bitch"))
+            continue;
+        car->CrewGetOut(seat);
+    }
+    return ActFinished;
+}
+
+bool CAction_CrewGetOut::Save(Platform::BinaryWriter& out) {
+    if (!CAction::Save(out))
+        return false;
+    out.I32(m_iSeat);
+    out.U8(m_bPlayerUnitsOnly);
+    return true;
+}
+
+bool CAction_CrewGetOut::Load(Platform::BinaryReader& in) {
+    if (!CAction::Load(in))
+        return false;
+    m_iSeat = in.I32();
+    m_bPlayerUnitsOnly = in.U8();
+    return in.Ok();
+}
