@@ -25,6 +25,49 @@ SSavegameHooks g_SavegameHooks;
 
 namespace {
 
+// Bytes read in place, without a copy.
+class SpanSource : public Platform::ByteSource {
+public:
+    SpanSource(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
+    int64_t Read(void* dst, size_t size) override {
+        const size_t n = std::min(size, m_Size - m_Pos);
+        std::memcpy(dst, m_pData + m_Pos, n);
+        m_Pos += n;
+        return static_cast<int64_t>(n);
+    }
+
+private:
+    const uint8_t* m_pData;
+    size_t m_Size;
+    size_t m_Pos = 0;
+};
+
+// Collects the many small writes of the records into large ones for the gzip layer.
+class BufferedSink : public Platform::ByteSink {
+public:
+    explicit BufferedSink(Platform::GzOutput& file) : m_File(file) { m_Buffer.reserve(kSize); }
+    bool Write(const void* src, size_t size) override {
+        if (m_Buffer.size() + size > kSize && !Flush())
+            return false;
+        if (size > kSize)
+            return m_File.Write(src, size);
+        const auto* p = static_cast<const uint8_t*>(src);
+        m_Buffer.insert(m_Buffer.end(), p, p + size);
+        return true;
+    }
+    bool Close() override { return Flush() && m_File.Close(); }
+    bool Flush() {
+        const bool ok = m_Buffer.empty() || m_File.Write(m_Buffer.data(), m_Buffer.size());
+        m_Buffer.clear();
+        return ok;
+    }
+
+private:
+    static constexpr size_t kSize = size_t{1} << 18;
+    Platform::GzOutput& m_File;
+    std::vector<uint8_t> m_Buffer;
+};
+
 // A savegame larger than this is not one: the reader stops instead of filling memory.
 constexpr size_t kMaxSavegameBytes = size_t{512} << 20;
 
@@ -175,7 +218,8 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
         ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
         return false;
     }
-    Platform::BinaryWriter out(file);
+    BufferedSink buffered(file);
+    Platform::BinaryWriter out(buffered);
     out.I32(kSavegameVersion);
     out.Zeros(kSavegameHeaderSize - 4);
     out.I32(mission->m_iMissionNumber);
@@ -212,7 +256,8 @@ bool LoadGame(const char* name, bool fullPath) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
-    Platform::BinaryReader in = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
+    SpanSource source(bytes.data(), bytes.size());
+    Platform::BinaryReader in(source);
     if (ReadVersion(in) != kSavegameVersion) {
         ShowWarning(0, "Obsolete savegame file %s.", path.c_str());
         return false;
@@ -222,7 +267,8 @@ bool LoadGame(const char* name, bool fullPath) {
     bool intact = ReadHeaderFields(in, header) && in.Skip(kThumbnailBytes);
     if (intact) {
         const size_t blocks = static_cast<size_t>(in.Position());
-        Platform::BinaryReader peek = Platform::BinaryReader::FromMemory(bytes.data() + blocks, bytes.size() - blocks);
+        SpanSource rest(bytes.data() + blocks, bytes.size() - blocks);
+        Platform::BinaryReader peek(rest);
         intact = CheckSavedLevel(peek);
     }
     if (!intact) {
@@ -384,6 +430,7 @@ void CSaveSlot::ReadHeader(const std::string& path) {
     m_pDescription.reset();
     m_pThumbnail.reset();
     m_iMission = 0;
+    m_bValid = 0;
     m_pPath = path;
     std::unique_ptr<Platform::BinaryReader> in = Platform::BinaryReader::OpenFile(path);
     if (!in)
@@ -415,6 +462,8 @@ CSaveSlotTable::CSaveSlotTable() : m_pSlots(static_cast<size_t>(kSaveRows * kSav
 CSaveSlotTable::~CSaveSlotTable() = default;
 
 void CSaveSlotTable::Scan() {
+    for (int32_t& count : m_aiRowCounts)
+        count = 0;
     for (int32_t row = 0; row < kSaveRows; ++row) {
         for (int32_t slot = 0; slot < kSaveSlotsPerRow; ++slot) {
             const std::string path = GetSlotPath(row, slot);

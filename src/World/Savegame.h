@@ -1,4 +1,6 @@
 #pragma once
+#include "Base/Block.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,7 +14,6 @@ class BinaryReader;
 class BinaryWriter;
 } // namespace Platform
 class CBaseMission;
-class CBlock;
 
 // The tick counter of the savegame being (or last) loaded: the time base of the cars'
 // and emitters' records while the blocks are read.

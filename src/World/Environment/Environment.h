@@ -148,6 +148,9 @@ public:
     // Searched in objects, cars, persons, houses, scenery objects and liquid areas.
     int32_t GetIndexById(int32_t id) const;
     int32_t GetIndexInTable(int32_t kind, int32_t id) const;
+    // GetIndexById of the object, found through its own handle when that is a slot of
+    // this world (ids are unique, so the answer is the same without a search).
+    int32_t GetIndexOfObject(const CBaseObject* object) const;
 
     // Grid cell lists.
     void RegisterObject(CBaseObject** handle);

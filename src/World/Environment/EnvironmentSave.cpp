@@ -111,9 +111,11 @@ std::string LevelPathOfName(std::string_view name) {
 
 bool CEnvironment::SaveState(Platform::BinaryWriter& out) {
     out.Zeros(kBlockHeader);
-    if (m_sLevelPath.empty())
+    // A name the reader would refuse makes a savegame that cannot be loaded.
+    const std::string level = LevelNameOfPath(m_sLevelPath);
+    if (m_sLevelPath.empty() || !IsSafeLevelName(level))
         return false;
-    out.CountedString(LevelNameOfPath(m_sLevelPath));
+    out.CountedString(level);
     CObjectTable<CBaseObject>* const tables[] = {&m_Objects, &m_Houses, &m_Cars, &m_Persons, &m_VObjects};
     for (const CObjectTable<CBaseObject>* table : tables)
         out.I32(table->GetHighWater());
