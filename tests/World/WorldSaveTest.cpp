@@ -64,8 +64,9 @@ TEST_F(WorldSaveTest, TheToolsWriterAndTheGameWriteTheSameBlock) {
             Platform::MemorySink sink;
             Platform::BinaryWriter out(sink);
             o->SaveState(out);
-            const int32_t selector = dynamic_cast<CGangster*>(o) ? 4 : static_cast<CPerson*>(o)->m_iRole;
-            block.slots[t].push_back({i, kinds[t] == kKindPerson ? selector : 0, sink.Data()});
+            const auto* person = dynamic_cast<CPerson*>(o);
+            const int32_t selector = dynamic_cast<CGangster*>(o) ? 4 : person ? person->m_iRole : 0;
+            block.slots[t].push_back({i, selector, sink.Data()});
         }
     }
     block.gazers = {std::nullopt, kv2w::WorldBlockGazer{120, 130, 40, "Unfall"}};
