@@ -15,7 +15,7 @@ bool CAction::Save(Platform::BinaryWriter& out) {
     if (owner) {
         CEnvironment* world = GetGameWorld();
         out.I32(owner->m_iKind);
-        out.I32(world ? world->GetIndexById(owner->m_iId) : -1);
+        out.I32(world ? world->GetIndexOfObject(owner) : -1);
     } else {
         out.I32(-1);
     }

@@ -25,6 +25,7 @@
 #include "Sound/SoundManager.h"
 #include "Sound/VideoPlayer.h"
 #include "Ui/Location.h"
+#include "World/DrawGraph.h"
 #include "World/HelpSys.h"
 #include "World/StuffHolder.h"
 #include "World/TypeHolder.h"
@@ -69,6 +70,8 @@ bool PendingStep(const char* step) {
         g_pHelpSys = new CHelpSys();
     else if (std::strcmp(step, "Init FPHolder") == 0)
         g_pFPHolder = new CFPHolder();
+    else if (std::strcmp(step, "Init GraphHolder") == 0)
+        g_pGraphHolder = new CGraphHolder();
     else if (std::strcmp(step, "Init CLHolder") == 0)
         g_pCLHolder = new CCLHolder();
     else if (std::strcmp(step, "Init StuffHolder") == 0) {
@@ -243,6 +246,8 @@ void ShutdownGame() {
     g_DrawScreenForCapture = nullptr;
     delete g_pFPHolder;
     g_pFPHolder = nullptr;
+    delete g_pGraphHolder;
+    g_pGraphHolder = nullptr;
     // 4. Disc audio.
     if (g_pCDAudio) {
         if (g_pCDAudio->m_iCurrentTrack != -1) {

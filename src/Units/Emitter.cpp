@@ -1,4 +1,5 @@
 #include "Units/Emitter.h"
+#include "World/Savegame.h"
 
 #include "Base/Block.h"
 #include "Base/Direct3d.h"
@@ -14,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-int32_t g_iSavedTicks = 0;
 
 namespace {
 

@@ -93,6 +93,3 @@ private:
     void Widen(float x, float y);
     std::vector<uint8_t> m_Vertices; // three screen vertices per particle
 };
-
-// The loaded game's mission tick counter, which a loaded emitter's clock starts from.
-extern int32_t g_iSavedTicks;

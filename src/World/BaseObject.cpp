@@ -277,7 +277,8 @@ bool CBaseObject::SaveState(Platform::BinaryWriter& out) {
     out.U8(m_bBurnt);
     out.I32(m_iLinkId);
     CEnvironment* game = GetGameWorld();
-    out.I32(game ? game->GetCarIndex(m_iLinkId) : -1);
+    // Ids start at 1: a cleared link (-1) needs no search of the car table.
+    out.I32(game && m_iLinkId > 0 ? game->GetCarIndex(m_iLinkId) : -1);
     out.I32(m_pSound && m_pSound->m_bPlaying ? m_pSound->m_iSoundIndex : -1);
     out.I32(kSaveTrailer);
     return true;

@@ -1,4 +1,5 @@
 #include "Units/Emitter.h"
+#include "World/Savegame.h"
 
 #include "Platform/Random.h"
 #include "Platform/Stream.h"

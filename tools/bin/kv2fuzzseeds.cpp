@@ -11,9 +11,15 @@
 #include "Movement/PathFollower.h"
 #include "Platform/Registry.h"
 #include "Platform/Stream.h"
+#include "Units/Car/Car.h"
+#include "Units/House/House.h"
+#include "Units/Object/Object.h"
+#include "Units/Person/Gangster.h"
+#include "Units/Person/Person.h"
 #include "World/BaseType.h"
 #include "World/Environment.h"
 #include "World/MovedObject.h"
+#include "World/VObject.h"
 #include "World/WorldServices.h"
 #include "writers/BankSprite.h"
 #include "writers/CarTypeWriter.h"
@@ -24,6 +30,7 @@
 #include "writers/PersonTypeWriter.h"
 #include "writers/Pictures.h"
 #include "writers/SampleTypes.h"
+#include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
 #include "writers/TypeListWriter.h"
 #include "writers/WaveWriter.h"
@@ -369,6 +376,64 @@ void SavegameSeeds() {
     g_WorldServices.objectTypeCategory = nullptr;
 }
 
+// World blocks of the level the fuzz targets have loaded ("sample"): empty slots,
+// a record of every class (untyped, as the targets' types are their own), gazer
+// targets; and the savegame files around them.
+void WorldBlockSeeds() {
+    kv2w::WorldBlock empty;
+    const Bytes emptyBlock = kv2w::WorldBlockBytes(empty);
+    Seed("worldblock", "empty", emptyBlock);
+
+    kv2w::WorldBlock full;
+    full.highWater = {3, 1, 1, 2, 1};
+    auto record = [](CBaseObject& o) {
+        o.m_pName = "Einheit";
+        return Written([&](Platform::BinaryWriter& out) { o.SaveState(out); });
+    };
+    CObject object(0);
+    CHouse house;
+    CCar car;
+    CPerson person(0);
+    CGangster gangster(1);
+    CVObject area;
+    full.slots[0] = {{2, 0, record(object)}};
+    full.slots[1] = {{0, 0, record(house)}};
+    full.slots[2] = {{0, 0, record(car)}};
+    full.slots[3] = {{0, 0, record(person)}, {1, 4, record(gangster)}};
+    full.slots[4] = {{0, 0, record(area)}};
+    full.gazers = {std::nullopt, kv2w::WorldBlockGazer{100, 120, 40, "Unfall"}};
+    full.columns = 20;
+    full.rows = 40;
+    full.tiles = 800;
+    full.pixelWidth = 20 * 64;
+    full.pixelHeight = 40 * 16;
+    full.idCounter = 50;
+    full.specialCars = {1, 0, 0};
+    const Bytes fullBlock = kv2w::WorldBlockBytes(full);
+    Seed("worldblock", "every-kind", fullBlock);
+    kv2w::WorldBlock other = empty;
+    other.level = "otherlevel";
+    Seed("worldblock", "other-level", kv2w::WorldBlockBytes(other));
+
+    kv2w::SavegameFile file;
+    file.mission = 4;
+    file.ticks = 1200;
+    file.description = "Vor dem Brand";
+    file.blocks = fullBlock;
+    const Bytes saved = kv2w::SavegameBytes(file);
+    Seed("savegame", "every-kind", Compressed(saved));
+    Seed("savegame", "plain", saved);
+    file.description.reset();
+    file.blocks = emptyBlock;
+    Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
+    file.version = 8;
+    Seed("savegame", "version-8", kv2w::SavegameBytes(file));
+    Seed("slotheader", "described", Compressed(saved));
+    Seed("slotheader", "cut-in-thumbnail", Bytes(saved.begin(), saved.begin() + 2000));
+    file.version = 9;
+    Seed("slotheader", "undescribed", kv2w::SavegameBytes(file));
+}
+
 // A picture whose canvas sides add up past the int limit (16 + 2^31 - 1).
 kv2w::BankFrame WrappingFrame() {
     std::vector<uint16_t> px(16 * 2, 0xFFFF);
@@ -446,6 +511,7 @@ int main(int argc, char** argv) {
     StuffSeeds();
     ListSeeds();
     SavegameSeeds();
+    WorldBlockSeeds();
     CrashInputs();
     std::printf("%d seed files below %s\n", g_files, g_out.string().c_str());
     return 0;

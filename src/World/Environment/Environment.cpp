@@ -503,6 +503,16 @@ int32_t CEnvironment::GetIndexInTable(int32_t kind, int32_t id) const {
     return table ? IndexById(*table, id) : -1;
 }
 
+int32_t CEnvironment::GetIndexOfObject(const CBaseObject* object) const {
+    if (!object)
+        return -1;
+    const CObjectTable<CBaseObject>* table = GetTable(object->m_iKind);
+    const int32_t index = table ? table->IndexOf(object->m_ppHandle) : -1;
+    if (index >= 0 && table->At(index) == object)
+        return index;
+    return GetIndexById(object->m_iId);
+}
+
 int32_t CEnvironment::GetIndexById(int32_t id) const {
     for (const CObjectTable<CBaseObject>* table :
          {&m_Objects, &m_Cars, &m_Persons, &m_Houses, &m_VObjects, &m_LiquidAreas}) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Base/FloorPolygon.h"
 #include "Base/Helper.h"
+#include "World/DrawGraph.h"
 #include "World/Environment/DayClock.h"
 #include "World/Environment/ObjectList.h"
 #include "World/Environment/ObjectTable.h"
@@ -13,10 +14,15 @@
 #include <vector>
 
 #include "World/Animation.h"
+namespace Platform {
+class BinaryReader;
+class BinaryWriter;
+} // namespace Platform
 class CBaseObject;
 class CCar;
 class CCarType;
 class CDrawListEntry;
+struct CObjectLink;
 class CGazerTarget;
 class CGlobalEdge;
 class CHouse;
@@ -144,6 +150,9 @@ public:
     // Searched in objects, cars, persons, houses, scenery objects and liquid areas.
     int32_t GetIndexById(int32_t id) const;
     int32_t GetIndexInTable(int32_t kind, int32_t id) const;
+    // GetIndexById of the object, found through its own handle when that is a slot of
+    // this world (ids are unique, so the answer is the same without a search).
+    int32_t GetIndexOfObject(const CBaseObject* object) const;
 
     // Grid cell lists.
     void RegisterObject(CBaseObject** handle);
@@ -155,6 +164,27 @@ public:
     bool IsCellRangeOccupied(CBaseObject** handle, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
     void Clear(bool full);
+
+    // The world block of a savegame: the level by name, every placed object by slot,
+    // the gazer targets and the world's scalars. SaveState answers false, after only
+    // the 64 zero bytes, when the world has no level. LoadState answers false (and
+    // leaves the world cleared of objects) on a damaged or hostile block.
+    bool SaveState(Platform::BinaryWriter& out);
+    bool LoadState(Platform::BinaryReader& in);
+
+    // Once per frame before the world is drawn: the visible objects, houses, persons
+    // and cars sorted into m_SortedList (first drawn first), and the minimap's dots.
+    void DrawObjects();
+    // The objects and persons of a house's or object's link list sorted into
+    // m_OverlayList; answers the count (at most kMaxSortedOverlay).
+    int32_t SortOverlayList(const std::vector<CObjectLink>& links);
+    CDrawGraph m_DrawGraph;
+    // kMaxSortedDraw + 1 and kMaxSortedOverlay + 1 entries; the entry after the last
+    // one has kind 0.
+    std::vector<SDrawListItem> m_SortedList;
+    int32_t m_iSortedCount = 0;
+    std::vector<SDrawListItem> m_OverlayList;
+    int32_t m_iOverlayCount = 0;
 
     // One tick of the world.
     void Update();

@@ -39,6 +39,24 @@ public:
         --m_iLive;
     }
 
+    // Stores an object in an empty slot below the high-water count (the savegame reader
+    // puts each object back into its own slot); false for a taken or outside slot.
+    bool PlaceAt(int32_t index, TObject* object) {
+        if (!object || index < 0 || index >= m_iHighWater || m_ppSlots[index])
+            return false;
+        m_ppSlots[index] = object;
+        ++m_iLive;
+        return true;
+    }
+    // Raises the high-water count of an empty table (the slots above stay empty);
+    // false when the table holds objects or the count is outside 0..capacity.
+    bool SetHighWater(int32_t count) {
+        if (m_iLive != 0 || count < 0 || count > m_iCapacity)
+            return false;
+        m_iHighWater = count;
+        return true;
+    }
+
     // Forgets every slot (after the objects were deleted).
     void Reset() { ResetExcept(nullptr); }
     // The same, but a slot whose deletion waits for its object's step keeps its object.

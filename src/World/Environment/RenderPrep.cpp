@@ -1,0 +1,174 @@
+// CEnvironment: the render preparation of a frame (DrawObjects, SortOverlayList).
+#include "World/Environment/RenderPrep.h"
+
+#include "Base/BankMgr.h"
+#include "Base/Config.h"
+#include "Shell/Shell.h"
+#include "Units/Car/Car.h"
+#include "Units/House/House.h"
+#include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
+#include "Units/Person/Person.h"
+#include "World/DrawListEntry.h"
+#include "World/Environment/Environment.h"
+#include "World/Environment/Statistics.h"
+#include "World/Spot.h"
+
+SRenderHooks g_RenderHooks;
+
+namespace {
+
+constexpr int32_t kLayerInCar = 1;
+constexpr int32_t kLayerInHouse = 2;
+constexpr int32_t kPlayerCarMode = 2;
+constexpr int32_t kCarriedClass = 3;
+
+struct SVisibleRect {
+    int32_t left, top, right, bottom;
+    bool Shows(const CBaseObject& o) const {
+        const CFloorPolygon& f = o.m_Footprint;
+        return f.m_iRight >= left && f.m_iLeft <= right && f.m_iBottom >= top && f.m_iTop <= bottom;
+    }
+};
+
+SVisibleRect VisibleRect(const SWorldView& view) {
+    const float zoom = view.fZoom > 0.0f ? view.fZoom : 1.0f;
+    const auto left = static_cast<int32_t>(view.fCameraX), top = static_cast<int32_t>(view.fCameraY);
+    return {left, top, static_cast<int32_t>(view.fCameraX + static_cast<float>(view.iScreenWidth) / zoom) - 1,
+            static_cast<int32_t>(view.fCameraY + static_cast<float>(view.iScreenHeight) / zoom) - 1};
+}
+
+bool InsideHouse(const CBaseObject& o) {
+    const SHouseLink* link = o.GetHouseLink();
+    return link && link->house;
+}
+
+int32_t DrawClassOf(const CBaseObject& o) {
+    if (o.m_iKind == kKindObject) {
+        const auto* thing = dynamic_cast<const CObject*>(&o);
+        const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
+        return type ? type->m_cDrawLayer : 0;
+    }
+    if (o.m_iKind == kKindPerson) {
+        const auto* person = dynamic_cast<const CPerson*>(&o);
+        return person && person->IsCarried() ? kCarriedClass : 0;
+    }
+    return 0;
+}
+
+void AddNode(CDrawGraph& graph, const CBaseObject& o, int32_t kind, int32_t index) {
+    CDrawNode* node = graph.AddNode();
+    node->m_iKind = kind;
+    node->m_iIndex = index;
+    node->m_pFootprint = &o.m_Footprint;
+    node->m_iClass = DrawClassOf(o);
+    node->m_cDrawByte = o.m_cDrawLevel;
+    node->m_iLayer = o.m_iLayer;
+    graph.LinkNode(node);
+}
+
+// The minimap colour of a player car by the second character of its type name.
+int32_t CarDotColor(const CBaseObject& car) {
+    const std::string& name = car.m_pType ? car.m_pType->m_pName : std::string();
+    switch (name.size() > 1 ? name[1] : '\0') {
+    case '1':
+        return 2;
+    case '2':
+        return 3;
+    case '3':
+        return 1;
+    default:
+        return 4;
+    }
+}
+
+void AddDot(std::vector<SMiniMapDot>* dots, int32_t color, CBaseObject** object, int32_t x, int32_t y) {
+    if (dots && dots->size() < kMaxMiniMapDots)
+        dots->push_back({color, object, x, y});
+}
+
+} // namespace
+
+void CEnvironment::DrawObjects() {
+    SWorldView view;
+    view.iScreenWidth = g_Config.ScreenWidth;
+    view.iScreenHeight = g_Config.ScreenHeight;
+    if (g_RenderHooks.currentView)
+        g_RenderHooks.currentView(view);
+    const SVisibleRect visible = VisibleRect(view);
+    std::vector<SMiniMapDot>* dots = g_RenderHooks.miniMapDots ? g_RenderHooks.miniMapDots() : nullptr;
+    const bool gameScreen = g_pCurrentLocation && g_pCurrentLocation == g_pLocGame;
+    if (g_pBankMgr)
+        g_pBankMgr->ResetCoverage();
+    m_DrawGraph.Clear();
+    while (m_pLightList && m_pLightList->m_pNext) {
+        CDrawListEntry* next = m_pLightList->m_pNext;
+        m_pLightList->m_pNext = next->m_pNext;
+        delete next;
+    }
+
+    for (int32_t i = 0; i < m_Objects.GetHighWater(); ++i) {
+        const CBaseObject* o = m_Objects.At(i);
+        if (o && o->m_iLayer != kLayerInCar && o->m_bVisible && !InsideHouse(*o) && visible.Shows(*o))
+            AddNode(m_DrawGraph, *o, kKindObject, i);
+    }
+    for (int32_t i = 0; i < m_Houses.GetHighWater(); ++i) {
+        const CBaseObject* o = m_Houses.At(i);
+        if (o && o->m_iLayer != kLayerInCar && o->m_bVisible && visible.Shows(*o))
+            AddNode(m_DrawGraph, *o, kKindHouse, i);
+    }
+    for (int32_t i = 0; i < m_Persons.GetHighWater(); ++i) {
+        const CBaseObject* o = m_Persons.At(i);
+        if (!o || o->m_iLayer == kLayerInCar || o->m_iLayer == kLayerInHouse || !o->m_bVisible || InsideHouse(*o))
+            continue;
+        const auto* person = dynamic_cast<const CPerson*>(o);
+        if (gameScreen && person && person->m_iRole == kRoleTaskforce)
+            AddDot(dots, 4, m_Persons.Slot(i), static_cast<int32_t>(o->m_fPosX), static_cast<int32_t>(o->m_fPosY));
+        if (visible.Shows(*o))
+            AddNode(m_DrawGraph, *o, kKindPerson, i);
+    }
+    for (int32_t i = 0; i < m_Cars.GetHighWater(); ++i) {
+        const CBaseObject* o = m_Cars.At(i);
+        if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible)
+            continue;
+        const auto* car = dynamic_cast<const CCar*>(o);
+        if (gameScreen && car && car->m_iMode == kPlayerCarMode)
+            AddDot(dots, CarDotColor(*o), m_Cars.Slot(i), static_cast<int32_t>(o->m_fPosX),
+                   static_cast<int32_t>(o->m_fPosY));
+        if (visible.Shows(*o))
+            AddNode(m_DrawGraph, *o, kKindCar, i);
+    }
+
+    m_SortedList.resize(static_cast<size_t>(kMaxSortedDraw) + 1);
+    m_iSortedCount = m_DrawGraph.Sort(m_SortedList.data(), kMaxSortedDraw);
+    // The sorted list holds what the frame needs; the nodes go back to the pool now.
+    m_DrawGraph.Clear();
+
+    if (m_iF117Count > 0)
+        for (const CSpot* spot : m_Spots)
+            if (spot && spot->m_iKind == 1)
+                AddDot(dots, 5, nullptr, spot->m_iX, spot->m_iY);
+    if (m_iF113Count > 0)
+        for (const CSpot* spot : m_Spots)
+            if (spot && spot->m_iKind == 0)
+                AddDot(dots, 6, nullptr, spot->m_iX, spot->m_iY);
+}
+
+int32_t CEnvironment::SortOverlayList(const std::vector<CObjectLink>& links) {
+    m_DrawGraph.Clear();
+    for (const CObjectLink& link : links) {
+        if (link.iKind != kKindObject && link.iKind != kKindPerson)
+            continue;
+        if (!IsHandleValid(link.ppHandle, link.iId))
+            continue;
+        CObjectTable<CBaseObject>& table = link.iKind == kKindObject ? m_Objects : m_Persons;
+        const int32_t index = table.IndexOf(link.ppHandle);
+        if (index < 0)
+            continue;
+        AddNode(m_DrawGraph, **link.ppHandle, link.iKind, index);
+    }
+    m_OverlayList.resize(static_cast<size_t>(kMaxSortedOverlay) + 1);
+    m_iOverlayCount = m_DrawGraph.Sort(m_OverlayList.data(), kMaxSortedOverlay);
+    m_DrawGraph.Clear();
+    return m_iOverlayCount;
+}

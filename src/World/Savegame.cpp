@@ -1,0 +1,476 @@
+// Savegame files: SaveGame, LoadGame, the thumbnail and the slot table.
+#include "World/Savegame.h"
+
+#include "Base/Block.h"
+#include "Base/Config.h"
+#include "Base/Direct3d.h"
+#include "Base/Helper.h"
+#include "Base/Log.h"
+#include "Mission/BaseMission.h"
+#include "Platform/FileSystem.h"
+#include "Platform/GraphicsDevice.h"
+#include "Platform/Stream.h"
+#include "Platform/Text.h"
+#include "Shell/Shell.h"
+#include "World/Environment/Environment.h"
+#include "World/Environment/WorldSave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+int32_t g_iSavedTicks = 0;
+SSavegameHooks g_SavegameHooks;
+
+namespace {
+
+// Bytes read in place, without a copy.
+class SpanSource : public Platform::ByteSource {
+public:
+    SpanSource(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
+    int64_t Read(void* dst, size_t size) override {
+        const size_t n = std::min(size, m_Size - m_Pos);
+        std::memcpy(dst, m_pData + m_Pos, n);
+        m_Pos += n;
+        return static_cast<int64_t>(n);
+    }
+
+private:
+    const uint8_t* m_pData;
+    size_t m_Size;
+    size_t m_Pos = 0;
+};
+
+// Collects the many small writes of the records into large ones for the gzip layer.
+class BufferedSink : public Platform::ByteSink {
+public:
+    explicit BufferedSink(Platform::GzOutput& file) : m_File(file) { m_Buffer.reserve(kSize); }
+    bool Write(const void* src, size_t size) override {
+        if (m_Buffer.size() + size > kSize && !Flush())
+            return false;
+        if (size > kSize)
+            return m_File.Write(src, size);
+        const auto* p = static_cast<const uint8_t*>(src);
+        m_Buffer.insert(m_Buffer.end(), p, p + size);
+        return true;
+    }
+    bool Close() override { return Flush() && m_File.Close(); }
+    bool Flush() {
+        const bool ok = m_Buffer.empty() || m_File.Write(m_Buffer.data(), m_Buffer.size());
+        m_Buffer.clear();
+        return ok;
+    }
+
+private:
+    static constexpr size_t kSize = size_t{1} << 18;
+    Platform::GzOutput& m_File;
+    std::vector<uint8_t> m_Buffer;
+};
+
+// A savegame larger than this is not one: the reader stops instead of filling memory.
+constexpr size_t kMaxSavegameBytes = size_t{512} << 20;
+
+std::string BuildPath(const char* name, bool fullPath) {
+    if (fullPath)
+        return name;
+    char path[2048];
+    std::snprintf(path, sizeof path, "%s/savegames/%s", g_Config.GamePath, name);
+    ReplaceExtension(path, sizeof path, ".ksg");
+    return path;
+}
+
+// The whole (decompressed) file, so that it is checked before anything is given up.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    Platform::GzInput in;
+    if (!in.Open(path))
+        return false;
+    bytes.clear();
+    uint8_t chunk[65536];
+    for (;;) {
+        const int64_t n = in.Read(chunk, sizeof chunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (bytes.size() + static_cast<size_t>(n) > kMaxSavegameBytes)
+            return false;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+}
+
+struct SHeader {
+    int32_t iMission = 0;
+    int32_t iTicks = 0;
+    std::optional<std::string> description;
+};
+
+// The version in the 64-byte header.
+int32_t ReadVersion(Platform::BinaryReader& in) {
+    const int32_t version = in.I32();
+    in.Skip(kSavegameHeaderSize - 4);
+    return in.Ok() ? version : 0;
+}
+
+// Mission number, tick counter and description after the header; false when they are
+// cut short or the description is longer than any the game writes.
+bool ReadHeaderFields(Platform::BinaryReader& in, SHeader& header) {
+    header.iMission = in.I32();
+    header.iTicks = in.I32();
+    const int32_t length = in.I32();
+    if (in.Failed() || length < 0 || length > kMaxSaveDescription) {
+        in.Fail();
+        return false;
+    }
+    if (length > 0) {
+        std::string text(static_cast<size_t>(length), '\0');
+        if (!in.Bytes(text.data(), text.size()))
+            return false;
+        // The stored bytes end with the zero byte.
+        text.resize(std::strlen(text.c_str()));
+        header.description = text;
+    }
+    return in.Ok();
+}
+
+// The level named at the start of the game screen's block (its world block), checked
+// before the running mission is given up: a plain name, and a file that exists
+// unless it is the level already loaded.
+bool CheckSavedLevel(Platform::BinaryReader& in) {
+    in.Skip(64);
+    std::string name;
+    if (!in.CountedString(name, kMaxSavedLevelName + 1) || !IsSafeLevelName(name))
+        return false;
+    const std::string path = LevelPathOfName(name);
+    CEnvironment* world = GetGameWorld();
+    if (world && Platform::EqualsNoCase(world->m_sLevelPath, path))
+        return true;
+    return Platform::FileExists(path);
+}
+
+bool SaveGameScreen(Platform::BinaryWriter& out) {
+    if (g_SavegameHooks.saveGameScreen)
+        return g_SavegameHooks.saveGameScreen(out);
+    CEnvironment* world = GetGameWorld();
+    return world && world->SaveState(out);
+}
+
+bool LoadGameScreen(Platform::BinaryReader& in) {
+    if (g_SavegameHooks.loadGameScreen)
+        return g_SavegameHooks.loadGameScreen(in);
+    CEnvironment* world = GetGameWorld();
+    return world && world->LoadState(in);
+}
+
+// Keeps the current screen and puts it back.
+class ScreenScope {
+public:
+    ScreenScope() : m_pOld(g_pCurrentLocation) {}
+    ~ScreenScope() { g_pCurrentLocation = m_pOld; }
+    ScreenScope(const ScreenScope&) = delete;
+    ScreenScope& operator=(const ScreenScope&) = delete;
+
+private:
+    CLocation* m_pOld;
+};
+
+// After the running mission was given up: nothing half-read stays running.
+void AbandonLoad(CBaseMission* mission, const std::string& path) {
+    if (g_pCurrentMission == mission)
+        g_pCurrentMission = nullptr;
+    delete mission;
+    if (CEnvironment* world = GetGameWorld()) {
+        world->Clear(true);
+        world->m_sLevelPath.clear();
+    }
+    ShowWarning(0, "Damaged savegame file %s.", path.c_str());
+    if (g_SavegameHooks.loadFailed)
+        g_SavegameHooks.loadFailed();
+}
+
+} // namespace
+
+int32_t GetCampaignIndex(int32_t missionNumber) {
+    for (int32_t i = 0; i < kSaveRows; ++i)
+        if (kCampaignOrder[i] == missionNumber)
+            return i;
+    return -1;
+}
+
+std::string GetSlotPath(int32_t row, int32_t slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02i%i.ksg", row, slot);
+    return std::string(g_Config.GamePath) + "/savegames/" + name;
+}
+
+// ---- saving ----
+
+bool SaveGame(const char* name, bool fullPath, const char* description) {
+    CBaseMission* mission = g_pCurrentMission;
+    if (!mission || !name || (!g_pLocGame && !g_SavegameHooks.saveGameScreen && !GetGameWorld()))
+        return false;
+    const std::string path = BuildPath(name, fullPath);
+    const size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos)
+        Platform::MakeDirectories(path.substr(0, slash));
+    Platform::GzOutput file;
+    if (!file.Open(path, true, true)) {
+        ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
+        return false;
+    }
+    BufferedSink buffered(file);
+    Platform::BinaryWriter out(buffered);
+    out.I32(kSavegameVersion);
+    out.Zeros(kSavegameHeaderSize - 4);
+    out.I32(mission->m_iMissionNumber);
+    out.I32(mission->m_iTicks);
+    if (description) {
+        std::string text(description);
+        text.resize(std::min(text.size(), static_cast<size_t>(kMaxSaveDescription - 1)));
+        out.CountedString(text);
+    } else {
+        out.I32(0);
+    }
+    WriteSaveThumbnail(out);
+    bool ok = SaveGameScreen(out);
+    ok = ok && (!g_SavegameHooks.saveOverview || g_SavegameHooks.saveOverview(out));
+    ok = ok && (!g_SavegameHooks.saveMission || g_SavegameHooks.saveMission(mission, out));
+    if (!ok || out.Failed()) {
+        file.Abort();
+        ShowWarning(0, "Savegame file %s was not written; the old one is kept.", path.c_str());
+        return false;
+    }
+    if (!out.Close()) {
+        ShowWarning(0, "Savegame file %s was not written; the old one is kept.", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- loading ----
+
+bool LoadGame(const char* name, bool fullPath) {
+    if (!name)
+        return false;
+    const std::string path = BuildPath(name, fullPath);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    SpanSource source(bytes.data(), bytes.size());
+    Platform::BinaryReader in(source);
+    if (ReadVersion(in) != kSavegameVersion) {
+        ShowWarning(0, "Obsolete savegame file %s.", path.c_str());
+        return false;
+    }
+    // What can be checked before the running mission is given up.
+    SHeader header;
+    bool intact = ReadHeaderFields(in, header) && in.Skip(kThumbnailBytes);
+    if (intact) {
+        const size_t blocks = static_cast<size_t>(in.Position());
+        SpanSource rest(bytes.data() + blocks, bytes.size() - blocks);
+        Platform::BinaryReader peek(rest);
+        intact = CheckSavedLevel(peek);
+    }
+    if (!intact) {
+        ShowWarning(0, "Damaged savegame file %s.", path.c_str());
+        return false;
+    }
+    CBaseMission* mission = g_SavegameHooks.createMission ? g_SavegameHooks.createMission(header.iMission) : nullptr;
+    if (!mission)
+        return false;
+
+    if (g_SavegameHooks.showLoadingPicture)
+        g_SavegameHooks.showLoadingPicture();
+    g_iSavedTicks = header.iTicks;
+    ScreenScope screen;
+    if (g_pLocGame)
+        g_pCurrentLocation = g_pLocGame;
+    if (CBaseMission* old = g_pCurrentMission) {
+        if (g_SavegameHooks.stopMission)
+            g_SavegameHooks.stopMission(old);
+        g_pCurrentMission = nullptr;
+        delete old;
+    }
+    g_pCurrentMission = mission;
+
+    bool ok = LoadGameScreen(in);
+    ok = ok && (!g_SavegameHooks.loadOverview || g_SavegameHooks.loadOverview(in));
+    if (ok && g_SavegameHooks.loadBase)
+        g_SavegameHooks.loadBase(header.iMission);
+    if (ok && g_SavegameHooks.forgetMissionControlState)
+        g_SavegameHooks.forgetMissionControlState();
+    if (ok) {
+        mission->m_bTutorial = 0;
+        ok = !g_SavegameHooks.prepareMission || g_SavegameHooks.prepareMission(mission);
+    }
+    ok = ok && (!g_SavegameHooks.loadMission || g_SavegameHooks.loadMission(mission, in));
+    if (!ok || in.Failed()) {
+        AbandonLoad(mission, path);
+        return false;
+    }
+    if (g_SavegameHooks.missionLoaded)
+        g_SavegameHooks.missionLoaded();
+    return true;
+}
+
+// ---- thumbnail ----
+
+void ResampleImage(int bpp, int sw, int sh, const uint8_t* src, int tw, int th, uint8_t* dst) {
+    if (bpp <= 0 || sw <= 0 || sh <= 0 || tw <= 0 || th <= 0 || !src || !dst)
+        return;
+    const float sx = tw < 2 ? static_cast<float>(sw - 1) : static_cast<float>(sw - 1) / static_cast<float>(tw - 1);
+    const float sy = th < 2 ? static_cast<float>(sh - 1) : static_cast<float>(sh - 1) / static_cast<float>(th - 1);
+    auto at = [&](int x, int y, int c) {
+        return static_cast<float>(
+            src[(static_cast<size_t>(y) * static_cast<size_t>(sw) + static_cast<size_t>(x)) * static_cast<size_t>(bpp) +
+                static_cast<size_t>(c)]);
+    };
+    const bool enlarge = sx < 1.0f && sy < 1.0f;
+    for (int i = 0; i < th; ++i) {
+        for (int j = 0; j < tw; ++j) {
+            uint8_t* out = dst + (static_cast<size_t>(i) * static_cast<size_t>(tw) + static_cast<size_t>(j)) *
+                                     static_cast<size_t>(bpp);
+            const float x = static_cast<float>(j) * sx, y = static_cast<float>(i) * sy;
+            int x0 = std::min(static_cast<int>(x), sw - 1), y0 = std::min(static_cast<int>(y), sh - 1);
+            const int x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+            for (int c = 0; c < bpp; ++c) {
+                float v;
+                if (enlarge) {
+                    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+                    const float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
+                    const float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
+                    v = top + (bottom - top) * fy;
+                } else {
+                    v = (at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c)) / 4.0f;
+                }
+                out[c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+            }
+        }
+    }
+}
+
+std::vector<uint32_t> CaptureSaveThumbnail() {
+    std::vector<uint32_t> thumb(static_cast<size_t>(kThumbnailWidth) * kThumbnailHeight, 0xFF000000u);
+    Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+    if (!dev)
+        return thumb;
+    if (g_Direct3d.BeginFrame()) {
+        ScreenScope screen;
+        if (g_pLocGame)
+            g_pCurrentLocation = g_pLocGame;
+        dev->Clear(true, true, 0xFF000000u, 0.0f);
+        if (g_DrawScreenForCapture)
+            g_DrawScreenForCapture();
+        dev->EndScene();
+    }
+    std::vector<uint8_t> screen;
+    int pitch = 0;
+    Platform::PixelFormat format;
+    if (!dev->ReadBackBuffer(screen, pitch, format))
+        return thumb;
+    const int w = dev->Settings().width, h = dev->Settings().height;
+    const int bpp = Platform::BytesPerPixel(format);
+    if (w <= 0 || h <= 0 || pitch < w * bpp || screen.size() < static_cast<size_t>(pitch) * static_cast<size_t>(h))
+        return thumb;
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = screen.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p;
+            if (bpp == 4) {
+                std::memcpy(&p, row + x * 4, 4);
+                p |= 0xFF000000u;
+            } else {
+                uint16_t v;
+                std::memcpy(&v, row + x * 2, 2);
+                const uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+                p = 0xFF000000u | (r << 19) | (g << 10) | (b << 3);
+            }
+            argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = p;
+        }
+    }
+    ResampleImage(4, w, h, reinterpret_cast<const uint8_t*>(argb.data()), kThumbnailWidth, kThumbnailHeight,
+                  reinterpret_cast<uint8_t*>(thumb.data()));
+    for (uint32_t& p : thumb)
+        p |= 0xFF000000u;
+    return thumb;
+}
+
+void WriteSaveThumbnail(Platform::BinaryWriter& out) {
+    for (uint32_t p : CaptureSaveThumbnail())
+        out.U32(p);
+}
+
+bool ReadSaveThumbnailPixels(const std::string& path, std::vector<uint32_t>& pixels) {
+    std::unique_ptr<Platform::BinaryReader> in = Platform::BinaryReader::OpenFile(path);
+    if (!in)
+        return false;
+    SHeader header;
+    if (ReadVersion(*in), !ReadHeaderFields(*in, header))
+        return false;
+    pixels.assign(static_cast<size_t>(kThumbnailWidth) * kThumbnailHeight, 0);
+    for (uint32_t& p : pixels)
+        p = in->U32();
+    return in->Ok();
+}
+
+std::unique_ptr<CBlock> ReadSaveThumbnail(const std::string& path) {
+    std::vector<uint32_t> pixels;
+    if (!ReadSaveThumbnailPixels(path, pixels))
+        return nullptr;
+    auto picture = std::make_unique<CBlock>(1);
+    if (!picture->CreateFrameFromBuffer(0, kThumbnailWidth, kThumbnailHeight, false, pixels.data()))
+        return nullptr;
+    return picture;
+}
+
+// ---- slot table ----
+
+void CSaveSlot::ReadHeader(const std::string& path) {
+    m_pDescription.reset();
+    m_pThumbnail.reset();
+    m_iMission = 0;
+    m_bValid = 0;
+    m_pPath = path;
+    std::unique_ptr<Platform::BinaryReader> in = Platform::BinaryReader::OpenFile(path);
+    if (!in)
+        return;
+    m_bValid = 1;
+    // The version is not compared here: the load panel lists every file, and loading
+    // it tells an old one.
+    in->Skip(kSavegameHeaderSize);
+    m_iMission = in->I32();
+    in->I32();
+    const int32_t length = in->I32();
+    if (in->Failed() || length <= 0 || length > kMaxSaveDescription)
+        return;
+    std::string text(static_cast<size_t>(length), '\0');
+    if (in->Bytes(text.data(), text.size())) {
+        text.resize(std::strlen(text.c_str()));
+        m_pDescription = text;
+    }
+}
+
+void CSaveSlot::SetDescription(const char* text) {
+    if (text)
+        m_pDescription = std::string(text);
+    else
+        m_pDescription.reset();
+}
+
+CSaveSlotTable::CSaveSlotTable() : m_pSlots(static_cast<size_t>(kSaveRows * kSaveSlotsPerRow)) {}
+CSaveSlotTable::~CSaveSlotTable() = default;
+
+void CSaveSlotTable::Scan() {
+    for (int32_t& count : m_aiRowCounts)
+        count = 0;
+    for (int32_t row = 0; row < kSaveRows; ++row) {
+        for (int32_t slot = 0; slot < kSaveSlotsPerRow; ++slot) {
+            const std::string path = GetSlotPath(row, slot);
+            if (!Platform::FileExists(path))
+                continue;
+            At(row, slot).ReadHeader(path);
+            ++m_aiRowCounts[row];
+        }
+    }
+}

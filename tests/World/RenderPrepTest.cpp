@@ -1,0 +1,169 @@
+// The render preparation: what of the world enters the sorted draw list, in which
+// order, and which dots the minimap gets.
+#include "World/Environment/RenderPrep.h"
+#include "Shell/Shell.h"
+#include "Ui/Location.h"
+#include "Units/Car/Car.h"
+#include "Units/House/House.h"
+#include "Units/Object/Object.h"
+#include "World/Spot.h"
+#include "World/WorldSaveFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class RenderPrepTest : public kv2test::WorldSaveTest {
+protected:
+    void SetUp() override {
+        WorldSaveTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_pOldGame = g_pLocGame;
+        m_pOldCurrent = g_pCurrentLocation;
+        g_pLocGame = &screen;
+        g_pCurrentLocation = &screen;
+        // The camera stands at (1000, 1000) at zoom 2: the visible rectangle runs to
+        // (1000 + 1024 / 2 - 1, 1000 + 768 / 2 - 1).
+        g_RenderHooks.currentView = [](SWorldView& view) {
+            view.fZoom = 2.0f;
+            view.fCameraX = 1000.0f;
+            view.fCameraY = 1000.0f;
+            view.iScreenWidth = 1024;
+            view.iScreenHeight = 768;
+            return true;
+        };
+        g_RenderHooks.miniMapDots = [this] { return &dots; };
+    }
+    void TearDown() override {
+        g_RenderHooks = SRenderHooks();
+        g_pLocGame = m_pOldGame;
+        g_pCurrentLocation = m_pOldCurrent;
+        WorldSaveTest::TearDown();
+    }
+    // The sorted list as (kind, index) pairs.
+    std::vector<std::pair<int32_t, int32_t>> Sorted() const {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (int32_t i = 0; i < world->m_iSortedCount; ++i)
+            out.emplace_back(world->m_SortedList[static_cast<size_t>(i)].iKind,
+                             world->m_SortedList[static_cast<size_t>(i)].iIndex);
+        EXPECT_EQ(world->m_SortedList[static_cast<size_t>(world->m_iSortedCount)].iKind, 0);
+        return out;
+    }
+    bool Has(int32_t kind, int32_t index) const {
+        auto s = Sorted();
+        return std::find(s.begin(), s.end(), std::make_pair(kind, index)) != s.end();
+    }
+    int32_t Index(CBaseObject** handle) const { return world->GetTable((*handle)->m_iKind)->IndexOf(handle); }
+
+    CLocation screen;
+    CLocation* m_pOldGame = nullptr;
+    CLocation* m_pOldCurrent = nullptr;
+    std::vector<SMiniMapDot> dots;
+};
+
+TEST_F(RenderPrepTest, OnlyVisibleThingsOutsideHousesAndCarsAreSorted) {
+    CBaseObject** inside = world->CreateObject(ObjectType(), 1200.0f, 1200.0f);
+    CBaseObject** beyond = world->CreateObject(ObjectType(), 1700.0f, 1200.0f);
+    CBaseObject** hidden = world->CreateObject(ObjectType(), 1250.0f, 1250.0f);
+    (*hidden)->m_bVisible = 0;
+    CBaseObject** loaded = world->CreateObject(ObjectType(), 1300.0f, 1250.0f);
+    (*loaded)->m_iLayer = 1;
+    CBaseObject** stored = world->CreateObject(ObjectType(), 1350.0f, 1250.0f);
+    CBaseObject** car = world->CreateCar(types.LoadCarType("F101", kOnDemand), 2, 1300.0f, 1300.0f, 3);
+    CBaseObject** crew =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 5, 1400.0f, 1300.0f, 2);
+    CBaseObject** far =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 5, 3000.0f, 3000.0f, 2);
+    CBaseObject** guest =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 0, 1420.0f, 1320.0f, 2);
+    auto* person = static_cast<CPerson*>(*guest);
+    person->m_hHouse = crew; // any slot: a person with a house handle is drawn by its house
+    static_cast<CObject*>(*stored)->m_ppHouse = crew;
+    CBaseObject** parked = world->CreateCar(types.LoadCarType("F101", kOnDemand), 2, 1200.0f, 1300.0f, 3);
+    (*parked)->m_iLayer = 1;
+    world->DrawObjects();
+    EXPECT_TRUE(Has(kKindObject, Index(inside)));
+    EXPECT_FALSE(Has(kKindObject, Index(beyond)));
+    EXPECT_FALSE(Has(kKindObject, Index(hidden)));
+    EXPECT_FALSE(Has(kKindObject, Index(loaded)));
+    EXPECT_FALSE(Has(kKindObject, Index(stored)));
+    EXPECT_TRUE(Has(kKindCar, Index(car)));
+    EXPECT_FALSE(Has(kKindCar, Index(parked)));
+    EXPECT_TRUE(Has(kKindPerson, Index(crew)));
+    EXPECT_FALSE(Has(kKindPerson, Index(far)));
+    EXPECT_FALSE(Has(kKindPerson, Index(guest)));
+    EXPECT_EQ(Sorted().size(), 3u);
+
+    // Dots: both task-force persons (the far one too), the player car (colour 2 for
+    // "F1.."); none for the car in layer 1.
+    auto dotOf = [&](CBaseObject** o) {
+        return std::count_if(dots.begin(), dots.end(), [&](const SMiniMapDot& d) { return d.pObject == o; });
+    };
+    EXPECT_EQ(dotOf(crew), 1);
+    EXPECT_EQ(dotOf(far), 1);
+    EXPECT_EQ(dotOf(car), 1);
+    EXPECT_EQ(dotOf(parked), 0);
+    EXPECT_EQ(dotOf(guest), 0);
+    for (const SMiniMapDot& d : dots)
+        EXPECT_EQ(d.iColor, d.pObject == car ? 2 : 4);
+
+    // Off the game screen the minimap gets nothing.
+    dots.clear();
+    CLocation other;
+    g_pCurrentLocation = &other;
+    world->DrawObjects();
+    EXPECT_TRUE(dots.empty());
+    EXPECT_EQ(Sorted().size(), 3u);
+}
+
+TEST_F(RenderPrepTest, FurtherDownIsDrawnLaterAndACarriedPersonFirst) {
+    CBaseObject** back = world->CreateObject(ObjectType(), 1200.0f, 1200.0f);
+    CBaseObject** front = world->CreateObject(ObjectType(), 1205.0f, 1210.0f);
+    world->DrawObjects();
+    auto order = Sorted();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0].second, Index(back));
+    EXPECT_EQ(order[1].second, Index(front));
+
+    CBaseObject** carried =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 0, 1206.0f, 1220.0f, 2);
+    static_cast<CPerson*>(*carried)->m_bBeingCarried = 1;
+    world->DrawObjects();
+    order = Sorted();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], std::make_pair(kKindPerson, Index(carried))) << "class 3 before every class-0 thing";
+}
+
+TEST_F(RenderPrepTest, TheMinimapTakesAtMost256Dots) {
+    CCarType* engine = types.LoadCarType("F101", kOnDemand);
+    for (int i = 0; i < 300; ++i)
+        world->CreateCar(engine, 2, 100.0f + static_cast<float>(i % 30) * 60.0f,
+                         2000.0f + static_cast<float>(i / 30) * 40.0f, 0);
+    auto* spot = new CSpot;
+    spot->m_iKind = 1;
+    world->m_Spots.push_back(spot);
+    world->DrawObjects();
+    EXPECT_EQ(dots.size(), kMaxMiniMapDots);
+}
+
+TEST_F(RenderPrepTest, TheOverlayListSortsTheValidLinksOfAHouse) {
+    CBaseObject** thing = world->CreateObject(ObjectType(), 1200.0f, 1200.0f);
+    CBaseObject** visitor =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 0, 1203.0f, 1208.0f, 2);
+    CBaseObject** gone = world->CreateObject(ObjectType(), 1210.0f, 1210.0f);
+    const int32_t goneId = (*gone)->m_iId;
+    world->DeleteObject(gone);
+    std::vector<CObjectLink> links = {
+        {kKindObject, (*thing)->m_iId, thing, 0},
+        {kKindPerson, (*visitor)->m_iId, visitor, 0},
+        {kKindObject, goneId, gone, 0},
+        {kKindCar, (*thing)->m_iId, thing, 0},
+    };
+    EXPECT_EQ(world->SortOverlayList(links), 2);
+    EXPECT_EQ(world->m_OverlayList[0].iIndex, Index(thing));
+    EXPECT_EQ(world->m_OverlayList[1].iKind, kKindPerson);
+    EXPECT_EQ(world->m_OverlayList[2].iKind, 0);
+}
+
+} // namespace
