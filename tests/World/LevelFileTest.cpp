@@ -50,60 +50,7 @@ protected:
         TypeGraphicsFixture::TearDown();
     }
 
-    // One record of every kind the version has.
-    static LevelFile OneOfEach(int32_t version) {
-        LevelFile level;
-        level.version = version;
-        level.columns = 20;
-        level.rows = 41;
-        level.tiles.assign(20 * 41, 7);
-        level.tiles[3] = 0;
-        HouseRecord house;
-        house.name = "Haus";
-        house.typeName = "Wohnhaus";
-        house.position = {300, 300};
-        level.houses = {house};
-        ObjectRecord tree;
-        tree.name = "Baum";
-        tree.category = "Nature";
-        tree.typeName = "Baum";
-        tree.position = {600, 200};
-        level.objects = {tree};
-        PersonRecord walker;
-        walker.name = "Geher";
-        walker.type = "Civil - Man1";
-        walker.drawX = 500;
-        walker.drawY = 500;
-        walker.role = 2;
-        PersonRecord gangster = walker;
-        gangster.name = "Gauner";
-        gangster.type = "Mafioso";
-        gangster.role = 4;
-        level.persons = {{0, walker}, {4, gangster}};
-        CarRecord car;
-        car.name = "Auto";
-        car.type = "Civil - Car1";
-        car.x = 700;
-        car.y = 500;
-        level.cars = {car};
-        level.edges = {{1, "Strasse", {{0, 400}, {1000, 400}}, {1, 1}}};
-        level.paths = {{1, "Weg", 1, 0, {}, {{100, 100}, {200, 100}}, {}, 10, 6}};
-        level.gazerTargets = {{3, "Gaffer", 400, 400, 50}};
-        level.vobjects = {{1, "Wasser", {{800, 100}, {900, 100}, {900, 200}, {800, 200}}, "Stein", "Wasser", ""}};
-        level.liquids = {{2, "Teich", 3, 0, 0, {{800, 100}, {840, 100}, {840, 140}, {800, 140}}}};
-        level.atmos = {{0, "Rauschen", 2, {{0, 0}, {200, 0}, {200, 200}, {0, 200}}}};
-        level.spots = {{2, "Hydrant", 0, 50, 60, 10, {}}};
-        level.waitPoints = {{4, "Halt", 150, 100, 20, 5, 0, -1, ""}};
-        level.settings.cameraX = 1000;
-        level.settings.cameraY = 900;
-        level.settings.startHour = 9;
-        level.settings.startMinute = 30;
-        level.settings.timeScale = 120;
-        level.settings.tintColor = 0x123456;
-        level.settings.rainDrops = 30;
-        level.types = TypeListsOf(level);
-        return level;
-    }
+    static LevelFile OneOfEach(int32_t version) { return SmallSampleLevel(version); }
 
     bool Save(const LevelFile& level, const std::string& name = "level/test.klf") {
         return SaveBytes(name, LevelBytes(level));
@@ -277,7 +224,7 @@ TEST_F(LevelFileTest, EveryCutOfAFileEndsTheReadWithoutHarm) {
     for (int32_t version : {106, 113, 115}) {
         SCOPED_TRACE(version);
         const std::vector<uint8_t> bytes = LevelBytes(OneOfEach(version));
-        for (size_t n = 0; n < bytes.size(); n += 7) {
+        for (size_t n = 0; n < bytes.size(); n += n < 64 ? 1 : 31) {
             ASSERT_TRUE(SaveBytes("level/cut.klf", std::vector<uint8_t>(bytes.begin(), bytes.begin() + n)));
             world.m_iLevelErrorSeverity = 0;
             EXPECT_FALSE(world.LoadLevel("level/cut.klf", -1)) << "cut at " << n;

@@ -9,6 +9,8 @@ namespace kv2w {
 // houses, trees and a barrel, civilians walking the pavements, wait points, a pond
 // and the tile sheet its ground is drawn from.
 LevelFile SampleLevel();
+// A small level of the sample types with one record of every kind the version has.
+LevelFile SmallSampleLevel(int32_t version);
 // Writes the level, "Background/Back0001.pcx" and the liquid pictures below the
 // current directory.
 bool WriteSampleLevel(std::string* error);
