@@ -205,11 +205,11 @@ void CLiquidArea::BuildVertices() {
             m_pIndices.push_back(static_cast<uint16_t>(found));
         }
     }
-    float cx = 0, cy = 0;
-    while (m_fMinX - cx > 1024)
-        cx += 1024;
-    while (m_fMinY - cy > 1024)
-        cy += 1024;
+    if (m_pVertices.empty())
+        return;
+    // The multiple of 1024 reached by adding 1024 until the bound is at most 1024 past it.
+    auto origin = [](float bound) { return bound <= 1024 ? 0.0f : 1024.0f * std::ceil((bound - 1024) / 1024); };
+    const float cx = origin(m_fMinX), cy = origin(m_fMinY);
     for (SLiquidVertex& v : m_pVertices) {
         v.tu1 = v.tu2 = (v.x - cx) / 512;
         v.tv1 = v.tv2 = (v.y - cy) / 512;
