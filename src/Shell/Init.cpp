@@ -24,8 +24,10 @@
 #include "Sound/SoundManager.h"
 #include "Sound/VideoPlayer.h"
 #include "Ui/Location.h"
+#include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "World/StuffHolder.h"
+#include "World/TileManager.h"
 #include "World/TypeHolder.h"
 
 #include <cstdio>
@@ -77,6 +79,11 @@ bool PendingStep(const char* step) {
     } else if (std::strcmp(step, "Init TypeHolder") == 0) {
         g_pTypeHolder = new CTypeHolder();
         return g_pTypeHolder->Init();
+    } else if (std::strcmp(step, "Init TileMgr") == 0) {
+        g_pTileManager = new CTileManager();
+        // Level reading steps the loading bar between its sections.
+        g_EnvironmentHooks.stepProgress = StepLoadingBar;
+        return g_pTileManager->Init();
     }
     return true;
 }
@@ -257,6 +264,9 @@ void ShutdownGame() {
     g_pStuffHolder = nullptr;
     delete g_pTypeHolder;
     g_pTypeHolder = nullptr;
+    delete g_pTileManager;
+    g_pTileManager = nullptr;
+    g_EnvironmentHooks.stepProgress = nullptr;
     g_ConfigHooks = ConfigHooks();
     g_LocationDrawHooks = LocationDrawHooks();
     // 6. Cursors, symbols and fonts.
