@@ -1,10 +1,12 @@
 #include "Units/LiquidArea.h"
 
 #include "Base/Config.h"
+#include "Base/Log.h"
 #include "Platform/Stream.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -27,7 +29,80 @@ bool IsLeftTurn(const SLiquidVertex& i, const SLiquidVertex& j, const SLiquidVer
     return (j.y - i.y) * (k.x - i.x) - (k.y - i.y) * (j.x - i.x) >= 0;
 }
 
+// The layer textures all liquid areas share: slot 2k is layer A, 2k + 1 layer B of kind k.
+struct SSharedTexture {
+    CTexture* texture = nullptr;
+    int32_t users = 0;
+};
+SSharedTexture g_aLiquidTextures[10];
+
 } // namespace
+
+CTexture* CLiquidArea::SharedTexture(int32_t slot) {
+    return slot >= 0 && slot < 10 ? g_aLiquidTextures[slot].texture : nullptr;
+}
+
+int32_t CLiquidArea::SharedTextureUsers(int32_t slot) {
+    return slot >= 0 && slot < 10 ? g_aLiquidTextures[slot].users : 0;
+}
+
+CLiquidArea::~CLiquidArea() { ReleaseTextures(); }
+
+void CLiquidArea::ReleaseTextures() {
+    for (int32_t* slot : {&m_iTextureA, &m_iTextureB}) {
+        if (*slot >= 0 && *slot < 10) {
+            SSharedTexture& shared = g_aLiquidTextures[*slot];
+            if (--shared.users < 1) {
+                shared.users = 0;
+                if (shared.texture)
+                    g_Direct3d.ReleaseTexture(shared.texture);
+                else
+                    Log(1, "NULL texture release");
+                shared.texture = nullptr;
+            }
+        }
+        *slot = -1;
+    }
+}
+
+bool CLiquidArea::LoadTextures() {
+    const int32_t kind = std::clamp(m_iLiquidKind, 0, 4);
+    for (int layer = 0; layer < 2; ++layer) {
+        const int32_t slot = 2 * kind + layer;
+        SSharedTexture& shared = g_aLiquidTextures[slot];
+        if (shared.users < 1) {
+            char path[64];
+            std::snprintf(path, sizeof path, "misc/liquid%d%c.tga", kind + 1, layer ? 'b' : 'a');
+            uint8_t header[18];
+            std::vector<uint32_t> pixels;
+            if (!LoadTGA32(path, header, pixels))
+                return false;
+            const int width = header[12] | header[13] << 8, height = header[14] | header[15] << 8;
+            CTexture* texture = g_Direct3d.CreateTexture(width, height, Platform::PixelFormat::A4R4G4B4);
+            Platform::LockedRect locked;
+            if (!texture || !texture->Lock(locked)) {
+                if (texture)
+                    g_Direct3d.ReleaseTexture(texture);
+                return false;
+            }
+            for (int y = 0; y < height; ++y) {
+                auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                        static_cast<ptrdiff_t>(y) * locked.pitch);
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t p =
+                        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                    row[x] = static_cast<uint16_t>((p >> 28) << 12 | ((p >> 20) & 15) << 8 | ((p >> 12) & 15) << 4 |
+                                                   ((p >> 4) & 15));
+                }
+            }
+            texture->Unlock();
+            shared.texture = texture;
+        }
+        ++shared.users;
+        (layer ? m_iTextureB : m_iTextureA) = slot;
+    }
+    return true;
+}
 
 bool CLiquidArea::LoadInstance(Platform::BinaryReader& in) {
     m_iRecordVersion = in.I32();
@@ -158,6 +233,8 @@ void CLiquidArea::BuildMesh() {
     m_pTriangles = std::move(triangles);
     m_iTriangleCount = static_cast<int32_t>(m_pTriangles.size());
     BuildVertices();
+    ReleaseTextures();
+    LoadTextures();
 }
 
 int32_t CLiquidArea::FindVertex(float x, float y) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "Base/Direct3d.h"
 #include "Base/FloorPolygon.h"
 #include "World/BaseObject.h"
 
@@ -25,7 +26,8 @@ constexpr int32_t kMaxLiquidCorners = 1024;
 class CLiquidArea : public CBaseObject {
 public:
     CLiquidArea() { m_iKind = 6; }
-    ~CLiquidArea() override = default;
+    // Gives back its references to the layer textures.
+    ~CLiquidArea() override;
     // The world view draws liquid areas in a pass of their own.
     void Draw() override {}
     void Animate() override {}
@@ -33,8 +35,14 @@ public:
     // The level record and the mesh; false only for a damaged record.
     bool LoadInstance(Platform::BinaryReader& in);
     void SetName(const char* text) { m_pLiquidName = text ? text : ""; }
-    // The mesh from the outline.
+    // The mesh from the outline, then the layer textures.
     void BuildMesh();
+    // The two layer textures of the liquid kind from the shared table; false when a
+    // picture or its texture could not be had (the area then draws without it).
+    bool LoadTextures();
+    // The shared layer texture of a slot (0 to 9), null when none is loaded.
+    static CTexture* SharedTexture(int32_t slot);
+    static int32_t SharedTextureUsers(int32_t slot);
     // Screen positions and moving texture coordinates of the mesh for a camera;
     // seconds is the running time.
     void Animate(float cameraX, float cameraY, float offsetX, float offsetY, float zoom, double seconds);
@@ -67,6 +75,7 @@ private:
     void BuildVertices();
     int32_t FindVertex(float x, float y) const;
     bool IsOnOutline(float x, float y) const;
+    void ReleaseTextures();
 };
 
 // An uncompressed 32-bit TGA picture, rows top first: false for another kind of

@@ -23,6 +23,7 @@
 #include "World/WorldServices.h"
 #include "writers/LevelWriter.h"
 #include "writers/Pictures.h"
+#include "writers/SampleLevel.h"
 #include "writers/SampleTypes.h"
 
 #include <cmath>
@@ -452,6 +453,32 @@ TEST_F(UnitRecordTest, WaitPointQueries) {
     EXPECT_EQ(point.FindTaskforceInside(), unit->m_ppHandle);
     EXPECT_TRUE(point.IsObjectInside(unit->m_ppHandle));
     EXPECT_FALSE(point.IsObjectInside(nullptr));
+}
+
+TEST_F(UnitRecordTest, LiquidAreasOfAKindShareTheirTextures) {
+    ASSERT_TRUE(WriteSampleLevel(nullptr));
+    auto area = [] {
+        auto a = std::make_unique<CLiquidArea>();
+        a->m_iLiquidKind = 1;
+        for (auto [x, y] : {std::pair{0, 0}, {40, 0}, {40, 40}, {0, 40}})
+            a->m_Outline.InsertVertex(a->m_Outline.m_iCount, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        a->BuildMesh();
+        return a;
+    };
+    const int32_t before = g_iTextureCount;
+    auto first = area();
+    EXPECT_EQ(first->m_iTextureA, 2);
+    EXPECT_EQ(first->m_iTextureB, 3);
+    ASSERT_NE(CLiquidArea::SharedTexture(2), nullptr);
+    EXPECT_EQ(CLiquidArea::SharedTexture(2)->Format(), Platform::PixelFormat::A4R4G4B4);
+    auto second = area();
+    EXPECT_EQ(CLiquidArea::SharedTextureUsers(3), 2);
+    EXPECT_EQ(g_iTextureCount, before + 2);
+    first.reset();
+    EXPECT_EQ(g_iTextureCount, before + 2);
+    second.reset();
+    EXPECT_EQ(g_iTextureCount, before) << "released with the last area";
+    EXPECT_EQ(CLiquidArea::SharedTexture(2), nullptr);
 }
 
 TEST_F(UnitRecordTest, TilesAreCutOnceIntoPages) {
