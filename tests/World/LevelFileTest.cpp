@@ -103,6 +103,17 @@ TEST_F(LevelFileTest, EveryVersionLoadsWhatItHolds) {
     }
 }
 
+TEST_F(LevelFileTest, AmbientAreaNumbersWrapEvery32) {
+    for (int32_t number : {1, 33, -31, 0}) {
+        SCOPED_TRACE(number);
+        LevelFile level = OneOfEach(115);
+        level.atmos.front().number = number;
+        ASSERT_TRUE(Save(level));
+        ASSERT_TRUE(world.LoadLevel("level/test.klf", -1));
+        EXPECT_EQ(world.Grid().Bits(1, 4), number == 0 ? 0 : 1);
+    }
+}
+
 TEST_F(LevelFileTest, StaticsSkipThePlacedObjects) {
     for (int32_t version : {113, 114, 115}) {
         SCOPED_TRACE(version);

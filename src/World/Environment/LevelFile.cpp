@@ -132,8 +132,12 @@ private:
         }
         if (!m_pScratch)
             m_pScratch = std::make_unique<CEnvironment>();
+        // The scratch world stands in as the current and the game world, so that no
+        // dropped record links itself to a house of a real world.
         CEnvironment* current = GetCurrentWorld();
+        CEnvironment* game = GetGameWorld();
         SetCurrentWorld(m_pScratch.get());
+        SetGameWorld(m_pScratch.get());
         CLevelReader scratch(*m_pScratch, m_In, m_iVersion, EMode::kStatics, -1, m_Path);
         SSection s;
         bool ok = scratch.Begin(s, what, m_pScratch->GetTable(KindOf(read))->GetCapacity());
@@ -143,6 +147,7 @@ private:
         }
         m_pScratch->Clear(true);
         SetCurrentWorld(current);
+        SetGameWorld(game);
         m_bReported = m_bReported || scratch.m_bReported;
         return ok;
     }
