@@ -26,8 +26,10 @@
 #include "Sound/VideoPlayer.h"
 #include "Ui/Location.h"
 #include "World/DrawGraph.h"
+#include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "World/StuffHolder.h"
+#include "World/TileManager.h"
 #include "World/TypeHolder.h"
 
 #include <cstdio>
@@ -83,6 +85,11 @@ bool PendingStep(const char* step) {
         return g_pTypeHolder->Init();
     } else if (std::strcmp(step, "Init Skills") == 0) {
         return CreateSkills();
+    } else if (std::strcmp(step, "Init TileMgr") == 0) {
+        g_pTileManager = new CTileManager();
+        // Level reading steps the loading bar between its sections.
+        g_EnvironmentHooks.stepProgress = StepLoadingBar;
+        return g_pTileManager->Init();
     }
     return true;
 }
@@ -267,6 +274,9 @@ void ShutdownGame() {
     g_pTypeHolder = nullptr;
     // The worlds that held units are gone.
     DestroySkills();
+    delete g_pTileManager;
+    g_pTileManager = nullptr;
+    g_EnvironmentHooks.stepProgress = nullptr;
     g_ConfigHooks = ConfigHooks();
     g_LocationDrawHooks = LocationDrawHooks();
     // 6. Cursors, symbols and fonts.

@@ -8,7 +8,7 @@ class CMaterial;
 class CTerrain;
 
 // An invisible area of the level with a terrain that slows or stops the units of
-// some passage classes (object kind 5). So far what the world registers and tests.
+// some passage classes (object kind 5).
 class CVObject : public CBaseObject {
 public:
     CVObject();
@@ -16,6 +16,13 @@ public:
     // Scenery draws nothing and does not animate.
     void Draw() override {}
     void Animate() override {}
+    bool SaveState(Platform::BinaryWriter& out) override;
+    bool LoadState(Platform::BinaryReader& in) override;
+
+    // The level record (versions 0 and 1); false for another version or a damaged record.
+    bool LoadInstance(Platform::BinaryReader& in);
+    // A null text keeps the old name.
+    void SetName(const char* text);
 
     int32_t m_iVersion = 0;
     CMaterial* m_pMaterial = nullptr;
@@ -27,4 +34,8 @@ public:
     CFloorPolygon m_Outline;
     int32_t m_iCenterX = 0;
     int32_t m_iCenterY = 0;
+
+private:
+    // The footprint becomes the outline, its rectangle and the centre follow.
+    void PlaceFootprint();
 };

@@ -29,6 +29,7 @@
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
 #include "writers/Pictures.h"
+#include "writers/SampleLevel.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -314,6 +315,14 @@ void ListSeeds() {
     Seed("leveltypes", "empty", kv2w::LevelTypeListBytes({}));
 }
 
+// Level files: the sample level and a small one of every version.
+void LevelSeeds() {
+    Seed("level", "sample", kv2w::LevelBytes(kv2w::SampleLevel()));
+    for (int32_t version = 102; version <= 115; ++version)
+        Seed("level", "small-" + std::to_string(version), kv2w::LevelBytes(kv2w::SmallSampleLevel(version)));
+    Seed("level", "small-compressed", Compressed(kv2w::LevelBytes(kv2w::SmallSampleLevel(115))));
+}
+
 // The game's own savegame writers on small units (the savegame pieces have no
 // writer of their own in tools/).
 class SeedUnit : public CMovedObject {
@@ -510,6 +519,7 @@ int main(int argc, char** argv) {
     TypeSeeds();
     StuffSeeds();
     ListSeeds();
+    LevelSeeds();
     SavegameSeeds();
     WorldBlockSeeds();
     CrashInputs();

@@ -1,5 +1,6 @@
 #include "writers/Sample.h"
 
+#include "writers/SampleLevel.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -27,6 +28,7 @@ const Part kParts[] = {
             *error = "cannot write the sample types";
         return false;
     },
+    WriteSampleLevel,
 };
 } // namespace
 

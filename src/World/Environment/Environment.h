@@ -23,6 +23,7 @@ class CCar;
 class CCarType;
 class CDrawListEntry;
 struct CObjectLink;
+class CEnvironment;
 class CGazerTarget;
 class CGlobalEdge;
 class CHouse;
@@ -92,6 +93,17 @@ struct SEnvironmentHooks {
     // The first fire engine appeared while the game screen is current; the minimap
     // shows itself when its mode is 2 or 3.
     void (*firstF101Created)() = nullptr;
+    // Level reading: one step of the current loading bar (mission control's while it
+    // loads a mission, else the loading screen's).
+    void (*stepProgress)() = nullptr;
+    // The level size goes to the current screen's view.
+    void (*levelSizeSet)(int32_t columns, int32_t rows) = nullptr;
+    // The game screen's camera opens on the level's camera point.
+    void (*placeCamera)(CEnvironment& world) = nullptr;
+    // The current screen makes its rain drops from the world's settings.
+    void (*createRainDrops)(CEnvironment& world) = nullptr;
+    // Whether a world point lies in the game view's visible rectangle.
+    bool (*isPointOnScreen)(int32_t x, int32_t y) = nullptr;
 };
 extern SEnvironmentHooks g_EnvironmentHooks;
 
@@ -185,6 +197,19 @@ public:
     int32_t m_iSortedCount = 0;
     std::vector<SDrawListItem> m_OverlayList;
     int32_t m_iOverlayCount = 0;
+    // Level files ("level/name.klf", relative to the game path). A full load into a
+    // cleared world; the static parts only (under a savegame); a reload over a
+    // running mission that keeps its cars and persons. True when the level was read.
+    bool LoadLevel(std::string_view path, int32_t stage);
+    bool LoadLevelStatics(std::string_view path);
+    bool ReloadLevelKeepUnits(std::string_view path, int32_t stage);
+    // Severity of the open and version messages: 1 ends the program; a level named
+    // at the console passes 0, so that a failed start only says why.
+    int32_t m_iLevelErrorSeverity = 1;
+    // Progress steps the last level read made.
+    int32_t m_iProgressSteps = 0;
+    // Joins the global edges into the road graph.
+    void BuildRoadGraph();
 
     // One tick of the world.
     void Update();

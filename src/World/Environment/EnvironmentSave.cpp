@@ -21,8 +21,16 @@
 #include <algorithm>
 #include <functional>
 
-SWorldSaveHooks g_WorldSaveHooks;
-std::function<bool(CEnvironment& world, const std::string& levelPath)> g_LoadLevelForSavegame;
+SWorldSaveHooks g_WorldSaveHooks{{}, {}, [](CEnvironment& world) { world.BuildRoadGraph(); }};
+// Another level's statics come from its level file, named relative to the game path.
+std::function<bool(CEnvironment& world, const std::string& levelPath)> g_LoadLevelForSavegame =
+    [](CEnvironment& world, const std::string& levelPath) {
+        const std::string prefix = std::string(g_Config.GamePath) + "/";
+        std::string_view relative = levelPath;
+        if (relative.starts_with(prefix))
+            relative.remove_prefix(prefix.size());
+        return world.LoadLevelStatics(relative);
+    };
 
 namespace {
 

@@ -14,7 +14,7 @@ struct SWorldSaveHooks {
     std::function<std::string(int32_t missionNumber)> baseLevelName;
     // The game screen's minimap loads the picture "level/<name>_map".
     std::function<void(const std::string& picture)> loadMapPicture;
-    // Joins the level's global edges into the road graph again.
+    // Joins the level's global edges into the road graph again (the world's own by default).
     std::function<void(CEnvironment& world)> buildRoadGraph;
 };
 extern SWorldSaveHooks g_WorldSaveHooks;
@@ -22,8 +22,8 @@ extern SWorldSaveHooks g_WorldSaveHooks;
 // Reads the static parts of a level file (tiles, edges, paths, spots, wait points,
 // liquid areas, settings) into a world whose objects were cleared: the level reader's
 // entry for savegames of another level than the one loaded. Takes the full level path
-// ("<game path>/level/<name>.klf"); false when the level cannot be read. Empty until
-// the level reader is wired in; a savegame of another level then fails to load.
+// ("<game path>/level/<name>.klf"); false when the level cannot be read. Tests put a
+// world built by hand in its place.
 extern std::function<bool(CEnvironment& world, const std::string& levelPath)> g_LoadLevelForSavegame;
 
 // Longest level name a savegame may carry (without its zero byte).
