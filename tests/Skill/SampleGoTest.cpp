@@ -1,8 +1,9 @@
 // The sample firefighter, loaded from the sample type files, walks to a clicked point
-// with Skill_Go through the movement actions.
+// on the sample level with Skill_Go through the movement actions.
 #include "Skill/Skill.h"
 #include "Skill/SkillRegistry.h"
 #include "Units/Car/CarFixture.h"
+#include "writers/SampleLevel.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ TEST_F(SampleGo, TheSampleFirefighterWalksToTheClickWithSkillGo) {
     if (IsSkipped())
         return;
     SkillScope skills({1400, 1200});
+    ASSERT_TRUE(kv2w::WriteSampleLevel(nullptr));
+    ASSERT_TRUE(world->LoadLevel("level/sample.klf", -1));
     CPerson* firefighter = Person(1000, 1000);
     ASSERT_NE(firefighter, nullptr);
     CSkill* go = GetSkill(kSkillSlotGo);
