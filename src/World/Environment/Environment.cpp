@@ -590,7 +590,7 @@ bool CEnvironment::IsCellRangeOccupied(CBaseObject** handle, int32_t left, int32
 
 // ---- clearing ----
 
-void CEnvironment::Clear(bool full) {
+void CEnvironment::Clear(bool full, bool keepLiquidAreas) {
     ClearObjectSet(m_ScratchSet);
     m_Clock.iTickCounter = 0;
     m_bClearing = 1;
@@ -599,7 +599,8 @@ void CEnvironment::Clear(bool full) {
     DeleteAllObjects();
     DeleteAllHouses();
     DeleteAllVObjects();
-    DeleteAllLiquidAreas();
+    if (!keepLiquidAreas)
+        DeleteAllLiquidAreas();
     m_bClearing = 0;
     if (full) {
         m_iTileCount = 0;

@@ -175,7 +175,9 @@ public:
     void RegisterVObject(CBaseObject** handle);
     bool IsCellRangeOccupied(CBaseObject** handle, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-    void Clear(bool full);
+    // keepLiquidAreas: a savegame of the loaded level keeps them, as the level file
+    // is not read again and the block does not hold them.
+    void Clear(bool full, bool keepLiquidAreas = false);
 
     // The world block of a savegame: the level by name, every placed object by slot,
     // the gazer targets and the world's scalars. SaveState answers false, after only

@@ -250,9 +250,11 @@ bool CEnvironment::LoadState(Platform::BinaryReader& in) {
     }
     const std::string path = LevelPathOfName(name);
     if (Platform::EqualsNoCase(m_sLevelPath, path)) {
-        Clear(false);
+        Clear(false, true);
     } else {
-        Clear(false);
+        // The old level's paths, edges, spots and wait points go with it: the
+        // statics read appends to them.
+        Clear(true);
         RegisterLevelTypes(name);
         if (!g_LoadLevelForSavegame || !g_LoadLevelForSavegame(*this, path)) {
             in.Fail();
