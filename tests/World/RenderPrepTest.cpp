@@ -9,6 +9,8 @@
 #include "Units/Car/Car.h"
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
+#include "World/DrawListEntry.h"
 #include "World/Spot.h"
 #include "World/WorldSaveFixture.h"
 
@@ -192,6 +194,8 @@ TEST_F(RenderPrepTest, SeeThroughFlagsOfListedUnitsAreCleared) {
 }
 
 TEST_F(RenderPrepTest, SortedImagesRecordTheirCoverageAtTheirScreenPlace) {
+    // The type's pictures live in the fixture's bank, so load it before the swap.
+    CBaseObject** thing = world->CreateObject(ObjectType(), 1200.0f, 1200.0f);
     const int32_t oldDetails = g_Config.Details;
     g_Config.Details = 4; // one sample per pixel, 16-pixel grid cells
     CBankMgr* oldMgr = g_pBankMgr;
@@ -210,7 +214,6 @@ TEST_F(RenderPrepTest, SortedImagesRecordTheirCoverageAtTheirScreenPlace) {
     frame->iXOffset = 16;
     frame->iYOffset = 32;
     frame->pFirst = cells;
-    CBaseObject** thing = world->CreateObject(ObjectType(), 1200.0f, 1200.0f);
     auto* object = static_cast<CObject*>(*thing);
     CBankSprite* oldPicture = object->m_pPicture;
     object->m_pPicture = &picture;
@@ -230,6 +233,75 @@ TEST_F(RenderPrepTest, SortedImagesRecordTheirCoverageAtTheirScreenPlace) {
     object->m_pPicture = oldPicture;
     g_pBankMgr = oldMgr;
     g_Config.Details = oldDetails;
+}
+
+TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
+    CObjectType flameType("Flame", "Test");
+    flameType.m_apPictures[kPicNormal] = std::make_unique<CBankSprite>(1);
+    CObjectType bare("Bare", "Test");
+    CObjectType* type = ObjectType();
+    const auto oldBig = type->m_BigFires, oldSmall = type->m_SmallFires;
+    type->m_BigFires.assign(3, CFlameRecord());
+    type->m_BigFires[0].m_pType = &flameType;
+    type->m_BigFires[0].m_iLightRadius = 40;
+    type->m_BigFires[1].m_pType = &flameType; // not lit
+    type->m_BigFires[2].m_pType = &bare;      // no picture
+    type->m_SmallFires.assign(1, CFlameRecord());
+    type->m_SmallFires[0].m_pType = &flameType;
+
+    CBankSprite picture(1);
+    picture.GetFrame(0)->iXOffset = -20;
+    picture.GetFrame(0)->iYOffset = -30;
+    CBaseObject** burning = world->CreateObject(type, 1200.0f, 1200.0f);
+    auto* object = static_cast<CObject*>(*burning);
+    CBankSprite* oldPicture = object->m_pPicture;
+    object->m_pPicture = &picture;
+    object->m_iFrame = 0;
+    object->m_fDrawX = 1150.0f;
+    object->m_fDrawY = 1160.0f;
+    object->m_iHeight = 5;
+    object->m_cGraphicState = kObjFire;
+    object->m_FireTimers.assign(3, SFireTimer());
+    object->m_FireTimers[0] = {0, 2, 1, 0xFF804020u};
+    object->m_FireTimers[2].bLit = 1;
+    CBaseObject** cold = world->CreateObject(type, 1250.0f, 1200.0f);
+    static_cast<CObject*>(*cold)->m_FireTimers.assign(3, SFireTimer{0, 0, 1, 0});
+
+    auto chain = [&] {
+        std::vector<const CDrawListEntry*> out;
+        for (const CDrawListEntry* e = world->m_pLightList->m_pNext; e; e = e->m_pNext)
+            out.push_back(e);
+        return out;
+    };
+    world->DrawObjects();
+    auto entries = chain();
+    ASSERT_EQ(entries.size(), 1u) << "only the lit flame with a picture; the unburnt object has none";
+    EXPECT_EQ(entries[0]->m_iX, 1130); // draw origin + frame offset
+    EXPECT_EQ(entries[0]->m_iY, 1125); // raised by the height
+    EXPECT_EQ(entries[0]->m_pGraphic, &type->m_BigFires[0]);
+    EXPECT_EQ(entries[0]->m_iValue, 2);
+    EXPECT_EQ(static_cast<uint32_t>(entries[0]->m_aiFields[0]), 0xFF804020u);
+    EXPECT_EQ(entries[0]->m_aiFields[1], 40);
+
+    // The next frame rebuilds the chain: a small fire shows the small list; with a
+    // particle emitter the frame offset is left out.
+    object->m_cGraphicState = kObjSmallFire;
+    object->m_pEmitter = std::make_unique<CEmitter>();
+    world->DrawObjects();
+    entries = chain();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->m_pGraphic, &type->m_SmallFires[0]);
+    EXPECT_EQ(entries[0]->m_iX, 1150);
+    EXPECT_EQ(entries[0]->m_iY, 1155);
+
+    object->m_pEmitter.reset();
+    object->m_pPicture = oldPicture;
+    world->DeleteObject(burning);
+    world->DeleteObject(cold);
+    world->DrawObjects();
+    EXPECT_TRUE(chain().empty());
+    type->m_BigFires = oldBig;
+    type->m_SmallFires = oldSmall;
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "Base/Config.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
+#include "Units/Fire.h"
 #include "Units/House/House.h"
+#include "Units/House/HouseType.h"
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
@@ -101,6 +103,39 @@ const CBankFrame* CurrentFrame(const CBaseObject& o) {
     return sprite ? sprite->GetFrame(frame) : nullptr;
 }
 
+bool HasPicture(const CObjectType* type) { return type && type->m_apPictures[kPicNormal]; }
+
+// Chains the flame glows of a list behind tail; a flame shows when its type has a
+// picture and its timer says it is lit.
+template <typename TTimer>
+CDrawListEntry* AddFlames(CDrawListEntry* tail, const std::vector<CFlameRecord>& list,
+                          const std::vector<TTimer>& timers, int32_t x, int32_t y) {
+    for (size_t i = 0; i < list.size() && i < timers.size(); ++i) {
+        if (!HasPicture(list[i].m_pType) || !timers[i].bLit)
+            continue;
+        auto* entry = new CDrawListEntry;
+        entry->m_iX = x;
+        entry->m_iY = y;
+        entry->m_pGraphic = &list[i];
+        entry->m_iValue = timers[i].iFrame;
+        entry->m_aiFields[0] = static_cast<int32_t>(timers[i].dwLightColor);
+        entry->m_aiFields[1] = list[i].m_iLightRadius;
+        tail->m_pNext = entry;
+        tail = entry;
+    }
+    return tail;
+}
+
+// Draw origin plus the current frame's offset (none with a particle emitter),
+// raised by the height.
+void FlameAnchor(const CBaseObject& o, bool withFrameOffset, int32_t& x, int32_t& y) {
+    x = static_cast<int32_t>(o.m_fDrawX);
+    y = static_cast<int32_t>(o.m_fDrawY);
+    if (const CBankFrame* f = withFrameOffset ? CurrentFrame(o) : nullptr)
+        x += f->iXOffset, y += f->iYOffset;
+    y -= o.m_iHeight;
+}
+
 void AddDot(std::vector<SMiniMapDot>* dots, int32_t color, CBaseObject** object, int32_t x, int32_t y) {
     if (dots && dots->size() < kMaxMiniMapDots)
         dots->push_back({color, object, x, y});
@@ -126,15 +161,38 @@ void CEnvironment::DrawObjects() {
         delete next;
     }
 
+    CDrawListEntry* tail = m_pLightList;
     for (int32_t i = 0; i < m_Objects.GetHighWater(); ++i) {
         const CBaseObject* o = m_Objects.At(i);
-        if (o && o->m_iLayer != kLayerInCar && o->m_bVisible && !InsideHouse(*o) && visible.Shows(*o))
-            AddNode(m_DrawGraph, *o, kKindObject, i);
+        if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible || InsideHouse(*o) || !visible.Shows(*o))
+            continue;
+        const auto* thing = dynamic_cast<const CObject*>(o);
+        const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
+        if (tail && type && (thing->m_cGraphicState == kObjSmallFire || thing->m_cGraphicState == kObjFire)) {
+            int32_t x = 0, y = 0;
+            FlameAnchor(*o, !thing->m_pEmitter, x, y);
+            tail = AddFlames(tail, thing->m_cGraphicState == kObjFire ? type->m_BigFires : type->m_SmallFires,
+                             thing->m_FireTimers, x, y);
+        }
+        AddNode(m_DrawGraph, *o, kKindObject, i);
     }
     for (int32_t i = 0; i < m_Houses.GetHighWater(); ++i) {
         const CBaseObject* o = m_Houses.At(i);
-        if (o && o->m_iLayer != kLayerInCar && o->m_bVisible && visible.Shows(*o))
-            AddNode(m_DrawGraph, *o, kKindHouse, i);
+        if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible || !visible.Shows(*o))
+            continue;
+        const auto* house = dynamic_cast<const CHouse*>(o);
+        const CHouseType* type = house ? house->GetHouseType() : nullptr;
+        int32_t list = -1;
+        if (house && o->m_iFireState == kFireSmall)
+            list = house->m_bInterior ? kFlamesIn1 : kFlamesOut1;
+        else if (house && (o->m_iFireState == kFireBurning || o->m_iFireState == kFireFull))
+            list = house->m_bInterior ? kFlamesIn23 : kFlamesOut23;
+        if (tail && type && list >= 0) {
+            int32_t x = 0, y = 0;
+            FlameAnchor(*o, true, x, y);
+            tail = AddFlames(tail, type->m_aFlames[list], house->m_aFlameTimers[list], x, y);
+        }
+        AddNode(m_DrawGraph, *o, kKindHouse, i);
     }
     for (int32_t i = 0; i < m_Persons.GetHighWater(); ++i) {
         const CBaseObject* o = m_Persons.At(i);
