@@ -1,11 +1,16 @@
 // The render preparation: what of the world enters the sorted draw list, in which
 // order, and which dots the minimap gets.
 #include "World/Environment/RenderPrep.h"
+#include "Base/BankMgr.h"
+#include "Base/BankSprite.h"
+#include "Base/Config.h"
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 #include "Units/Car/Car.h"
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
+#include "World/DrawListEntry.h"
 #include "World/Spot.h"
 #include "World/WorldSaveFixture.h"
 
@@ -164,6 +169,139 @@ TEST_F(RenderPrepTest, TheOverlayListSortsTheValidLinksOfAHouse) {
     EXPECT_EQ(world->m_OverlayList[0].iIndex, Index(thing));
     EXPECT_EQ(world->m_OverlayList[1].iKind, kKindPerson);
     EXPECT_EQ(world->m_OverlayList[2].iKind, 0);
+}
+
+TEST_F(RenderPrepTest, SeeThroughFlagsOfListedUnitsAreCleared) {
+    CBaseObject** walker =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 5, 1200.0f, 1200.0f, 2);
+    CBaseObject** far =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 5, 3000.0f, 3000.0f, 2);
+    CBaseObject** aboard =
+        world->CreatePerson(types.LoadPersonType(names.persons.at(0), kOnDemand), 5, 1250.0f, 1200.0f, 2);
+    (*aboard)->m_iLayer = 1;
+    CBaseObject** car = world->CreateCar(types.LoadCarType("F101", kOnDemand), 2, 1300.0f, 1300.0f, 3);
+    CBaseObject** hidden = world->CreateCar(types.LoadCarType("F101", kOnDemand), 2, 1400.0f, 1300.0f, 3);
+    (*hidden)->m_bVisible = 0;
+    for (CBaseObject** o : {walker, far, aboard, car, hidden})
+        static_cast<CMovedObject*>(*o)->m_bViewFlag = 1;
+    world->DrawObjects();
+    auto flag = [](CBaseObject** o) { return static_cast<CMovedObject*>(*o)->m_bViewFlag; };
+    EXPECT_EQ(flag(walker), 0);
+    EXPECT_EQ(flag(far), 0) << "shown, though outside the camera";
+    EXPECT_EQ(flag(car), 0);
+    EXPECT_EQ(flag(aboard), 1) << "a person in a car is not listed";
+    EXPECT_EQ(flag(hidden), 1) << "a car that is not shown is not listed";
+}
+
+TEST_F(RenderPrepTest, SortedImagesRecordTheirCoverageAtTheirScreenPlace) {
+    // The type's pictures live in the fixture's bank, so load it before the swap.
+    CBaseObject** thing = world->CreateObject(ObjectType(), 1200.0f, 1200.0f);
+    const int32_t oldDetails = g_Config.Details;
+    g_Config.Details = 4; // one sample per pixel, 16-pixel grid cells
+    CBankMgr* oldMgr = g_pBankMgr;
+    CBankMgr mgr;
+    g_pBankMgr = &mgr;
+    // A frame of 2 x 2 opaque cells, offset by (16, 32) from the draw origin.
+    CBankSprite picture(1);
+    CBankCell cells[4];
+    for (int i = 0; i < 4; ++i) {
+        cells[i].x = static_cast<float>(16 * (i % 2));
+        cells[i].y = static_cast<float>(16 * (i / 2));
+        cells[i].bOpaque = 1;
+        cells[i].pNext = i < 3 ? &cells[i + 1] : nullptr;
+    }
+    CBankFrame* frame = picture.GetFrame(0);
+    frame->iXOffset = 16;
+    frame->iYOffset = 32;
+    frame->pFirst = cells;
+    auto* object = static_cast<CObject*>(*thing);
+    CBankSprite* oldPicture = object->m_pPicture;
+    object->m_pPicture = &picture;
+    object->m_iFrame = 0;
+    object->m_fDrawX = 1112.0f; // screen (112, 0) at camera (1000, 1000): frame at (128, 32)
+    object->m_fDrawY = 1000.0f;
+    world->DrawObjects();
+    ASSERT_EQ(world->m_iSortedCount, 1);
+    // The frame's cells reach the grid cell at (144, 48) from all sides; its
+    // neighbours are reached only partly.
+    EXPECT_TRUE(mgr.IsRectCovered(144, 48, 16, 16));
+    EXPECT_TRUE(mgr.IsRectCoveredAbove(144, 48, 16, 16, -1)) << "depth 0, the entry's place in the list";
+    EXPECT_FALSE(mgr.IsRectCoveredAbove(144, 48, 16, 16, 0));
+    EXPECT_FALSE(mgr.IsRectCovered(128, 48, 16, 16));
+    EXPECT_FALSE(mgr.IsRectCovered(144, 64, 16, 16));
+    frame->pFirst = nullptr; // the cells are this test's own
+    object->m_pPicture = oldPicture;
+    g_pBankMgr = oldMgr;
+    g_Config.Details = oldDetails;
+}
+
+TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
+    CObjectType flameType("Flame", "Test");
+    flameType.m_apPictures[kPicNormal] = std::make_unique<CBankSprite>(1);
+    CObjectType bare("Bare", "Test");
+    CObjectType* type = ObjectType();
+    const auto oldBig = type->m_BigFires, oldSmall = type->m_SmallFires;
+    type->m_BigFires.assign(3, CFlameRecord());
+    type->m_BigFires[0].m_pType = &flameType;
+    type->m_BigFires[0].m_iLightRadius = 40;
+    type->m_BigFires[1].m_pType = &flameType; // not lit
+    type->m_BigFires[2].m_pType = &bare;      // no picture
+    type->m_SmallFires.assign(1, CFlameRecord());
+    type->m_SmallFires[0].m_pType = &flameType;
+
+    CBankSprite picture(1);
+    picture.GetFrame(0)->iXOffset = -20;
+    picture.GetFrame(0)->iYOffset = -30;
+    CBaseObject** burning = world->CreateObject(type, 1200.0f, 1200.0f);
+    auto* object = static_cast<CObject*>(*burning);
+    CBankSprite* oldPicture = object->m_pPicture;
+    object->m_pPicture = &picture;
+    object->m_iFrame = 0;
+    object->m_fDrawX = 1150.0f;
+    object->m_fDrawY = 1160.0f;
+    object->m_iHeight = 5;
+    object->m_cGraphicState = kObjFire;
+    object->m_FireTimers.assign(3, SFireTimer());
+    object->m_FireTimers[0] = {0, 2, 1, 0xFF804020u};
+    object->m_FireTimers[2].bLit = 1;
+    CBaseObject** cold = world->CreateObject(type, 1250.0f, 1200.0f);
+    static_cast<CObject*>(*cold)->m_FireTimers.assign(3, SFireTimer{0, 0, 1, 0});
+
+    auto chain = [&] {
+        std::vector<const CDrawListEntry*> out;
+        for (const CDrawListEntry* e = world->m_pLightList->m_pNext; e; e = e->m_pNext)
+            out.push_back(e);
+        return out;
+    };
+    world->DrawObjects();
+    auto entries = chain();
+    ASSERT_EQ(entries.size(), 1u) << "only the lit flame with a picture; the unburnt object has none";
+    EXPECT_EQ(entries[0]->m_iX, 1130); // draw origin + frame offset
+    EXPECT_EQ(entries[0]->m_iY, 1125); // raised by the height
+    EXPECT_EQ(entries[0]->m_pGraphic, &type->m_BigFires[0]);
+    EXPECT_EQ(entries[0]->m_iValue, 2);
+    EXPECT_EQ(static_cast<uint32_t>(entries[0]->m_aiFields[0]), 0xFF804020u);
+    EXPECT_EQ(entries[0]->m_aiFields[1], 40);
+
+    // The next frame rebuilds the chain: a small fire shows the small list; with a
+    // particle emitter the frame offset is left out.
+    object->m_cGraphicState = kObjSmallFire;
+    object->m_pEmitter = std::make_unique<CEmitter>();
+    world->DrawObjects();
+    entries = chain();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->m_pGraphic, &type->m_SmallFires[0]);
+    EXPECT_EQ(entries[0]->m_iX, 1150);
+    EXPECT_EQ(entries[0]->m_iY, 1155);
+
+    object->m_pEmitter.reset();
+    object->m_pPicture = oldPicture;
+    world->DeleteObject(burning);
+    world->DeleteObject(cold);
+    world->DrawObjects();
+    EXPECT_TRUE(chain().empty());
+    type->m_BigFires = oldBig;
+    type->m_SmallFires = oldSmall;
 }
 
 } // namespace

@@ -2,13 +2,17 @@
 #include "World/Environment/RenderPrep.h"
 
 #include "Base/BankMgr.h"
+#include "Base/BankSprite.h"
 #include "Base/Config.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
+#include "Units/Fire.h"
 #include "Units/House/House.h"
+#include "Units/House/HouseType.h"
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
+#include "World/Animation.h"
 #include "World/DrawListEntry.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/Statistics.h"
@@ -82,6 +86,56 @@ int32_t CarDotColor(const CBaseObject& car) {
     }
 }
 
+// The frame an object shows now: its picture's for objects and houses, its
+// animation's in its direction for persons and cars.
+const CBankFrame* CurrentFrame(const CBaseObject& o) {
+    CBankSprite* sprite = nullptr;
+    int32_t frame = 0;
+    if (const auto* thing = dynamic_cast<const CObject*>(&o)) {
+        sprite = thing->m_pPicture, frame = thing->m_iFrame;
+    } else if (const auto* house = dynamic_cast<const CHouse*>(&o)) {
+        sprite = house->m_pPicture, frame = house->m_iFrame;
+    } else if (const auto* unit = dynamic_cast<const CMovedObject*>(&o)) {
+        if (HasGraphic(unit->m_pActAnim, unit->m_cActDir))
+            sprite = (*unit->m_pActAnim)[static_cast<size_t>(unit->m_cActDir)];
+        frame = unit->m_iFrame;
+    }
+    return sprite ? sprite->GetFrame(frame) : nullptr;
+}
+
+bool HasPicture(const CObjectType* type) { return type && type->m_apPictures[kPicNormal]; }
+
+// Chains the flame glows of a list behind tail; a flame shows when its type has a
+// picture and its timer says it is lit.
+template <typename TTimer>
+CDrawListEntry* AddFlames(CDrawListEntry* tail, const std::vector<CFlameRecord>& list,
+                          const std::vector<TTimer>& timers, int32_t x, int32_t y) {
+    for (size_t i = 0; i < list.size() && i < timers.size(); ++i) {
+        if (!HasPicture(list[i].m_pType) || !timers[i].bLit)
+            continue;
+        auto* entry = new CDrawListEntry;
+        entry->m_iX = x;
+        entry->m_iY = y;
+        entry->m_pGraphic = &list[i];
+        entry->m_iValue = timers[i].iFrame;
+        entry->m_aiFields[0] = static_cast<int32_t>(timers[i].dwLightColor);
+        entry->m_aiFields[1] = list[i].m_iLightRadius;
+        tail->m_pNext = entry;
+        tail = entry;
+    }
+    return tail;
+}
+
+// Draw origin plus the current frame's offset (none with a particle emitter),
+// raised by the height.
+void FlameAnchor(const CBaseObject& o, bool withFrameOffset, int32_t& x, int32_t& y) {
+    x = static_cast<int32_t>(o.m_fDrawX);
+    y = static_cast<int32_t>(o.m_fDrawY);
+    if (const CBankFrame* f = withFrameOffset ? CurrentFrame(o) : nullptr)
+        x += f->iXOffset, y += f->iYOffset;
+    y -= o.m_iHeight;
+}
+
 void AddDot(std::vector<SMiniMapDot>* dots, int32_t color, CBaseObject** object, int32_t x, int32_t y) {
     if (dots && dots->size() < kMaxMiniMapDots)
         dots->push_back({color, object, x, y});
@@ -107,19 +161,47 @@ void CEnvironment::DrawObjects() {
         delete next;
     }
 
+    CDrawListEntry* tail = m_pLightList;
     for (int32_t i = 0; i < m_Objects.GetHighWater(); ++i) {
         const CBaseObject* o = m_Objects.At(i);
-        if (o && o->m_iLayer != kLayerInCar && o->m_bVisible && !InsideHouse(*o) && visible.Shows(*o))
-            AddNode(m_DrawGraph, *o, kKindObject, i);
+        if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible || InsideHouse(*o) || !visible.Shows(*o))
+            continue;
+        const auto* thing = dynamic_cast<const CObject*>(o);
+        const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
+        if (tail && type && (thing->m_cGraphicState == kObjSmallFire || thing->m_cGraphicState == kObjFire)) {
+            int32_t x = 0, y = 0;
+            FlameAnchor(*o, !thing->m_pEmitter, x, y);
+            tail = AddFlames(tail, thing->m_cGraphicState == kObjFire ? type->m_BigFires : type->m_SmallFires,
+                             thing->m_FireTimers, x, y);
+        }
+        AddNode(m_DrawGraph, *o, kKindObject, i);
     }
     for (int32_t i = 0; i < m_Houses.GetHighWater(); ++i) {
         const CBaseObject* o = m_Houses.At(i);
-        if (o && o->m_iLayer != kLayerInCar && o->m_bVisible && visible.Shows(*o))
-            AddNode(m_DrawGraph, *o, kKindHouse, i);
+        if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible || !visible.Shows(*o))
+            continue;
+        const auto* house = dynamic_cast<const CHouse*>(o);
+        const CHouseType* type = house ? house->GetHouseType() : nullptr;
+        int32_t list = -1;
+        if (house && o->m_iFireState == kFireSmall)
+            list = house->m_bInterior ? kFlamesIn1 : kFlamesOut1;
+        else if (house && (o->m_iFireState == kFireBurning || o->m_iFireState == kFireFull))
+            list = house->m_bInterior ? kFlamesIn23 : kFlamesOut23;
+        if (tail && type && list >= 0) {
+            int32_t x = 0, y = 0;
+            FlameAnchor(*o, true, x, y);
+            tail = AddFlames(tail, type->m_aFlames[list], house->m_aFlameTimers[list], x, y);
+        }
+        AddNode(m_DrawGraph, *o, kKindHouse, i);
     }
     for (int32_t i = 0; i < m_Persons.GetHighWater(); ++i) {
         const CBaseObject* o = m_Persons.At(i);
-        if (!o || o->m_iLayer == kLayerInCar || o->m_iLayer == kLayerInHouse || !o->m_bVisible || InsideHouse(*o))
+        if (!o || o->m_iLayer == kLayerInCar || o->m_iLayer == kLayerInHouse || !o->m_bVisible)
+            continue;
+        // The world view sets the flag again for the units that this frame hides.
+        if (auto* unit = dynamic_cast<CMovedObject*>(m_Persons.At(i)))
+            unit->m_bViewFlag = 0;
+        if (InsideHouse(*o))
             continue;
         const auto* person = dynamic_cast<const CPerson*>(o);
         if (gameScreen && person && person->m_iRole == kRoleTaskforce)
@@ -131,6 +213,8 @@ void CEnvironment::DrawObjects() {
         const CBaseObject* o = m_Cars.At(i);
         if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible)
             continue;
+        if (auto* unit = dynamic_cast<CMovedObject*>(m_Cars.At(i)))
+            unit->m_bViewFlag = 0;
         const auto* car = dynamic_cast<const CCar*>(o);
         if (gameScreen && car && car->m_iMode == kPlayerCarMode)
             AddDot(dots, CarDotColor(*o), m_Cars.Slot(i), static_cast<int32_t>(o->m_fPosX),
@@ -143,6 +227,21 @@ void CEnvironment::DrawObjects() {
     m_iSortedCount = m_DrawGraph.Sort(m_SortedList.data(), kMaxSortedDraw);
     // The sorted list holds what the frame needs; the nodes go back to the pool now.
     m_DrawGraph.Clear();
+
+    // Front to back, so that a cell records the nearest image that fills it.
+    if (g_pBankMgr)
+        for (int32_t n = m_iSortedCount - 1; n >= 0; --n) {
+            const SDrawListItem& item = m_SortedList[static_cast<size_t>(n)];
+            CObjectTable<CBaseObject>* table = GetTable(item.iKind);
+            const CBaseObject* o = table ? table->At(item.iIndex) : nullptr;
+            const CBankFrame* f = o ? CurrentFrame(*o) : nullptr;
+            if (!f)
+                continue;
+            const int x = static_cast<int>(o->m_fDrawX - view.fCameraX) + f->iXOffset;
+            const int y = static_cast<int>(o->m_fDrawY - view.fCameraY) + f->iYOffset;
+            for (const CBankCell* c = f->pFirst; c; c = c->pNext)
+                g_pBankMgr->AddCoverage(c, x, y, n);
+        }
 
     if (m_iF117Count > 0)
         for (const CSpot* spot : m_Spots)
