@@ -185,6 +185,9 @@ public:
     bool AdjustRouteStart();
     bool AdjustRouteEnd();
     bool IsRouteWorthwhile() const;
+    // A blocked leg: its road link goes from the car's copy of the graph and the
+    // saved move plans again; false when there is no link to drop.
+    bool FollowRouteLeg(float x, float y);
     bool ReleaseSearchBuffers() override;
     void RequeueSavedMove(int32_t forced) override;
     int32_t GetNextPathLeg(float x, float y, int32_t dir, SPathLegPoint out[2]) override;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -691,5 +692,49 @@ bool CPathFollower::PlanRoadRoute() {
             QueueSeekAction(this, 2, first->m_fX, first->m_fY, dir, MoveMachineMade, follow);
     }
     m_cMoveFlags &= static_cast<uint8_t>(~kMoveRouting);
+    return true;
+}
+
+bool UnlinkRouteNodes(CRoadRoute& route, const CEnvironment& world, int32_t a, int32_t b) {
+    SRouteNode na, nb;
+    if (!GetRouteNode(route, world, a, na) || !GetRouteNode(route, world, b, nb))
+        return false;
+    bool any = false;
+    for (auto [node, other, index] : {std::tuple{&na, b, a}, std::tuple{&nb, a, b}}) {
+        const int d = SlotOf(*node, other);
+        if (d < 0)
+            continue;
+        node->aiNeighbours[d] = -1;
+        node->aiValues[d] = -1;
+        any = true;
+        if (index == route.m_iStartNode && index >= world.m_iRoadNodeCount)
+            route.m_StartNode = *node;
+        else if (index == route.m_iGoalNode && index >= world.m_iRoadNodeCount)
+            route.m_GoalNode = *node;
+        else
+            SetOverlayNode(route, index, *node);
+    }
+    return any;
+}
+
+bool CPathFollower::FollowRouteLeg(float, float) {
+    const CEnvironment* world = GetCurrentWorld();
+    if (!world || !m_pRoute || !m_pRoute->m_pDriveList || !m_pRoute->m_pSavedMove)
+        return false;
+    // The link the car drives on now; before the first road point, the first real link.
+    const CPathListNode* a = m_pRoute->m_pDriveList;
+    if (a->m_iIndex < 0)
+        a = a->m_pNext;
+    if (!a || !a->m_pNext || !UnlinkRouteNodes(*m_pRoute, *world, a->m_iIndex, a->m_pNext->m_iIndex))
+        return false;
+    DropFlaggedMoves();
+    RequeueSavedMove(1);
+    DeletePathList(m_pRoute->m_pDriveList);
+    DeletePathList(m_pRoute->m_pMirrorList);
+    m_pRoute->m_pDriveList = m_pRoute->m_pMirrorList = nullptr;
+    // The saved move plans again on the car's changed copy of the graph.
+    m_cMoveFlags &= static_cast<uint8_t>(~kMoveRouting);
+    if (CAction* front = GetFrontAction())
+        front->m_bStartPending = 1;
     return true;
 }

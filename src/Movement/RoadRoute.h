@@ -84,6 +84,8 @@ void SetOverlayNode(CRoadRoute& route, int32_t index, const SRouteNode& node, in
 // point is theirs, -1 when a and b are not linked.
 int32_t InsertRouteNode(CRoadRoute& route, const CEnvironment& world, float x, float y, int32_t a, int32_t b,
                         int32_t index);
+// Removes the link a-b both ways from the car's copies; false when there was none.
+bool UnlinkRouteNodes(CRoadRoute& route, const CEnvironment& world, int32_t a, int32_t b);
 // Up to 40 improving expansions: 2 while it goes on, 1 with a route, 0 without.
 int32_t RoadGraphSearch(CRoadRoute& route, const CEnvironment& world);
 // Drops the middle of three drive nodes that run on in one direction sector on links

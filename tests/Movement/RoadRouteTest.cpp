@@ -125,7 +125,7 @@ TEST_F(RoadRouting, ADetourThatCostsMoreOffRoadThanTheStraightWayFallsBackToTheP
     }
 }
 
-TEST_F(RoadRouting, ATargetOnTheRoadEndsTheRouteThereAndABlockedLinkStaysTheCarsOwn) {
+TEST_F(RoadRouting, ATargetOnTheRoadEndsTheRouteThereAndTheEntryChangesOnlyTheCarsGraph) {
     Streets({{{100, 1000}, {1900, 1000}}, {{1000, 200}, {1000, 1800}}}, 20);
     TestMover* car = W.Add(kKindCar, &carType, 150, 1040, 4);
     // The target is the drive point on the southbound side: no final leg.
@@ -149,6 +149,39 @@ TEST_F(RoadRouting, ATargetOnTheRoadEndsTheRouteThereAndABlockedLinkStaysTheCars
     ASSERT_TRUE(RunToEnd(car, 3000));
     EXPECT_NEAR(car->m_fPosX, 980.0f, 0.5f);
     EXPECT_NEAR(car->m_fPosY, 1700.0f, 0.5f);
+}
+
+TEST_F(RoadRouting, ABlockedLegDropsItsLinkForThisCarOnlyAndPlansAgain) {
+    Streets({{{100, 1000}, {1900, 1000}}, {{1000, 200}, {1000, 1800}}}, 20);
+    TestMover* car = W.Add(kKindCar, &carType, 150, 1040, 4);
+    ASSERT_TRUE(Go(car, 1040, 1750));
+    W.Tick();
+    W.Tick();
+    ASSERT_NE(car->m_pRoute, nullptr);
+    const int32_t entry = car->m_pRoute->m_pDriveList->m_pNext->m_iIndex;
+    // Before the first road point the first real link (entry to crossing) is the one.
+    ASSERT_TRUE(car->FollowRouteLeg(car->m_fPosX, car->m_fPosY));
+    SRouteNode copy;
+    ASSERT_TRUE(GetRouteNode(*car->m_pRoute, W.scope.world, 4, copy));
+    EXPECT_EQ(std::find(std::begin(copy.aiNeighbours), std::end(copy.aiNeighbours), entry),
+              std::end(copy.aiNeighbours));
+    EXPECT_EQ(car->m_pRoute->m_pDriveList, nullptr);
+    const auto* saved = static_cast<const CMoveAction*>(car->GetFrontAction());
+    ASSERT_EQ(saved->m_iNumber, kActGo);
+    EXPECT_EQ(saved->m_dX, 1040.0);
+    EXPECT_EQ(saved->m_iFlags, MoveMachineMade);
+    EXPECT_EQ(car->GetActionCount(), 1) << "the legs went";
+    // Another car still drives that street; this one can reach no road route now and
+    // takes the path search.
+    TestMover* other = W.Add(kKindCar, &carType, 150, 960, 4);
+    ASSERT_TRUE(Go(other, 1040, 1750));
+    W.Tick();
+    W.Tick();
+    EXPECT_NE(other->m_pRoute, nullptr);
+    for (int t = 0; t < 20 && car->m_pRoute; ++t)
+        W.Tick();
+    EXPECT_EQ(car->m_pRoute, nullptr);
+    EXPECT_GT(car->GetActionCount(), 0);
 }
 
 } // namespace
