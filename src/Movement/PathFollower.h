@@ -173,9 +173,21 @@ public:
     bool IsTargetBlockedByStatic(float x, float y);
     bool FindFreePointNear(float x, float y, float* outX, float* outY);
 
-    // Road routing of cars: without a road graph no route is made and every move
-    // falls back to the path search.
+    // Road routing of cars: false when no road route is made and the move falls
+    // back to the path search.
     bool PlanRoadRoute() override;
+    void RouteSetup(const CMoveAction& move);
+    void FreeRouteState();
+    bool FindNearestRoadEdgeForCar(float x, float y, float* outX, int32_t* outA, float* outY, int32_t* outB);
+    // The nearest road point in the car's view of the graph, with the link's nodes.
+    bool FindNearestGlobalEdge(float x, float y, float* outX, float* outY, int32_t* outA, int32_t* outB);
+    void RouteNodeOffsetPoint(int32_t node, int32_t previous, int32_t next, float* outX, float* outY);
+    bool AdjustRouteStart();
+    bool AdjustRouteEnd();
+    bool IsRouteWorthwhile() const;
+    // A blocked leg: its road link goes from the car's copy of the graph and the
+    // saved move plans again; false when there is no link to drop.
+    bool FollowRouteLeg(float x, float y);
     bool ReleaseSearchBuffers() override;
     void RequeueSavedMove(int32_t forced) override;
     int32_t GetNextPathLeg(float x, float y, int32_t dir, SPathLegPoint out[2]) override;

@@ -454,8 +454,11 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
     if (CAction_Go* go = FrontGoAction(this)) {
         if (go->m_iReverse == 0 && static_cast<float>(go->m_dX) == node->m_fX &&
             static_cast<float>(go->m_dY) == node->m_fY && (go->m_iFlags & MoveChained) &&
-            !(go->m_iFlags & kMoveRoadLegTried))
-            go->m_iFlags |= kMoveRoadLegTried; // no road leg to follow without a road graph
+            !(go->m_iFlags & kMoveRoadLegTried)) {
+            if (FollowRouteLeg(r.fX, r.fY))
+                return kSearchRoadLeg;
+            go->m_iFlags |= kMoveRoadLegTried;
+        }
     }
     const float reachedLength = PathLengthToRoot(parent) + DistanceXY(parent->m_fX, parent->m_fY, r.fX, r.fY);
     if (!ApplyBestRule(s, node, r.fX, r.fY, r.cDir & 0x0f, reachedLength))

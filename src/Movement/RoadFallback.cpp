@@ -1,6 +1,4 @@
-// The road-routing entry points of the path follower as far as they work without a
-// road graph: no route is planned, so every road-route request falls back to the
-// path search, and a route read from a savegame is followed leg by leg to its end.
+// Following a planned road route leg by leg, and freeing it.
 #include "Action/Actions/MoveActions.h"
 #include "Action/Actions/MoveQueue.h"
 #include "Action/MoveAction.h"
@@ -31,19 +29,30 @@ void CPathFollower::FreeSearch() {
 
 void CPathFollower::FreePathSearch() { FreeSearch(); }
 
-bool CPathFollower::PlanRoadRoute() {
-    if (CAction* front = GetFrontAction(); front && front->m_iNumber == kActGo)
-        static_cast<CMoveAction*>(front)->m_iFlags |= MoveMachineMade;
-    // No road graph to plan on.
-    return false;
+namespace {
+
+// The mirror list drops what lies before the drive list's head.
+void SyncMirrorList(CRoadRoute& route) {
+    const CPathListNode* drive = route.m_pDriveList;
+    while (CPathListNode* m = route.m_pMirrorList) {
+        if (drive && m->m_iIndex == drive->m_iIndex)
+            return;
+        route.m_pMirrorList = m->m_pNext;
+        m->m_pNext = nullptr;
+        delete m;
+    }
 }
+
+} // namespace
 
 bool CPathFollower::ReleaseSearchBuffers() {
     if (m_pRoute && m_pRoute->m_pDriveList) {
+        m_pRoute->m_Open.clear();
         CPathListNode* head = m_pRoute->m_pDriveList;
         m_pRoute->m_pDriveList = head->m_pNext;
         head->m_pNext = nullptr;
         delete head;
+        SyncMirrorList(*m_pRoute);
         if (CPathListNode* next = m_pRoute->m_pDriveList) {
             const SMoveTarget follow = m_pRoute->m_pSavedMove ? SavedFollow(*m_pRoute->m_pSavedMove) : SMoveTarget{};
             QueueGoAction(this, 2, next->m_fX, next->m_fY, 0, 0, MoveChained | MoveStraightLine | MoveMachineMade, 0.0,
@@ -95,8 +104,6 @@ int32_t CPathFollower::GetNextPathLeg(float, float, int32_t, SPathLegPoint out[2
 int CPathFollower::AdvancePathNode(float, float, int, float, float) { return 0; }
 
 bool CPathFollower::SkipPassedPathNodes() { return m_pRoute && m_pRoute->m_pMirrorList; }
-
-bool CPathFollower::FindNearestGlobalEdge(float, float, float*, float*) { return false; }
 
 bool CPathFollower::IsRoadLegMove(const CAction* action) const {
     return action && action->m_iNumber == kActGoNearest &&

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class CBaseObject;
 class CPathListNode;
@@ -60,7 +61,36 @@ public:
     SCandidateEdge* m_pCandidates = nullptr;
     int32_t m_iCandidateCount = 0;
     int32_t m_iCandidateCapacity = 0;
+
+    // Only while the graph search runs (never saved).
+    struct SOpenEntry {
+        int32_t iNode;
+        int32_t iParent;
+        float fCost;
+    };
+    std::vector<SOpenEntry> m_Open;
+    std::vector<int32_t> m_Parents;
+    std::vector<float> m_Costs;
+    bool Searching() const { return !m_Costs.empty(); }
 };
+
+class CEnvironment;
+// The car's view of a road node: the world's record (or the route's start or goal
+// node), then its private copy when there is one; false for an unknown index.
+bool GetRouteNode(const CRoadRoute& route, const CEnvironment& world, int32_t index, SRouteNode& out);
+// Replaces the private copy of a node or adds one, growing by step entries.
+void SetOverlayNode(CRoadRoute& route, int32_t index, const SRouteNode& node, int32_t step = 5);
+// Puts a node at (x, y) on the link a-b and links it in; its index, a or b when the
+// point is theirs, -1 when a and b are not linked.
+int32_t InsertRouteNode(CRoadRoute& route, const CEnvironment& world, float x, float y, int32_t a, int32_t b,
+                        int32_t index);
+// Removes the link a-b both ways from the car's copies; false when there was none.
+bool UnlinkRouteNodes(CRoadRoute& route, const CEnvironment& world, int32_t a, int32_t b);
+// Up to 40 improving expansions: 2 while it goes on, 1 with a route, 0 without.
+int32_t RoadGraphSearch(CRoadRoute& route, const CEnvironment& world);
+// Drops the middle of three drive nodes that run on in one direction sector on links
+// of equal values.
+void StraightenRoute(CRoadRoute& route, const CEnvironment& world);
 
 // Limits a savegame's route counts are checked against before anything is made.
 constexpr int32_t kMaxRouteOverlay = 10002;
