@@ -1,8 +1,7 @@
 // A firefighter ordered through the skills walks, boards a fire engine and is let out
 // again, through the real movement and crew actions.
 #include "Action/CrewFixture.h"
-#include "Skill/Skill.h"
-#include "Skill/SkillRegistry.h"
+#include "Skill/SkillScope.h"
 
 namespace kv2test {
 namespace {
@@ -16,22 +15,8 @@ bool Seated(const CCar* car, const CBaseObject* person) {
 
 class CrewScene : public CrewTest {
 protected:
-    void SetUp() override {
-        CrewTest::SetUp();
-        m_Saved = g_SkillServices;
-        g_SkillServices.orderPoint = [this] { return order; };
-        g_SkillServices.mousePoint = [this] { return order; };
-        ASSERT_TRUE(CreateSkills());
-    }
-    void TearDown() override {
-        DestroySkills();
-        g_SkillServices = m_Saved;
-        CrewTest::TearDown();
-    }
     SSkillPoint order{1300, 1100};
-
-private:
-    SkillServices m_Saved;
+    SkillScope skills{[this] { return order; }};
 };
 
 TEST_F(CrewScene, AFirefighterWalksBoardsTheEngineAndGetsOutAgain) {

@@ -1,8 +1,7 @@
 // A firefighter ordered with Skill_Go walks to the clicked point through the movement
 // actions of the factory, tick by tick.
 #include "Skill/MoveSkills.h"
-#include "Skill/Skill.h"
-#include "Skill/SkillRegistry.h"
+#include "Skill/SkillScope.h"
 #include "Units/Person/PersonFixture.h"
 
 namespace kv2test {
@@ -10,22 +9,8 @@ namespace {
 
 class GoScene : public PersonTest {
 protected:
-    void SetUp() override {
-        PersonTest::SetUp();
-        m_Saved = g_SkillServices;
-        g_SkillServices.orderPoint = [this] { return order; };
-        g_SkillServices.mousePoint = [this] { return order; };
-        ASSERT_TRUE(CreateSkills());
-    }
-    void TearDown() override {
-        DestroySkills();
-        g_SkillServices = m_Saved;
-        PersonTest::TearDown();
-    }
     SSkillPoint order{1300, 1100};
-
-private:
-    SkillServices m_Saved;
+    SkillScope skills{[this] { return order; }};
 };
 
 TEST_F(GoScene, AFirefighterWalksToTheClickedPoint) {

@@ -1,7 +1,6 @@
 // The sample firefighter, loaded from the sample type files, walks to a clicked point
 // on the sample level with Skill_Go through the movement actions.
-#include "Skill/Skill.h"
-#include "Skill/SkillRegistry.h"
+#include "Skill/SkillScope.h"
 #include "Units/Car/CarFixture.h"
 #include "writers/SampleLevel.h"
 
@@ -9,27 +8,10 @@ namespace {
 
 using SampleGo = kv2test::CarTest;
 
-// The registry and the view's points for one test.
-class SkillScope {
-public:
-    explicit SkillScope(SSkillPoint click) : m_Saved(g_SkillServices) {
-        g_SkillServices.mousePoint = [click] { return click; };
-        g_SkillServices.orderPoint = [click] { return click; };
-        CreateSkills();
-    }
-    ~SkillScope() {
-        DestroySkills();
-        g_SkillServices = m_Saved;
-    }
-
-private:
-    SkillServices m_Saved;
-};
-
 TEST_F(SampleGo, TheSampleFirefighterWalksToTheClickWithSkillGo) {
     if (IsSkipped())
         return;
-    SkillScope skills({1400, 1200});
+    kv2test::SkillScope skills([] { return SSkillPoint{1400, 1200}; });
     ASSERT_TRUE(kv2w::WriteSampleLevel(nullptr));
     ASSERT_TRUE(world->LoadLevel("level/sample.klf", -1));
     CPerson* firefighter = Person(1000, 1000);

@@ -541,6 +541,17 @@ void PlaceCamera(CEnvironment& world) {
         g_EnvironmentHooks.placeCamera(world);
 }
 
+// The sections after the head, read into the current world; closes the file.
+bool ReadSections(CEnvironment& world, SLevelHead& head, EMode mode, int32_t stage, std::string_view path) {
+    const std::string name(path);
+    CLevelReader reader(world, *head.in, head.version, mode, stage, name);
+    const bool ok = reader.Read(head.columns, head.rows);
+    if (!ok && !reader.Reported())
+        ReportError(kSource, 0, 0, "Level \"%s\" ends early or is damaged", name.c_str());
+    head.in.reset();
+    return ok;
+}
+
 } // namespace
 
 bool CEnvironment::LoadLevel(std::string_view path, int32_t stage) {
@@ -553,12 +564,7 @@ bool CEnvironment::LoadLevel(std::string_view path, int32_t stage) {
     Clear(true);
     SetSize(*this, head);
     CCurrentWorldScope scope(this);
-    const std::string name(path);
-    CLevelReader reader(*this, *head.in, head.version, EMode::kFull, stage, name);
-    const bool ok = reader.Read(head.columns, head.rows);
-    if (!ok && !reader.Reported())
-        ReportError(kSource, 0, 0, "Level \"%s\" ends early or is damaged", name.c_str());
-    head.in.reset();
+    const bool ok = ReadSections(*this, head, EMode::kFull, stage, path);
     PlaceCamera(*this);
     BuildRoadGraph();
     return ok;
@@ -571,12 +577,7 @@ bool CEnvironment::LoadLevelStatics(std::string_view path) {
         return false;
     SetSize(*this, head);
     CCurrentWorldScope scope(this);
-    const std::string name(path);
-    CLevelReader reader(*this, *head.in, head.version, EMode::kStatics, -1, name);
-    const bool ok = reader.Read(head.columns, head.rows);
-    if (!ok && !reader.Reported())
-        ReportError(kSource, 0, 0, "Level \"%s\" ends early or is damaged", name.c_str());
-    return ok;
+    return ReadSections(*this, head, EMode::kStatics, -1, path);
 }
 
 bool CEnvironment::ReloadLevelKeepUnits(std::string_view path, int32_t stage) {
@@ -595,19 +596,13 @@ bool CEnvironment::ReloadLevelKeepUnits(std::string_view path, int32_t stage) {
     for (CWaitPoint* point : m_WaitPoints)
         delete point;
     m_WaitPoints.clear();
-    for (auto* list : {&m_Paths})
-        DeleteList(*list);
+    DeleteList(m_Paths);
     DeleteList(m_GlobalEdges);
     DeleteList(m_GazerTargets);
     DeleteList(m_Spots);
     SetSize(*this, head);
     CCurrentWorldScope scope(this);
-    const std::string name(path);
-    CLevelReader reader(*this, *head.in, head.version, EMode::kReload, stage, name);
-    const bool ok = reader.Read(head.columns, head.rows);
-    if (!ok && !reader.Reported())
-        ReportError(kSource, 0, 0, "Level \"%s\" ends early or is damaged", name.c_str());
-    head.in.reset();
+    const bool ok = ReadSections(*this, head, EMode::kReload, stage, path);
     PlaceCamera(*this);
     BuildRoadGraph();
     return ok;
