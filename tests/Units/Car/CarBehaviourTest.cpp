@@ -365,20 +365,21 @@ TEST_F(CarTest, TheSirenStartsOnceADrive) {
     car->AddAction(4, kActDoNothing);
     car->Update();
     EXPECT_EQ(car->m_bSirenOn, 0); // not a movement action
-    car->AddAction(0, kActGo,
-                   ActionArgs()
-                       .Double(2000)
-                       .Double(1000)
-                       .Int(0)
-                       .Int(0)
-                       .Int(0)
-                       .Double(0)
-                       .Double(0)
-                       .Int(0)
-                       .Handle(nullptr)
-                       .Double(0)
-                       .Double(0)
-                       .Int(0));
+    // A go order to (2000, 1000) with every other parameter neutral.
+    const ActionArgs goThere = ActionArgs()
+                                   .Double(2000)
+                                   .Double(1000)
+                                   .Int(0)
+                                   .Int(0)
+                                   .Int(0)
+                                   .Double(0)
+                                   .Double(0)
+                                   .Int(0)
+                                   .Handle(nullptr)
+                                   .Double(0)
+                                   .Double(0)
+                                   .Int(0);
+    car->AddAction(0, kActGo, goThere);
     ASSERT_EQ(car->GetActionNumber(), kActGo);
     car->Update();
     EXPECT_EQ(car->m_bSirenOn, 1);
@@ -386,20 +387,7 @@ TEST_F(CarTest, TheSirenStartsOnceADrive) {
     car->Update();
     EXPECT_EQ(car->m_bSirenOn, 0);
     CCar* civil = Make(Type("F101"), 1, 3000, 1000);
-    civil->AddAction(0, kActGo,
-                     ActionArgs()
-                         .Double(2000)
-                         .Double(1000)
-                         .Int(0)
-                         .Int(0)
-                         .Int(0)
-                         .Double(0)
-                         .Double(0)
-                         .Int(0)
-                         .Handle(nullptr)
-                         .Double(0)
-                         .Double(0)
-                         .Int(0));
+    civil->AddAction(0, kActGo, goThere);
     civil->Update();
     EXPECT_EQ(civil->m_bSirenOn, 0);
 }
