@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -117,6 +118,33 @@ void InstanceLock::Release() {
     }
     m_fd = -1;
 }
+
+namespace {
+std::vector<std::string> g_ProgramArguments;
+ProcessStarter g_ProcessStarter;
+
+bool SpawnSelf(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return false;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    // The executable itself, whatever argv[0] says or the current directory is.
+    return posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) == 0;
+}
+} // namespace
+
+void SetProgramArguments(int argc, char** argv) { g_ProgramArguments.assign(argv, argv + argc); }
+
+const std::vector<std::string>& GetProgramArguments() { return g_ProgramArguments; }
+
+bool StartProgramAgain() {
+    return g_ProcessStarter ? g_ProcessStarter(g_ProgramArguments) : SpawnSelf(g_ProgramArguments);
+}
+
+void SetProcessStarter(ProcessStarter starter) { g_ProcessStarter = std::move(starter); }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cl;

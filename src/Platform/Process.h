@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,18 @@ struct CommandLine {
     std::string errorText;
 };
 CommandLine ParseCommandLine(int argc, char** argv);
+
+// The command line the program was started with, kept for a restart.
+void SetProgramArguments(int argc, char** argv);
+const std::vector<std::string>& GetProgramArguments();
+// Starts the program's own executable again with that command line; false when no
+// process could be started. The new copy waits on the single-instance lock until
+// this one has ended.
+bool StartProgramAgain();
+// Tests replace how the process is started (arguments, argv[0] first); an empty
+// starter restores the real one.
+using ProcessStarter = std::function<bool(const std::vector<std::string>& arguments)>;
+void SetProcessStarter(ProcessStarter starter);
 std::string UsageText(std::string_view program);
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    Platform::SetProgramArguments(argc, argv);
     Platform::CommandLine cl = Platform::ParseCommandLine(argc, argv);
     if (cl.error) {
         std::fprintf(stderr, "korvandel2: %s\n%s", cl.errorText.c_str(), Platform::UsageText("korvandel2").c_str());
