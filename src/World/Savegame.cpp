@@ -249,18 +249,29 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
 
 // ---- loading ----
 
+namespace {
+ESavegameFailure g_eLastLoadFailure = ESavegameFailure::None;
+bool LoadFailed(ESavegameFailure why) {
+    g_eLastLoadFailure = why;
+    return false;
+}
+} // namespace
+
+ESavegameFailure GetLastSavegameFailure() { return g_eLastLoadFailure; }
+
 bool LoadGame(const char* name, bool fullPath) {
+    g_eLastLoadFailure = ESavegameFailure::None;
     if (!name)
-        return false;
+        return LoadFailed(ESavegameFailure::Unreadable);
     const std::string path = BuildPath(name, fullPath);
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
-        return false;
+        return LoadFailed(ESavegameFailure::Unreadable);
     SpanSource source(bytes.data(), bytes.size());
     Platform::BinaryReader in(source);
     if (ReadVersion(in) != kSavegameVersion) {
         ShowWarning(0, "Obsolete savegame file %s.", path.c_str());
-        return false;
+        return LoadFailed(ESavegameFailure::Obsolete);
     }
     // What can be checked before the running mission is given up.
     SHeader header;
@@ -273,11 +284,11 @@ bool LoadGame(const char* name, bool fullPath) {
     }
     if (!intact) {
         ShowWarning(0, "Damaged savegame file %s.", path.c_str());
-        return false;
+        return LoadFailed(ESavegameFailure::Damaged);
     }
     CBaseMission* mission = g_SavegameHooks.createMission ? g_SavegameHooks.createMission(header.iMission) : nullptr;
     if (!mission)
-        return false;
+        return LoadFailed(ESavegameFailure::UnknownMission);
 
     if (g_SavegameHooks.showLoadingPicture)
         g_SavegameHooks.showLoadingPicture();
@@ -306,7 +317,7 @@ bool LoadGame(const char* name, bool fullPath) {
     ok = ok && (!g_SavegameHooks.loadMission || g_SavegameHooks.loadMission(mission, in));
     if (!ok || in.Failed()) {
         AbandonLoad(mission, path);
-        return false;
+        return LoadFailed(ESavegameFailure::Damaged);
     }
     if (g_SavegameHooks.missionLoaded)
         g_SavegameHooks.missionLoaded();

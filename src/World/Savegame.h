@@ -84,6 +84,9 @@ bool SaveGame(const char* name, bool fullPath, const char* description);
 // (version, header, the level named) is checked before the running mission is given
 // up; a failure after that leaves no mission and an empty game world.
 bool LoadGame(const char* name, bool fullPath);
+// Why the last LoadGame answered false (None after one that worked).
+enum class ESavegameFailure { None, Unreadable, Obsolete, Damaged, UnknownMission };
+ESavegameFailure GetLastSavegameFailure();
 
 // The 79 x 57 pixels of the screen as a thumbnail (0xAARRGGBB, alpha 255): the game
 // screen drawn into the back buffer and sampled; black without a device.
