@@ -1,4 +1,5 @@
 #include "Shell/Init.h"
+#include "Shell/GameCommands.h"
 
 #include "Base/BankMgr.h"
 #include "Base/BitmapFont.h"
@@ -39,28 +40,14 @@ char g_szConsoleDirectory[1024] = {};
 
 namespace {
 
-void DoNothing(const char*) {}
-
-struct GameCommand {
-    const char* name;
-    const char* help;
-    CConsole::Handler handler;
-    bool hidden;
-};
-
 void RegisterCommands() {
     int count = 0;
     const ConfigCommand* config = GetConfigCommands(count);
     for (int i = 0; i < count; ++i)
         g_pConsole->RegisterCommand(config[i].name, config[i].help, config[i].handler, config[i].hidden);
-    const GameCommand game[] = {
-        {"sfp", "showfloorpolygon. param is 0 or 1", DoNothing, true},
-        {"smoothpath", "smoothpath param is 0 or 1", DoNothing, true},
-        {"playvideo", "play video", [](const char* name) { PlayVideo(name); }, true},
-        {"report", "writes kv2 info report", WriteInfoReport, false},
-    };
-    for (const auto& c : game)
-        g_pConsole->RegisterCommand(c.name, c.help, c.handler, c.hidden);
+    const SGameCommand* game = GetGameCommands(count);
+    for (int i = 0; i < count; ++i)
+        g_pConsole->RegisterCommand(game[i].name, game[i].help, game[i].handler, game[i].hidden);
 }
 
 void FreeConsoleFont();
@@ -104,6 +91,7 @@ struct ScreenStep {
 bool InitGame() {
     Log(0, "Init");
     std::snprintf(g_szConsoleDirectory, sizeof g_szConsoleDirectory, "%s", Platform::GetCurrentDirGame().c_str());
+    SetProgramDirectory(g_szConsoleDirectory);
     g_dwGameTime = Platform::Clock::GetTickCount();
 
     Log(0, "Init BankMgr");
