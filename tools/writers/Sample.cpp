@@ -21,6 +21,7 @@ const Part kParts[] = {
     WriteSounds,
     WriteFonts,
     WriteFirePictures,
+    WriteHudPictures,
     [](std::string* error) {
         if (kv2w::WriteSampleTypes(Platform::GetCurrentDirGame()))
             return true;
@@ -30,6 +31,7 @@ const Part kParts[] = {
     },
     WriteSampleLevel,
     WriteMenuPanelPictures,
+    WriteMissionControlPictures,
 };
 } // namespace
 

@@ -10,4 +10,8 @@ bool WriteFonts(std::string* error);
 bool WriteFirePictures(std::string* error);
 // The options, load and save panels of the main menu.
 bool WriteMenuPanelPictures(std::string* error);
+// Mission control's pictures under "data/MC" and the levels' map pictures.
+bool WriteMissionControlPictures(std::string* error);
+// The HUD's pictures and the heart monitor's files.
+bool WriteHudPictures(std::string* error);
 } // namespace kv2w
