@@ -127,7 +127,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
+namespace {
+bool MatchStars(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
@@ -147,6 +148,16 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+} // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+    if (MatchStars(pattern, name))
+        return true;
+    // As the game's file search has it: "x.*" also finds "x", so "*.*" finds everything.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos)
+        return MatchStars(pattern.substr(0, pattern.size() - 2), name);
+    return false;
 }
 
 } // namespace Platform

@@ -5,8 +5,8 @@
 #include "Mission/BaseMission.h"
 #include "Mission/MissionFactory.h"
 #include "Platform/FileSystem.h"
-#include "Screens/LocGame.h"
 #include "Screens/LocMissionControl.h"
+#include "Screens/View/GameView.h"
 #include "Shell/Init.h"
 #include "Shell/Report.h"
 #include "Shell/Shell.h"
@@ -14,6 +14,7 @@
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Sound/VideoPlayer.h"
+#include "World/BaseObject.h"
 #include "World/BaseType.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
@@ -46,7 +47,8 @@ template <class F> void InConsoleDirectory(F&& work) {
     Platform::SetCurrentDir(g_szProgramDirectory);
 }
 
-CLocGame* GameScreen() { return static_cast<CLocGame*>(g_pLocGame); }
+// The game screen as the world view it is.
+CGameView* GameScreen() { return static_cast<CGameView*>(g_pLocGame); }
 
 // A typed name stays a name: no folder, no way out of the savegame folder.
 bool IsPlainName(const char* text) {
@@ -71,7 +73,7 @@ void CmdGotoId(const char* argument) {
         return;
     }
     const int32_t id = static_cast<int32_t>(parsed);
-    CLocGame* game = GameScreen();
+    CGameView* game = GameScreen();
     CEnvironment* world = game->m_pWorld;
     if (!world)
         return;
@@ -97,9 +99,9 @@ void CmdGotoId(const char* argument) {
     if (targetY < game->m_iScrollY)
         targetY = std::max(targetY, 16);
     else
-        targetY = std::min(targetY, game->m_iLevelHeight * 16 -
-                                        static_cast<int32_t>(static_cast<float>(g_Config.ScreenHeight) / game->m_fZoom) -
-                                        32);
+        targetY =
+            std::min(targetY, game->m_iLevelHeight * 16 -
+                                  static_cast<int32_t>(static_cast<float>(g_Config.ScreenHeight) / game->m_fZoom) - 32);
     game->m_iScrollY = targetY;
     game->m_iCameraX = game->m_iScrollX;
     game->m_iCameraY = game->m_iScrollY;
@@ -231,7 +233,8 @@ void CmdMoneyTalks(const char* argument) {
 
 void CmdNumber(const char*) {
     if (g_pCurrentMission)
-        g_pConsole->Print("%02i: %s", g_pCurrentMission->m_iMissionNumber, g_pCurrentMission->GetTitle());
+        g_pConsole->Print("%02i: %s", g_pCurrentMission->m_iMissionNumber,
+                          g_pCurrentMission->GetTitle() ? g_pCurrentMission->GetTitle() : "");
 }
 
 void CmdCounter(const char*) {
@@ -278,16 +281,16 @@ void CmdCounter(const char*) {
 }
 
 void CmdList(const char*) {
-    for (int i = 0; i < kSaveRows; ++i)
-        g_pConsole->Print("%02i: %s", i + 1, MissionTitles(kCampaignOrder[i]));
+    for (int i = 0; i < kCampaignLength; ++i)
+        g_pConsole->Print("%02i: %s", i + 1, GetMissionTitle(CampaignOrder[i]));
 }
 
 void CmdStart(const char* argument) {
     const int place = ParseNumber(argument);
     // Places outside the campaign's 25 name no mission.
-    if (place < 1 || place > kSaveRows || !g_pLocMissionControl)
+    if (place < 1 || place > kCampaignLength || !g_pLocMissionControl)
         return;
-    const int number = kCampaignOrder[place - 1];
+    const int number = CampaignOrder[place - 1];
     if (number > 0)
         static_cast<CLocMissionControl*>(g_pLocMissionControl)->StartMission(number);
 }

@@ -3,6 +3,11 @@
 #include "Base/Direct3d.h"
 #include "Base/Font.h"
 
+void SetDepthTest(bool on) {
+    if (g_Direct3d.m_pDevice)
+        g_Direct3d.m_pDevice->SetRenderState(Platform::RenderState::ZEnable, on ? 1u : 0u);
+}
+
 void FillQuad2D(const uint32_t corners[4], int x1, int y1, int x2, int y2, float z) {
     if (!g_Direct3d.m_pDevice)
         return;

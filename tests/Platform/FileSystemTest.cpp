@@ -73,6 +73,13 @@ TEST(FileSearch, WildcardsIgnoreCaseAndSkipDots) {
     EXPECT_EQ(found[1].name, "012.KSG");
     EXPECT_EQ(Platform::FindFiles("savegames/01?.*").size(), 2u);
     EXPECT_EQ(Platform::FindFiles("savegames/*").size(), 3u);
+    // "*.*" is everything, names without a dot and folders too.
+    dir.Write("savegames/README", "");
+    dir.Write("savegames/old/x", "");
+    Platform::InvalidateDirectoryCache();
+    EXPECT_EQ(Platform::FindFiles("savegames/*.*").size(), 5u);
+    EXPECT_EQ(Platform::FindFiles("savegames/readme.*").size(), 1u);
+    EXPECT_EQ(Platform::FindFiles("savegames/*.ksg").size(), 2u);
     EXPECT_EQ(Platform::GetFileSize("savegames/011.KSG"), 3);
     EXPECT_EQ(Platform::GetFileSize("savegames/none"), -1);
 }

@@ -24,11 +24,6 @@ namespace {
 constexpr int32_t kMaxName = 63;
 constexpr int32_t kMaxNameWidth = 393;
 
-void SetDepthTest(bool on) {
-    if (g_Direct3d.m_pDevice)
-        g_Direct3d.m_pDevice->SetRenderState(Platform::RenderState::ZEnable, on ? 1u : 0u);
-}
-
 void PrintIn(CBitmapFont* font, uint32_t argb, int x, int y, const char* text) {
     if (!font || !text)
         return;

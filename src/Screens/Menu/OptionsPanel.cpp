@@ -11,6 +11,7 @@
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Ui/UICheckBox.h"
+#include "Ui/UIDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +34,6 @@ constexpr SliderRow kSliders[7] = {{0, 0, 0},     {1, 247, 3},   {1, 354, 3},  {
 
 // GameSpeed 1, 2, 4 are the slider's values 1, 2, 3.
 int32_t SpeedToValue(int32_t speed) { return speed >= 4 ? 3 : std::clamp(speed, 1, 2); }
-
-void SetDepthTest(bool on) {
-    if (g_Direct3d.m_pDevice)
-        g_Direct3d.m_pDevice->SetRenderState(Platform::RenderState::ZEnable, on ? 1u : 0u);
-}
 
 CMPGItem* GetPicture(const char* name) { return g_pMPGManager ? g_pMPGManager->Get(name, false) : nullptr; }
 
