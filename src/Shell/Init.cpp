@@ -16,7 +16,10 @@
 #include "Movement/PathFollower.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
+#include "Screens/LocCredits.h"
 #include "Screens/LocMainLoading.h"
+#include "Screens/LocMainMenu.h"
+#include "Screens/LocPause.h"
 #include "Shell/Console.h"
 #include "Shell/Report.h"
 #include "Shell/Shell.h"
@@ -98,6 +101,23 @@ struct ScreenStep {
     const char* name;
     CLocation** global;
 };
+
+// Made, made current, then initialised; plain screens stand in for those not built yet.
+CLocation* MakeScreen(CLocation** global) {
+    if (global == &g_pLocMainMenu)
+        return new CLocMainMenu();
+    if (global == &g_pLocPause)
+        return new CLocPause();
+    if (global == &g_pLocCredits)
+        return new CLocCredits();
+    return new CLocation();
+}
+
+bool InitScreen(CLocation** global) {
+    if (global == &g_pLocMainMenu)
+        return static_cast<CLocMainMenu*>(*global)->Init();
+    return true;
+}
 
 } // namespace
 
@@ -210,8 +230,10 @@ bool InitGame() {
         if (!s.global && g_pTypeHolder)
             g_pTypeHolder->PreInitTypes(); // not required
         if (s.global) {
-            *s.global = new CLocation();
+            *s.global = MakeScreen(s.global);
             g_pCurrentLocation = *s.global;
+            if (!InitScreen(s.global))
+                return false;
         }
         StepLoadingBar();
     }

@@ -21,6 +21,7 @@ const Part kParts[] = {
     WriteSounds,
     WriteFonts,
     WriteFirePictures,
+    WriteMenuPictures,
     [](std::string* error) {
         if (kv2w::WriteSampleTypes(Platform::GetCurrentDirGame()))
             return true;

@@ -8,4 +8,6 @@ bool WriteSounds(std::string* error);
 bool WriteFonts(std::string* error);
 // "misc/particle.tga" and the soot stains under "data/smut".
 bool WriteFirePictures(std::string* error);
+// The main menu, pause and credits pictures.
+bool WriteMenuPictures(std::string* error);
 } // namespace kv2w
