@@ -1,5 +1,6 @@
 #pragma once
-#include "Ui/Location.h"
+#include "Screens/View/GameView.h"
+#include "Screens/View/GameViewNoCursor.h"
 
 #include <cstdint>
 
@@ -7,7 +8,7 @@ class CMPGItem;
 
 // Screen 8: nine full-screen pictures fading in and out one after the other, then
 // back to the main menu. Timed by the system tick count, not by game ticks.
-class CLocCredits : public CLocation {
+class CLocCredits : public CGameView {
 public:
     static constexpr int kMaxPictures = 9;
 
@@ -22,9 +23,10 @@ public:
     bool OnLButtonUp(int, int) override { return OnMouseUp(); }
     bool OnRButtonUp(int, int) override { return OnMouseUp(); }
     bool OnKeyDown(uint32_t key) override;
+    void ChooseCursor() override { ChooseNoCursor(this); }
     void Update(bool firstTick) override;
-    virtual void FreeStuff() {}
-    virtual void ReloadStuff() {}
+    void FreeStuff() override {}
+    void ReloadStuff() override {}
 
     bool OnMouseDown();
     bool OnMouseUp();

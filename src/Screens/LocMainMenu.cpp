@@ -21,8 +21,6 @@ const char kEntryTexts[CLocMainMenu::kEntryCount][32] = {
 
 constexpr uint32_t kKeyReturn = 13;
 constexpr uint32_t kKeyEsc = 27;
-constexpr uint32_t kKeyUp = 38;
-constexpr uint32_t kKeyDown = 40;
 constexpr float kDepth = 0.9f;
 constexpr float kQuitDepth = 0.95f;
 // At this disc-audio volume or below, leaving the options silences the track.
@@ -53,6 +51,7 @@ CLocMainMenu::~CLocMainMenu() {
 const char* CLocMainMenu::EntryText(int entry) { return entry >= 0 && entry < kEntryCount ? kEntryTexts[entry] : ""; }
 
 bool CLocMainMenu::Init() {
+    CGameView::Init();
     ChooseCursor();
     m_iChosen = -1;
     m_iHighlight = 0;
@@ -74,7 +73,7 @@ bool CLocMainMenu::Activate() {
 void CLocMainMenu::ChooseCursor() { SetCursor(&g_aCursors[0]); }
 
 void CLocMainMenu::OnDeviceReset() {
-    CLocation::OnDeviceReset();
+    CGameView::OnDeviceReset();
     FreeStuff();
     ReloadStuff();
 }
@@ -211,7 +210,7 @@ void CLocMainMenu::DeleteClosedPanel(CUIWidget*& panel, bool open) {
 }
 
 void CLocMainMenu::Update(bool firstTick) {
-    CLocation::Update(firstTick);
+    CGameView::Update(firstTick);
     DeleteClosedPanel(m_pLoadPanel, m_bLoadOpen);
     DeleteClosedPanel(m_pSavePanel, m_bSaveOpen);
     DeleteClosedPanel(m_pOptionsPanel, m_bOptionsOpen);

@@ -1,5 +1,5 @@
 #pragma once
-#include "Ui/Location.h"
+#include "Screens/View/GameView.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@ class CUIWidget;
 // Screen 1: the nine entries of the main menu, drawn over the screen it was opened
 // from. Choosing the load, save or options entry moves the entries to a panel at the
 // left, where that entry's panel opens beside them.
-class CLocMainMenu : public CLocation {
+class CLocMainMenu : public CGameView {
 public:
     static constexpr int kEntryCount = 9;
     enum Entry : int32_t {
@@ -27,7 +27,7 @@ public:
     CLocMainMenu();
     ~CLocMainMenu() override;
 
-    bool Init();
+    bool Init() override;
     bool Activate() override;
     bool Deactivate() override {
         FreeStuff();
@@ -41,9 +41,9 @@ public:
     bool OnChar(uint32_t ch) override;
     bool OnWidgetCommand(CUIWidget* widget) override;
     void OnDeviceReset() override;
-    virtual void ChooseCursor();
-    virtual void FreeStuff();
-    virtual void ReloadStuff();
+    void ChooseCursor() override;
+    void FreeStuff() override;
+    void ReloadStuff() override;
 
     void UpdateEntryStates();
     void SelectEntry(int entry);

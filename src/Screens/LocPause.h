@@ -1,5 +1,6 @@
 #pragma once
-#include "Ui/Location.h"
+#include "Screens/View/GameView.h"
+#include "Screens/View/GameViewNoCursor.h"
 
 #include <cstdint>
 
@@ -7,7 +8,7 @@ class CMPGItem;
 
 // Screen 2: freezes the game by being current (the main loop ticks no mission under
 // it) and shows the paused screen under its tiles, logo, panel and "Pause".
-class CLocPause : public CLocation {
+class CLocPause : public CGameView {
 public:
     CLocPause();
     ~CLocPause() override;
@@ -26,10 +27,11 @@ public:
     bool OnRButtonDown(int, int) override { return true; }
     bool OnRButtonUp(int, int) override { return true; }
     bool OnKeyDown(uint32_t key) override;
+    void ChooseCursor() override { ChooseNoCursor(this); }
     // Nothing moves while paused.
     void Update(bool) override {}
-    virtual void FreeStuff();
-    virtual void ReloadStuff();
+    void FreeStuff() override;
+    void ReloadStuff() override;
 
     CMPGItem* m_pTile = nullptr;
     CMPGItem* m_pPanel = nullptr;

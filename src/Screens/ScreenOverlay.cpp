@@ -3,6 +3,7 @@
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
 #include "Base/MPGManager.h"
+#include "Screens/View/GameView.h"
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 
@@ -31,9 +32,16 @@ void DrawScreenUnderneath(CLocation* self, CLocation* under, bool withCursor) {
     if (!under || under == self)
         return;
     g_pCurrentLocation = under;
+    auto* view = dynamic_cast<CGameView*>(under);
+    if (view)
+        view->m_bShowOverlay = 0;
     under->Draw();
+    if (view)
+        view->DrawOverlay();
     under->Render(withCursor);
     g_pCurrentLocation = self;
+    if (view)
+        view->m_bShowOverlay = 1;
 }
 
 COverlayDepth::COverlayDepth() {

@@ -20,6 +20,7 @@
 #include "Screens/LocMainLoading.h"
 #include "Screens/LocMainMenu.h"
 #include "Screens/LocPause.h"
+#include "Screens/View/GameView.h"
 #include "Shell/Console.h"
 #include "Shell/Report.h"
 #include "Shell/Shell.h"
@@ -113,9 +114,9 @@ CLocation* MakeScreen(CLocation** global) {
     return new CLocation();
 }
 
-bool InitScreen(CLocation** global) {
-    if (global == &g_pLocMainMenu)
-        return static_cast<CLocMainMenu*>(*global)->Init();
+bool InitScreen(CLocation* screen) {
+    if (auto* view = dynamic_cast<CGameView*>(screen))
+        return view->Init();
     return true;
 }
 
@@ -232,7 +233,7 @@ bool InitGame() {
         if (s.global) {
             *s.global = MakeScreen(s.global);
             g_pCurrentLocation = *s.global;
-            if (!InitScreen(s.global))
+            if (!InitScreen(*s.global))
                 return false;
         }
         StepLoadingBar();
