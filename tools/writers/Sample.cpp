@@ -29,6 +29,7 @@ const Part kParts[] = {
         return false;
     },
     WriteSampleLevel,
+    WriteViewPictures,
 };
 } // namespace
 

@@ -8,4 +8,6 @@ bool WriteSounds(std::string* error);
 bool WriteFonts(std::string* error);
 // "misc/particle.tga" and the soot stains under "data/smut".
 bool WriteFirePictures(std::string* error);
+// The world view's "misc/rainmap.tga", "misc/lightmap.tga" and "misc/mask1.tga" to "misc/mask4.tga".
+bool WriteViewPictures(std::string* error);
 } // namespace kv2w
