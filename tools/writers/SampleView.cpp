@@ -2,6 +2,7 @@
 // the light glow.
 #include "writers/Pictures.h"
 #include "writers/SampleParts.h"
+#include "writers/WriterFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +41,14 @@ std::string RainStreak(int width, int height) {
 } // namespace
 
 bool WriteViewPictures(std::string* error) {
-    bool ok = WriteFileBytes("misc/rainmap.tga", RainStreak(16, 64));
-    ok = WriteFileBytes("misc/lightmap.tga", Disc(64, 0.0)) && ok;
+    auto save = [](const std::string& path, const std::string& tga) {
+        return SaveBytes(path, std::vector<uint8_t>(tga.begin(), tga.end()));
+    };
+    bool ok = save("misc/rainmap.tga", RainStreak(16, 64));
+    ok = save("misc/lightmap.tga", Disc(64, 0.0)) && ok;
     const int sizes[] = {64, 128, 192, 256};
     for (int i = 0; i < 4; ++i)
-        ok = WriteFileBytes("misc/mask" + std::to_string(i + 1) + ".tga", Disc(sizes[i], 0.75)) && ok;
+        ok = save("misc/mask" + std::to_string(i + 1) + ".tga", Disc(sizes[i], 0.75)) && ok;
     if (!ok && error)
         *error = "cannot write the view pictures";
     return ok;

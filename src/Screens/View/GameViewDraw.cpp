@@ -22,9 +22,9 @@
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
-#include "World/DrawListEntry.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/Lightmap.h"
+#include "World/LightNode.h"
 #include "World/TileManager.h"
 
 #include <algorithm>
@@ -98,15 +98,16 @@ struct SViewLight {
 
 std::vector<SViewLight> CollectLights(const CEnvironment& world) {
     std::vector<SViewLight> lights;
-    for (const CDrawListEntry* e = world.m_pLightList ? world.m_pLightList->m_pNext : nullptr; e; e = e->m_pNext) {
+    for (const CLightNode* n = world.m_pLightList ? world.m_pLightList->m_pNext : nullptr; n; n = n->m_pNext) {
         SViewLight l;
-        l.x = e->m_iX;
-        l.y = e->m_iY;
-        l.color = static_cast<uint32_t>(e->m_aiFields[0]);
-        l.radius = e->m_aiFields[1];
-        const int32_t r = l.radius;
-        const int32_t square[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
-        std::copy(&square[0][0], &square[0][0] + 8, &l.corners[0][0]);
+        l.x = n->m_iX;
+        l.y = n->m_iY;
+        l.color = static_cast<uint32_t>(n->m_iColor);
+        l.radius = n->m_iRadius;
+        if (n->m_pCentre)
+            l.centreX = n->m_pCentre->x, l.centreY = n->m_pCentre->y;
+        for (int k = 0; n->m_pCorners && k < 4; ++k)
+            l.corners[k][0] = n->m_pCorners[k].x, l.corners[k][1] = n->m_pCorners[k].y;
         lights.push_back(l);
     }
     return lights;
@@ -177,32 +178,35 @@ struct SBox {
     }
 };
 
+// Boxes are those of the pictures as drawn: the draw origin raised by the height and
+// moved by the frame's offset.
 SBox UnitBox(const CMovedObject& unit, int32_t cameraX, int32_t cameraY) {
-    return {static_cast<int32_t>(unit.m_fDrawX) - cameraX,
-            static_cast<int32_t>(unit.m_fDrawY) - unit.m_iHeight - cameraY, unit.GetActFrameWidth(),
+    int32_t ox = 0, oy = 0;
+    if (HasGraphic(unit.m_pActAnim, unit.m_cActDir))
+        GetGraphicFrameOffset((*unit.m_pActAnim)[static_cast<size_t>(unit.m_cActDir)], unit.m_iFrame, &ox, &oy);
+    return {static_cast<int32_t>(unit.m_fDrawX) + ox - cameraX,
+            static_cast<int32_t>(unit.m_fDrawY) - unit.m_iHeight + oy - cameraY, unit.GetActFrameWidth(),
             unit.GetActFrameHeight()};
 }
 
 // The box of an occluder's current image; false for other kinds.
 bool OccluderBox(const CBaseObject& o, int32_t cameraX, int32_t cameraY, SBox& box) {
-    box.left = static_cast<int32_t>(o.m_fDrawX) - cameraX;
-    box.top = static_cast<int32_t>(o.m_fDrawY) - o.m_iHeight - cameraY;
+    const CBankFrame* f = nullptr;
     if (const auto* object = dynamic_cast<const CObject*>(&o)) {
         box.width = object->GetImageWidth();
         box.height = object->GetImageHeight();
-        return true;
-    }
-    if (const auto* house = dynamic_cast<const CHouse*>(&o)) {
-        const CBankFrame* f = house->m_pPicture ? house->m_pPicture->GetFrame(house->m_iFrame) : nullptr;
+        f = object->m_pPicture && !object->m_pEmitter ? object->m_pPicture->GetFrame(object->m_iFrame) : nullptr;
+    } else if (const auto* house = dynamic_cast<const CHouse*>(&o)) {
+        f = house->m_pPicture ? house->m_pPicture->GetFrame(house->m_iFrame) : nullptr;
         box.width = f ? f->iWidth : 0;
         box.height = f ? f->iHeight : 0;
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    box.left = static_cast<int32_t>(o.m_fDrawX) + (f ? f->iXOffset : 0) - cameraX;
+    box.top = static_cast<int32_t>(o.m_fDrawY) - o.m_iHeight + (f ? f->iYOffset : 0) - cameraY;
+    return true;
 }
-
-// The liquid surface of an area animated for this frame.
-void RenderLiquidArea(CLiquidArea& area) { (void)area; }
 
 } // namespace
 
@@ -381,7 +385,7 @@ void CGameView::DrawLiquidPass(uint32_t light) {
             continue;
         area->SetColor(light);
         area->Animate(left, top, 0.0f, 0.0f, m_fZoom, seconds);
-        RenderLiquidArea(*area);
+        area->Render();
     }
 }
 

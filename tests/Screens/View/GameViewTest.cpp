@@ -7,12 +7,16 @@
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
+#include "Sound/SoundManager.h"
 #include "World/Environment/Environment.h"
+#include "support/GraphicsSupport.h"
+#include "writers/WaveWriter.h"
 
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -275,6 +279,49 @@ TEST_F(GameViewTest, RainFallsByTheMissionTicksSinceTheLastFrame) {
     }
     g_pCurrentMission = old;
     view.m_pWorld = nullptr;
+}
+
+TEST_F(GameViewTest, AmbientLoopsPlayAboveATenthOfTheScreenAndStopBelow) {
+    kv2test::TempDir dir;
+    char oldPath[sizeof g_Config.GamePath];
+    std::memcpy(oldPath, g_Config.GamePath, sizeof oldPath);
+    std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.Path().c_str());
+    const std::vector<uint8_t> tone = kv2w::ToneWaveBytes(440, 200);
+    dir.Write("audio/atmo/brandung1.wav", std::string(tone.begin(), tone.end())); // entry 45, bit 3
+    CSoundManager* oldManager = g_pSoundManager;
+    auto manager = std::make_unique<CSoundManager>();
+    if (!manager->Init(16, 1, 22050)) {
+        std::memcpy(g_Config.GamePath, oldPath, sizeof oldPath);
+        KV2_SKIP_WITHOUT_DEVICE("audio device");
+    }
+    g_pSoundManager = manager.get();
+    struct Case {
+        int32_t share;
+        bool plays;
+        float volume;
+    };
+    // Shares of 256: 200 is 0.78 of the screen, 25 less than a tenth.
+    for (Case c : {Case{200, true, 0.8f * 200 / 256}, Case{256, true, 0.8f}, Case{512, true, 0.8f}, Case{25, false, 0},
+                   Case{0, false, 0}}) {
+        SCOPED_TRACE(c.share);
+        view.m_iAtmoShare[3] = c.share;
+        view.UpdateAmbientSounds();
+        ASSERT_EQ(view.m_pAtmoSound[3] != nullptr, c.plays);
+        if (c.plays) {
+            EXPECT_NEAR(view.m_pAtmoSound[3]->m_fVolume, c.volume, 1e-4f);
+        }
+    }
+    view.m_iAtmoShare[30] = 256; // bits 29 to 31 have no sound
+    view.UpdateAmbientSounds();
+    EXPECT_EQ(view.m_pAtmoSound[30], nullptr);
+    view.m_iAtmoShare[3] = 256;
+    view.UpdateAmbientSounds();
+    ASSERT_NE(view.m_pAtmoSound[3], nullptr);
+    view.StopSounds();
+    EXPECT_EQ(view.m_pAtmoSound[3], nullptr);
+    EXPECT_EQ(manager->CountSamples(), 0);
+    g_pSoundManager = oldManager;
+    std::memcpy(g_Config.GamePath, oldPath, sizeof oldPath);
 }
 
 // The block's bytes after the world's part.

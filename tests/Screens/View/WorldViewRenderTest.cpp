@@ -7,6 +7,7 @@
 #include "Screens/View/GameView.h"
 #include "Screens/View/PngFile.h"
 #include "Shell/Shell.h"
+#include "World/BaseObject.h"
 #include "World/Environment/Environment.h"
 #include "World/TileManager.h"
 #include "World/TypeFixture.h"
@@ -114,9 +115,22 @@ TEST_F(WorldViewRenderTest, TheSampleLevelIsDrawnByDayAtNightAndInTheRain) {
     EXPECT_GT(view->m_iHousesDrawn + view->m_iObjectsDrawn, 0);
     const double day = Brightness();
     EXPECT_GT(day, 30.0);
+    // Tiles wholly under a house picture are skipped: without the houses more are drawn.
+    const int32_t underHouses = view->m_iTilesDrawn;
+    CObjectTable<CBaseObject>& houses = view->m_pWorld->Houses();
+    for (int32_t i = 0; i < houses.GetHighWater(); ++i)
+        if (CBaseObject* house = houses.At(i))
+            house->m_bVisible = 0;
+    Frame("worldview_no_houses");
+    EXPECT_GT(view->m_iTilesDrawn, underHouses);
+    EXPECT_EQ(view->m_iHousesDrawn, 0);
+    for (int32_t i = 0; i < houses.GetHighWater(); ++i)
+        if (CBaseObject* house = houses.At(i))
+            house->m_bVisible = 1;
 
     view->SetDaytime(22, 0);
-    view->Update(false);
+    for (int tick = 0; tick < 100; ++tick)
+        view->Update(false);
     Frame("worldview_night");
     const double night = Brightness();
     EXPECT_LT(night, day * 0.8) << "the night is darker";
