@@ -8,6 +8,7 @@
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
 #include "World/Environment.h"
+#include "World/Environment/Lightmap.h"
 #include "World/HelpSys.h"
 #include "World/StuffHolder.h"
 #include "World/TileManager.h"
@@ -69,6 +70,9 @@ MissionHarness::MissionHarness()
     g_pTileManager = m_pTiles.get();
     m_pHelp = std::make_unique<CHelpSys>();
     g_pHelpSys = m_pHelp.get();
+    // The light pass is not drawn here, and the sample has no lightmap picture.
+    m_OldLightmap = g_LightmapLoader;
+    g_LightmapLoader.load = nullptr;
     m_pWorld = std::make_unique<CEnvironment>();
     SetCurrentWorld(m_pWorld.get());
     SetGameWorld(m_pWorld.get());
@@ -84,6 +88,7 @@ MissionHarness::~MissionHarness() {
     SetCurrentWorld(nullptr);
     SetGameWorld(nullptr);
     m_pWorld.reset();
+    g_LightmapLoader = m_OldLightmap;
     g_pHelpSys = nullptr;
     g_pTileManager = nullptr;
     m_pTiles.reset();

@@ -6,6 +6,7 @@
 #include "Mission/BaseMission.h"
 #include "Mission/MissionScreens.h"
 #include "Shell/Shell.h"
+#include "World/Environment/Lightmap.h"
 #include "World/Savegame.h"
 #include "support/TestSupport.h"
 #include "writers/LevelWriter.h"
@@ -86,6 +87,7 @@ private:
     ShellServices m_OldShell;
     SSavegameHooks m_OldSave;
     SMissionScreenHooks m_OldScreens;
+    SLightmapLoader m_OldLightmap;
 };
 
 } // namespace kv2test
