@@ -19,7 +19,11 @@
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Screens/Hud/ECG.h"
+#include "Screens/LocCredits.h"
 #include "Screens/LocMainLoading.h"
+#include "Screens/LocMainMenu.h"
+#include "Screens/LocPause.h"
+#include "Screens/View/GameView.h"
 #include "Shell/Console.h"
 #include "Shell/Report.h"
 #include "Shell/Shell.h"
@@ -95,6 +99,23 @@ struct ScreenStep {
     const char* name;
     CLocation** global;
 };
+
+// Made, made current, then initialised; plain screens stand in for those not built yet.
+CLocation* MakeScreen(CLocation** global) {
+    if (global == &g_pLocMainMenu)
+        return new CLocMainMenu();
+    if (global == &g_pLocPause)
+        return new CLocPause();
+    if (global == &g_pLocCredits)
+        return new CLocCredits();
+    return new CLocation();
+}
+
+bool InitScreen(CLocation* screen) {
+    if (auto* view = dynamic_cast<CGameView*>(screen))
+        return view->Init();
+    return true;
+}
 
 } // namespace
 
@@ -208,8 +229,10 @@ bool InitGame() {
         if (!s.global && g_pTypeHolder)
             g_pTypeHolder->PreInitTypes(); // not required
         if (s.global) {
-            *s.global = new CLocation();
+            *s.global = MakeScreen(s.global);
             g_pCurrentLocation = *s.global;
+            if (!InitScreen(*s.global))
+                return false;
         }
         StepLoadingBar();
     }

@@ -5,6 +5,7 @@
 #include "Base/Log.h"
 #include "Base/MPGManager.h"
 #include "Platform/FileSystem.h"
+#include "Screens/LocMainMenu.h"
 #include "Shell/Console.h"
 #include "Shell/Init.h"
 #include "Shell/Shell.h"
@@ -66,6 +67,9 @@ TEST_F(InitGameTest, LogsEveryStepInOrder) {
                                             "Init CLME",     "Init CLC"};
     EXPECT_EQ(LogLines(Log()), steps);
     EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
+    auto* menu = dynamic_cast<CLocMainMenu*>(g_pCurrentLocation);
+    ASSERT_NE(menu, nullptr) << "the program starts into the main menu";
+    EXPECT_NE(menu->m_pLogo, nullptr);
     EXPECT_EQ(g_iCurrentLocationId, 1);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_NE(g_pHelpSys, nullptr);

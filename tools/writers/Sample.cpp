@@ -22,6 +22,7 @@ const Part kParts[] = {
     WriteFonts,
     WriteFirePictures,
     WriteHudPictures,
+    WriteMenuPictures,
     [](std::string* error) {
         if (kv2w::WriteSampleTypes(Platform::GetCurrentDirGame()))
             return true;
@@ -32,6 +33,7 @@ const Part kParts[] = {
     WriteSampleLevel,
     WriteMenuPanelPictures,
     WriteMissionControlPictures,
+    WriteViewPictures,
 };
 } // namespace
 
