@@ -7,6 +7,8 @@
 #include "Cursors/Cursors.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Messages.h"
+#include "Screens/Menu/LoadSavePanels.h"
+#include "Screens/Menu/OptionsPanel.h"
 #include "Screens/MenuMissionSteps.h"
 #include "Screens/ScreenOverlay.h"
 #include "Shell/Shell.h"
@@ -142,10 +144,20 @@ void CLocMainMenu::CloseOptionsPanel() {
 }
 
 void CLocMainMenu::OpenPanel(int entry) {
-    CUIWidget* panel = entry == kLoad ? m_pLoadPanel : entry == kSave ? m_pSavePanel : m_pOptionsPanel;
+    CUIWidget*& panel = entry == kLoad ? m_pLoadPanel : entry == kSave ? m_pSavePanel : m_pOptionsPanel;
     bool& open = entry == kLoad ? m_bLoadOpen : entry == kSave ? m_bSaveOpen : m_bOptionsOpen;
-    if (!panel)
-        return;
+    if (!panel) {
+        if (entry == kOptions) {
+            panel = new COptionsPanel(this);
+        } else {
+            CSavegamePanel* dialog = entry == kLoad ? static_cast<CSavegamePanel*>(new CLoadGameDialog(this))
+                                                    : static_cast<CSavegamePanel*>(new CSaveGameDialog(this));
+            // A finished panel closes through the menu, which deletes it at its next update.
+            dialog->m_OnClose = [this, &panel, &open] { HidePanel(panel, open); };
+            panel = dialog;
+        }
+        AddWidget(panel);
+    }
     panel->SetVisible(true);
     open = true;
 }
@@ -395,7 +407,11 @@ bool CLocMainMenu::OnChar(uint32_t ch) {
 }
 
 bool CLocMainMenu::OnWidgetCommand(CUIWidget* widget) {
-    // The panels take their own buttons once they exist.
-    (void)widget;
+    if (m_bLoadOpen && m_pLoadPanel)
+        return static_cast<CLoadGameDialog*>(m_pLoadPanel)->OnButton(widget);
+    if (m_bSaveOpen && m_pSavePanel)
+        return false;
+    if (m_bOptionsOpen && m_pOptionsPanel)
+        return static_cast<COptionsPanel*>(m_pOptionsPanel)->OnCheckBox(widget);
     return false;
 }

@@ -11,6 +11,4 @@ void StartMissionFromMenu(int number) {
 
 void StartTutorialFromMenu() {}
 
-bool IsTutorialRunning() { return g_pCurrentMission && g_pCurrentMission->m_bTutorial; }
-
 void EndWonBonusMission() {}
