@@ -297,15 +297,17 @@ TEST(SoundOnTheNullDevice, SampleEndsAfterItsLength) {
         g_pSoundManager = nullptr;
         KV2_SKIP_WITHOUT_DEVICE("audio device");
     }
-    ASSERT_NE(g_pSoundManager->PlaySound(9, 0, 0, nullptr), nullptr);
     auto start = std::chrono::steady_clock::now();
+    ASSERT_NE(g_pSoundManager->PlaySound(9, 0, 0, nullptr), nullptr);
     while (g_pSoundManager->CountSamples() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         g_pSoundManager->Update();
     }
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(g_pSoundManager->CountSamples(), 0);
-    EXPECT_GE(elapsed.count(), 80);
+    // The null device mixes ahead by up to a few periods, so a 100 ms sample may be
+    // reported done some 20 to 40 ms early; it must not end at once.
+    EXPECT_GE(elapsed.count(), 50);
     delete g_pSoundManager;
     g_pSoundManager = nullptr;
 }
