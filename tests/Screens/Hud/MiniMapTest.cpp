@@ -1,5 +1,6 @@
 #include "Screens/Hud/MiniMap.h"
 #include "Platform/Stream.h"
+#include "Screens/View/GameView.h"
 #include "World/BaseObject.h"
 #include "World/Environment/Environment.h"
 
@@ -12,31 +13,33 @@ using kv2w::kHudLevelMap;
 using kv2w::kHudMapFrame;
 using kv2w::kHudMapTab;
 
-// The game screen's view as the minimap sees it: a world of 1264 x 1032 pixels, so the
-// map of 120 x 100 has the scale 10 x 10 and the jump ratios 10 x 10.
+// The game screen's view over a world of 1264 x 1032 pixels, so the map of 120 x 100
+// has the scale 10 x 10 and the jump ratios 10 x 10; the level is large enough that the
+// scroll limits stay out of the way.
 class MiniMapTest : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
         if (Stopped())
             return;
-        world = std::make_unique<CEnvironment>();
-        world->m_iPixelWidth = 1264;
-        world->m_iPixelHeight = 1032;
-        world->m_iF101Count = 1;
-        g_MiniMapViewHooks.gameWorld = [this] { return world.get(); };
-        g_MiniMapViewHooks.gameView = [this](SWorldView& v) {
-            v.fCameraX = cameraX;
-            v.fCameraY = cameraY;
-            v.fZoom = zoom;
-        };
-        g_MiniMapViewHooks.scrollTo = [this](int32_t x, int32_t y, bool jump) { scrolls.push_back({x, y, jump}); };
+        view = std::make_unique<CGameView>();
+        view->m_pWorld = new CEnvironment();
+        view->m_pWorld->m_iPixelWidth = 1264;
+        view->m_pWorld->m_iPixelHeight = 1032;
+        view->m_pWorld->m_iF101Count = 1;
+        view->m_iLevelWidth = 100;
+        view->m_iLevelHeight = 200;
+        SetCamera(300, 200);
     }
     void TearDown() override {
-        g_MiniMapViewHooks = MiniMapViewHooks();
-        world.reset();
+        view.reset();
         HudFixture::TearDown();
     }
+    void SetCamera(int32_t x, int32_t y) {
+        view->m_iCameraX = view->m_iScrollX = x;
+        view->m_iCameraY = view->m_iScrollY = y;
+    }
+    CEnvironment& World() { return *view->m_pWorld; }
     // Opens the map fully.
     void Open(CMiniMap& map) {
         map.LoadMapPicture("level/sample_map");
@@ -53,19 +56,20 @@ protected:
     // The tab's middle.
     static int TabX() { return 1024 - kHudMapTab.w / 2; }
     static int TabY() { return kHudMapTab.h / 2; }
+    void ExpectCamera(int32_t x, int32_t y) {
+        EXPECT_EQ(view->m_iCameraX, x);
+        EXPECT_EQ(view->m_iCameraY, y);
+    }
+    void ExpectTarget(int32_t x, int32_t y) {
+        EXPECT_EQ(view->m_iScrollX, x);
+        EXPECT_EQ(view->m_iScrollY, y);
+    }
 
-    struct Scroll {
-        int32_t x, y;
-        bool jump;
-        bool operator==(const Scroll& o) const { return x == o.x && y == o.y && jump == o.jump; }
-    };
-    std::unique_ptr<CEnvironment> world;
-    float cameraX = 300.0f, cameraY = 200.0f, zoom = 1.0f;
-    std::vector<Scroll> scrolls;
+    std::unique_ptr<CGameView> view;
 };
 
 TEST_F(MiniMapTest, OpensFromFiftyBySixtyFiveByFifteenATickAndTheTabReversesIt) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     EXPECT_EQ(map.GetState(), CMiniMap::kClosed);
     EXPECT_EQ(map.GetX(), 1024 - kHudMapTab.w);
     EXPECT_EQ(map.GetWidth(), kHudMapTab.w);
@@ -104,7 +108,7 @@ TEST_F(MiniMapTest, OpensFromFiftyBySixtyFiveByFifteenATickAndTheTabReversesIt) 
 }
 
 TEST_F(MiniMapTest, ShowAndHideFollowTheStates) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     map.Hide();
     EXPECT_EQ(map.GetState(), CMiniMap::kClosed);
     map.Show();
@@ -120,16 +124,17 @@ TEST_F(MiniMapTest, ShowAndHideFollowTheStates) {
 }
 
 TEST_F(MiniMapTest, ARightClickMarksTheViewCentreWhichBlinksOnHoverAndALeftClickGoesThere) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     Open(map);
-    zoom = 2.0f;
+    SetCamera(1000, 800);
+    view->m_fZoom = 2.0f;
     EXPECT_TRUE(map.OnRButtonDown(ButtonX(map, 1), ButtonY(map, 1)));
     EXPECT_TRUE(map.OnRButtonUp(ButtonX(map, 1), ButtonY(map, 1)));
     const CMiniMap::SMarker& m = map.GetMarker(1);
     EXPECT_TRUE(m.bSet);
-    EXPECT_EQ(m.iWorldX, 300 + 1024 / 4);
-    EXPECT_EQ(m.iWorldY, 200 + 768 / 4);
-    EXPECT_TRUE(scrolls.empty());
+    EXPECT_EQ(m.iWorldX, 1000 + 1024 / 4);
+    EXPECT_EQ(m.iWorldY, 800 + 768 / 4);
+    ExpectTarget(1000, 800);
 
     EXPECT_TRUE(map.OnMouseMove(ButtonX(map, 2), ButtonY(map, 2)));
     EXPECT_EQ(help.m_pTooltip.value_or(""), "Rechtsklick um diese Stelle zu markieren");
@@ -141,30 +146,29 @@ TEST_F(MiniMapTest, ARightClickMarksTheViewCentreWhichBlinksOnHoverAndALeftClick
     EXPECT_FALSE(help.m_pTooltip.has_value());
     EXPECT_FALSE(map.GetMarker(1).bBlink);
 
-    zoom = 1.0f;
+    view->m_fZoom = 1.0f;
     EXPECT_TRUE(map.OnLButtonUp(ButtonX(map, 1), ButtonY(map, 1)));
-    ASSERT_EQ(scrolls.size(), 1u);
-    EXPECT_EQ(scrolls[0], (Scroll{300 + 256 - 512, 200 + 192 - 384, false})) << "the camera glides there";
+    ExpectTarget(1256 - 512, 992 - 384);
+    ExpectCamera(1000, 800); // it glides there
 
     map.ClearMarkers();
     EXPECT_FALSE(map.GetMarker(1).bSet);
 }
 
 TEST_F(MiniMapTest, AClickJumpsTheViewAndADragKeepsTheCameraOnThePointer) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     Open(map);
-    EXPECT_TRUE(map.OnLButtonDown(MapX(map, 40), MapY(map, 30)));
-    ASSERT_EQ(scrolls.size(), 1u);
-    EXPECT_EQ(scrolls[0], (Scroll{10 * 40 - 512, 10 * 30 - 384, true}));
+    EXPECT_TRUE(map.OnLButtonDown(MapX(map, 80), MapY(map, 60)));
+    ExpectCamera(10 * 80 - 512, 10 * 60 - 384);
+    ExpectTarget(10 * 80 - 512, 10 * 60 - 384);
     EXPECT_TRUE(map.IsDragging());
-    map.OnMouseMove(MapX(map, 60), MapY(map, 50));
-    ASSERT_EQ(scrolls.size(), 2u);
-    EXPECT_EQ(scrolls[1], (Scroll{10 * 60 - 512, 10 * 50 - 384, true}));
+    map.OnMouseMove(MapX(map, 100), MapY(map, 80));
+    ExpectCamera(10 * 100 - 512, 10 * 80 - 384);
     // Off the map, but still on the frame: the drag ends.
     map.OnMouseMove(MapX(map, -20), MapY(map, 50));
     EXPECT_FALSE(map.IsDragging());
-    map.OnMouseMove(MapX(map, 60), MapY(map, 50));
-    EXPECT_EQ(scrolls.size(), 2u);
+    map.OnMouseMove(MapX(map, 80), MapY(map, 60));
+    ExpectCamera(10 * 100 - 512, 10 * 80 - 384);
     // Releasing ends it too.
     map.OnLButtonDown(MapX(map, 40), MapY(map, 30));
     map.OnLButtonUp(MapX(map, 40), MapY(map, 30));
@@ -172,13 +176,13 @@ TEST_F(MiniMapTest, AClickJumpsTheViewAndADragKeepsTheCameraOnThePointer) {
 }
 
 TEST_F(MiniMapTest, TheRightButtonNeverDrags) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     Open(map);
     EXPECT_TRUE(map.OnRButtonDown(MapX(map, 40), MapY(map, 30)));
     EXPECT_FALSE(map.IsDragging());
     EXPECT_FALSE(map.OnRButtonUp(MapX(map, 40), MapY(map, 30))) << "no marker there";
-    map.OnMouseMove(MapX(map, 60), MapY(map, 50));
-    EXPECT_TRUE(scrolls.empty());
+    map.OnMouseMove(MapX(map, 80), MapY(map, 60));
+    ExpectCamera(300, 200);
 }
 
 TEST_F(MiniMapTest, WithoutAFireEngineOrWithoutAScaleTheMapIsInert) {
@@ -188,11 +192,10 @@ TEST_F(MiniMapTest, WithoutAFireEngineOrWithoutAScaleTheMapIsInert) {
     };
     for (const Case& c : {Case{"no F101", 0, 1264}, Case{"a world no wider than the margin", 1, 64}}) {
         SCOPED_TRACE(c.name);
-        world->m_iF101Count = c.f101;
-        world->m_iPixelWidth = c.width;
-        CMiniMap map(&screen);
+        World().m_iF101Count = c.f101;
+        World().m_iPixelWidth = c.width;
+        CMiniMap map(view.get());
         Open(map);
-        scrolls.clear();
         map.Dots().push_back({2, nullptr, 500, 500});
         ASSERT_TRUE(kv2test::BeginTestFrame());
         map.Draw();
@@ -201,7 +204,7 @@ TEST_F(MiniMapTest, WithoutAFireEngineOrWithoutAScaleTheMapIsInert) {
         EXPECT_TRUE(map.Dots().empty());
         EXPECT_TRUE(map.OnLButtonDown(MapX(map, 40), MapY(map, 30)));
         EXPECT_FALSE(map.IsDragging());
-        EXPECT_TRUE(scrolls.empty());
+        ExpectCamera(300, 200);
         if (c.f101 == 0) {
             EXPECT_FALSE(map.OnRButtonUp(ButtonX(map, 0), ButtonY(map, 0)));
             EXPECT_FALSE(map.GetMarker(0).bSet);
@@ -210,7 +213,7 @@ TEST_F(MiniMapTest, WithoutAFireEngineOrWithoutAScaleTheMapIsInert) {
 }
 
 TEST_F(MiniMapTest, DrawsTheViewRectangleAndTheDotsThatAreOnTheMapAndToggledOn) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     Open(map);
     const int x0 = MapX(map, 0), y0 = MapY(map, 0);
     auto fill = [&] {
@@ -246,7 +249,7 @@ TEST_F(MiniMapTest, DrawsTheViewRectangleAndTheDotsThatAreOnTheMapAndToggledOn) 
 }
 
 TEST_F(MiniMapTest, HandlersSpareTheScreenEdgesAndTheClosedFrame) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     EXPECT_FALSE(map.OnMouseMove(TabX(), 2));
     EXPECT_FALSE(map.OnMouseMove(1022, TabY()));
     EXPECT_TRUE(map.OnMouseMove(TabX(), TabY()));
@@ -257,7 +260,7 @@ TEST_F(MiniMapTest, HandlersSpareTheScreenEdgesAndTheClosedFrame) {
 }
 
 TEST_F(MiniMapTest, TheMarkerBlockIsHundredFiftyBytesAndReadsBack) {
-    CMiniMap map(&screen);
+    CMiniMap map(view.get());
     Open(map);
     map.OnRButtonUp(ButtonX(map, 3), ButtonY(map, 3));
     Platform::MemorySink sink;
@@ -276,13 +279,13 @@ TEST_F(MiniMapTest, TheMarkerBlockIsHundredFiftyBytesAndReadsBack) {
     EXPECT_EQ(peek.I32(), 300 + 512);
     EXPECT_EQ(peek.I32(), 200 + 384);
 
-    CMiniMap loaded(&screen);
+    CMiniMap loaded(view.get());
     Platform::BinaryReader in = Platform::BinaryReader::FromMemory(sink.Data().data(), sink.Data().size());
     ASSERT_TRUE(loaded.LoadState(in));
     EXPECT_TRUE(loaded.GetMarker(3).bSet);
     EXPECT_EQ(loaded.GetMarker(3).iWorldX, 812);
 
-    CMiniMap shortRead(&screen);
+    CMiniMap shortRead(view.get());
     Platform::BinaryReader cut = Platform::BinaryReader::FromMemory(sink.Data().data(), 100);
     EXPECT_FALSE(shortRead.LoadState(cut));
     std::vector<uint8_t> bad = sink.Data();
