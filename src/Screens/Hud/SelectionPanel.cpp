@@ -223,8 +223,11 @@ void CSelectionPanel::SetUnit(CBaseObject** slot) {
     CBaseObject* o = slot ? *slot : nullptr;
     const int32_t id = o ? o->m_iId : -1;
     // Another unit's patient is not this one's: the monitor starts over for it.
-    if ((!o || id != m_iUnitId) && g_pECG)
+    if ((!o || id != m_iUnitId) && g_pECG) {
         g_pECG->SetVisible(false);
+        if (o)
+            g_pECG->Restart();
+    }
     m_ppUnit = o ? slot : nullptr;
     m_iUnitId = id;
 }
@@ -393,7 +396,7 @@ void CSelectionPanel::DrawPersonState(const CPerson& p, int x, int y, int width,
 }
 
 void CSelectionPanel::DrawTransport(const CPerson& p, int ambulanceX, int heliX, int y) {
-    if (p.m_iMedicalState == 0 || (p.m_bInjured && !p.m_bDiagnosed))
+    if (p.m_iMedicalState == 0 || !p.m_bDiagnosed)
         return;
     hud::Draw(m_Transport, p.m_iMedicalState < 2 ? kAmbulanceOn : kAmbulanceOff, ambulanceX, y);
     hud::Draw(m_Transport, p.m_iMedicalState < 3 ? kHeliOn : kHeliOff, heliX, y);
@@ -547,7 +550,7 @@ bool CSelectionPanel::CrewGetOut(CCar& car, int seat) {
             !world->FindSpotAt(kSpotKindLanding, static_cast<int32_t>(car.m_fPosX), static_cast<int32_t>(car.m_fPosY)))
             return false;
     }
-    if (IsType(car, {"F203", "F203WithInjured", "F304", "Civil - Heilkopter"}) &&
+    if (IsType(car, {"F203", "F203WithInjured", "F304", "Civil - Helicopter", "Civil - Heilkopter"}) &&
         (!car.m_pActAnim || (car.m_pActAnim != type->m_pLanded && car.m_pActAnim != type->m_pOpen)))
         return false;
     const bool f106 = IsType(car, {"F106"});

@@ -212,25 +212,87 @@ TEST_F(SelectionPanelTest, AnInjuredPersonShowsItsStateAndItsBarBlinksEveryThree
     EXPECT_TRUE(panel.GetBlink()) << "below state 2 the bar stays";
 }
 
-TEST_F(SelectionPanelTest, AnotherUnitHidesTheHeartMonitor) {
+TEST_F(SelectionPanelTest, AnotherUnitHidesTheHeartMonitorAndStartsItOver) {
     std::string error;
-    ASSERT_TRUE(kv2w::WriteEcgFiles({{2, 1}, {2, 1}, {2, 1}}, &error));
+    ASSERT_TRUE(kv2w::WriteEcgFiles({{2, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 0}}, &error));
     CECG ecg;
     ASSERT_TRUE(ecg.Load());
     g_pECG = &ecg;
     CSelectionPanel panel(&screen);
     CPerson& a = Person("Doctor", 1);
     CPerson& b = Person("Doctor", 2);
+    CPerson& dead = Person("Civil - Man", 3);
+    dead.m_iMedicalState = 5;
     panel.SetUnit(a.m_ppHandle);
     ecg.SetVisible(true);
+    ecg.FollowPatient(dead.m_ppHandle);
+    for (int i = 0; i < 6; ++i) {
+        g_dwGameTime += 50;
+        ecg.Animate(true);
+    }
+    ASSERT_EQ(ecg.GetPhase(), 4);
     panel.SetUnit(a.m_ppHandle);
     EXPECT_TRUE(ecg.IsVisible()) << "the same unit again";
+    EXPECT_EQ(ecg.GetPhase(), 4);
     panel.SetUnit(b.m_ppHandle);
     EXPECT_FALSE(ecg.IsVisible());
+    EXPECT_EQ(ecg.GetPhase(), 2);
     ecg.SetVisible(true);
     panel.SetUnit(nullptr);
     EXPECT_FALSE(ecg.IsVisible());
     g_pECG = nullptr;
+    g_dwGameTime = 0;
+}
+
+// Stands in for a doctor's treatment: its target is the patient.
+class HealProbe : public CAction {
+public:
+    explicit HealProbe(CBaseObject** owner) : CAction(owner) {}
+    HealProbe(CBaseObject** owner, ActionArgReader& args) : CAction(owner) { patient = args.Handle(&patientId); }
+    int32_t Start() override { return 0; }
+    int32_t Update() override { return 0; }
+    bool CanSave() override { return false; }
+    CBaseObject** GetTargetHandle(int32_t* id) const override {
+        if (id)
+            *id = patientId;
+        return patient;
+    }
+    CBaseObject** patient = nullptr;
+    int32_t patientId = -1;
+};
+
+TEST_F(SelectionPanelTest, ADoctorTreatingShowsThePatientWithTheHeartMonitor) {
+    const SActionClass old = SetActionClass(27, ActionClassOf<HealProbe>());
+    std::string error;
+    ASSERT_TRUE(kv2w::WriteEcgFiles({{2, 1}, {2, 1}, {2, 1}}, &error));
+    CECG ecg;
+    ASSERT_TRUE(ecg.Load());
+    g_pECG = &ecg;
+    CSelectionPanel panel(&screen);
+    CPerson& doctor = Person("Doctor", 1);
+    CPerson& patient = Person("Civil - Man", 2);
+    patient.m_bInjured = 1;
+    patient.m_bDiagnosed = 1;
+    patient.m_iMedicalState = 3;
+    ASSERT_TRUE(doctor.AddAction(0, 27, ActionArgs().Handle(patient.m_ppHandle).Int(0)));
+    panel.SetUnit(doctor.m_ppHandle);
+    Settle(panel);
+    EXPECT_EQ(panel.GetMode(), CSelectionPanel::kPatient);
+    EXPECT_EQ(panel.GetExtensionState(), CSelectionPanel::kOut);
+    EXPECT_TRUE(ecg.IsVisible());
+    std::vector<bool> blink;
+    for (int i = 0; i < 4; ++i) {
+        panel.Update(true);
+        blink.push_back(panel.GetBlink());
+    }
+    EXPECT_NE(blink, std::vector<bool>(4, true)) << "the doctor's critical patient blinks";
+    // The healthy patient needs no monitor.
+    patient.m_bInjured = 0;
+    panel.Update(true);
+    EXPECT_FALSE(ecg.IsVisible());
+    doctor.ClearActions();
+    g_pECG = nullptr;
+    SetActionClass(27, old);
 }
 
 class CrewSeatClick : public SelectionPanelTest {
