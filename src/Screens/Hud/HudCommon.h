@@ -10,15 +10,10 @@ class CBaseMission;
 class CBaseType;
 class CPerson;
 
-// What the HUD asks of the current mission and of mission control, set by their owners;
-// while an entry is empty the HUD takes the neutral answer (no countdown, no money, no
-// hint, no database entry).
+// What the HUD asks of the tutorial, mission control and the base screen, set by their
+// owners; while an entry is empty the HUD takes the neutral answer (no hint, no database
+// entry, no unit record).
 struct HudServices {
-    // The current mission's countdown flag and its remaining time.
-    std::function<bool(CBaseMission* mission)> countdownRuns;
-    std::function<void(CBaseMission* mission, int32_t* hours, int32_t* minutes, int32_t* seconds)> countdownTime;
-    // The current mission's money; -1 unlimited.
-    std::function<int32_t(CBaseMission* mission)> money;
     // The tutorial's hint for its step, or null.
     std::function<const char*(CBaseMission* mission)> tutorialStepHint;
     // Mission control's unit database: whether it has an entry of a type name, and the

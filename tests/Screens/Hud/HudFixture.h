@@ -61,11 +61,9 @@ struct KeyScreen : CLocation {
     std::vector<uint32_t> keys;
 };
 
-// A mission whose countdown and money the HUD services answer.
+// A mission with a running countdown and a tutorial hint the HUD services answer.
 struct TestMission : CBaseMission {
-    bool countdown = true;
-    int32_t seconds = 0;
-    int32_t money = 0;
+    TestMission() { m_bCountdownOn = 1; }
     const char* hint = nullptr;
 };
 
@@ -98,14 +96,6 @@ protected:
         g_pFontMoney2 = &money2;
         g_pCurrentLocation = &screen;
         g_iCurrentLocationId = 3;
-        g_HudServices.countdownRuns = [](CBaseMission* m) { return static_cast<TestMission*>(m)->countdown; };
-        g_HudServices.countdownTime = [](CBaseMission* m, int32_t* h, int32_t* min, int32_t* s) {
-            const int32_t t = static_cast<TestMission*>(m)->seconds;
-            *h = t / 3600;
-            *min = t / 60 % 60;
-            *s = t % 60;
-        };
-        g_HudServices.money = [](CBaseMission* m) { return static_cast<TestMission*>(m)->money; };
         g_HudServices.tutorialStepHint = [](CBaseMission* m) { return static_cast<TestMission*>(m)->hint; };
     }
     void TearDown() override {

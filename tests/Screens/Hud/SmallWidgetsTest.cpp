@@ -23,14 +23,14 @@ TEST_F(HudWidgets, TheClockShowsTheCountdownOnlyWhileItRuns) {
     EXPECT_NE(kv2test::PixelAt(60, 20), 0x000000u);
 
     g_pCurrentMission = &mission;
-    mission.seconds = 2 * 3600 + 5 * 60 + 9;
+    mission.m_iCountdown = (2 * 3600 + 5 * 60 + 9) * 20; // ticks
     clock.Draw();
     ASSERT_EQ(time.lines.size(), 2u);
     EXPECT_EQ(time.lines[1].text, "02:05:09");
     EXPECT_TRUE(clock.OnLButtonDown(60, 20));
     EXPECT_TRUE(clock.OnRButtonUp(60, 20));
 
-    mission.countdown = false;
+    mission.m_bCountdownOn = 0;
     ASSERT_TRUE(kv2test::BeginTestFrame());
     clock.Draw();
     EXPECT_EQ(time.lines.size(), 2u);
@@ -181,10 +181,10 @@ TEST_F(StatusBarTest, ShowsTheMoneyWithSixDigitsAndNoneWhenUnlimited) {
     EXPECT_EQ(money2.lines[0].text, "000000") << "no mission";
     EXPECT_EQ(money2.lines[0].x, BarX() + 50);
     g_pCurrentMission = &mission;
-    mission.money = 4250;
+    mission.m_iMoney = 4250;
     bar.Draw();
     EXPECT_EQ(money2.lines.back().text, "004250");
-    mission.money = -1;
+    mission.m_iMoney = -1;
     bar.Draw();
     EXPECT_EQ(money2.lines.size(), 2u);
 }
