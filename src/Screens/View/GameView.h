@@ -12,6 +12,8 @@ class BinaryWriter;
 class CBaseObject;
 class CBlock;
 class CEnvironment;
+class CHouse;
+class CMovedObject;
 class CSample;
 class CSkill;
 class CSkillMenu;
@@ -50,7 +52,8 @@ struct SRainDrop {
     int32_t speed = 0;
 };
 
-// The skill menu of a view, made by Init (null until the menu class exists).
+// The skill menu of a view, made by Init and added to the view's widgets (null until
+// the menu class exists).
 CSkillMenu* CreateSkillMenu(CGameView* owner);
 // Whether the view's skill menu is open (false without one).
 bool IsSkillMenuOpen(const CGameView* view);
@@ -180,9 +183,16 @@ public:
 
     // The mission tick of the last rain frame, -1 before the first.
     int32_t m_iLastRainTick = -1;
+    // Terrain tiles the last frame drew (covered ones are skipped).
+    int32_t m_iTilesDrawn = 0;
+
+    // Steps of Draw, also run alone by the tests: the 35-ms scrolling step, the rain
+    // and the ambient loops from the shares of the last terrain.
+    void ScrollStep();
+    void DrawRain();
+    void UpdateAmbientSounds();
 
 private:
-    void ScrollStep();
     void MarkSeeThrough();
     void DrawFlatPass(uint32_t light, int64_t& pixel);
     void DrawLiquidPass(uint32_t light);
@@ -190,8 +200,8 @@ private:
     void DrawShadowPass(uint32_t light);
     void DrawMainPass(uint32_t light, int64_t& pixel);
     void DrawScreenTint();
-    void DrawRain();
-    void UpdateAmbientSounds();
+    void DrawHouseInside(CHouse& house, uint32_t light, int64_t& pixel);
+    void DrawSeeThroughMask(const CMovedObject& unit);
     void HoverTest(CBaseObject** slot, int64_t& pixel);
 
     // Counts as a world-owning view and as a user of the rain texture.
