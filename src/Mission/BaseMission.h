@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CBaseObject;
+class CSkill;
 
 // Base of every mission. So far: the mission number, the tick counter, the count of
 // units sent, the statistics counters and the hooks through which actions and units
@@ -106,6 +107,31 @@ public:
     }
     // The mission's own skills, added after those of the unit's type.
     virtual void AddMissionSkills(CBaseObject** unit) { (void)unit; }
+    // Asked by the world view before it applies a skill of a selected unit; false
+    // skips that unit.
+    virtual bool CanApplySkill(const CSkill* skill, CBaseObject** unit, CBaseObject** target) {
+        (void)skill, (void)unit, (void)target;
+        return true;
+    }
+    // The tutorial's questions while its flag is set: a unit joining the selection, the
+    // one skill of a right-click about to run, the skill menu just opened on a target
+    // (false closes it), and each unit's order in place of CanApplySkill.
+    virtual bool CanSelect(CBaseObject** unit) {
+        (void)unit;
+        return true;
+    }
+    virtual bool CanCommand(const CSkill* skill, CBaseObject** target) {
+        (void)skill, (void)target;
+        return true;
+    }
+    virtual bool OnCommand(CBaseObject** target) {
+        (void)target;
+        return true;
+    }
+    virtual bool CheckSkill(CBaseObject** target, const CSkill* skill, CBaseObject** unit) {
+        (void)target, (void)skill, (void)unit;
+        return true;
+    }
 
     int32_t m_iMissionNumber = 100;
     int32_t m_iTicks = 0;
