@@ -4,10 +4,7 @@
 #include "Base/Config.h"
 #include "Cursors/Cursors.h"
 #include "Mission/BaseMission.h"
-#if __has_include("Screens/View/GameView.h")
 #include "Screens/View/GameView.h"
-#define KV2_HAVE_VIEW 1
-#endif
 #include "Shell/Shell.h"
 #include "Skill/Skill.h"
 #include "Ui/Location.h"
@@ -52,10 +49,8 @@ void CSkillMenu::Close() {
     ClearTooltip();
     if (m_pOwner)
         m_pOwner->SetModalWidget(nullptr);
-#ifdef KV2_HAVE_VIEW
-    if (auto* view = dynamic_cast<CGameView*>(GetCurrentScreen()))
+    if (CGameView* view = GetCurrentView())
         view->ChooseCursor();
-#endif
 }
 
 void CSkillMenu::Draw() {
