@@ -7,10 +7,10 @@
 #include "Screens/View/SkillMenu.h"
 #include "Shell/Shell.h"
 #include "Skill/Skill.h"
-#include "Skill/SkillRegistry.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 using namespace selection;
 
@@ -171,11 +171,12 @@ bool CGameView::OnWidgetCommand(CUIWidget* widget) {
 bool CGameView::OnLButtonDblClk(int, int) {
     if (!m_bInputEnabled || TutorialRuns() || m_iCommonSkills <= 0)
         return false;
-    const auto firstRowOf = [this](std::initializer_list<const char*> classes) -> const CSkill* {
+    // Each skill class exists once, so its internal name names it.
+    const auto firstRowOf = [this](std::initializer_list<const char*> names) -> const CSkill* {
         for (int32_t i = 0; i < m_iCommonSkills && i < kMaxCommonSkills; ++i)
-            for (const char* name : classes)
-                if (const CSkill* skill = FindSkill(name); skill && m_pCommonSkills[i] == skill)
-                    return skill;
+            for (const char* name : names)
+                if (m_pCommonSkills[i] && std::strcmp(m_pCommonSkills[i]->GetName(), name) == 0)
+                    return m_pCommonSkills[i];
         return nullptr;
     };
     if (m_iSelected == 1) {
@@ -186,8 +187,8 @@ bool CGameView::OnLButtonDblClk(int, int) {
             return true;
         const CSkill* skill =
             CarIn(m_pSelected[0])
-                ? firstRowOf({"CSkill_CrewGetOut"})
-                : firstRowOf({"CSkill_SendDog", "CSkill_DropEquipment", "CSkill_DragWeapon", "CSkill_DropWeapon"});
+                ? firstRowOf({"Skill_CrewGetOut"})
+                : firstRowOf({"Skill_SendDog", "Skill_DropEquipment", "Skill_DragWeapon", "Skill_DropWeapon"});
         if (skill && skill->CanApply(m_pHovered, m_pSelected[0]))
             SpeakAndApply(skill, m_pHovered, m_pSelected[0], *unit);
         return true;
@@ -200,7 +201,7 @@ bool CGameView::OnLButtonDblClk(int, int) {
         const int32_t id = (*m_pHovered)->m_iId;
         if (!a || !b || (id != a->m_iId && id != b->m_iId))
             return true;
-        const CSkill* skill = firstRowOf({"CSkill_Unlink"});
+        const CSkill* skill = firstRowOf({"Skill_Unlink"});
         CBaseObject** first = m_pSelected[0];
         if (skill && skill->CanApply(m_pHovered, first))
             SpeakAndApply(skill, m_pHovered, first, *a);
