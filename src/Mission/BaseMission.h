@@ -109,7 +109,7 @@ public:
     virtual void AddMissionSkills(CBaseObject** unit) { (void)unit; }
     // Asked by the world view before it applies a skill of a selected unit; false
     // skips that unit.
-    virtual bool CanApplySkill(const CSkill* skill, CBaseObject** unit, CBaseObject** target) {
+    virtual bool CanApplySkill(CSkill* skill, CBaseObject** unit, CBaseObject** target) {
         (void)skill, (void)unit, (void)target;
         return true;
     }

@@ -82,7 +82,7 @@ void CGameView::ExecuteSkill(int row) {
     }
     // An Apply may rebuild the selection (a lead that ends): work on the selection as it
     // was, and skip a unit whose slot no longer holds it.
-    const CSkill* skill = m_pCommonSkills[row];
+    CSkill* skill = m_pCommonSkills[row];
     CBaseObject** const target = m_pOrderTarget;
     const int count = std::min<int>(m_iSelected, kMaxSelected);
     std::array<CBaseObject**, kMaxSelected> slots{};

@@ -43,7 +43,7 @@ public:
 // The mission's and the tutorial's answers, scripted.
 class VetoMission : public CBaseMission {
 public:
-    bool CanApplySkill(const CSkill* skill, CBaseObject** unit, CBaseObject** target) override {
+    bool CanApplySkill(CSkill* skill, CBaseObject** unit, CBaseObject** target) override {
         return !canApply || canApply(skill, unit, target);
     }
     bool CanSelect(CBaseObject** unit) override { return !canSelect || canSelect(unit); }
@@ -52,7 +52,7 @@ public:
     bool CheckSkill(CBaseObject** target, const CSkill* skill, CBaseObject** unit) override {
         return !checkSkill || checkSkill(target, skill, unit);
     }
-    std::function<bool(const CSkill*, CBaseObject**, CBaseObject**)> canApply;
+    std::function<bool(CSkill*, CBaseObject**, CBaseObject**)> canApply;
     std::function<bool(CBaseObject**)> canSelect;
     std::function<bool(CBaseObject**, const CSkill*, CBaseObject**)> checkSkill;
     bool commandAllowed = true;

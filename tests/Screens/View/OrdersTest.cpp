@@ -176,7 +176,7 @@ TEST_F(OrdersViewTest, MissionVetoAndLeaderAreSkipped) {
     CPerson* arrested = PersonAt(320, 100, {&extinguish});
     CPerson* target = PersonAt(400, 300);
     Lead(police, arrested);
-    mission.canApply = [a](const CSkill*, CBaseObject** unit, CBaseObject**) { return unit != a->m_ppHandle; };
+    mission.canApply = [a](CSkill*, CBaseObject** unit, CBaseObject**) { return unit != a->m_ppHandle; };
     Start(mission);
     Select({a, b, police, arrested});
     RightClick(target, 600, 300);
@@ -198,7 +198,7 @@ TEST_F(OrdersViewTest, TutorialAnswersForCommandsMenusAndEachUnit) {
     EXPECT_TRUE(extinguish.applied.empty()) << "CanCommand refused";
 
     tutorial.commandAllowed = true;
-    tutorial.canApply = [](const CSkill*, CBaseObject**, CBaseObject**) { return false; };
+    tutorial.canApply = [](CSkill*, CBaseObject**, CBaseObject**) { return false; };
     tutorial.checkSkill = [b](CBaseObject**, const CSkill*, CBaseObject** unit) { return unit == b->m_ppHandle; };
     RightClick(target, 600, 300);
     EXPECT_EQ(extinguish.applied, Pairs({{target, b}})) << "CheckSkill in place of CanApplySkill";
