@@ -1,6 +1,7 @@
 #include "Units/LiquidArea.h"
 
 #include "Base/Config.h"
+#include "Base/Direct3d.h"
 #include "Base/Log.h"
 #include "Platform/Stream.h"
 
@@ -325,6 +326,56 @@ void CLiquidArea::Animate(float cameraX, float cameraY, float offsetX, float off
         v.tv2 = base.tv2 - static_cast<float>(std::sin(t2 - fi)) * a - 0.5f * s;
         v.color = (base.color & 0xFF000000u) | (m_dwColor & 0x00FFFFFFu);
     }
+}
+
+namespace {
+
+void SetLayer(Platform::GraphicsDevice& d, int stage, Platform::TextureOp op, Platform::TextureArg second) {
+    using namespace Platform;
+    d.SetTextureStageState(stage, StageState::ColorOp, uint32_t(op));
+    d.SetTextureStageState(stage, StageState::ColorArg1, uint32_t(TextureArg::Texture));
+    d.SetTextureStageState(stage, StageState::ColorArg2, uint32_t(second));
+    d.SetTextureStageState(stage, StageState::MagFilter, uint32_t(TextureFilter::Linear));
+    d.SetTextureStageState(stage, StageState::MinFilter, uint32_t(TextureFilter::Linear));
+    d.SetTextureStageState(stage, StageState::AddressU, uint32_t(TextureAddress::Mirror));
+    d.SetTextureStageState(stage, StageState::AddressV, uint32_t(TextureAddress::Mirror));
+    d.SetTextureStageState(stage, StageState::TexCoordIndex, uint32_t(stage));
+}
+
+} // namespace
+
+void CLiquidArea::Render() {
+    Platform::GraphicsDevice* device = g_Direct3d.m_pDevice;
+    if (!device || g_Config.Details < 4 || m_pVertices.empty() || m_pIndices.empty())
+        return;
+    using namespace Platform;
+    GraphicsDevice& d = *device;
+    // Layer A is modulated with the vertex colour, layer B added on top.
+    g_Direct3d.SetTextureCached(0, SharedTexture(m_iTextureA));
+    SetLayer(d, 0, TextureOp::Modulate, TextureArg::Diffuse);
+    g_Direct3d.SetTextureCached(1, SharedTexture(m_iTextureB));
+    SetLayer(d, 1, TextureOp::Add, TextureArg::Current);
+    d.SetVertexFormat(VertexFormat::Screen2);
+    d.DrawIndexedPrimitiveUP(Primitive::TriangleList, 0, static_cast<uint32_t>(m_iVertexCount),
+                             static_cast<uint32_t>(m_iTriangleCount), m_pIndices.data(), m_pVertices.data(),
+                             sizeof(SLiquidVertex));
+
+    d.SetVertexFormat(VertexFormat::Screen);
+    d.SetTextureStageState(1, StageState::ColorOp, uint32_t(TextureOp::Disable));
+    g_Direct3d.SetTextureCached(1, nullptr);
+    for (int stage = 0; stage < 2; ++stage) {
+        d.SetTextureStageState(stage, StageState::MagFilter, uint32_t(TextureFilter::Point));
+        d.SetTextureStageState(stage, StageState::MinFilter, uint32_t(TextureFilter::Point));
+        d.SetTextureStageState(stage, StageState::AddressU, uint32_t(TextureAddress::Clamp));
+        d.SetTextureStageState(stage, StageState::AddressV, uint32_t(TextureAddress::Clamp));
+        d.SetTextureStageState(stage, StageState::TexCoordIndex, uint32_t(stage));
+    }
+    d.SetTextureStageState(0, StageState::ColorOp, uint32_t(TextureOp::Modulate));
+    d.SetTextureStageState(0, StageState::ColorArg1, uint32_t(TextureArg::Texture));
+    d.SetTextureStageState(0, StageState::ColorArg2, uint32_t(TextureArg::Diffuse));
+    d.SetTextureStageState(0, StageState::AlphaOp, uint32_t(TextureOp::Modulate));
+    d.SetTextureStageState(0, StageState::AlphaArg1, uint32_t(TextureArg::Texture));
+    d.SetTextureStageState(0, StageState::AlphaArg2, uint32_t(TextureArg::Diffuse));
 }
 
 bool LoadTGA32(const std::string& path, uint8_t header[18], std::vector<uint32_t>& pixels) {

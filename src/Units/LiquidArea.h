@@ -46,6 +46,9 @@ public:
     // Screen positions and moving texture coordinates of the mesh for a camera;
     // seconds is the running time.
     void Animate(float cameraX, float cameraY, float offsetX, float offsetY, float zoom, double seconds);
+    // Draws the mesh in one indexed draw with the two layers on texture stages 0 and 1;
+    // nothing below detail level 4 or without a mesh.
+    void Render();
 
     // Ear clipping by the shortest closing diagonal; empty for fewer than three
     // corners or more than the limit.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/BankSprite.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 #include "Platform/Random.h"
@@ -367,4 +368,22 @@ bool CMovedObject::LoadState(Platform::BinaryReader& in) {
     }
     m_cActDir = dir;
     return true;
+}
+
+namespace {
+const CBankFrame* ActFrame(const CMovedObject& unit) {
+    if (!HasGraphic(unit.m_pActAnim, unit.m_cActDir))
+        return nullptr;
+    return (*unit.m_pActAnim)[static_cast<size_t>(unit.m_cActDir)]->GetFrame(unit.m_iFrame);
+}
+} // namespace
+
+int32_t CMovedObject::GetActFrameWidth() const {
+    const CBankFrame* f = ActFrame(*this);
+    return f ? f->iWidth : 0;
+}
+
+int32_t CMovedObject::GetActFrameHeight() const {
+    const CBankFrame* f = ActFrame(*this);
+    return f ? f->iHeight : 0;
 }

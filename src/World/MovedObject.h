@@ -32,6 +32,9 @@ public:
     virtual CBaseObject** CheckLineOfSight(CBaseObject** target);
     virtual void SetupSkills() { ClearSkills(); }
     virtual int32_t GetAimDirection() const { return m_cActDir; }
+    // The size of the current animation frame in the current direction; 0 without one.
+    int32_t GetActFrameWidth() const;
+    int32_t GetActFrameHeight() const;
     // Keeps the direction within 0 to 15.
     virtual void SetAimDirection(int32_t direction);
     virtual int32_t GetLengthForDirection(int32_t direction) const {

@@ -7,10 +7,12 @@
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarType.h"
 #include "Units/House/House.h"
+#include "Units/House/HouseType.h"
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
-#include "World/DrawListEntry.h"
+#include "World/LightNode.h"
 #include "World/Spot.h"
 #include "World/WorldSaveFixture.h"
 
@@ -241,12 +243,16 @@ TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
     CObjectType bare("Bare", "Test");
     CObjectType* type = ObjectType();
     const auto oldBig = type->m_BigFires, oldSmall = type->m_SmallFires;
-    type->m_BigFires.assign(3, CFlameRecord());
+    CFlameRecord glowing;
+    glowing.m_bLightFlag = true;
+    type->m_BigFires.assign(4, glowing);
     type->m_BigFires[0].m_pType = &flameType;
     type->m_BigFires[0].m_iLightRadius = 40;
     type->m_BigFires[1].m_pType = &flameType; // not lit
     type->m_BigFires[2].m_pType = &bare;      // no picture
-    type->m_SmallFires.assign(1, CFlameRecord());
+    type->m_BigFires[3].m_pType = &flameType; // lit, but without a light
+    type->m_BigFires[3].m_bLightFlag = false;
+    type->m_SmallFires.assign(1, glowing);
     type->m_SmallFires[0].m_pType = &flameType;
 
     CBankSprite picture(1);
@@ -261,15 +267,16 @@ TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
     object->m_fDrawY = 1160.0f;
     object->m_iHeight = 5;
     object->m_cGraphicState = kObjFire;
-    object->m_FireTimers.assign(3, SFireTimer());
+    object->m_FireTimers.assign(4, SFireTimer());
     object->m_FireTimers[0] = {0, 2, 1, 0xFF804020u};
     object->m_FireTimers[2].bLit = 1;
+    object->m_FireTimers[3].bLit = 1;
     CBaseObject** cold = world->CreateObject(type, 1250.0f, 1200.0f);
     static_cast<CObject*>(*cold)->m_FireTimers.assign(3, SFireTimer{0, 0, 1, 0});
 
     auto chain = [&] {
-        std::vector<const CDrawListEntry*> out;
-        for (const CDrawListEntry* e = world->m_pLightList->m_pNext; e; e = e->m_pNext)
+        std::vector<const CLightNode*> out;
+        for (const CLightNode* e = world->m_pLightList->m_pNext; e; e = e->m_pNext)
             out.push_back(e);
         return out;
     };
@@ -278,10 +285,11 @@ TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
     ASSERT_EQ(entries.size(), 1u) << "only the lit flame with a picture; the unburnt object has none";
     EXPECT_EQ(entries[0]->m_iX, 1130); // draw origin + frame offset
     EXPECT_EQ(entries[0]->m_iY, 1125); // raised by the height
-    EXPECT_EQ(entries[0]->m_pGraphic, &type->m_BigFires[0]);
-    EXPECT_EQ(entries[0]->m_iValue, 2);
-    EXPECT_EQ(static_cast<uint32_t>(entries[0]->m_aiFields[0]), 0xFF804020u);
-    EXPECT_EQ(entries[0]->m_aiFields[1], 40);
+    EXPECT_EQ(entries[0]->m_pCorners, type->m_BigFires[0].m_LightQuad);
+    EXPECT_EQ(entries[0]->m_pCentre, &type->m_BigFires[0].m_LightCentre);
+    EXPECT_EQ(static_cast<uint32_t>(entries[0]->m_iColor), 0xFF804020u) << "the flickered colour of the timer";
+    EXPECT_EQ(entries[0]->m_iRadius, 40);
+    EXPECT_EQ(entries[0]->m_pOwner, nullptr);
 
     // The next frame rebuilds the chain: a small fire shows the small list; with a
     // particle emitter the frame offset is left out.
@@ -290,7 +298,7 @@ TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
     world->DrawObjects();
     entries = chain();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0]->m_pGraphic, &type->m_SmallFires[0]);
+    EXPECT_EQ(entries[0]->m_pCorners, type->m_SmallFires[0].m_LightQuad);
     EXPECT_EQ(entries[0]->m_iX, 1150);
     EXPECT_EQ(entries[0]->m_iY, 1155);
 
@@ -302,6 +310,131 @@ TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
     EXPECT_TRUE(chain().empty());
     type->m_BigFires = oldBig;
     type->m_SmallFires = oldSmall;
+}
+
+// The lamps of objects, houses and cars: one node per light switched on, each frame anew.
+TEST_F(RenderPrepTest, SwitchedOnLightsOfVisibleThingsFormTheLightList) {
+    auto chain = [&] {
+        std::vector<const CLightNode*> out;
+        for (const CLightNode* e = world->m_pLightList->m_pNext; e; e = e->m_pNext)
+            out.push_back(e);
+        return out;
+    };
+    CObjectType lamp("Lamp", "Test");
+    lamp.m_apPictures[kPicNormal] = std::make_unique<CBankSprite>(1);
+
+    // An object with a lit lamp child that shows on frame 0 and not on frame 1, and an
+    // unlit one.
+    CObjectChild lit;
+    lit.m_pType = &lamp;
+    lit.m_sX = 7;
+    lit.m_sY = -9;
+    lit.m_bLit = true;
+    lit.m_bLightFlag = true;
+    lit.m_iLightColor = 0xFF10E0F0u;
+    lit.m_LightCentre = {3, 4};
+    lit.m_iLightRadius = 25;
+    lit.m_Visibility = {1, 0};
+    CObjectChild dark = lit;
+    CBaseObject** post = world->CreateObject(ObjectType(), 1200.0f, 1200.0f);
+    auto* thing = static_cast<CObject*>(*post);
+    thing->m_Children.clear();
+    thing->m_Children.resize(2);
+    thing->m_Children[0].pRecord = &lit;
+    thing->m_Children[0].bVisible = 1;
+    thing->m_Children[0].bLit = 1;
+    thing->m_Children[1].pRecord = &dark;
+    thing->m_Children[1].bVisible = 1;
+    thing->m_fDrawX = 1190.0f;
+    thing->m_fDrawY = 1180.0f;
+    thing->m_iHeight = 6;
+    thing->m_iFrame = 0;
+
+    // A house with a lit window outside, a shown window without a light and a window
+    // that is dark.
+    CHouseChild window;
+    window.m_pType = &lamp;
+    window.m_bLit = true;
+    window.m_bLightFlag = true;
+    window.m_iLightColor = 0xFFFFD080u;
+    window.m_iLightRadius = 40;
+    CHouseChild plain = window;
+    plain.m_bLightFlag = false;
+    auto* house = new CHouse;
+    house->m_fDrawX = 1300.0f;
+    house->m_fDrawY = 1250.0f;
+    house->m_iHeight = 10;
+    house->m_Footprint.m_iLeft = 1280;
+    house->m_Footprint.m_iTop = 1230;
+    house->m_Footprint.m_iRight = 1320;
+    house->m_Footprint.m_iBottom = 1270;
+    house->m_OutsideChildren.resize(3);
+    for (SHouseChildEntry& e : house->m_OutsideChildren)
+        e.bVisible = 1, e.bLit = 1, e.pRecord = &window;
+    house->m_OutsideChildren[1].pRecord = &plain;
+    house->m_OutsideChildren[2].bLit = 0;
+    const int32_t houseSlot = world->InsertIntoTable(kKindHouse, house);
+    ASSERT_GE(houseSlot, 0);
+
+    // A car facing direction 3 with its first light on and its second off.
+    CCarTypeLight beacon;
+    beacon.iColor = static_cast<int32_t>(0xFF2040FFu);
+    beacon.Quad[3][0] = {-5, -5};
+    beacon.Centre[3] = {1, 2};
+    beacon.Radius[3] = 12;
+    CBaseObject** truck = world->CreateCar(types.LoadCarType("F101", kOnDemand), 2, 1400.0f, 1300.0f, 3);
+    auto* car = static_cast<CCar*>(*truck);
+    const auto oldLights = car->m_pLights;
+    car->m_pLights.assign(2, CCarLightState());
+    car->m_pLights[0].pRecord = &beacon;
+    car->m_pLights[0].bOn = 1;
+    car->m_pLights[1].pRecord = &beacon;
+    car->m_cActDir = 3;
+    car->m_iHeight = 0;
+
+    world->DrawObjects();
+    auto nodes = chain();
+    ASSERT_EQ(nodes.size(), 3u) << "the object's lit lamp, the house's lit window, the car's light that is on";
+    EXPECT_EQ(nodes[0]->m_iX, 1197);
+    EXPECT_EQ(nodes[0]->m_iY, 1165) << "draw origin less the height plus the child's offset";
+    EXPECT_EQ(nodes[0]->m_pCorners, lit.m_LightQuad);
+    EXPECT_EQ(nodes[0]->m_pCentre, &lit.m_LightCentre);
+    EXPECT_EQ(nodes[0]->m_iRadius, 25);
+    EXPECT_EQ(static_cast<uint32_t>(nodes[0]->m_iColor), 0xFF10E0F0u);
+    EXPECT_EQ(nodes[0]->m_pOwner, thing);
+    EXPECT_EQ(nodes[1]->m_iX, 1300);
+    EXPECT_EQ(nodes[1]->m_iY, 1240);
+    EXPECT_EQ(nodes[1]->m_pCorners, window.m_LightQuad);
+    EXPECT_EQ(nodes[1]->m_iRadius, 40);
+    EXPECT_EQ(nodes[1]->m_pOwner, nullptr);
+    EXPECT_EQ(nodes[2]->m_iX, static_cast<int32_t>(car->m_fDrawX));
+    EXPECT_EQ(nodes[2]->m_pCorners, beacon.Quad[3]);
+    EXPECT_EQ(nodes[2]->m_pCentre, &beacon.Centre[3]);
+    EXPECT_EQ(nodes[2]->m_iRadius, 12);
+    EXPECT_EQ(static_cast<uint32_t>(nodes[2]->m_iColor), 0xFF2040FFu);
+
+    // Next frame: the object shows frame 1 (the lamp is hidden there) and the car is
+    // out of sight; the chain holds only the house's window.
+    thing->m_iFrame = 1;
+    (*truck)->m_bVisible = 0;
+    world->DrawObjects();
+    nodes = chain();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0]->m_pCorners, window.m_LightQuad);
+
+    // A new node starts empty with colour -1.
+    const CLightNode fresh;
+    EXPECT_EQ(fresh.m_iColor, -1);
+    EXPECT_EQ(fresh.m_pCorners, nullptr);
+    EXPECT_EQ(fresh.m_pNext, nullptr);
+
+    car->m_pLights = oldLights;
+    thing->m_Children.clear();
+    world->DeleteCar(truck, false);
+    world->DeleteObject(post);
+    world->DeleteHouse(world->Houses().Slot(houseSlot));
+    world->DrawObjects();
+    EXPECT_TRUE(chain().empty());
 }
 
 } // namespace

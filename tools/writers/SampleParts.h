@@ -12,4 +12,6 @@ bool WriteFirePictures(std::string* error);
 bool WriteMissionControlPictures(std::string* error);
 // The HUD's pictures and the heart monitor's files.
 bool WriteHudPictures(std::string* error);
+// The world view's "misc/rainmap.tga", "misc/lightmap.tga" and "misc/mask1.tga" to "misc/mask4.tga".
+bool WriteViewPictures(std::string* error);
 } // namespace kv2w

@@ -60,10 +60,9 @@ void FreeMasks() {
 bool MakeRainTexture() {
     static const char* const kRainFile = "misc/rainmap.tga";
     int w = 0, h = 0, bits = 0;
-    std::unique_ptr<uint32_t[]> pixels = LoadTGA(kRainFile, &w, &h, &bits);
-    CTexture* texture = pixels && w > 0 && h > 0 && g_Direct3d.m_pDevice
-                            ? g_Direct3d.CreateTexture(w, h, Platform::PixelFormat::A4R4G4B4)
-                            : nullptr;
+    std::unique_ptr<uint32_t[]> pixels = g_Direct3d.m_pDevice ? LoadTGA(kRainFile, &w, &h, &bits) : nullptr;
+    CTexture* texture =
+        pixels && w > 0 && h > 0 ? g_Direct3d.CreateTexture(w, h, Platform::PixelFormat::A4R4G4B4) : nullptr;
     if (!texture) {
         Log(1, "Error creating Texture %s\n", kRainFile);
         return false;

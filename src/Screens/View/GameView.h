@@ -12,6 +12,8 @@ class BinaryWriter;
 class CBaseObject;
 class CBlock;
 class CEnvironment;
+class CHouse;
+class CMovedObject;
 class CSample;
 class CSkill;
 class CSkillMenu;
@@ -180,9 +182,16 @@ public:
 
     // The mission tick of the last rain frame, -1 before the first.
     int32_t m_iLastRainTick = -1;
+    // Terrain tiles the last frame drew (covered ones are skipped).
+    int32_t m_iTilesDrawn = 0;
+
+    // Steps of Draw, also run alone by the tests: the 35-ms scrolling step, the rain
+    // and the ambient loops from the shares of the last terrain.
+    void ScrollStep();
+    void DrawRain();
+    void UpdateAmbientSounds();
 
 private:
-    void ScrollStep();
     void MarkSeeThrough();
     void DrawFlatPass(uint32_t light, int64_t& pixel);
     void DrawLiquidPass(uint32_t light);
@@ -190,8 +199,8 @@ private:
     void DrawShadowPass(uint32_t light);
     void DrawMainPass(uint32_t light, int64_t& pixel);
     void DrawScreenTint();
-    void DrawRain();
-    void UpdateAmbientSounds();
+    void DrawHouseInside(CHouse& house, uint32_t light, int64_t& pixel);
+    void DrawSeeThroughMask(const CMovedObject& unit);
     void HoverTest(CBaseObject** slot, int64_t& pixel);
 
     // Counts as a world-owning view and as a user of the rain texture.

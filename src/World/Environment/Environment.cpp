@@ -14,11 +14,11 @@
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "Units/WaterStream.h"
-#include "World/DrawListEntry.h"
 #include "World/Environment/Lightmap.h"
 #include "World/Environment/Statistics.h"
 #include "World/GazerTarget.h"
 #include "World/GlobalEdge.h"
+#include "World/LightNode.h"
 #include "World/Path.h"
 #include "World/Spot.h"
 #include "World/Terrain.h"
@@ -87,7 +87,7 @@ CEnvironment::CEnvironment() : m_pGrid(std::make_unique<CWorldGrid>()) {
         m_Marks[k].assign(static_cast<size_t>(m_apTables[k]->GetCapacity()), 0);
     // A world without a level yet spans the whole grid.
     SetLevelSize(CWorldGrid::kColumns, CWorldGrid::kRows);
-    m_pLightList = new CDrawListEntry;
+    m_pLightList = new CLightNode;
     AcquireLightmap();
     for (CFloorPolygon& polygon : m_Settings.aPolygons) {
         polygon.InsertVertex(0, 400, 400);
@@ -620,7 +620,7 @@ void CEnvironment::Clear(bool full, bool keepLiquidAreas) {
     DeleteRecords(m_GazerTargets);
     m_Settings.sText.clear();
     while (m_pLightList && m_pLightList->m_pNext) {
-        CDrawListEntry* next = m_pLightList->m_pNext;
+        CLightNode* next = m_pLightList->m_pNext;
         m_pLightList->m_pNext = next->m_pNext;
         delete next;
     }

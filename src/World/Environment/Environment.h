@@ -21,7 +21,7 @@ class BinaryWriter;
 class CBaseObject;
 class CCar;
 class CCarType;
-class CDrawListEntry;
+class CLightNode;
 struct CObjectLink;
 class CEnvironment;
 class CGazerTarget;
@@ -298,8 +298,9 @@ public:
     int32_t m_iTintColor = -1;
     int32_t m_iRainDrops = 0;
 
-    // Head of the light list; the entries after it are owned.
-    CDrawListEntry* m_pLightList = nullptr;
+    // Permanent head of the light list, never drawn itself; the nodes after it are
+    // owned and rebuilt by DrawObjects every frame.
+    CLightNode* m_pLightList = nullptr;
 
     int32_t m_iMovingUnits = 0;
     uint8_t m_bRecountMoving = 0;

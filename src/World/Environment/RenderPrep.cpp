@@ -6,6 +6,7 @@
 #include "Base/Config.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarType.h"
 #include "Units/Fire.h"
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
@@ -13,9 +14,9 @@
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
 #include "World/Animation.h"
-#include "World/DrawListEntry.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/Statistics.h"
+#include "World/LightNode.h"
 #include "World/Spot.h"
 
 SRenderHooks g_RenderHooks;
@@ -105,23 +106,84 @@ const CBankFrame* CurrentFrame(const CBaseObject& o) {
 
 bool HasPicture(const CObjectType* type) { return type && type->m_apPictures[kPicNormal]; }
 
-// Chains the flame glows of a list behind tail; a flame shows when its type has a
-// picture and its timer says it is lit.
+// Links a new light behind tail and answers it as the new tail.
+CLightNode* AppendLight(CLightNode* tail, int32_t x, int32_t y, const SPoint32* corners, uint32_t color,
+                        const SPoint32* centre, int32_t radius, CBaseObject* owner = nullptr) {
+    auto* node = new CLightNode;
+    node->m_iX = x;
+    node->m_iY = y;
+    node->m_pCorners = corners;
+    node->m_iColor = static_cast<int32_t>(color);
+    node->m_pCentre = centre;
+    node->m_iRadius = radius;
+    node->m_pOwner = owner;
+    tail->m_pNext = node;
+    return node;
+}
+
+// The draw origin, raised by the height.
+void LightAnchor(const CBaseObject& o, int32_t& x, int32_t& y) {
+    x = static_cast<int32_t>(o.m_fDrawX);
+    y = static_cast<int32_t>(o.m_fDrawY) - o.m_iHeight;
+}
+
+// Chains the glows of a list of flames behind tail: a flame glows when its type has a
+// picture, its timer says it is lit and its record carries a light.
 template <typename TTimer>
-CDrawListEntry* AddFlames(CDrawListEntry* tail, const std::vector<CFlameRecord>& list,
-                          const std::vector<TTimer>& timers, int32_t x, int32_t y) {
+CLightNode* AddFlames(CLightNode* tail, const std::vector<CFlameRecord>& list, const std::vector<TTimer>& timers,
+                      int32_t x, int32_t y) {
     for (size_t i = 0; i < list.size() && i < timers.size(); ++i) {
-        if (!HasPicture(list[i].m_pType) || !timers[i].bLit)
+        const CFlameRecord& flame = list[i];
+        if (HasPicture(flame.m_pType) && timers[i].bLit && flame.m_bLightFlag)
+            tail = AppendLight(tail, x, y, flame.m_LightQuad, timers[i].dwLightColor, &flame.m_LightCentre,
+                               flame.m_iLightRadius);
+    }
+    return tail;
+}
+
+// The lighting children of an object that are lit, carry a light and show on the
+// object's current frame; each glows from the child's place.
+CLightNode* AddObjectLights(CLightNode* tail, CObject& thing) {
+    for (const SObjectChildEntry& e : thing.m_Children) {
+        const CObjectChild* record = e.pRecord;
+        if (!record || record->m_iGroup != 0 || !HasPicture(record->m_pType) || !e.bVisible)
             continue;
-        auto* entry = new CDrawListEntry;
-        entry->m_iX = x;
-        entry->m_iY = y;
-        entry->m_pGraphic = &list[i];
-        entry->m_iValue = timers[i].iFrame;
-        entry->m_aiFields[0] = static_cast<int32_t>(timers[i].dwLightColor);
-        entry->m_aiFields[1] = list[i].m_iLightRadius;
-        tail->m_pNext = entry;
-        tail = entry;
+        if (!record->m_bLit || !e.bLit || !record->m_bLightFlag)
+            continue;
+        const auto frame = static_cast<size_t>(thing.m_iFrame);
+        if (thing.m_iFrame >= 0 && frame < record->m_Visibility.size() && record->m_Visibility[frame] == 0)
+            continue;
+        int32_t x = 0, y = 0;
+        LightAnchor(thing, x, y);
+        tail = AppendLight(tail, x + record->m_sX, y + record->m_sY, record->m_LightQuad, record->m_iLightColor,
+                           &record->m_LightCentre, record->m_iLightRadius, &thing);
+    }
+    return tail;
+}
+
+// The outside lighting children of a house that are shown, lit and carry a light.
+CLightNode* AddHouseLights(CLightNode* tail, const CHouse& house) {
+    int32_t x = 0, y = 0;
+    LightAnchor(house, x, y);
+    for (const SHouseChildEntry& e : house.m_OutsideChildren) {
+        const CHouseChild* record = e.pRecord;
+        if (record && HasPicture(record->m_pType) && e.bVisible && record->m_bLit && e.bLit && record->m_bLightFlag)
+            tail = AppendLight(tail, x, y, record->m_LightQuad, record->m_iLightColor, &record->m_LightCentre,
+                               record->m_iLightRadius);
+    }
+    return tail;
+}
+
+// The car's lights that are on, with the quad, centre and reach of its direction.
+CLightNode* AddCarLights(CLightNode* tail, const CCar& car) {
+    const auto dir = static_cast<size_t>(car.m_cActDir & 15);
+    int32_t x = 0, y = 0;
+    LightAnchor(car, x, y);
+    for (const CCarLightState& light : car.m_pLights) {
+        const CCarTypeLight* record = light.pRecord;
+        if (record && light.bOn)
+            tail = AppendLight(tail, x, y, record->Quad[dir], static_cast<uint32_t>(record->iColor),
+                               &record->Centre[dir], record->Radius[dir]);
     }
     return tail;
 }
@@ -156,18 +218,20 @@ void CEnvironment::DrawObjects() {
         g_pBankMgr->ResetCoverage();
     m_DrawGraph.Clear();
     while (m_pLightList && m_pLightList->m_pNext) {
-        CDrawListEntry* next = m_pLightList->m_pNext;
+        CLightNode* next = m_pLightList->m_pNext;
         m_pLightList->m_pNext = next->m_pNext;
         delete next;
     }
 
-    CDrawListEntry* tail = m_pLightList;
+    CLightNode* tail = m_pLightList;
     for (int32_t i = 0; i < m_Objects.GetHighWater(); ++i) {
         const CBaseObject* o = m_Objects.At(i);
         if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible || InsideHouse(*o) || !visible.Shows(*o))
             continue;
-        const auto* thing = dynamic_cast<const CObject*>(o);
+        auto* thing = dynamic_cast<CObject*>(m_Objects.At(i));
         const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
+        if (tail && thing)
+            tail = AddObjectLights(tail, *thing);
         if (tail && type && (thing->m_cGraphicState == kObjSmallFire || thing->m_cGraphicState == kObjFire)) {
             int32_t x = 0, y = 0;
             FlameAnchor(*o, !thing->m_pEmitter, x, y);
@@ -182,6 +246,8 @@ void CEnvironment::DrawObjects() {
             continue;
         const auto* house = dynamic_cast<const CHouse*>(o);
         const CHouseType* type = house ? house->GetHouseType() : nullptr;
+        if (tail && house)
+            tail = AddHouseLights(tail, *house);
         int32_t list = -1;
         if (house && o->m_iFireState == kFireSmall)
             list = house->m_bInterior ? kFlamesIn1 : kFlamesOut1;
@@ -219,8 +285,11 @@ void CEnvironment::DrawObjects() {
         if (gameScreen && car && car->m_iMode == kPlayerCarMode)
             AddDot(dots, CarDotColor(*o), m_Cars.Slot(i), static_cast<int32_t>(o->m_fPosX),
                    static_cast<int32_t>(o->m_fPosY));
-        if (visible.Shows(*o))
-            AddNode(m_DrawGraph, *o, kKindCar, i);
+        if (!visible.Shows(*o))
+            continue;
+        if (tail && car)
+            tail = AddCarLights(tail, *car);
+        AddNode(m_DrawGraph, *o, kKindCar, i);
     }
 
     m_SortedList.resize(static_cast<size_t>(kMaxSortedDraw) + 1);
