@@ -185,7 +185,7 @@ bool CBaseMission::Start() {
     if (world)
         world->Clear(true);
     // 10-13
-    const std::string levelPath = std::string("level\\") + (GetLevelName() ? GetLevelName() : "") + ".klf";
+    const std::string levelPath = std::string("level/") + (GetLevelName() ? GetLevelName() : "") + ".klf";
     const int32_t place = GetCampaignIndex(m_iMissionNumber);
     if (g_pTypeHolder) {
         g_pTypeHolder->ResetUsedFlags();

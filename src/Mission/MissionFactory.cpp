@@ -58,7 +58,7 @@ bool IsCampaignNumber(int32_t number) { return number >= 1 && number <= kBonusMi
 const char* GetMissionTitle(int32_t number) { return number >= 1 && number <= 27 ? MissionTitles[number] : nullptr; }
 
 bool RegisterMissionClass(int32_t number, MissionMaker make) {
-    if (!IsCampaignNumber(number) || !make)
+    if (!IsCampaignNumber(number))
         return false;
     g_aMakers[number] = make;
     return true;

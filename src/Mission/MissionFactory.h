@@ -28,8 +28,8 @@ int32_t GetCampaignIndex(int32_t missionNumber);
 int32_t GetNextMission(int32_t missionNumber);
 
 // The mission classes register their constructors here (each mission's own file), so
-// the factory knows a class once it is built. Answers false for a number outside the
-// campaign or one already taken.
+// the factory knows a class once it is built; null takes a class out again. Answers
+// false for a number outside the campaign.
 using MissionMaker = CBaseMission* (*)();
 bool RegisterMissionClass(int32_t number, MissionMaker make);
 // The tutorial's constructor, once its class is built.
