@@ -97,8 +97,6 @@ extern int32_t g_iGameTabIndex;
 // What the game screen reaches in screens built beside it; each entry may stay empty
 // while that screen does not exist.
 struct LocGameServices {
-    // The unit panel shows a unit (none: no unit), while the panel does not exist yet.
-    std::function<void(CBaseObject** unit)> setPanelUnit;
     // The mission-end screen's award and lost flags.
     std::function<void(bool award, bool lost)> setMissionEndFlags;
     // The base screen: its camera to a garage area (at once or gliding); the name of a
