@@ -18,7 +18,9 @@
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Screens/Hud/ECG.h"
+#include "Screens/LocGame.h"
 #include "Screens/LocMainLoading.h"
+#include "Screens/LocMissionControl.h"
 #include "Shell/Console.h"
 #include "Shell/Report.h"
 #include "Shell/Shell.h"
@@ -108,6 +110,20 @@ struct ScreenStep {
     const char* name;
     CLocation** global;
 };
+
+// The screens that exist so far; a plain screen stands in for the others.
+CLocation* MakeScreen(CLocation** global) {
+    if (global == &g_pLocGame)
+        return new CLocGame();
+    if (global == &g_pLocMissionControl)
+        return new CLocMissionControl();
+    return new CLocation();
+}
+
+void InitScreen(CLocation* screen) {
+    if (auto* view = dynamic_cast<CGameView*>(screen))
+        view->Init();
+}
 
 } // namespace
 
@@ -220,8 +236,9 @@ bool InitGame() {
         if (!s.global && g_pTypeHolder)
             g_pTypeHolder->PreInitTypes(); // not required
         if (s.global) {
-            *s.global = new CLocation();
+            *s.global = MakeScreen(s.global);
             g_pCurrentLocation = *s.global;
+            InitScreen(*s.global);
         }
         StepLoadingBar();
     }

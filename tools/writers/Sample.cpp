@@ -30,6 +30,7 @@ const Part kParts[] = {
         return false;
     },
     WriteSampleLevel,
+    WriteMissionControlPictures,
     WriteViewPictures,
 };
 } // namespace
