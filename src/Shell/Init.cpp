@@ -16,6 +16,7 @@
 #include "Movement/PathFollower.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
+#include "Screens/Hud/ECG.h"
 #include "Screens/LocMainLoading.h"
 #include "Shell/Console.h"
 #include "Shell/Report.h"
@@ -68,6 +69,14 @@ void FreeConsoleFont();
 // A step of the list below: the built subsystems make their globals; the others are
 // only logged and succeed.
 bool PendingStep(const char* step) {
+    if (std::strcmp(step, "Init ECG") == 0) {
+        g_pECG = new CECG();
+        g_ShellServices.animateEcg = [](bool firstTick) {
+            if (g_pECG)
+                g_pECG->Animate(firstTick);
+        };
+        return g_pECG->Load();
+    }
     if (std::strcmp(step, "Init HelpSys") == 0)
         g_pHelpSys = new CHelpSys();
     else if (std::strcmp(step, "Init FPHolder") == 0)
@@ -246,6 +255,10 @@ void ShutdownGame() {
     }
     g_pCurrentLocation = nullptr;
     g_pPreviousLocation = nullptr;
+    // The heart monitor gives its pictures back to the cache and stops its tone.
+    g_ShellServices.animateEcg = nullptr;
+    delete g_pECG;
+    g_pECG = nullptr;
     // 3. The corner store and the polygon pool.
     delete g_pCLHolder;
     g_pCLHolder = nullptr;

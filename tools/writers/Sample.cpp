@@ -21,6 +21,7 @@ const Part kParts[] = {
     WriteSounds,
     WriteFonts,
     WriteFirePictures,
+    WriteHudPictures,
     [](std::string* error) {
         if (kv2w::WriteSampleTypes(Platform::GetCurrentDirGame()))
             return true;
@@ -29,6 +30,7 @@ const Part kParts[] = {
         return false;
     },
     WriteSampleLevel,
+    WriteMissionControlPictures,
 };
 } // namespace
 

@@ -8,4 +8,8 @@ bool WriteSounds(std::string* error);
 bool WriteFonts(std::string* error);
 // "misc/particle.tga" and the soot stains under "data/smut".
 bool WriteFirePictures(std::string* error);
+// Mission control's pictures under "data/MC" and the levels' map pictures.
+bool WriteMissionControlPictures(std::string* error);
+// The HUD's pictures and the heart monitor's files.
+bool WriteHudPictures(std::string* error);
 } // namespace kv2w
