@@ -31,6 +31,7 @@ const Part kParts[] = {
     },
     WriteSampleLevel,
     WriteMissionControlPictures,
+    WriteMissionTexts,
 };
 } // namespace
 

@@ -12,4 +12,6 @@ bool WriteFirePictures(std::string* error);
 bool WriteMissionControlPictures(std::string* error);
 // The HUD's pictures and the heart monitor's files.
 bool WriteHudPictures(std::string* error);
+// Tips, briefings, awards, the unit database of mission control and the mission-end backgrounds.
+bool WriteMissionTexts(std::string* error);
 } // namespace kv2w
