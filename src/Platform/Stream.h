@@ -14,6 +14,8 @@ public:
     virtual ~ByteSource() = default;
     // Bytes delivered, 0 at the end, -1 on a read error.
     virtual int64_t Read(void* dst, size_t size) = 0;
+    // Bytes left to read, -1 when the source cannot tell.
+    virtual int64_t Remaining() const { return -1; }
 };
 
 class ByteSink {
@@ -46,6 +48,7 @@ public:
     explicit MemorySource(std::vector<uint8_t> data) : m_data(std::move(data)) {}
     MemorySource(const void* data, size_t size);
     int64_t Read(void* dst, size_t size) override;
+    int64_t Remaining() const override { return static_cast<int64_t>(m_data.size() - m_pos); }
 
 private:
     std::vector<uint8_t> m_data;
@@ -101,6 +104,8 @@ public:
     void Fail() { m_failed = true; }
     // Bytes consumed so far.
     uint64_t Position() const { return m_position; }
+    // True when the source says nothing is left (an optional tail of a block is absent).
+    bool AtEnd() const { return m_source->Remaining() == 0; }
 
     int8_t I8();
     uint8_t U8();

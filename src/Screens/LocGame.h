@@ -72,6 +72,8 @@ public:
     bool m_bSpaceAllowed = true;
     // Mission 13 shows its transmission picture until the first input.
     bool m_bInputSeen = true;
+    // The unit the unit panel shows (none: no unit).
+    CBaseObject** m_ppPanelUnit = nullptr;
     // Owned; burned houses and objects draw with them.
     CSootTextures m_SootTextures;
     int32_t m_iSootTextureCount = 0;
@@ -85,6 +87,7 @@ private:
     bool CycleToNextPlayerCar();
     // The unit panel follows the selection.
     void UpdateUnitPanel();
+    void SetPanelUnit(CBaseObject** unit);
     bool IsSelectedUnit(const CBaseObject* object) const;
 };
 
@@ -94,13 +97,13 @@ extern int32_t g_iGameTabIndex;
 // What the game screen reaches in screens built beside it; each entry may stay empty
 // while that screen does not exist.
 struct LocGameServices {
+    // The unit panel shows a unit (none: no unit), while the panel does not exist yet.
+    std::function<void(CBaseObject** unit)> setPanelUnit;
     // The mission-end screen's award and lost flags.
     std::function<void(bool award, bool lost)> setMissionEndFlags;
     // The base screen: its camera to a garage area (at once or gliding); the name of a
     // type's unit-database record (empty when it has none).
     std::function<void(int area, bool atOnce)> moveBaseCamera;
     std::function<std::string(const char* typeName)> unitRecordName;
-    // The heart monitor lets go of its person (its sound stops).
-    std::function<void()> releaseEcg;
 };
 extern LocGameServices g_LocGameServices;

@@ -12,6 +12,7 @@
 #include "Base/Log.h"
 #include "Base/MPGManager.h"
 #include "Cursors/Cursors.h"
+#include "Mission/MissionServices.h"
 #include "Movement/CornerStore.h"
 #include "Movement/PathFollower.h"
 #include "Platform/Clock.h"
@@ -225,6 +226,7 @@ bool InitGame() {
         StepLoadingBar();
     }
 
+    InstallMissionServices();
     g_pPreviousLocation = nullptr;
     g_pCurrentLocation = g_pLocMainMenu;
     g_iCurrentLocationId = GetScreenId(g_pLocMainMenu);
@@ -236,6 +238,8 @@ bool InitGame() {
 }
 
 void ShutdownGame() {
+    EndCurrentMission();
+    RemoveMissionServices();
     // 1. The loading screen and the help system.
     delete g_pLocMainLoading;
     g_pLocMainLoading = nullptr;

@@ -35,6 +35,7 @@ public:
         m_Pos += n;
         return static_cast<int64_t>(n);
     }
+    int64_t Remaining() const override { return static_cast<int64_t>(m_Size - m_Pos); }
 
 private:
     const uint8_t* m_pData;

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+class CBaseMission;
+
+// Campaign places: the 25 missions in the order they are played.
+constexpr int32_t kCampaignLength = 25;
+
+// The mission numbers in campaign order, then the 0 that ends the list.
+extern const int32_t CampaignOrder[kCampaignLength + 1];
+// The ids of the campaign places ("mi01" ... "bonus"), also the intro videos' names.
+extern const char* const MissionIds[kCampaignLength];
+// The titles by mission number 1 to 27 (index 0 is unused and empty).
+extern const char* const MissionTitles[28];
+// The title of a mission number, or null outside 1 to 27.
+const char* GetMissionTitle(int32_t number);
+
+// A new mission object of a number (1 to 25 without 6, and 26), neither reset nor
+// started; null for any other number, and for a number whose class is not built yet
+// (the console says so).
+CBaseMission* CreateMission(int32_t number);
+// Ends the current mission and starts the tutorial (42) at once.
+void StartTutorial();
+// The campaign place 0 to 24 of a mission number, or -1.
+int32_t GetCampaignIndex(int32_t missionNumber);
+// The number at the next campaign place; 0 after the last place; -1 when the number
+// is not in the campaign.
+int32_t GetNextMission(int32_t missionNumber);
+
+// The mission classes register their constructors here (each mission's own file), so
+// the factory knows a class once it is built. Answers false for a number outside the
+// campaign or one already taken.
+using MissionMaker = CBaseMission* (*)();
+bool RegisterMissionClass(int32_t number, MissionMaker make);
+// The tutorial's constructor, once its class is built.
+void RegisterTutorialClass(MissionMaker make);
+// A new tutorial object (number 42), neither reset nor started; null while its class
+// is not built. The savegame reader and StartTutorial use it.
+CBaseMission* CreateTutorialMission();

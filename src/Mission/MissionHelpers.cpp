@@ -1,0 +1,74 @@
+#include "Mission/MissionHelpers.h"
+
+#include "Platform/Random.h"
+#include "Sound/Sample.h"
+#include "Sound/SoundManager.h"
+#include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
+#include "World/Path.h"
+
+namespace {
+// The game screen's id is the sound zone of mission voices.
+constexpr int32_t kVoiceZone = 3;
+constexpr int32_t kVoiceLoadFlags = 2;
+constexpr int32_t kAppend = 4;
+constexpr int32_t kLyingDirections[4] = {2, 6, 10, 14};
+} // namespace
+
+bool PlayMissionVoice(const char* file, int32_t playFlags) {
+    if (!file || !g_pSoundManager)
+        return false;
+    CSample* sample = g_pSoundManager->LoadSample(file, kVoiceZone, nullptr, kVoiceLoadFlags);
+    return sample && sample->Play(playFlags);
+}
+
+void LayPersonDownAt(CPerson& person, int32_t x, int32_t y, int32_t steps, int32_t sideFlags) {
+    int32_t direction = kLyingDirections[Platform::Rand() % 4];
+    person.ClearActions();
+    person.FindLayPlace(&x, &y, &direction, steps, sideFlags);
+    person.SetPositionFacing(static_cast<float>(x), static_cast<float>(y), false, direction);
+    if (CPersonType* type = person.GetPersonType())
+        person.SetAnimation(type->m_pLay);
+}
+
+void LayPersonDown(CPerson& person, int32_t steps, int32_t sideFlags) {
+    LayPersonDownAt(person, static_cast<int32_t>(person.m_fPosX), static_cast<int32_t>(person.m_fPosY), steps,
+                    sideFlags);
+}
+
+int32_t NearestPathPoint(const CPath& path, float x, float y) {
+    int32_t best = -1;
+    double bestDistance = 9999999.0;
+    for (size_t i = 0; i < path.m_Points.size(); ++i) {
+        const double dx = path.m_Points[i].x - static_cast<double>(x);
+        const double dy = path.m_Points[i].y - static_cast<double>(y);
+        const double d = dx * dx + dy * dy;
+        if (best < 0 || d < bestDistance) {
+            best = static_cast<int32_t>(i);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+namespace {
+void QueuePoint(CBaseObject& unit, const SPoint16& p) {
+    unit.QueueMoveTo(kAppend, static_cast<float>(p.x), static_cast<float>(p.y), -1);
+}
+} // namespace
+
+void WalkPathFromNearest(CBaseObject& unit, const CPath& path) {
+    const int32_t first = NearestPathPoint(path, unit.m_fPosX, unit.m_fPosY);
+    unit.ClearActions();
+    if (first < 0)
+        return;
+    for (size_t i = static_cast<size_t>(first); i < path.m_Points.size(); ++i)
+        QueuePoint(unit, path.m_Points[i]);
+}
+
+void WalkPath(CBaseObject& unit, const CPath& path, bool backwards) {
+    unit.ClearActions();
+    const size_t n = path.m_Points.size();
+    for (size_t i = 0; i < n; ++i)
+        QueuePoint(unit, path.m_Points[backwards ? n - 1 - i : i]);
+}

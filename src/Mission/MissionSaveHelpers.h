@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+namespace Platform {
+class BinaryReader;
+class BinaryWriter;
+} // namespace Platform
+
+// State that a mission's block leaves out although a round trip would lose it goes
+// into one trailer after the mission's own fields: this marker, a version, the fields.
+constexpr uint32_t kMissionTrailerMarker = 0x4C52544Du; // "MTRL"
+
+void WriteMissionTrailer(Platform::BinaryWriter& out, int32_t version);
+// The trailer's version (1 to maxVersion) when the block has one; 0 when the stream
+// ends where the trailer would begin (an older savegame: the mission takes its
+// defaults); -1 with the reader failed when something else stands there.
+int32_t ReadMissionTrailer(Platform::BinaryReader& in, int32_t maxVersion);
+
+// A count from a savegame checked against the capacity of the table it fills: a
+// negative one or one above the capacity fails the reader (count 0).
+bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count);
+
+// A countdown that runs inside IsFailed, IsAccomplished or GetFailureText, which may
+// be asked many times a tick (the mission-end screen asks every frame): it moves at
+// most once per game tick.
+struct SCountdownStep {
+    int32_t iLeft = 0;
+    int32_t iLastTick = -1;
+
+    void Set(int32_t ticks) {
+        iLeft = ticks;
+        iLastTick = -1;
+    }
+    // One step down on a tick not counted yet; true on the step that reaches 0.
+    bool Step(int32_t tick) {
+        if (tick == iLastTick || iLeft <= 0)
+            return false;
+        iLastTick = tick;
+        return --iLeft == 0;
+    }
+    bool Expired() const { return iLeft <= 0; }
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the base mission asks of the screens around it (game screen, mission control,
+// overview, base screen). Each entry is set by the screen that owns it and may be
+// empty while that screen does not exist; the mission then skips the step.
+struct SMissionScreenHooks {
+    // ---- game screen ----
+    // Slides the minimap out.
+    std::function<void()> hideMiniMap;
+    // A fresh start: end state running, input allowed, the skill menu without a
+    // required skill and closing on a miss.
+    std::function<void()> prepareGameScreen;
+    // Clears every selected unit's selected flag and link and empties the selection.
+    std::function<void()> clearSelection;
+    // The minimap's level picture ("level/<name>_map").
+    std::function<void(const char* name)> loadMapPicture;
+    std::function<void()> clearMessages;
+    // Hands the end over to the mission-end screen.
+    std::function<void(bool won)> endMission;
+    // The game screen's Reset with the flag (sound loops stopped, world cleared unless set).
+    std::function<void(int32_t flag)> resetGameScreen;
+    // Mission 13's transmission picture shows until the player's first input.
+    std::function<void()> clearInputSeen;
+
+    // ---- mission control ----
+    // Clears m_bVehicleDispatched and m_bMissionEntered.
+    std::function<void()> clearMissionFlags;
+    std::function<void(int32_t page)> setPage;
+    std::function<void(bool hold)> setHoldMission;
+    std::function<void(bool entered)> setMissionEntered;
+    std::function<void(int32_t number)> loadMissionTexts;
+
+    // ---- overview screen ----
+    std::function<void()> clearOverviewEntries;
+    // Vehicles on their way (m_iEntries).
+    std::function<int32_t()> overviewEntries;
+
+    // ---- base screen ----
+    // The base level of a mission ("" when none).
+    std::function<std::string(int32_t number)> baseLevelName;
+    std::function<void(int32_t number)> loadBase;
+    std::function<void()> unloadBase;
+};
+extern SMissionScreenHooks g_MissionScreens;

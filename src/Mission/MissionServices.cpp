@@ -1,0 +1,81 @@
+#include "Mission/MissionServices.h"
+
+#include "Base/ConsoleOut.h"
+#include "Mission/BaseMission.h"
+#include "Mission/MissionFactory.h"
+#include "Shell/Shell.h"
+#include "World/Environment/WorldSave.h"
+#include "World/Savegame.h"
+
+namespace {
+
+constexpr int32_t kBareBudget = 666666;
+constexpr const char* kDummyTitle = "dummy mission";
+
+// The reader also takes back what CreateMission does not make: a saved bare mission
+// and a saved tutorial.
+CBaseMission* CreateSavedMission(int32_t number) {
+    if (number == kBareMission)
+        return new CBaseMission;
+    if (number == kTutorialMission)
+        return CreateTutorialMission();
+    return CreateMission(number);
+}
+
+bool PrepareLoadedMission(CBaseMission* mission) {
+    mission->ResetCounters();
+    mission->m_bTutorial = 0;
+    mission->m_bStarted = 0;
+    if (!mission->GetTitle())
+        mission->SetTitle(kDummyTitle);
+    mission->Setup();
+    return true;
+}
+
+} // namespace
+
+void EndCurrentMission() {
+    CBaseMission* mission = g_pCurrentMission;
+    if (!mission)
+        return;
+    mission->Stop(0);
+    g_pCurrentMission = nullptr;
+    delete mission;
+}
+
+void InstallMissionServices() {
+    g_ShellServices.tickMission = [] { return !g_pCurrentMission || g_pCurrentMission->Tick(); };
+    g_ShellServices.stopMission = EndCurrentMission;
+    g_SavegameHooks.createMission = CreateSavedMission;
+    g_SavegameHooks.stopMission = [](CBaseMission* mission) { mission->Stop(0); };
+    g_SavegameHooks.prepareMission = PrepareLoadedMission;
+    g_SavegameHooks.saveMission = [](CBaseMission* mission, Platform::BinaryWriter& out) { return mission->Save(out); };
+    g_SavegameHooks.loadMission = [](CBaseMission* mission, Platform::BinaryReader& in) { return mission->Load(in); };
+}
+
+void RemoveMissionServices() {
+    g_ShellServices.tickMission = nullptr;
+    g_ShellServices.stopMission = nullptr;
+    g_SavegameHooks.createMission = nullptr;
+    g_SavegameHooks.stopMission = nullptr;
+    g_SavegameHooks.prepareMission = nullptr;
+    g_SavegameHooks.saveMission = nullptr;
+    g_SavegameHooks.loadMission = nullptr;
+}
+
+CBaseMission* StartBareMission(const char* levelName) {
+    if (!levelName || !IsSafeLevelName(levelName)) {
+        ConsolePrint("Not a level name: %s", levelName ? levelName : "");
+        return nullptr;
+    }
+    EndCurrentMission();
+    auto* mission = new CBaseMission;
+    mission->SetTitle(kDummyTitle);
+    mission->SetLevelName(levelName);
+    mission->m_iBudget = kBareBudget;
+    g_pCurrentMission = mission;
+    mission->ResetCounters();
+    mission->Setup();
+    mission->Start();
+    return mission;
+}
