@@ -1,6 +1,8 @@
 // The sample's mission-control pages and mission-end screen: tips, briefings, the
 // awards pictures, the unit database with its pictures, and the result backgrounds.
 #include "writers/MissionTextWriter.h"
+
+#include "Mission/MissionFactory.h"
 #include "writers/Pictures.h"
 #include "writers/Sample.h"
 #include "writers/SampleParts.h"
@@ -49,7 +51,8 @@ bool TipsAndBriefings() {
     ok = Button("data/tipps/prev", 24, 20, 0xFF806040u) && ok;
     ok = Button("data/tipps/next", 24, 20, 0xFF806040u) && ok;
     ok = Plate(414, 307, 0xFFE0E0D0u).Rim(0xFF404040u).Save("data/briefing/bg") && ok;
-    for (int32_t n : kCampaign) {
+    for (int place = 0; place < kCampaignLength; ++place) {
+        const int32_t n = CampaignOrder[place];
         const std::string id = std::to_string(n);
         ok = WriteGameFile("data/tipps/" + id + ".ktf",
                            TipsFileBytes({{0, "Schicken Sie zuerst ein L\xF6schfahrzeug zum Brand."},

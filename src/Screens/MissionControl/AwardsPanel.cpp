@@ -2,6 +2,7 @@
 
 #include "Base/Config.h"
 #include "Base/MPGManager.h"
+#include "Mission/MissionFactory.h"
 #include "Screens/MissionControl/TipsPanel.h"
 #include "Ui/UIButton.h"
 
@@ -74,7 +75,7 @@ bool CAwardsPanel::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
 }
 
 void CAwardsPanel::SetProgress(int32_t mission) {
-    const int place = CampaignPlace(mission);
+    const int place = GetCampaignIndex(mission);
     m_iAwardMission = mission;
     if (m_bCitationMode || (m_bCitationKept && m_iCitation >= 0)) {
         m_bCitationMode = m_bCitationKept = true;
