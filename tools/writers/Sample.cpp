@@ -32,6 +32,7 @@ const Part kParts[] = {
     WriteSampleLevel,
     WriteMissionControlPictures,
     WriteViewPictures,
+    WriteMissionTexts,
 };
 } // namespace
 
