@@ -181,6 +181,25 @@ public:
         (void)skill, (void)unit, (void)target;
         return true;
     }
+    // The tutorial's questions while its flag is set: a unit joining the selection, the
+    // one skill of a right-click about to run, the skill menu just opened on a target
+    // (false closes it), and each unit's order in place of CanApplySkill.
+    virtual bool CanSelect(CBaseObject** unit) {
+        (void)unit;
+        return true;
+    }
+    virtual bool CanCommand(const CSkill* skill, CBaseObject** target) {
+        (void)skill, (void)target;
+        return true;
+    }
+    virtual bool OnCommand(CBaseObject** target) {
+        (void)target;
+        return true;
+    }
+    virtual bool CheckSkill(CBaseObject** target, const CSkill* skill, CBaseObject** unit) {
+        (void)target, (void)skill, (void)unit;
+        return true;
+    }
 
     // ---- life cycle ----
 

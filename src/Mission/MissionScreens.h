@@ -39,7 +39,8 @@ struct SMissionScreenHooks {
     std::function<int32_t()> overviewEntries;
 
     // ---- base screen ----
-    // The base level of a mission ("" when none).
+    // The path of a mission's base level below the game path, such as
+    // "level/base01.klf" ("" when none): its types are loaded with the level's.
     std::function<std::string(int32_t number)> baseLevelName;
     std::function<void(int32_t number)> loadBase;
     std::function<void()> unloadBase;

@@ -7,6 +7,8 @@
 #include "Movement/Direction.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
+#include "Movement/PathListNode.h"
+#include "Movement/RoadRoute.h"
 #include "Movement/StepProbe.h"
 #include "World/MovedObjectType.h"
 
@@ -318,8 +320,13 @@ bool CPathFollower::EndSearchWith(int answer, CPathNode* node) {
         break;
     }
     case kSearchQueueNext: {
-        // The road route gave way: its lists go, and the next waiting node is the path.
-        FreeSearch();
+        // The road route gave way: its lists go (the route state stays), and the next
+        // waiting node is the path.
+        if (m_pRoute) {
+            DeletePathList(m_pRoute->m_pDriveList);
+            DeletePathList(m_pRoute->m_pMirrorList);
+            m_pRoute->m_pDriveList = m_pRoute->m_pMirrorList = nullptr;
+        }
         if (CPathNode* next = queue.PopFront())
             QueuePathMoves(next, 0);
         break;

@@ -561,29 +561,61 @@ bool CPathFollower::AdjustRouteStart() {
 }
 
 bool CPathFollower::AdjustRouteEnd() {
-    const CPathListNode* last = LastOf(m_pRoute->m_pDriveList);
+    CPathListNode* last = m_pRoute->m_pDriveList;
+    CPathListNode* previous = nullptr;
+    while (last && last->m_pNext)
+        previous = last, last = last->m_pNext;
     if (!last || !m_pRoute->m_pSavedMove)
         return false;
     const float tx = m_pRoute->m_pSavedMove->fX, ty = m_pRoute->m_pSavedMove->fY;
     if (DistanceXY(last->m_fX, last->m_fY, tx, ty) <= kTargetNear)
         return true;
-    // The car must get off the road toward the target somewhere along the final leg.
+    // Back along the last link from the exit point: the car leaves the road at the
+    // farthest point from which it still reaches the target.
     const int32_t look = GetMovedType() ? GetMovedType()->m_iStep : 1;
-    float px = tx, py = ty;
+    float px = last->m_fX, py = last->m_fY;
+    float bestX = 0, bestY = 0;
+    bool any = false;
     for (int32_t i = 0; i < std::max(look - 1, 1); ++i) {
         SProbeResult probe;
-        if (ProbeMoveForward(last->m_fX, last->m_fY, GetDirectionTo(last->m_fX, last->m_fY, px, py), px, py, &probe,
-                             false))
-            return true;
+        if (ProbeMoveForward(px, py, GetDirectionTo(px, py, tx, ty), tx, ty, &probe, false)) {
+            bestX = px;
+            bestY = py;
+            any = true;
+        }
+        if (!previous || (px == previous->m_fX && py == previous->m_fY))
+            break;
         const uint8_t flags = m_cMoveFlags;
         m_cMoveFlags &= static_cast<uint8_t>(~kMoveReverse);
-        const bool stepped = StepAlongDirectionClamped(1, GetDirectionFromTo(px, py, last->m_fX, last->m_fY), &px, &py,
-                                                       last->m_fX, last->m_fY);
+        const bool stepped = StepAlongDirectionClamped(1, GetDirectionFromTo(px, py, previous->m_fX, previous->m_fY),
+                                                       &px, &py, previous->m_fX, previous->m_fY);
         m_cMoveFlags = flags;
-        if (!stepped || (px == last->m_fX && py == last->m_fY))
+        if (!stepped)
             break;
     }
-    return false;
+    if (!any)
+        return false;
+    CPathListNode* mirrorLast = m_pRoute->m_pMirrorList;
+    CPathListNode* mirrorPrevious = nullptr;
+    while (mirrorLast && mirrorLast->m_pNext)
+        mirrorPrevious = mirrorLast, mirrorLast = mirrorLast->m_pNext;
+    if (previous && bestX == previous->m_fX && bestY == previous->m_fY) {
+        // The car leaves from the previous node itself: the exit node goes.
+        previous->m_pNext = nullptr;
+        delete last;
+        if (mirrorPrevious) {
+            mirrorPrevious->m_pNext = nullptr;
+            delete mirrorLast;
+        }
+        return true;
+    }
+    last->m_fX = bestX;
+    last->m_fY = bestY;
+    if (mirrorLast) {
+        mirrorLast->m_fX = bestX;
+        mirrorLast->m_fY = bestY;
+    }
+    return true;
 }
 
 bool CPathFollower::PlanRoadRoute() {
@@ -721,8 +753,9 @@ bool CPathFollower::FollowRouteLeg(float, float) {
     const CEnvironment* world = GetCurrentWorld();
     if (!world || !m_pRoute || !m_pRoute->m_pDriveList || !m_pRoute->m_pSavedMove)
         return false;
-    // The link the car drives on now; before the first road point, the first real link.
-    const CPathListNode* a = m_pRoute->m_pDriveList;
+    // The road link the car drives on now (the mirror list keeps the links that
+    // straightening joined); before the first road point, the first real link.
+    const CPathListNode* a = m_pRoute->m_pMirrorList ? m_pRoute->m_pMirrorList : m_pRoute->m_pDriveList;
     if (a->m_iIndex < 0)
         a = a->m_pNext;
     if (!a || !a->m_pNext || !UnlinkRouteNodes(*m_pRoute, *world, a->m_iIndex, a->m_pNext->m_iIndex))

@@ -72,7 +72,9 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic) {
     if (m_target.empty())
         return false;
     m_temp = atomic ? m_target + ".tmp" : m_target;
-    m_handle = gzopen(m_temp.c_str(), compressed ? "wb6" : "wbT");
+    // The fastest level: a savegame of a full world is megabytes, and deflate's
+    // higher levels cost several times the time for a few percent of size.
+    m_handle = gzopen(m_temp.c_str(), compressed ? "wb1" : "wbT");
     InvalidateDirectoryCache();
     return m_handle != nullptr;
 }

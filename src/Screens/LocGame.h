@@ -72,6 +72,8 @@ public:
     bool m_bSpaceAllowed = true;
     // Mission 13 shows its transmission picture until the first input.
     bool m_bInputSeen = true;
+    // The unit the unit panel shows (none: no unit).
+    CBaseObject** m_ppPanelUnit = nullptr;
     // Owned; burned houses and objects draw with them.
     CSootTextures m_SootTextures;
     int32_t m_iSootTextureCount = 0;
@@ -85,6 +87,7 @@ private:
     bool CycleToNextPlayerCar();
     // The unit panel follows the selection.
     void UpdateUnitPanel();
+    void SetPanelUnit(CBaseObject** unit);
     bool IsSelectedUnit(const CBaseObject* object) const;
 };
 
@@ -100,7 +103,5 @@ struct LocGameServices {
     // type's unit-database record (empty when it has none).
     std::function<void(int area, bool atOnce)> moveBaseCamera;
     std::function<std::string(const char* typeName)> unitRecordName;
-    // The heart monitor lets go of its person (its sound stops).
-    std::function<void()> releaseEcg;
 };
 extern LocGameServices g_LocGameServices;

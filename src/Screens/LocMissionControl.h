@@ -118,6 +118,8 @@ private:
     // Loads the other picture set when the game world's day phase no longer matches.
     void MatchDayPhase();
     void SkipCountdown();
+    // The game screen minimap's level picture, none while it has none.
+    const CMPGItem* MapPicture() const;
     // The large map's top-left corner as drawn; false without a level picture.
     bool MapOrigin(int& left, int& top) const;
     bool InsideMap(int x, int y) const;
@@ -182,6 +184,8 @@ struct MissionControlPages {
     std::function<void(int x, int y, float scale, bool icons)> drawOverviewMap;
     // The base screen's camera to a garage area.
     std::function<void(int area, bool atOnce)> moveBaseCamera;
+    // Plays a video by name; empty: the video player's PlayVideo.
+    std::function<bool(const char* name)> playVideo;
     // Missions 3, 9, 15 and 19: whether their second phase has begun.
     std::function<bool(const CBaseMission* mission)> inSecondPhase;
 };

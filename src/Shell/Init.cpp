@@ -20,8 +20,11 @@
 #include "Platform/FileSystem.h"
 #include "Screens/Hud/ECG.h"
 #include "Screens/LocCredits.h"
+#include "Screens/LocGame.h"
 #include "Screens/LocMainLoading.h"
 #include "Screens/LocMainMenu.h"
+#include "Screens/LocMissionControl.h"
+#include "Screens/LocMissionEnd.h"
 #include "Screens/LocPause.h"
 #include "Screens/View/GameView.h"
 #include "Shell/Console.h"
@@ -104,8 +107,14 @@ struct ScreenStep {
 CLocation* MakeScreen(CLocation** global) {
     if (global == &g_pLocMainMenu)
         return new CLocMainMenu();
+    if (global == &g_pLocGame)
+        return new CLocGame();
+    if (global == &g_pLocMissionControl)
+        return new CLocMissionControl();
     if (global == &g_pLocPause)
         return new CLocPause();
+    if (global == &g_pLocMissionEnd)
+        return new CLocMissionEnd();
     if (global == &g_pLocCredits)
         return new CLocCredits();
     return new CLocation();

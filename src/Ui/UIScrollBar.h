@@ -12,6 +12,8 @@ public:
 
     void SetMax(int value);
     void SetMin(int value);
+    // The position becomes the value clamped to the range.
+    void SetScrollPos(int position) { m_iPos = position < m_iMin ? m_iMin : position > m_iMax ? m_iMax : position; }
     void Draw() override;
     bool OnLButtonDown(int x, int y) override;
     bool OnLButtonUp(int x, int y) override;

@@ -1,5 +1,6 @@
 #include "Units/LiquidArea.h"
 
+#include "Base/Block.h"
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
 #include "Base/Log.h"
@@ -318,8 +319,8 @@ void CLiquidArea::Animate(float cameraX, float cameraY, float offsetX, float off
         SLiquidVertex& v = m_pVertices[i];
         const float a = m_pAmplitudes[i];
         const double fi = static_cast<double>(i);
-        v.x = offsetX + zoom * (base.x - cameraX);
-        v.y = offsetY + zoom * (base.y - cameraY);
+        v.x = offsetX + zoom * (base.x - cameraX) + static_cast<float>(g_iDrawOriginX);
+        v.y = offsetY + zoom * (base.y - cameraY) + static_cast<float>(g_iDrawOriginY);
         v.tu1 = base.tu1 + static_cast<float>(std::sin(fi + t)) * a + s;
         v.tv1 = base.tv1 + static_cast<float>(std::cos(t2 - fi)) * a + c;
         v.tu2 = base.tu2 - static_cast<float>(std::cos(fi + t)) * a - 0.5f * c;

@@ -27,7 +27,8 @@ CTexture* MakeTexture(const char* path) {
         return nullptr;
     int w = 0, h = 0, bits = 0;
     std::unique_ptr<uint32_t[]> pixels = LoadTGA(path, &w, &h, &bits);
-    if (!pixels || w <= 0 || h <= 0)
+    // Only true-colour pictures with alpha make a stain; anything else is skipped.
+    if (!pixels || w <= 0 || h <= 0 || bits != 32)
         return nullptr;
     CTexture* texture = g_Direct3d.CreateTexture(w, h, Platform::PixelFormat::A4R4G4B4);
     Platform::LockedRect locked;

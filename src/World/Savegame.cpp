@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 int32_t g_iSavedTicks = 0;
 SSavegameHooks g_SavegameHooks;
@@ -46,27 +47,28 @@ private:
 // Collects the many small writes of the records into large ones for the gzip layer.
 class BufferedSink : public Platform::ByteSink {
 public:
-    explicit BufferedSink(Platform::GzOutput& file) : m_File(file) { m_Buffer.reserve(kSize); }
+    explicit BufferedSink(Platform::GzOutput& file) : m_File(file), m_Buffer(new uint8_t[kSize]) {}
     bool Write(const void* src, size_t size) override {
-        if (m_Buffer.size() + size > kSize && !Flush())
+        if (m_Used + size > kSize && !Flush())
             return false;
         if (size > kSize)
             return m_File.Write(src, size);
-        const auto* p = static_cast<const uint8_t*>(src);
-        m_Buffer.insert(m_Buffer.end(), p, p + size);
+        std::memcpy(m_Buffer.get() + m_Used, src, size);
+        m_Used += size;
         return true;
     }
     bool Close() override { return Flush() && m_File.Close(); }
     bool Flush() {
-        const bool ok = m_Buffer.empty() || m_File.Write(m_Buffer.data(), m_Buffer.size());
-        m_Buffer.clear();
+        const bool ok = m_Used == 0 || m_File.Write(m_Buffer.get(), m_Used);
+        m_Used = 0;
         return ok;
     }
 
 private:
     static constexpr size_t kSize = size_t{1} << 18;
     Platform::GzOutput& m_File;
-    std::vector<uint8_t> m_Buffer;
+    std::unique_ptr<uint8_t[]> m_Buffer;
+    size_t m_Used = 0;
 };
 
 // A savegame larger than this is not one: the reader stops instead of filling memory.
@@ -86,18 +88,28 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     Platform::GzInput in;
     if (!in.Open(path))
         return false;
-    bytes.clear();
-    uint8_t chunk[65536];
+    // Straight into the buffer, which grows by doubling up to the limit.
+    bytes.assign(size_t{1} << 20, 0);
+    size_t used = 0;
     for (;;) {
-        const int64_t n = in.Read(chunk, sizeof chunk);
+        if (used == bytes.size()) {
+            if (bytes.size() >= kMaxSavegameBytes) {
+                uint8_t more = 0;
+                if (in.Read(&more, 1) != 0)
+                    return false;
+                break;
+            }
+            bytes.resize(std::min(bytes.size() * 2, kMaxSavegameBytes));
+        }
+        const int64_t n = in.Read(bytes.data() + used, bytes.size() - used);
         if (n < 0)
             return false;
         if (n == 0)
-            return true;
-        if (bytes.size() + static_cast<size_t>(n) > kMaxSavegameBytes)
-            return false;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+            break;
+        used += static_cast<size_t>(n);
     }
+    bytes.resize(used);
+    return true;
 }
 
 struct SHeader {

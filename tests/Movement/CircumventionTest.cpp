@@ -3,7 +3,9 @@
 #include "Action/Actions/MoveActions.h"
 #include "Action/Actions/MoveQueue.h"
 #include "Movement/MoverFixture.h"
+#include "Movement/PathListNode.h"
 #include "Movement/PathSearch.h"
+#include "Movement/RoadRoute.h"
 #include "Movement/StepProbe.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +276,62 @@ TEST_F(Circumvention, TheAnswersThatEndASearchQueueWhatTheySay) {
         m->ClearActions();
         m->SetPosition(-500, -500, false, 0);
     }
+}
+
+TEST_F(Circumvention, GivingUpUsesTheBestNodeOnlyWhenItLiesCloserThanTheNodeReached) {
+    // The mover at (100, 100), the target at (300, 100); node a at (200, 100) below the
+    // root, the reached node below a.
+    struct Case {
+        const char* name;
+        bool bestIsA;
+        float reachedX;
+        bool partial; // a partial path to the best node; else the path to the reached node
+    };
+    const Case cases[] = {
+        {"the best node is closer", true, 150, true},
+        {"the reached node is closer", true, 280, false},
+        {"the best node is the start point", false, 150, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMover* m = W.Add(kKindPerson, &personType, 100, 100, 4);
+        ASSERT_TRUE(QueueGoAction(m, 4, 300, 100, -1, 0, 0, 0.0, 0.0, SMoveTarget{}));
+        CPathSearch* s = Begin(m, 300, 100);
+        CPathTree& tree = s->m_Tree;
+        CPathNode* a = AddFirstChild(tree, tree.m_pRoot, 200, 100, 4, 0, kNodePlain, 0);
+        CPathNode* reached = AddFirstChild(tree, a, c.reachedX, 100, 4, 0, kNodePlain, 0);
+        if (c.bestIsA)
+            s->SetBest(a, 200, 100, 4, 100.0f);
+        EXPECT_TRUE(m->EndSearchWith(kSearchUseBest, reached));
+        EXPECT_EQ(m->m_pSearch, nullptr);
+        // The path's last move goes to the best node's point or to the reached node's.
+        double end = 0;
+        for (int32_t i = 0; i < m->GetActionCount(); ++i)
+            if (m->GetAction(i)->m_iNumber == kActGo)
+                end = static_cast<const CMoveAction*>(m->GetAction(i))->m_dX;
+        EXPECT_EQ(end, c.partial ? 200.0 : c.reachedX);
+        m->ClearActions();
+        m->SetPosition(-500, -500, false, 0);
+    }
+}
+
+TEST_F(Circumvention, QueuingTheNextNodeDeletesTheRouteListsButKeepsTheRoute) {
+    TestMover* car = W.Add(kKindCar, &personType, 100, 100, 4);
+    ASSERT_TRUE(QueueGoAction(car, 4, 300, 100, -1, 0, 0, 0.0, 0.0, SMoveTarget{}));
+    car->m_pRoute = new CRoadRoute;
+    car->m_pRoute->m_pDriveList = new CPathListNode(-1, 100, 100, 0);
+    car->m_pRoute->m_pMirrorList = new CPathListNode(-1, 100, 100, 0);
+    CPathSearch* s = Begin(car, 300, 100);
+    CPathNode* b = AddFirstChild(s->m_Tree, s->m_Tree.m_pRoot, 300, 100, 4, 0, kNodePlain, 0);
+    s->m_Queue.PushBack(AddSecondChild(s->m_Tree, s->m_Tree.m_pRoot, 250, 100, 4, 0, kNodePlain, 0));
+    EXPECT_TRUE(car->EndSearchWith(kSearchQueueNext, b));
+    ASSERT_NE(car->m_pRoute, nullptr);
+    EXPECT_EQ(car->m_pRoute->m_pDriveList, nullptr);
+    EXPECT_EQ(car->m_pRoute->m_pMirrorList, nullptr);
+    const auto* last = static_cast<const CMoveAction*>(car->GetAction(car->GetActionCount() - 1));
+    EXPECT_EQ(last->m_dX, 250.0);
+    car->ClearActions();
+    car->FreeSearch();
 }
 
 TEST_F(Circumvention, CornerWaypointsLieBesideTheCornersOnBothSides) {

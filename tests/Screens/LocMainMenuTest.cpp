@@ -1,5 +1,5 @@
 #include "Base/BitmapFont.h"
-#include "ScreenFixture.h"
+#include "MenuScreenFixture.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "MenuScreenFixture.h"
 
 using namespace Platform;
 

@@ -1,169 +1,168 @@
 #pragma once
-// The menu, pause and credits screens as the start-up makes them, over the sample's
-// pictures and fonts, with stand-ins for the screens that are not theirs: each
-// stand-in counts its updates and paints the whole frame in its own colour.
 #include "Base/Config.h"
-#include "Base/Direct3d.h"
 #include "Base/MPGManager.h"
 #include "Mission/BaseMission.h"
+#include "Mission/MissionFactory.h"
 #include "Platform/Clock.h"
+#include "Platform/Input.h"
 #include "Platform/Messages.h"
-#include "Screens/LocCredits.h"
-#include "Screens/LocMainMenu.h"
-#include "Screens/LocPause.h"
-#include "Screens/View/GameView.h"
-#include "Shell/Init.h"
+#include "Screens/LocGame.h"
+#include "Screens/LocMissionControl.h"
 #include "Shell/Shell.h"
-#include "Sound/CDAudio.h"
-#include "Sound/SoundManager.h"
+#include "World/HelpSys.h"
 #include "support/GraphicsSupport.h"
-#include "support/TestSupport.h"
 #include "writers/SampleParts.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv2test {
 
-struct StandInScreen : CGameView {
-    explicit StandInScreen(uint32_t argb) : color(argb) {}
-    void Update(bool) override { ++updates; }
-    void Draw() override {
-        overlayFlagWhileDrawn = m_bShowOverlay;
-        wasCurrentWhileDrawn = g_pCurrentLocation == this;
-        g_Direct3d.m_pDevice->Clear(true, false, color, 0.0f);
+// A screen that only notes that it became current.
+struct StandInScreen : CLocation {
+    explicit StandInScreen(std::string n, std::vector<std::string>* log) : name(std::move(n)), events(log) {}
+    bool Activate() override {
+        events->push_back(name);
+        return true;
     }
-    void DrawOverlay() override { ++overlays; }
-    uint32_t color;
+    void Update(bool) override { ++updates; }
+    std::string name;
+    std::vector<std::string>* events;
     int updates = 0;
-    int overlays = 0;
-    int overlayFlagWhileDrawn = -1;
-    bool wasCurrentWhileDrawn = false;
 };
 
-class ScreenTest : public ::testing::Test {
+// Mission 2 as a double, while s_made is set (else the factory gives none): an empty
+// level of its own, a budget and a video of its own.
+class TestMission : public CBaseMission {
+public:
+    TestMission() { m_iMissionNumber = 2; }
+    bool Setup() override {
+        SetTitle("Testeinsatz");
+        SetLevelName(s_level);
+        SetVideoName("own video");
+        m_iBudget = 1234;
+        return true;
+    }
+    bool Update() override {
+        ++s_updates;
+        return true;
+    }
+    static CBaseMission* Make() { return s_made ? new TestMission : nullptr; }
+    static inline bool s_made = false;
+    static inline const char* s_level = "test";
+    static inline int s_updates = 0;
+};
+
+// The real game screen and mission control on the offscreen device, at the screen width
+// the test gives, with mission control's pictures in the test's game folder and plain
+// screens standing in for the others.
+class ScreensTest : public RenderTest {
 protected:
-    static void SetUpTestSuite() {
-        s_dir = new TempDir();
-        ScopedCurrentDir cd(s_dir->Path());
-        std::string error;
-        s_written = kv2w::WriteFonts(&error) && kv2w::WriteMenuPictures(&error);
-        ASSERT_TRUE(s_written) << error;
-    }
-    static void TearDownTestSuite() {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
-    void SetUp() override { Start(1024, 768); }
-
-    // Every global the screens use, made for the screen size.
-    void Start(int width, int height) {
-        Stop();
-        ASSERT_TRUE(s_written);
-        g_Config = CConfig();
+    void SetUpScreens(int width) {
+        if (Stopped())
+            return;
+        const int height = width == 800 ? 600 : 768;
         if (!UseDevice(width, height))
             KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        cd = std::make_unique<ScopedCurrentDir>(s_dir->Path());
-        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", s_dir->Path().c_str());
+        ASSERT_TRUE(BeginTestFrame());
+        savedConfig = g_Config;
+        g_Config.ScreenWidth = width;
+        g_Config.ScreenHeight = height;
+        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.Path().c_str());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteMissionControlPictures(&error)) << error;
         Platform::ResetMessageQueue();
+        Platform::ResetKeyStates();
+        RegisterMissionClass(2, TestMission::Make);
+        TestMission::s_made = false;
+        TestMission::s_level = "test";
+        TestMission::s_updates = 0;
         Platform::Clock::SetManual(true, 100000);
-        g_ShellServices = ShellServices();
+        g_dwGameTime = 0;
         g_pMPGManager = new CMPGManager();
-        ASSERT_TRUE(g_pMPGManager->Init());
-        ASSERT_TRUE(LoadFonts());
-        menu = new CLocMainMenu();
-        pause = new CLocPause();
-        credits = new CLocCredits();
-        game = new StandInScreen(0xFFFF0000u);
-        missionControl = new StandInScreen(0xFF00FF00u);
-        missionEnd = new StandInScreen(0xFF0000FFu);
-        g_pLocMainMenu = menu;
-        g_pLocPause = pause;
-        g_pLocCredits = credits;
+        g_pHelpSys = new CHelpSys();
+        g_pLocMainMenu = &menu;
+        g_pLocPause = &pause;
+        g_pLocBase = &base;
+        g_pLocOverview = &overview;
+        g_pLocMissionEnd = &missionEnd;
+        g_pLocCredits = &credits;
+        game = new CLocGame();
         g_pLocGame = game;
-        g_pLocMissionControl = missionControl;
-        g_pLocMissionEnd = missionEnd;
-        CLocation* all[] = {menu, pause, credits, game, missionControl, missionEnd};
-        for (CLocation* s : all) {
-            g_pCurrentLocation = s;
-            static_cast<CGameView*>(s)->Init();
-        }
-        // As the start-up leaves it: the menu current, nothing before it.
-        g_pPreviousLocation = nullptr;
-        g_pCurrentLocation = menu;
-        g_iCurrentLocationId = 1;
-        menu->Activate();
-        started = true;
+        g_pCurrentLocation = game;
+        game->Init();
+        control = new CLocMissionControl();
+        g_pLocMissionControl = control;
+        g_pCurrentLocation = control;
+        control->Init();
+        g_ShellServices.missionHeld = [this] { return control->m_bHoldMission; };
+        g_MissionControlPages.playVideo = [this](const char* name) {
+            videos.push_back(name);
+            return true;
+        };
+        g_MissionControlPages.moveBaseCamera = [this](int area, bool atOnce) {
+            events.push_back("camera " + std::to_string(area) + (atOnce ? " at once" : " glide"));
+        };
+        g_LocGameServices.moveBaseCamera = g_MissionControlPages.moveBaseCamera;
+        SwitchScreen(control);
+        events.clear();
+        boxes.boxes.clear();
+        for (StandInScreen* s : {&menu, &pause, &base, &overview, &missionEnd, &credits})
+            s->updates = 0;
     }
 
-    void TearDown() override { Stop(); }
-
-    void Stop() {
-        if (!started)
-            return;
-        started = false;
-        delete g_pCurrentMission;
-        g_pCurrentMission = nullptr;
-        CLocation** screens[] = {&g_pLocMainMenu, &g_pLocPause,          &g_pLocCredits,
-                                 &g_pLocGame,     &g_pLocMissionControl, &g_pLocMissionEnd};
-        for (CLocation** s : screens) {
-            g_pCurrentLocation = *s;
-            delete *s;
-            *s = nullptr;
+    void TearDown() override {
+        if (g_pCurrentMission) {
+            delete g_pCurrentMission;
+            g_pCurrentMission = nullptr;
         }
+        g_pCurrentLocation = control;
+        delete control;
+        g_pCurrentLocation = game;
+        delete game;
         g_pCurrentLocation = g_pPreviousLocation = nullptr;
-        delete g_pSoundManager;
-        g_pSoundManager = nullptr;
-        delete g_pCDAudio;
-        g_pCDAudio = nullptr;
-        FreeFonts();
+        g_pLocGame = g_pLocMissionControl = g_pLocMainMenu = g_pLocPause = nullptr;
+        g_pLocBase = g_pLocOverview = g_pLocMissionEnd = g_pLocCredits = nullptr;
+        g_MissionControlPages = MissionControlPages();
+        g_LocGameServices = LocGameServices();
+        g_ShellServices = ShellServices();
+        delete g_pHelpSys;
+        g_pHelpSys = nullptr;
         delete g_pMPGManager;
         g_pMPGManager = nullptr;
-        g_ShellServices = ShellServices();
-        Platform::Clock::SetManual(false);
+        g_bLoadingInGame = false;
+        g_iGameTabIndex = 0;
+        Platform::ResetKeyStates();
         Platform::ResetMessageQueue();
-        cd.reset();
-        g_Config = CConfig();
+        Platform::Clock::SetManual(false);
+        g_Config = savedConfig;
     }
 
-    // A window message as the window procedure routes it to the current screen.
-    static bool Key(uint32_t key) { return WndProc(Platform::WM_KEYDOWN, key, 0); }
-    static bool Char(char c) { return WndProc(Platform::WM_CHAR, static_cast<unsigned char>(c), 0); }
-    static void Move(int x, int y) { WndProc(Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(x, y)); }
-    static bool Release(int x, int y) { return WndProc(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(x, y)); }
-    static bool Press(int x, int y) { return WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(x, y)); }
-
-    // A current mission of that number (the tutorial when tutorial is set).
-    static CBaseMission* Mission(int number, bool tutorial = false) {
-        delete g_pCurrentMission;
-        g_pCurrentMission = new CBaseMission();
-        g_pCurrentMission->m_iMissionNumber = number;
-        g_pCurrentMission->m_bTutorial = tutorial ? 1 : 0;
-        return g_pCurrentMission;
+    // A message through the window procedure, as the player would send it.
+    static void Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) { WndProc(message, wParam, lParam); }
+    static void Click(int x, int y) {
+        Send(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(x, y));
+        Send(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(x, y));
+    }
+    static void Key(uint32_t key) { Send(Platform::WM_KEYDOWN, key, 0); }
+    // One update of the current screen, as the main loop's tick runs it.
+    static void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            g_dwGameTime += 50;
+            if (g_pCurrentLocation)
+                g_pCurrentLocation->Update(true);
+        }
     }
 
-    // The current screen drawn into a fresh black frame.
-    static void DrawFrame() {
-        ASSERT_TRUE(BeginTestFrame(0xFF000000u));
-        g_pCurrentLocation->PreDraw();
-        g_pCurrentLocation->Draw();
-        g_pCurrentLocation->Render(true);
-        g_Direct3d.m_pDevice->Flush();
-    }
-
-    static inline TempDir* s_dir = nullptr;
-    static inline bool s_written = false;
-    std::unique_ptr<ScopedCurrentDir> cd;
-    bool started = false;
-    CLocMainMenu* menu = nullptr;
-    CLocPause* pause = nullptr;
-    CLocCredits* credits = nullptr;
-    StandInScreen* game = nullptr;
-    StandInScreen* missionControl = nullptr;
-    StandInScreen* missionEnd = nullptr;
-    MessageBoxCapture boxes;
+    CConfig savedConfig;
+    std::vector<std::string> events;
+    std::vector<std::string> videos;
+    StandInScreen menu{"menu", &events}, pause{"pause", &events}, base{"base", &events}, overview{"overview", &events},
+        missionEnd{"mission end", &events}, credits{"credits", &events};
+    CLocGame* game = nullptr;
+    CLocMissionControl* control = nullptr;
 };
 
 } // namespace kv2test

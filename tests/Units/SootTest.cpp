@@ -246,3 +246,31 @@ TEST_F(SootTest, AnObjectShowsTheStainsOfItsBigFireWhenBurntWithoutAPictureAndOf
 }
 
 } // namespace
+
+TEST_F(SootTest, APictureThatIsShortOrNotThirtyTwoBitsIsWarnedAboutAndSkipped) {
+    std::string header(18, '\0');
+    header[2] = 2;
+    header[12] = 4;
+    header[14] = 4;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string rgb = header;
+    rgb[16] = 24;
+    rgb += std::string(4 * 4 * 3, '\x40');
+    std::string shortPicture = header;
+    shortPicture[16] = 32;
+    shortPicture += std::string(10, '\x40');
+    for (const Case& c : {Case{"24 bits", rgb}, Case{"short", shortPicture}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kv2w::WriteFileBytes(Game() + "/data/smut/smut1.tga", c.bytes));
+        Platform::InvalidateDirectoryCache();
+        boxes.boxes.clear();
+        CSootTextures table;
+        EXPECT_EQ(table.Load(Game().c_str()), 2);
+        EXPECT_NE(table.Get(0), nullptr);
+        EXPECT_EQ(table.Get(1), nullptr);
+        EXPECT_TRUE(Shown("Smuttexture load failed: " + Game() + "/data/smut/smut1.tga"));
+    }
+}

@@ -34,6 +34,9 @@ const Part kParts[] = {
     WriteMenuPanelPictures,
     WriteMissionControlPictures,
     WriteViewPictures,
+    WriteMissionControlPictures,
+    WriteViewPictures,
+    WriteMissionTexts,
 };
 } // namespace
 

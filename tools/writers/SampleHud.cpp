@@ -116,9 +116,14 @@ bool WriteHudPictures(std::string* error) {
         {"data/tr_heli_0.tga", {24, 24}, 0xFF802020u},
         {"data/tr_heli_1.tga", {24, 24}, 0xFFFFFFFFu},
     };
-    for (const Named& n : plain)
-        if (!Picture(n.size, n.fill).Rim(0xFFA0A0A0u).Save(n.path))
+    for (const Named& n : plain) {
+        Picture p(n.size, n.fill);
+        // Dots and flags are too small for a rim.
+        if (n.size.w > 24 && !p.Rim(0xFFA0A0A0u).Save(n.path))
             return Fail(error, n.path);
+        if (n.size.w <= 24 && !p.Save(n.path))
+            return Fail(error, n.path);
+    }
     const char* pictograms[] = {"data/mp_axe.tga",          "data/mp_jawsoflife.tga",   "data/mp_chainsaw.tga",
                                 "data/mp_extinguisher.tga", "data/mp_flashgrenade.tga", "data/mp_hose.tga",
                                 "data/mp_rope.tga",         "data/mp_banana.tga",       "data/mp_gun.tga",

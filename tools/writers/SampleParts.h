@@ -18,4 +18,8 @@ bool WriteHudPictures(std::string* error);
 bool WriteMenuPictures(std::string* error);
 // The world view's "misc/rainmap.tga", "misc/lightmap.tga" and "misc/mask1.tga" to "misc/mask4.tga".
 bool WriteViewPictures(std::string* error);
+// The world view's "misc/rainmap.tga", "misc/lightmap.tga" and "misc/mask1.tga" to "misc/mask4.tga".
+bool WriteViewPictures(std::string* error);
+// Tips, briefings, awards, the unit database of mission control and the mission-end backgrounds.
+bool WriteMissionTexts(std::string* error);
 } // namespace kv2w

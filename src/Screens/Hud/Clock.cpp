@@ -1,6 +1,7 @@
 #include "Screens/Hud/Clock.h"
 
 #include "Base/BitmapFont.h"
+#include "Mission/BaseMission.h"
 #include "Screens/Hud/HudCommon.h"
 #include "Shell/Shell.h"
 
@@ -11,17 +12,15 @@ CClock::CClock(CLocation* owner) : CUIWidget(owner, 0, 0) {
     m_iHeight = m_Picture.GetFrameHeight(0);
 }
 
-bool CClock::Shown() const {
-    return !g_pCurrentMission || (g_HudServices.countdownRuns && g_HudServices.countdownRuns(g_pCurrentMission));
-}
+bool CClock::Shown() const { return !g_pCurrentMission || g_pCurrentMission->m_bCountdownOn; }
 
 void CClock::Draw() {
     if (!Shown())
         return;
     hud::Draw(m_Picture, 0, 0, m_iOffset);
     int32_t hours = 0, minutes = 0, seconds = 0;
-    if (g_pCurrentMission && g_HudServices.countdownTime)
-        g_HudServices.countdownTime(g_pCurrentMission, &hours, &minutes, &seconds);
+    if (g_pCurrentMission)
+        g_pCurrentMission->GetCountdownTime(&hours, &minutes, &seconds);
     if (g_pFontTime)
         g_pFontTime->Print(13, m_iOffset + 10, "%02d:%02d:%02d", hours, minutes, seconds);
 }

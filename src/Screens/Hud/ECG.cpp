@@ -171,6 +171,14 @@ void CECG::SetVisible(bool visible) {
         StopTone();
 }
 
+void CECG::Restart() {
+    StopTone();
+    m_iPhase = kStartPhase;
+    m_iQueuedPhase = -1;
+    m_iFrame = 0;
+    m_dwLastStep = g_dwGameTime;
+}
+
 void CECG::StopTone() {
     // The sound manager may have freed a finished sample; only one it still holds is touched.
     if (m_pTone && g_pSoundManager && g_pSoundManager->IsInSampleList(m_pTone))

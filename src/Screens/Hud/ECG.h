@@ -40,6 +40,8 @@ public:
     void Draw(int x, int y);
     void FollowPatient(CBaseObject** person);
     void SetVisible(bool visible);
+    // Back to the first frame of phase 2 with nothing queued, for another patient.
+    void Restart();
 
     bool IsVisible() const { return m_bVisible != 0; }
     int32_t GetPhase() const { return m_iPhase; }

@@ -7,22 +7,36 @@
 #include <initializer_list>
 
 class CBaseMission;
+class CBaseType;
+class CPerson;
 
-// What the HUD asks of the current mission and of mission control, set by their owners;
-// while an entry is empty the HUD takes the neutral answer (no countdown, no money, no
-// hint, no database entry).
+// What the HUD asks of the tutorial, mission control and the base screen, set by their
+// owners; while an entry is empty the HUD takes the neutral answer (no hint, no database
+// entry, no unit record).
 struct HudServices {
-    // The current mission's countdown flag and its remaining time.
-    std::function<bool(CBaseMission* mission)> countdownRuns;
-    std::function<void(CBaseMission* mission, int32_t* hours, int32_t* minutes, int32_t* seconds)> countdownTime;
-    // The current mission's money; -1 unlimited.
-    std::function<int32_t(CBaseMission* mission)> money;
     // The tutorial's hint for its step, or null.
     std::function<const char*(CBaseMission* mission)> tutorialStepHint;
     // Mission control's unit database: whether it has an entry of a type name, and the
     // entry it shows the next time it is shown.
     std::function<bool(const char* typeName)> isEntryKnown;
     std::function<void(const char* typeName)> setDatabaseEntry;
+    // The base screen's unit record of a name: its short name first or its name first;
+    // null without a record.
+    std::function<const char*(const char* name, bool shortFirst)> unitRecordName;
+    // The id of the vehicle whose crew may get out only while its queue is empty (a
+    // mission's own rule); -1 none.
+    std::function<int32_t(CBaseMission* mission)> crewExitVehicleId;
+
+    // Portraits: the car and person portrait pictures (one frame per portrait index) and
+    // a type's index, -1 none; without them every unit shows the placeholder.
+    CBlock* carPortraits = nullptr;
+    CBlock* personPortraits = nullptr;
+    std::function<int32_t(const CBaseType* type)> portraitIndex;
+    // A person type's frame of the person minis; without it the mini of the type's unit
+    // category (civilian, police, fire brigade, medical).
+    std::function<int32_t(const CBaseType* type)> miniIndex;
+    // Whether the heart monitor shows a patient; without it every injured person.
+    std::function<bool(const CPerson* person)> heartMonitor;
 };
 extern HudServices g_HudServices;
 

@@ -7,13 +7,12 @@
 #include "Platform/GraphicsDevice.h"
 #include "Platform/Stream.h"
 #include "Screens/Hud/HudCommon.h"
+#include "Screens/View/GameView.h"
 #include "World/BaseObject.h"
 #include "World/Environment/Environment.h"
 #include "World/HelpSys.h"
 
 #include <algorithm>
-
-MiniMapViewHooks g_MiniMapViewHooks;
 
 namespace {
 // The world's margin left of and above the part the map picture covers.
@@ -44,29 +43,6 @@ constexpr SMarkerPlace kMarkerPlaces[CMiniMap::kMarkerCount] = {
 constexpr int kUnitToggleX = 176, kUnitToggleY = 258;
 constexpr int kPersonToggleX = 158, kPersonToggleY = 254;
 
-CEnvironment* GameWorld() { return g_MiniMapViewHooks.gameWorld ? g_MiniMapViewHooks.gameWorld() : nullptr; }
-
-SWorldView GameView() {
-    SWorldView view;
-    view.iScreenWidth = hud::ScreenWidth();
-    view.iScreenHeight = hud::ScreenHeight();
-    if (g_MiniMapViewHooks.gameView)
-        g_MiniMapViewHooks.gameView(view);
-    if (view.fZoom <= 0.0f)
-        view.fZoom = 1.0f;
-    return view;
-}
-
-bool HasF101() {
-    const CEnvironment* world = GameWorld();
-    return world && world->m_iF101Count > 0;
-}
-
-void ScrollTo(int32_t x, int32_t y, bool jump) {
-    if (g_MiniMapViewHooks.scrollTo)
-        g_MiniMapViewHooks.scrollTo(x, y, jump);
-}
-
 void SetDepthTest(bool on) {
     if (g_Direct3d.m_pDevice)
         g_Direct3d.m_pDevice->SetRenderState(Platform::RenderState::ZEnable, on ? 1u : 0u);
@@ -85,6 +61,35 @@ bool InButton(const CMiniMap::SMarker& m, int cornerX, int cornerY, int x, int y
     return x >= left && x < left + m.iButtonWidth && y >= top && y < top + m.iButtonHeight;
 }
 } // namespace
+
+CGameView* CMiniMap::View() const { return dynamic_cast<CGameView*>(m_pOwner); }
+
+CEnvironment* CMiniMap::World() const {
+    const CGameView* view = View();
+    return view ? view->m_pWorld : nullptr;
+}
+
+SWorldView CMiniMap::ViewState() const {
+    SWorldView state;
+    state.iScreenWidth = hud::ScreenWidth();
+    state.iScreenHeight = hud::ScreenHeight();
+    if (const CGameView* view = View()) {
+        state.fCameraX = static_cast<float>(view->m_iCameraX);
+        state.fCameraY = static_cast<float>(view->m_iCameraY);
+        state.fZoom = view->m_fZoom > 0.0f ? view->m_fZoom : 1.0f;
+    }
+    return state;
+}
+
+bool CMiniMap::HasF101() const {
+    const CEnvironment* world = World();
+    return world && world->m_iF101Count > 0;
+}
+
+void CMiniMap::ScrollView(int32_t x, int32_t y, bool jump) {
+    if (CGameView* view = View())
+        view->ScrollTo(x, y, jump);
+}
 
 CMiniMap::CMiniMap(CLocation* owner) : CUIWidget(owner, 0, 0) {
     hud::LoadFrames(m_Frames, {"data/map0.tga", "data/map1.tga"});
@@ -162,7 +167,7 @@ void CMiniMap::ClearMarkers() {
 }
 
 bool CMiniMap::MapWorks() const {
-    const CEnvironment* world = GameWorld();
+    const CEnvironment* world = World();
     // A picture of size 0 or a world no wider than its margin has no scale.
     return m_pMap && m_pMap->m_iWidth > 0 && m_pMap->m_iHeight > 0 && world && world->m_iF101Count > 0 &&
            world->m_iPixelWidth > kMarginX && world->m_iPixelHeight > kMarginY;
@@ -173,8 +178,8 @@ void CMiniMap::RenderMap(int x, int y) {
         m_Dots.clear();
         return;
     }
-    const CEnvironment* world = GameWorld();
-    const SWorldView view = GameView();
+    const CEnvironment* world = World();
+    const SWorldView view = ViewState();
     const float sx = static_cast<float>(world->m_iPixelWidth - kMarginX) / static_cast<float>(m_pMap->m_iWidth);
     const float sy = static_cast<float>(world->m_iPixelHeight - kMarginY) / static_cast<float>(m_pMap->m_iHeight);
     SetDepthTest(false);
@@ -291,17 +296,17 @@ bool CMiniMap::OnMapArea(int x, int y) const {
 }
 
 void CMiniMap::JumpTo(int x, int y) {
-    const CEnvironment* world = GameWorld();
+    const CEnvironment* world = World();
     if (!MapWorks())
         return;
     int bx = 0, by = 0;
     FrameCorner(&bx, &by);
     const int px = x - bx - m_iMapOffsetX, py = y - by - m_iMapOffsetY;
-    const SWorldView view = GameView();
+    const SWorldView view = ViewState();
     const int32_t rx = world->m_iPixelWidth / m_pMap->m_iWidth, ry = world->m_iPixelHeight / m_pMap->m_iHeight;
     const auto tx = static_cast<int32_t>(static_cast<float>(rx * px) - view.iScreenWidth / (2.0f * view.fZoom));
     const auto ty = static_cast<int32_t>(static_cast<float>(ry * py) - view.iScreenHeight / (2.0f * view.fZoom));
-    ScrollTo(tx, ty, true);
+    ScrollView(tx, ty, true);
 }
 
 bool CMiniMap::OnMouseMove(int x, int y) {
@@ -387,9 +392,9 @@ bool CMiniMap::OnLButtonUp(int x, int y) {
     if (HasF101()) {
         for (const SMarker& m : m_aMarkers) {
             if (m.bSet && InButton(m, bx, by, x, y)) {
-                const SWorldView view = GameView();
-                ScrollTo(static_cast<int32_t>(m.iWorldX - view.iScreenWidth / (2.0f * view.fZoom)),
-                         static_cast<int32_t>(m.iWorldY - view.iScreenHeight / (2.0f * view.fZoom)), false);
+                const SWorldView view = ViewState();
+                ScrollView(static_cast<int32_t>(m.iWorldX - view.iScreenWidth / (2.0f * view.fZoom)),
+                           static_cast<int32_t>(m.iWorldY - view.iScreenHeight / (2.0f * view.fZoom)), false);
                 return true;
             }
         }
@@ -418,7 +423,7 @@ bool CMiniMap::OnRButtonUp(int x, int y) {
     for (SMarker& m : m_aMarkers) {
         if (!InButton(m, bx, by, x, y))
             continue;
-        const SWorldView view = GameView();
+        const SWorldView view = ViewState();
         m.iWorldX = static_cast<int32_t>(view.fCameraX + view.iScreenWidth / (2.0f * view.fZoom));
         m.iWorldY = static_cast<int32_t>(view.fCameraY + view.iScreenHeight / (2.0f * view.fZoom));
         m.bSet = 1;

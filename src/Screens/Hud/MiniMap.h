@@ -5,34 +5,21 @@
 #include "World/Environment/RenderPrep.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CEnvironment;
+class CGameView;
 class CMPGItem;
 namespace Platform {
 class BinaryReader;
 class BinaryWriter;
 } // namespace Platform
 
-// What the minimap asks of the game screen's view; set by the game screen. While an
-// entry is empty the map has no world, a view at the configured screen size from (0, 0)
-// at zoom 1, and nothing moves.
-struct MiniMapViewHooks {
-    // The game screen's world.
-    std::function<CEnvironment*()> gameWorld;
-    // The game view's camera (world pixels), zoom and screen size.
-    std::function<void(SWorldView& view)> gameView;
-    // The view's scroll target moves to the point (within its limits); jump also puts
-    // the camera there at once, else it glides.
-    std::function<void(int32_t x, int32_t y, bool jump)> scrollTo;
-};
-extern MiniMapViewHooks g_MiniMapViewHooks;
-
 // The level's map in a frame at the top right of the game screen: dots for the units and
 // the landing spots, the rectangle the view shows, five marker flags that remember a view
 // position and two toggles for groups of dots. Clicking or dragging on the map moves the
-// view there, while the world holds a fire engine (F101).
+// view there, while the world holds a fire engine (F101). The owner is the game screen,
+// whose view and world the map shows.
 class CMiniMap : public CUIWidget {
 public:
     enum EState : int32_t { kOpen = 0, kOpening = 1, kClosed = 2, kClosing = 3 };
@@ -92,6 +79,12 @@ public:
     std::vector<SMiniMapDot>& Dots() { return m_Dots; }
 
 private:
+    CGameView* View() const;
+    CEnvironment* World() const;
+    SWorldView ViewState() const;
+    bool HasF101() const;
+    // The game view's scroll target moves there; jump puts the camera there at once.
+    void ScrollView(int32_t x, int32_t y, bool jump);
     bool OnTab(int x, int y) const;
     bool OnFrame(int x, int y) const;
     // The corner of the open frame: the widget while open, else where it grows from.

@@ -1,6 +1,7 @@
 #include "Screens/Hud/StatusBar.h"
 
 #include "Base/BitmapFont.h"
+#include "Mission/BaseMission.h"
 #include "Screens/Hud/HudCommon.h"
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
@@ -44,9 +45,7 @@ void CStatusBar::Draw() {
         }
     }
     hud::Draw(m_Pictures, 0, m_iX, m_iY);
-    int32_t money = 0;
-    if (g_pCurrentMission && g_HudServices.money)
-        money = g_HudServices.money(g_pCurrentMission);
+    const int32_t money = g_pCurrentMission ? g_pCurrentMission->m_iMoney : 0;
     if (money != -1 && g_pFontMoney2) {
         g_pFontMoney2->SetColor(CColor(255, 255, 255, 255));
         g_pFontMoney2->Print(m_iX + 50, m_iY + 22, "%06d", money);

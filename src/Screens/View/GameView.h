@@ -52,7 +52,8 @@ struct SRainDrop {
     int32_t speed = 0;
 };
 
-// The skill menu of a view, made by Init (null until the menu class exists).
+// The skill menu of a view, made by Init and added to the view's widgets (null until
+// the menu class exists).
 CSkillMenu* CreateSkillMenu(CGameView* owner);
 // Whether the view's skill menu is open (false without one).
 bool IsSkillMenuOpen(const CGameView* view);

@@ -2,7 +2,7 @@
 // a closed one at its next update.
 #include "Screens/Menu/LoadSavePanels.h"
 #include "Screens/Menu/OptionsPanel.h"
-#include "Screens/ScreenFixture.h"
+#include "Screens/MenuScreenFixture.h"
 #include "Ui/UIButton.h"
 #include "Ui/UICheckBox.h"
 

@@ -1,0 +1,64 @@
+// The steps that mission scripts share: walking a level path, the mission voice.
+#include "Mission/MissionHelpers.h"
+#include "Action/MoveAction.h"
+#include "Sound/SoundManager.h"
+#include "World/Path.h"
+#include "World/WorldFixture.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<std::pair<int, int>>;
+
+void SetPoints(CPath& path, const Points& points) {
+    for (auto [x, y] : points)
+        path.m_Points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+}
+
+// The points of the unit's queued moves, front first.
+Points QueuedMoves(const CBaseObject& unit) {
+    Points out;
+    for (int32_t i = 0; i < unit.GetActionCount(); ++i) {
+        auto* move = dynamic_cast<CMoveAction*>(unit.GetAction(i));
+        EXPECT_NE(move, nullptr);
+        EXPECT_EQ(unit.GetAction(i)->m_iNumber, 143);
+        if (move)
+            out.emplace_back(static_cast<int>(move->m_dX), static_cast<int>(move->m_dY));
+    }
+    return out;
+}
+
+TEST(MissionPathWalk, FromTheNearestPointToTheLast) {
+    kv2test::WorldScope w;
+    kv2test::TestUnit* unit = w.Add(kKindPerson, 210, 100);
+    CPath path;
+    SetPoints(path, {{0, 100}, {200, 100}, {220, 100}, {400, 100}});
+    unit->AddAction(4, 0);
+    WalkPathFromNearest(*unit, path);
+    // 200 and 220 are equally near: the first of them.
+    EXPECT_EQ(QueuedMoves(*unit), (Points{{200, 100}, {220, 100}, {400, 100}}));
+
+    WalkPath(*unit, path, true);
+    EXPECT_EQ(QueuedMoves(*unit), (Points{{400, 100}, {220, 100}, {200, 100}, {0, 100}}));
+    WalkPath(*unit, path, false);
+    EXPECT_EQ(QueuedMoves(*unit), (Points{{0, 100}, {200, 100}, {220, 100}, {400, 100}}));
+
+    const CPath empty;
+    EXPECT_EQ(NearestPathPoint(empty, 0, 0), -1);
+    WalkPathFromNearest(*unit, empty);
+    EXPECT_EQ(unit->GetActionCount(), 0) << "the queue is cleared all the same";
+}
+
+TEST(MissionVoice, AMissingFileIsSkipped) {
+    EXPECT_FALSE(PlayMissionVoice("audio/voice/hints/none.wav")) << "no sound manager";
+    CSoundManager sound;
+    g_pSoundManager = &sound;
+    EXPECT_FALSE(PlayMissionVoice("audio/voice/hints/none.wav"));
+    EXPECT_FALSE(PlayMissionVoice(nullptr));
+    g_pSoundManager = nullptr;
+}
+
+} // namespace
