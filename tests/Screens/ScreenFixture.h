@@ -48,7 +48,7 @@ protected:
         s_dir = new TempDir();
         ScopedCurrentDir cd(s_dir->Path());
         std::string error;
-        s_written = kv2w::WriteFonts(&error) && kv2w::WriteMenuPictures(&error);
+        s_written = kv2w::WriteFonts(&error) && kv2w::WriteMenuPictures(&error) && kv2w::WriteViewPictures(&error);
         ASSERT_TRUE(s_written) << error;
     }
     static void TearDownTestSuite() {
