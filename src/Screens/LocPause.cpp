@@ -45,6 +45,7 @@ void CLocPause::Draw() {
     if (CBitmapFont* font = g_pFontMenu3) {
         STextSize size;
         font->GetTextSize(&size, "Pause");
+        font->SetColor(CColor(255, 255, 255, 255));
         font->Print(w / 2 - size.iWidth / 2, h / 2 - size.iHeight / 2, "Pause");
     }
 }

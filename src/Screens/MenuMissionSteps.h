@@ -5,8 +5,6 @@
 // Mission control starts the mission of that number.
 void StartMissionFromMenu(int number);
 void StartTutorialFromMenu();
-// A current mission with its tutorial flag set.
-bool IsTutorialRunning();
 // A won bonus mission (accomplished or forced won) is stopped and deleted and the game
 // screen's world cleared; any other mission stays.
 void EndWonBonusMission();

@@ -113,4 +113,44 @@ TEST_F(CreditsTest, TheSmallScreenTakesThe86Folder) {
     EXPECT_EQ(credits->m_pPictures[8]->m_Name, "Data/Credits/86/Test");
 }
 
+struct BonusMission : CBaseMission {
+    explicit BonusMission(bool won, bool* gone) : accomplished(won), deleted(gone) { m_iMissionNumber = 26; }
+    ~BonusMission() override { *deleted = true; }
+    bool IsAccomplished() override { return accomplished; }
+    bool accomplished;
+    bool* deleted;
+};
+
+TEST_F(CreditsTest, LeavingEndsAWonBonusMissionOnly) {
+    struct Case {
+        const char* what;
+        int number;
+        bool accomplished;
+        int forced;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"accomplished", 26, true, -1, true},    {"forced won", 26, false, 1, true},
+        {"neither", 26, false, -1, false},       {"forced lost", 26, false, 0, false},
+        {"another mission", 25, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool deleted = false;
+        auto* mission = new BonusMission(c.accomplished, &deleted);
+        mission->m_iMissionNumber = c.number;
+        mission->m_iForcedResult = c.forced;
+        g_pCurrentMission = mission;
+        SwitchScreen(credits);
+        EXPECT_TRUE(Key(27));
+        EXPECT_EQ(g_pCurrentLocation, menu);
+        EXPECT_EQ(deleted, c.ends);
+        EXPECT_EQ(g_pCurrentMission, c.ends ? nullptr : mission);
+        EXPECT_EQ(menu->m_bEnabled[CLocMainMenu::kBackToGame], !c.ends);
+        if (!c.ends)
+            delete mission;
+        g_pCurrentMission = nullptr;
+    }
+}
+
 } // namespace

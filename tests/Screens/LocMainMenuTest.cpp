@@ -260,4 +260,18 @@ TEST_F(MainMenuTest, LeavingTheOptionsStopsTheDiscAudioOnlyWhenNearlySilent) {
     }
 }
 
+TEST_F(MainMenuTest, NewGameGoesToMissionControlWithoutTheOldMission) {
+    Mission(5);
+    OpenOver(game);
+    menu->SelectEntry(0);
+    EXPECT_EQ(g_pCurrentLocation, missionControl);
+    ASSERT_TRUE(g_pCurrentMission == nullptr || g_pCurrentMission->m_iMissionNumber == 1);
+    // From the start-up menu the same.
+    g_pCurrentLocation = menu;
+    g_pPreviousLocation = nullptr;
+    menu->Activate();
+    EXPECT_TRUE(Key(13)) << "Return chooses the highlighted first entry";
+    EXPECT_EQ(g_pCurrentLocation, missionControl);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // stand-in counts its updates and paints the whole frame in its own colour.
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
+#include "Base/Font.h"
 #include "Base/MPGManager.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Clock.h"
@@ -48,7 +49,7 @@ protected:
         s_dir = new TempDir();
         ScopedCurrentDir cd(s_dir->Path());
         std::string error;
-        s_written = kv2w::WriteFonts(&error) && kv2w::WriteMenuPictures(&error);
+        s_written = kv2w::WriteFonts(&error) && kv2w::WriteMenuPictures(&error) && kv2w::WriteViewPictures(&error);
         ASSERT_TRUE(s_written) << error;
     }
     static void TearDownTestSuite() {
@@ -119,6 +120,8 @@ protected:
         delete g_pCDAudio;
         g_pCDAudio = nullptr;
         FreeFonts();
+        delete g_pConsoleFont;
+        g_pConsoleFont = nullptr;
         delete g_pMPGManager;
         g_pMPGManager = nullptr;
         g_ShellServices = ShellServices();
