@@ -1,5 +1,6 @@
 // The sample's pictures of fire effects: the shared particle dot and the soot stains.
 #include "writers/Pictures.h"
+#include "writers/Sample.h"
 #include "writers/SampleParts.h"
 
 #include <algorithm>
@@ -28,9 +29,10 @@ std::string Dot(int size, uint32_t rgb, double hardness) {
 } // namespace
 
 bool WriteFirePictures(std::string* error) {
-    bool ok = WriteFileBytes("misc/particle.tga", Dot(32, 0xFFFFFF, 1.5));
+    // Below the sample folder (the current game directory), not the process's own.
+    bool ok = WriteGameFile("misc/particle.tga", Dot(32, 0xFFFFFF, 1.5));
     for (int i = 0; i < 2; ++i)
-        ok = WriteFileBytes("data/smut/smut" + std::to_string(i) + ".tga", Dot(64, 0x101010, 1.0 + i)) && ok;
+        ok = WriteGameFile("data/smut/smut" + std::to_string(i) + ".tga", Dot(64, 0x101010, 1.0 + i)) && ok;
     if (!ok && error)
         *error = "cannot write the fire pictures";
     return ok;
