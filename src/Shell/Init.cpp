@@ -26,6 +26,7 @@
 #include "Screens/LocMissionControl.h"
 #include "Screens/LocMissionEnd.h"
 #include "Screens/LocPause.h"
+#include "Screens/MissionControl/MissionControlPages.h"
 #include "Screens/View/GameView.h"
 #include "Shell/Console.h"
 #include "Shell/Report.h"
@@ -132,6 +133,8 @@ bool InitGame() {
     Log(0, "Init");
     std::snprintf(g_szConsoleDirectory, sizeof g_szConsoleDirectory, "%s", Platform::GetCurrentDirGame().c_str());
     SetProgramDirectory(g_szConsoleDirectory);
+    // Before mission control is made: its constructor asks for the database viewer.
+    InstallMissionControlPages();
     g_dwGameTime = Platform::Clock::GetTickCount();
 
     Log(0, "Init BankMgr");
