@@ -94,16 +94,7 @@ bool CLocGame::Init() {
 }
 
 bool CLocGame::Reset(bool keepWorld) {
-    StopSounds();
-    if (m_pWorld && !keepWorld) {
-        CLocation* previous = g_pCurrentLocation;
-        g_pCurrentLocation = this;
-        {
-            CViewWorldScope scope(m_pWorld);
-            m_pWorld->Clear(true);
-        }
-        g_pCurrentLocation = previous;
-    }
+    CGameView::Reset(keepWorld);
     m_bMissionControlRequested = false;
     m_iEndState = -1;
     m_bSpaceAllowed = true;

@@ -6,7 +6,10 @@
 #include "Screens/Hud/MiniMap.h"
 #include "Screens/LocGame.h"
 #include "Screens/LocMissionControl.h"
+#include "Screens/View/SkillMenu.h"
 #include "Shell/Shell.h"
+#include "World/Environment/Environment.h"
+#include "World/Environment/RenderPrep.h"
 #include "World/Savegame.h"
 
 void InstallGameScreenHooks(CLocGame* game) {
@@ -18,6 +21,11 @@ void InstallGameScreenHooks(CLocGame* game) {
     h.prepareGameScreen = [game] {
         game->m_iEndState = -1;
         game->m_bInputEnabled = 1;
+        // A new mission's skill menu asks for no skill and closes on a miss.
+        if (game->m_pSkillMenu) {
+            game->m_pSkillMenu->m_pRequiredSkill = nullptr;
+            game->m_pSkillMenu->m_bCloseOnMiss = true;
+        }
     };
     h.clearSelection = [game] { game->ClearSelection(false); };
     h.loadMapPicture = [game](const char* name) {
@@ -30,6 +38,15 @@ void InstallGameScreenHooks(CLocGame* game) {
     h.clearInputSeen = [game] { game->m_bInputSeen = false; };
     g_SavegameHooks.saveGameScreen = [game](Platform::BinaryWriter& out) { return game->SaveGame(&out); };
     g_SavegameHooks.loadGameScreen = [game](Platform::BinaryReader& in) { return game->LoadGame(&in); };
+    // Only the game world's frame feeds the minimap's dots.
+    g_RenderHooks.miniMapDots = [game]() -> std::vector<SMiniMapDot>* {
+        return game->m_pMiniMap && g_pCurrentLocation == game ? &game->m_pMiniMap->Dots() : nullptr;
+    };
+    g_EnvironmentHooks.firstF101Created = [] {
+        auto* screen = dynamic_cast<CLocGame*>(g_pLocGame);
+        if (screen && screen->m_pMiniMap)
+            screen->m_pMiniMap->Show();
+    };
 }
 
 void RemoveGameScreenHooks() {
@@ -43,6 +60,8 @@ void RemoveGameScreenHooks() {
     h.resetGameScreen = nullptr;
     h.clearInputSeen = nullptr;
     g_SavegameHooks.saveGameScreen = nullptr;
+    g_RenderHooks.miniMapDots = nullptr;
+    g_EnvironmentHooks.firstF101Created = nullptr;
     g_SavegameHooks.loadGameScreen = nullptr;
 }
 

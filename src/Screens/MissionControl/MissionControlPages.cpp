@@ -1,6 +1,7 @@
 #include "Screens/MissionControl/MissionControlPages.h"
 
 #include "Mission/BaseMission.h"
+#include "Screens/Hud/HudCommon.h"
 #include "Screens/LocGame.h"
 #include "Screens/LocMissionControl.h"
 #include "Screens/LocMissionEnd.h"
@@ -68,6 +69,16 @@ void InstallMissionControlPages() {
         SwitchScreen(control);
         // The won state draws the earned medal's citation over the live view.
         control->m_iLoadState = CLocMissionControl::kWon;
+    };
+    // The selection panel's portrait clicks open the unit's entry on mission control.
+    g_HudServices.isEntryKnown = [](const char* typeName) {
+        CLocMissionControl* control = MissionControl();
+        auto* viewer = control ? dynamic_cast<CDatabaseDialog*>(control->m_pDatabaseDialog) : nullptr;
+        return viewer && typeName && viewer->IsEntryKnown(typeName);
+    };
+    g_HudServices.setDatabaseEntry = [](const char* typeName) {
+        if (CLocMissionControl* control = MissionControl())
+            control->SetDatabaseEntry(typeName);
     };
     g_LocGameServices.setMissionEndFlags = [](bool award, bool lost) {
         if (auto* end = dynamic_cast<CLocMissionEnd*>(g_pLocMissionEnd)) {
