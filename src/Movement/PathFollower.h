@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "Base/FloorPolygon.h"
 #include "Movement/Waypoints.h"
@@ -14,6 +15,7 @@ class BinaryWriter;
 
 class CAction;
 class CMoveAction;
+class CPathListNode;
 class CPathNode;
 class CPathSearch;
 class CPathTree;
@@ -184,6 +186,10 @@ public:
     void RouteNodeOffsetPoint(int32_t node, int32_t previous, int32_t next, float* outX, float* outY);
     bool AdjustRouteStart();
     bool AdjustRouteEnd();
+    // Steps from a drive node towards its neighbour for up to look-ahead - 1 points and
+    // keeps the last one for which reachable holds; false when none did.
+    bool FarthestReachablePoint(const CPathListNode* from, const CPathListNode* toward, float& bestX, float& bestY,
+                                const std::function<bool(float x, float y)>& reachable);
     bool IsRouteWorthwhile() const;
     // A blocked leg: its road link goes from the car's copy of the graph and the
     // saved move plans again; false when there is no link to drop.

@@ -511,32 +511,40 @@ bool CPathFollower::FindNearestGlobalEdge(float x, float y, float* outX, float* 
     return FindNearestGlobalEdge(x, y, outX, outY, nullptr, nullptr);
 }
 
+bool CPathFollower::FarthestReachablePoint(const CPathListNode* from, const CPathListNode* toward, float& bestX,
+                                           float& bestY, const std::function<bool(float x, float y)>& reachable) {
+    const int32_t look = GetMovedType() ? GetMovedType()->m_iStep : 1;
+    float px = from->m_fX, py = from->m_fY;
+    bool any = false;
+    for (int32_t i = 0; i < std::max(look - 1, 1); ++i) {
+        if (reachable(px, py)) {
+            bestX = px;
+            bestY = py;
+            any = true;
+        }
+        if (!toward || (px == toward->m_fX && py == toward->m_fY))
+            break;
+        const uint8_t flags = m_cMoveFlags;
+        m_cMoveFlags &= static_cast<uint8_t>(~kMoveReverse);
+        const bool stepped = StepAlongDirectionClamped(1, GetDirectionFromTo(px, py, toward->m_fX, toward->m_fY), &px,
+                                                       &py, toward->m_fX, toward->m_fY);
+        m_cMoveFlags = flags;
+        if (!stepped)
+            break;
+    }
+    return any;
+}
+
 bool CPathFollower::AdjustRouteStart() {
     CPathListNode* first = m_pRoute->m_pDriveList;
     if (!first)
         return false;
     const CPathListNode* second = first->m_pNext;
-    const int32_t look = GetMovedType() ? GetMovedType()->m_iStep : 1;
-    float px = first->m_fX, py = first->m_fY;
     float bestX = 0, bestY = 0;
-    bool any = false;
-    for (int32_t i = 0; i < std::max(look - 1, 1); ++i) {
+    const bool any = FarthestReachablePoint(first, second, bestX, bestY, [this](float px, float py) {
         SProbeResult probe;
-        if (ProbeMoveForward(m_fPosX, m_fPosY, GetDirectionTo(m_fPosX, m_fPosY, px, py), px, py, &probe, false)) {
-            bestX = px;
-            bestY = py;
-            any = true;
-        }
-        if (!second || (px == second->m_fX && py == second->m_fY))
-            break;
-        const uint8_t flags = m_cMoveFlags;
-        m_cMoveFlags &= static_cast<uint8_t>(~kMoveReverse);
-        const bool stepped = StepAlongDirectionClamped(1, GetDirectionFromTo(px, py, second->m_fX, second->m_fY), &px,
-                                                       &py, second->m_fX, second->m_fY);
-        m_cMoveFlags = flags;
-        if (!stepped)
-            break;
-    }
+        return ProbeMoveForward(m_fPosX, m_fPosY, GetDirectionTo(m_fPosX, m_fPosY, px, py), px, py, &probe, false);
+    });
     if (!any)
         return false;
     if (second && bestX == second->m_fX && bestY == second->m_fY) {
@@ -572,27 +580,11 @@ bool CPathFollower::AdjustRouteEnd() {
         return true;
     // Back along the last link from the exit point: the car leaves the road at the
     // farthest point from which it still reaches the target.
-    const int32_t look = GetMovedType() ? GetMovedType()->m_iStep : 1;
-    float px = last->m_fX, py = last->m_fY;
     float bestX = 0, bestY = 0;
-    bool any = false;
-    for (int32_t i = 0; i < std::max(look - 1, 1); ++i) {
+    const bool any = FarthestReachablePoint(last, previous, bestX, bestY, [this, tx, ty](float px, float py) {
         SProbeResult probe;
-        if (ProbeMoveForward(px, py, GetDirectionTo(px, py, tx, ty), tx, ty, &probe, false)) {
-            bestX = px;
-            bestY = py;
-            any = true;
-        }
-        if (!previous || (px == previous->m_fX && py == previous->m_fY))
-            break;
-        const uint8_t flags = m_cMoveFlags;
-        m_cMoveFlags &= static_cast<uint8_t>(~kMoveReverse);
-        const bool stepped = StepAlongDirectionClamped(1, GetDirectionFromTo(px, py, previous->m_fX, previous->m_fY),
-                                                       &px, &py, previous->m_fX, previous->m_fY);
-        m_cMoveFlags = flags;
-        if (!stepped)
-            break;
-    }
+        return ProbeMoveForward(px, py, GetDirectionTo(px, py, tx, ty), tx, ty, &probe, false);
+    });
     if (!any)
         return false;
     CPathListNode* mirrorLast = m_pRoute->m_pMirrorList;

@@ -80,14 +80,18 @@ void CLocMainMenu::OnDeviceReset() {
     ReloadStuff();
 }
 
-void CLocMainMenu::ReloadStuff() {
-    Log(1, "LocMainMenu ReloadStuff");
+void CLocMainMenu::ReleaseMenuPictures() {
     ReleaseScreenPicture(m_pLogo);
     ReleaseScreenPicture(m_pBackTile);
     ReleaseScreenPicture(m_pBackCentre);
     ReleaseScreenPicture(m_pBackSide);
     ReleaseScreenPicture(m_pSelCentre);
     ReleaseScreenPicture(m_pSelSide);
+}
+
+void CLocMainMenu::ReloadStuff() {
+    Log(1, "LocMainMenu ReloadStuff");
+    ReleaseMenuPictures();
     m_pLogo = GetScreenPicture("data/logo0", "data/logo0_86");
     m_pBackTile = GetScreenPicture("data/menuback0");
     m_pBackCentre = GetScreenPicture("data/menuback1", "data/menuback1_86");
@@ -98,12 +102,7 @@ void CLocMainMenu::ReloadStuff() {
 
 void CLocMainMenu::FreeStuff() {
     Log(1, "LocMainMenu FreeStuff");
-    ReleaseScreenPicture(m_pLogo);
-    ReleaseScreenPicture(m_pBackTile);
-    ReleaseScreenPicture(m_pBackCentre);
-    ReleaseScreenPicture(m_pBackSide);
-    ReleaseScreenPicture(m_pSelCentre);
-    ReleaseScreenPicture(m_pSelSide);
+    ReleaseMenuPictures();
     ReleaseQuitPictures();
 }
 

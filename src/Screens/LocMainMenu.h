@@ -84,6 +84,7 @@ private:
     void HidePanel(CUIWidget* panel, bool& open);
     void DeleteClosedPanel(CUIWidget*& panel, bool open);
     void ReleaseQuitPictures();
+    void ReleaseMenuPictures();
     bool QuitPictureHit(CMPGItem* picture, int dx, int x, int y) const;
     // The top of the highlight bar (centred layout) of an entry.
     int CentredBarTop(int entry) const;
