@@ -1,5 +1,6 @@
 // The pictures of the main menu, the pause screen and the credits, in both screen
 // sizes ("_86" and the "86" folder for 800 x 600).
+#include "writers/Canvas.h"
 #include "writers/Pictures.h"
 #include "writers/SampleParts.h"
 #include "writers/WriterFile.h"
@@ -12,27 +13,13 @@ namespace kv2w {
 
 namespace {
 
-struct Plate {
-    int w, h;
-    std::vector<uint32_t> px;
-    Plate(int width, int height, uint32_t fill) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
-    void Fill(int x0, int y0, int x1, int y1, uint32_t c) {
-        for (int y = y0 < 0 ? 0 : y0; y < y1 && y < h; ++y)
-            for (int x = x0 < 0 ? 0 : x0; x < x1 && x < w; ++x)
-                px[static_cast<size_t>(y) * w + x] = c;
-    }
-    void Frame(int thickness, uint32_t c) {
-        Fill(0, 0, w, thickness, c);
-        Fill(0, h - thickness, w, h, c);
-        Fill(0, 0, thickness, h, c);
-        Fill(w - thickness, 0, w, h, c);
-    }
-    // Large and mostly uniform pictures are stored compressed, as the game may hold them.
-    bool Save(const std::string& gamePath, bool compressed = false) const {
-        std::string tga = TgaBytes(w, h, px.data());
-        return SaveBytes(gamePath, std::vector<uint8_t>(tga.begin(), tga.end()), compressed);
-    }
-};
+using Plate = Canvas;
+
+// Large and mostly uniform pictures are stored compressed, as the game may hold them.
+bool SaveCompressed(const Canvas& p, const std::string& gamePath) {
+    const std::string tga = p.Tga();
+    return SaveBytes(gamePath, std::vector<uint8_t>(tga.begin(), tga.end()), true);
+}
 
 // A half-transparent dark tile with a faint pattern, laid over the paused game.
 Plate BackTile() {
@@ -44,13 +31,13 @@ Plate BackTile() {
 
 Plate Panel(int w, int h) {
     Plate p(w, h, 0xE0283850u);
-    p.Frame(3, 0xFFB0C0D8u);
+    p.Rim(0xFFB0C0D8u, 3);
     return p;
 }
 
 Plate Bar(int w, int h) {
     Plate p(w, h, 0x90E0A020u);
-    p.Frame(2, 0xFFFFD040u);
+    p.Rim(0xFFFFD040u, 2);
     return p;
 }
 
@@ -58,7 +45,7 @@ Plate Bar(int w, int h) {
 Plate Logo(int w, int h) {
     Plate p(w, h, 0x00000000u);
     p.Fill(0, h / 4, w, h * 3 / 4, 0xFFB01818u);
-    p.Frame(2, 0xFFFFFFFFu);
+    p.Rim(0xFFFFFFFFu, 2);
     int cx = w / 2, cy = h / 2, arm = h / 3, thick = h / 10;
     p.Fill(cx - arm, cy - thick, cx + arm, cy + thick, 0xFFFFFFFFu);
     p.Fill(cx - thick, cy - arm, cx + thick, cy + arm, 0xFFFFFFFFu);
@@ -97,13 +84,13 @@ bool WriteMenuPictures(std::string* error) {
     // The quit question: yes at (285, 210) and no at (393, 210) inside it.
     ok = Panel(500, 270).Save("data/Options/quit.tga") && ok;
     Plate yes(90, 40, 0xFF208020u), no(90, 40, 0xFF902020u);
-    yes.Frame(2, 0xFFFFFFFFu);
-    no.Frame(2, 0xFFFFFFFFu);
+    yes.Rim(0xFFFFFFFFu, 2);
+    no.Rim(0xFFFFFFFFu, 2);
     ok = yes.Save("data/Options/restarty.tga") && ok;
     ok = no.Save("data/Options/restartn.tga") && ok;
     for (int i = 0; i < 9; ++i) {
-        ok = Credits(1024, 768, i).Save(std::string("Data/Credits/") + kCreditsNames[i] + ".tga", true) && ok;
-        ok = Credits(800, 600, i).Save(std::string("Data/Credits/86/") + kCreditsNames[i] + ".tga", true) && ok;
+        ok = SaveCompressed(Credits(1024, 768, i), std::string("Data/Credits/") + kCreditsNames[i] + ".tga") && ok;
+        ok = SaveCompressed(Credits(800, 600, i), std::string("Data/Credits/86/") + kCreditsNames[i] + ".tga") && ok;
     }
     if (!ok && error)
         *error = "cannot write the menu pictures";

@@ -1,4 +1,5 @@
 // Mission control's pictures under "data/MC" and the map pictures of the sample levels.
+#include "writers/Canvas.h"
 #include "writers/Pictures.h"
 #include "writers/Sample.h"
 #include "writers/SampleParts.h"
@@ -11,26 +12,7 @@ namespace kv2w {
 
 namespace {
 
-struct Plate {
-    int w, h;
-    std::vector<uint32_t> px;
-    Plate(int width, int height, uint32_t fill) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
-    void Fill(int x0, int y0, int x1, int y1, uint32_t c) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (x >= 0 && y >= 0 && x < w && y < h)
-                    px[static_cast<size_t>(y) * w + x] = c;
-    }
-    // A light rim, so pictures stand apart from the background.
-    Plate& Rim(uint32_t c) {
-        Fill(0, 0, w, 1, c);
-        Fill(0, h - 1, w, h, c);
-        Fill(0, 0, 1, h, c);
-        Fill(w - 1, 0, w, h, c);
-        return *this;
-    }
-    bool Save(const std::string& path) const { return WriteGameFile(path, TgaBytes(w, h, px.data())); }
-};
+using Plate = Canvas;
 
 uint32_t Dim(uint32_t c, bool night) {
     if (!night)

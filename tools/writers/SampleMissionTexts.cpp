@@ -3,6 +3,7 @@
 #include "writers/MissionTextWriter.h"
 
 #include "Mission/MissionFactory.h"
+#include "writers/Canvas.h"
 #include "writers/Pictures.h"
 #include "writers/Sample.h"
 #include "writers/SampleParts.h"
@@ -15,42 +16,22 @@ namespace kv2w {
 
 namespace {
 
-struct Plate {
-    int w, h;
-    std::vector<uint32_t> px;
-    Plate(int width, int height, uint32_t fill) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
-    Plate& Fill(int x0, int y0, int x1, int y1, uint32_t c) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (x >= 0 && y >= 0 && x < w && y < h)
-                    px[static_cast<size_t>(y) * w + x] = c;
-        return *this;
-    }
-    Plate& Frame(int x0, int y0, int x1, int y1, uint32_t c) {
-        Fill(x0, y0, x1, y0 + 1, c);
-        Fill(x0, y1 - 1, x1, y1, c);
-        Fill(x0, y0, x0 + 1, y1, c);
-        Fill(x1 - 1, y0, x1, y1, c);
-        return *this;
-    }
-    Plate& Rim(uint32_t c) { return Frame(0, 0, w, h, c); }
-    bool Save(const std::string& name) const { return WriteGameFile(name + ".tga", TgaBytes(w, h, px.data())); }
-};
+using Plate = Canvas;
 
 constexpr int32_t kCampaign[] = {1,  2,  18, 4,  5, 16, 21, 10, 14, 7, 13, 17, 24,
                                  22, 20, 12, 23, 9, 8,  11, 19, 15, 3, 25, 26};
 
 bool Button(const std::string& name, int w, int h, uint32_t color) {
-    return Plate(w, h, color).Rim(0xFFFFFFFFu).Save(name) &&
-           Plate(w, h, color | 0x00303030u).Rim(0xFFFFFFFFu).Save(name + "_high") &&
-           Plate(w, h, color & 0xFF7F7F7Fu).Rim(0xFFFFFFFFu).Save(name + "_pressed");
+    return Plate(w, h, color).Rim(0xFFFFFFFFu).Save(name + ".tga") &&
+           Plate(w, h, color | 0x00303030u).Rim(0xFFFFFFFFu).Save(name + "_high.tga") &&
+           Plate(w, h, color & 0xFF7F7F7Fu).Rim(0xFFFFFFFFu).Save(name + "_pressed.tga");
 }
 
 bool TipsAndBriefings() {
-    bool ok = Plate(414, 307, 0xFFD8D0B0u).Rim(0xFF806040u).Save("data/tipps/bg");
+    bool ok = Plate(414, 307, 0xFFD8D0B0u).Rim(0xFF806040u).Save("data/tipps/bg.tga");
     ok = Button("data/tipps/prev", 24, 20, 0xFF806040u) && ok;
     ok = Button("data/tipps/next", 24, 20, 0xFF806040u) && ok;
-    ok = Plate(414, 307, 0xFFE0E0D0u).Rim(0xFF404040u).Save("data/briefing/bg") && ok;
+    ok = Plate(414, 307, 0xFFE0E0D0u).Rim(0xFF404040u).Save("data/briefing/bg.tga") && ok;
     for (int place = 0; place < kCampaignLength; ++place) {
         const int32_t n = CampaignOrder[place];
         const std::string id = std::to_string(n);
@@ -76,14 +57,14 @@ bool TipsAndBriefings() {
 }
 
 bool Awards() {
-    bool ok = Plate(414, 307, 0xFF303850u).Rim(0xFFC0A040u).Save("data/awards/bg");
+    bool ok = Plate(414, 307, 0xFF303850u).Rim(0xFFC0A040u).Save("data/awards/bg.tga");
     ok = Button("data/awards/back", 60, 22, 0xFF605030u) && ok;
     for (int k = 0; k < 6; ++k) {
         const uint32_t metal = 0xFFC0A040u - static_cast<uint32_t>(k) * 0x00101000u;
         ok = Button("data/awards/m" + std::to_string(k), 36, 36, metal) && ok;
         Plate citation(414, 307, 0xFFF0E8D0u);
         citation.Rim(metal).Fill(187, 40, 227, 80, metal);
-        ok = citation.Save("data/awards/sa" + std::to_string(k)) && ok;
+        ok = citation.Save("data/awards/sa" + std::to_string(k) + ".tga") && ok;
     }
     return ok;
 }
@@ -97,8 +78,11 @@ struct DbUnit {
 };
 
 bool Database() {
-    bool ok = Plate(414, 307, 0xFF203040u).Rim(0xFF8090A0u).Save("data/database/bg1");
-    ok = Plate(414, 307, 0xFF283848u).Rim(0xFF8090A0u).Fill(10, 97, 393, 268, 0xFF101820u).Save("data/database/bg2") &&
+    bool ok = Plate(414, 307, 0xFF203040u).Rim(0xFF8090A0u).Save("data/database/bg1.tga");
+    ok = Plate(414, 307, 0xFF283848u)
+             .Rim(0xFF8090A0u)
+             .Fill(10, 97, 393, 268, 0xFF101820u)
+             .Save("data/database/bg2.tga") &&
          ok;
     ok = Button("data/database/vehicles", 70, 24, 0xFFA03030u) && ok;
     ok = Button("data/database/equip", 66, 24, 0xFF30A030u) && ok;
@@ -106,8 +90,8 @@ bool Database() {
     ok = Button("data/database/usage", 80, 22, 0xFF606060u) && ok;
     ok = Button("data/database/function", 80, 22, 0xFF606060u) && ok;
     ok = Button("data/database/back", 60, 22, 0xFF606060u) && ok;
-    ok = Plate(13, 13, 0xFF8090A0u).Fill(4, 4, 9, 9, 0xFFFFFFFFu).Save("data/database/scrl_up") && ok;
-    ok = Plate(13, 13, 0xFF8090A0u).Fill(4, 4, 9, 9, 0xFFFFFFFFu).Save("data/database/scrl_down") && ok;
+    ok = Plate(13, 13, 0xFF8090A0u).Fill(4, 4, 9, 9, 0xFFFFFFFFu).Save("data/database/scrl_up.tga") && ok;
+    ok = Plate(13, 13, 0xFF8090A0u).Fill(4, 4, 9, 9, 0xFFFFFFFFu).Save("data/database/scrl_down.tga") && ok;
 
     const std::vector<DbUnit> units = {
         {"F101",
@@ -172,8 +156,8 @@ bool Database() {
             s.keys.push_back(link);
         sections.push_back(std::move(s));
         const std::string base = std::string("data/database/") + u.type;
-        ok = Plate(200, 46, u.color).Rim(0xFFFFFFFFu).Fill(8, 8, 38, 38, 0xFF000000u).Save(base + "icon") && ok;
-        ok = Plate(100, 56, u.color).Rim(0xFF000000u).Save(base + "logo") && ok;
+        ok = Plate(200, 46, u.color).Rim(0xFFFFFFFFu).Fill(8, 8, 38, 38, 0xFF000000u).Save(base + "icon.tga") && ok;
+        ok = Plate(100, 56, u.color).Rim(0xFF000000u).Save(base + "logo.tga") && ok;
         for (const char* page : {"function", "usage"}) {
             Plate p(383, 420, 0xFF182028u);
             p.Fill(20, 20, 363, 60, u.color & 0xFF7F7F7Fu);
@@ -184,7 +168,7 @@ bool Database() {
                 p.Frame(20 + 180 * static_cast<int>(i), 200, 180 + 180 * static_cast<int>(i), 240, 0xFFFFD020u);
             for (int y = 260; y < 400; y += 20)
                 p.Fill(20, y, 340, y + 6, 0xFF606870u);
-            ok = p.Save(base + page) && ok;
+            ok = p.Save(base + page + ".tga") && ok;
         }
     }
     return WriteGameFile("data/database/kv2M.kdb", KdbBytes(sections)) && ok;
@@ -207,7 +191,7 @@ bool MissionEndBackgrounds() {
                        static_cast<int>(660 * s), 0xC0000000u);
             }
             std::string name = std::string("data/back_") + (won ? "won" : "lost") + (small ? "86" : "");
-            ok = p.Save(name) && ok;
+            ok = p.Save(name + ".tga") && ok;
         }
     return ok;
 }
