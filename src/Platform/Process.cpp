@@ -42,7 +42,16 @@ void OnCrashSignal(int sig, siginfo_t* info, void*) {
     raise(sig);
 }
 
-void OnQuitSignal(int) { g_quitSignal = 1; }
+// The first asks for the normal shutdown; a second one, while that runs, ends the process at
+// once, as the signal's default does.
+void OnQuitSignal(int sig) {
+    if (!g_quitSignal) {
+        g_quitSignal = 1;
+        return;
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
 } // namespace
 
 void InstallCrashHandler(CrashHandler handler) {

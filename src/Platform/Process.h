@@ -15,6 +15,7 @@ void InstallCrashHandler(CrashHandler handler);
 void WriteSignalSafe(const char* text);
 
 // SIGINT and SIGTERM post the quit message, so the program ends the way a closed window ends it.
+// A second one of them ends the process at once (its shutdown hangs or takes too long).
 void InstallQuitSignals();
 // True once SIGINT or SIGTERM arrived (the event pump turns it into the quit message).
 bool QuitSignalReceived();

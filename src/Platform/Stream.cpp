@@ -3,8 +3,11 @@
 #include "Platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace Platform {
@@ -61,7 +64,22 @@ int64_t MemorySource::Read(void* dst, size_t size) {
 GzOutput::~GzOutput() {
     if (m_handle)
         Abort();
+    CloseSyncFd();
 }
+
+namespace {
+// Makes a rename in the folder of path durable: without it a power cut may bring back the old
+// directory entry, or none.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+} // namespace
 
 bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic) {
     if (m_handle)
@@ -72,11 +90,21 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic) {
     if (m_target.empty())
         return false;
     m_temp = atomic ? m_target + ".tmp" : m_target;
+    const int fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    InvalidateDirectoryCache();
+    if (fd < 0)
+        return false;
+    // Kept apart from the one gzclose closes, to flush the file to the disk before the rename.
+    m_syncFd = atomic ? dup(fd) : -1;
     // The fastest level: a savegame of a full world is megabytes, and deflate's
     // higher levels cost several times the time for a few percent of size.
-    m_handle = gzopen(m_temp.c_str(), compressed ? "wb1" : "wbT");
-    InvalidateDirectoryCache();
-    return m_handle != nullptr;
+    m_handle = gzdopen(fd, compressed ? "wb1" : "wbT");
+    if (!m_handle) {
+        close(fd);
+        Abort();
+        return false;
+    }
+    return true;
 }
 
 bool GzOutput::Write(const void* src, size_t size) {
@@ -95,11 +123,15 @@ bool GzOutput::Close() {
     bool ok = gzclose(static_cast<gzFile>(m_handle)) == Z_OK && !m_failed;
     m_handle = nullptr;
     if (m_atomic) {
+        // Only a file that is on the disk replaces the old one.
+        ok = ok && m_syncFd >= 0 && fsync(m_syncFd) == 0;
+        ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
         if (ok)
-            ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
-        if (!ok)
+            SyncFolderOf(m_target);
+        else
             std::remove(m_temp.c_str());
     }
+    CloseSyncFd();
     InvalidateDirectoryCache();
     return ok;
 }
@@ -108,9 +140,16 @@ void GzOutput::Abort() {
     if (m_handle)
         gzclose(static_cast<gzFile>(m_handle));
     m_handle = nullptr;
+    CloseSyncFd();
     if (m_atomic)
         std::remove(m_temp.c_str());
     InvalidateDirectoryCache();
+}
+
+void GzOutput::CloseSyncFd() {
+    if (m_syncFd >= 0)
+        close(m_syncFd);
+    m_syncFd = -1;
 }
 
 bool MemorySink::Write(const void* src, size_t size) {

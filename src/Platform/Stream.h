@@ -56,8 +56,9 @@ private:
 };
 
 // Writes a file through zlib. With atomic set it writes "<name>.tmp" beside the
-// target and renames it over the target only when Close succeeds, so a failed
-// write never destroys the old file.
+// target and renames it over the target only when Close succeeds and the file is
+// flushed to the disk, so a failed write, a killed process or a power cut never
+// destroys the old file.
 class GzOutput : public ByteSink {
 public:
     GzOutput() = default;
@@ -71,7 +72,10 @@ public:
     void Abort();
 
 private:
+    void CloseSyncFd();
+
     void* m_handle = nullptr;
+    int m_syncFd = -1;
     bool m_failed = false;
     bool m_atomic = false;
     std::string m_target;

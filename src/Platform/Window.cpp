@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -58,7 +60,39 @@ namespace Display {
 namespace {
 bool g_videoUp = false;
 std::string g_lastError;
+LostHandler g_lostHandler = nullptr;
+int g_lostExitCode = 1;
+
+// Xlib calls this once its connection is broken and would call exit afterwards.
+int OnDisplayLost(void*) {
+    static bool s_ending = false;
+    if (!s_ending) {
+        s_ending = true;
+        if (g_lostHandler)
+            g_lostHandler();
+    }
+    _exit(g_lostExitCode);
+}
+
+// The X library is SDL's, loaded by it at run time; without it there is no X display.
+void CatchDisplayLoss() {
+    if (DriverName() != "x11")
+        return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11)
+        return;
+    using IOErrorHandler = int (*)(void*);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(x11, "XSetIOErrorHandler")))
+        set(OnDisplayLost);
+    dlclose(x11);
+}
 } // namespace
+
+void SetLostHandler(LostHandler handler, int exitCode) {
+    g_lostHandler = handler;
+    g_lostExitCode = exitCode;
+}
 
 bool Init() {
     if (g_videoUp)
@@ -71,6 +105,7 @@ bool Init() {
         return false;
     }
     g_videoUp = true;
+    CatchDisplayLoss();
     return true;
 }
 

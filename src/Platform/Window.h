@@ -55,6 +55,12 @@ std::vector<DisplayMode> Modes(int adapter);
 bool CanUseBackBuffer(PixelFormat format, bool windowed);
 bool CanUseDepthFormat(DepthFormat format);
 std::string LastError();
+// What happens when the connection to the display is lost for good (its X server went
+// away). The handler runs on the thread that noticed and must call neither SDL nor GL;
+// then the process ends at once with the exit code, without exit handlers or static
+// destructors, which would wait on the dead connection for ever. Kept across Init.
+using LostHandler = void (*)();
+void SetLostHandler(LostHandler handler, int exitCode);
 } // namespace Display
 
 // The one window of the game, with an OpenGL 3.3 core context made on it by the

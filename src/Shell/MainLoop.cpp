@@ -1,4 +1,5 @@
 #include "Base/Config.h"
+#include "Base/Log.h"
 #include "Base/ShellGlobals.h"
 #include "Platform/Clock.h"
 #include "Platform/Messages.h"
@@ -24,6 +25,8 @@ float g_fFrameCount = 0;
 float g_fLastFPSTime = 0;
 float g_fFPS = 0;
 CBaseMission* g_pCurrentMission = nullptr;
+uint32_t g_uTicksRun = 0;
+uint32_t g_uFramesDrawn = 0;
 
 CLocation* g_pLocMainLoading = nullptr;
 CLocation* g_pLocMainMenu = nullptr;
@@ -139,6 +142,7 @@ void RunTicks(uint32_t now) {
         for (int rep = 0; rep < g_Config.GameSpeed; ++rep) {
             bool firstTick = rep == 0;
             g_dwGameTime += static_cast<uint32_t>(g_iTickLength);
+            ++g_uTicksRun;
             CLocation* screen = g_pCurrentLocation;
             if (screen)
                 screen->Update(firstTick);
@@ -199,6 +203,7 @@ LoopPass RunLoopPass() {
         g_ShellServices.drawFps(g_fFPS);
     if (g_ShellServices.endFrame)
         g_ShellServices.endFrame();
+    ++g_uFramesDrawn;
     return LoopPass::Worked;
 }
 
@@ -206,8 +211,11 @@ int RunMainLoop() {
     g_dwLastTickTime = Clock::GetTickCount();
     for (;;) {
         LoopPass pass = RunLoopPass();
-        if (pass == LoopPass::Quit)
+        if (pass == LoopPass::Quit) {
+            // What a long run did, for the endurance report.
+            Log(0, "Main loop ended after %u ticks and %u frames", g_uTicksRun, g_uFramesDrawn);
             return 0;
+        }
         if (pass == LoopPass::Idle)
             Clock::Sleep(1);
     }

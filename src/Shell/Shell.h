@@ -23,6 +23,9 @@ extern float g_fFrameCount;
 extern float g_fLastFPSTime;
 extern float g_fFPS;
 extern CBaseMission* g_pCurrentMission;
+// Game updates run and frames ended since the start.
+extern uint32_t g_uTicksRun;
+extern uint32_t g_uFramesDrawn;
 
 // The nine screens, by screen id (null until made).
 extern CLocation* g_pLocMainLoading;

@@ -22,11 +22,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
-Platform::Window g_MainWindow;
+// Owned by GameMain: a static window would be destroyed by the exit handlers, and on a lost
+// display its SDL calls wait for ever.
+Platform::Window* g_pMainWindow = nullptr;
 // Where the crash text goes besides standard error; fixed before any crash can happen.
 char g_szCrashLogPath[4096] = {};
 
@@ -105,12 +108,23 @@ void WireShellServices() {
         g_pConsoleFont->Print(16, 80, "FPS: %3.2f", fps);
     };
     g_ShellServices.mousePosition = [](int& x, int& y) { Platform::GetCursorPosition(x, y); };
-    g_ShellServices.releaseCursorClip = [] { g_MainWindow.SetMouseGrab(false); };
+    g_ShellServices.releaseCursorClip = [] {
+        if (g_pMainWindow)
+            g_pMainWindow->SetMouseGrab(false);
+    };
     g_ShellServices.onActivate = [](bool active) {
         if (active)
             g_Direct3d.Reset();
-        g_MainWindow.SetMouseGrab(active && g_Config.FullScreen);
+        if (g_pMainWindow)
+            g_pMainWindow->SetMouseGrab(active && g_Config.FullScreen);
     };
+}
+
+// The display went away: nothing can be drawn or shut down through it any more, but the
+// configuration is kept as at a normal end.
+void OnDisplayLost() {
+    Log(0, "Lost the connection to the display; the game ends.");
+    SaveConfig(g_Config);
 }
 
 } // namespace
@@ -178,19 +192,25 @@ int GameMain(const Platform::CommandLine& cl) {
     }
     std::snprintf(g_szCrashLogPath, sizeof g_szCrashLogPath, "%s", Platform::ResolvePathForWrite(kLogFileName).c_str());
 
+    Platform::Display::SetLostHandler(OnDisplayLost, kDisplayLostExitCode);
+    auto window = std::make_unique<Platform::Window>();
     if (!Platform::Display::Init() ||
-        !g_MainWindow.Create("Korvandel 2", g_Config.ScreenWidth, g_Config.ScreenHeight, g_Config.FullScreen)) {
+        !window->Create("Korvandel 2", g_Config.ScreenWidth, g_Config.ScreenHeight, g_Config.FullScreen)) {
         FatalBox("CreateWindow failed!");
         return -1;
     }
-    g_MainWindow.Show();
-    g_MainWindow.SetCursorVisible(false);
+    g_pMainWindow = window.get();
+    struct WindowScope {
+        ~WindowScope() { g_pMainWindow = nullptr; }
+    } windowScope;
+    window->Show();
+    window->SetCursorVisible(false);
     DeleteLogFile();
-    Platform::AttachEvents(&g_MainWindow);
+    Platform::AttachEvents(window.get());
     Platform::SetMessageDispatcher([](const Platform::Message& m) { WndProc(m.message, m.wParam, m.lParam); });
     WireShellServices();
 
-    g_Direct3d.m_pWindow = &g_MainWindow;
+    g_Direct3d.m_pWindow = window.get();
     if (!g_Direct3d.Init() || !g_Direct3d.CreateDevice()) {
         ReportError("src/main", 1254, 0, "Error Initializing Direct3D");
         ShutdownGame();
@@ -212,6 +232,5 @@ int GameMain(const Platform::CommandLine& cl) {
     ShutdownGame();
     g_Direct3d.Release();
     Platform::DetachEvents();
-    g_MainWindow.Destroy();
     return code;
 }

@@ -491,6 +491,9 @@ void CSaveSlotTable::Scan() {
     for (int32_t row = 0; row < kSaveRows; ++row) {
         for (int32_t slot = 0; slot < kSaveSlotsPerRow; ++slot) {
             const std::string path = GetSlotPath(row, slot);
+            // What a save that never ended left beside its slot.
+            if (Platform::FileExists(path + ".tmp"))
+                Platform::RemoveFile(path + ".tmp");
             if (!Platform::FileExists(path))
                 continue;
             At(row, slot).ReadHeader(path);

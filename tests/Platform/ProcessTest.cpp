@@ -3,6 +3,7 @@
 #include "Platform/Messages.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,25 @@ TEST(CrashHandler, RunsTheHandlerThenDies) {
             std::raise(SIGSEGV);
         },
         "crash: EXCEPTION_ACCESS_VIOLATION");
+}
+
+// The first signal only asks for the normal shutdown; the second, while it runs, ends the process.
+TEST(QuitSignals, FirstAsksForTheShutdownSecondEndsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                Platform::InstallQuitSignals();
+                std::raise(sig);
+                if (!Platform::QuitSignalReceived())
+                    std::_Exit(3);
+                Platform::WriteSignalSafe("shutting down\n");
+                std::raise(sig);
+                std::_Exit(4);
+            },
+            testing::KilledBySignal(sig), "shutting down");
+    }
 }
 
 TEST(Messages, QuitComesAfterQueuedMessagesAndPacksCoordinates) {

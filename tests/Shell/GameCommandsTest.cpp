@@ -5,6 +5,7 @@
 #include "Base/ShellGlobals.h"
 #include "Mission/BaseMission.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Stream.h"
 #include "Screens/View/GameView.h"
 #include "Shell/Console.h"
 #include "Shell/Init.h"
@@ -12,12 +13,15 @@
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
 #include "World/Environment/Environment.h"
+#include "World/Savegame.h"
 #include "World/VObject.h"
+#include "support/FaultSupport.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -239,3 +243,43 @@ TEST_F(GameCommandsTest, StartAndMissionOutsideTheCampaignDoNothing) {
 }
 
 } // namespace
+
+// A save the disk does not take: the console says so and the slot keeps the earlier game.
+TEST_F(GameCommandsTest, ASaveTheDiskDoesNotTakeSaysSoAndKeepsTheEarlierGame) {
+    struct HooksScope {
+        ~HooksScope() { g_SavegameHooks = SSavegameHooks(); }
+    } hooksScope;
+    Mission(1);
+    size_t noise = 0;
+    g_SavegameHooks.saveGameScreen = [&noise](Platform::BinaryWriter& out) {
+        out.Zeros(64);
+        out.CountedString("testlevel");
+        uint32_t x = 5;
+        for (size_t i = 0; i < noise; ++i, x = x * 1664525u + 1013904223u)
+            out.U8(static_cast<uint8_t>(x >> 24));
+        return true;
+    };
+    EXPECT_EQ(Type("savegame slot"), Lines{});
+    const std::string file = dir.Path() + "/savegames/slot.ksg";
+    const std::string old = kv2test::ReadFile(file);
+    ASSERT_FALSE(old.empty());
+    noise = 256 * 1024;
+    {
+        kv2test::FileSizeLimit disk(64 * 1024);
+        EXPECT_EQ(Type("savegame slot"), Lines{"cannot save slot"});
+    }
+    EXPECT_EQ(kv2test::ReadFile(file), old);
+    noise = 0;
+    const std::string folder = dir.Path() + "/savegames";
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    Lines printed;
+    {
+        kv2test::FilePermissionsHold permissions;
+        printed = Type("savegame slot");
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(printed, Lines{"cannot save slot"});
+    EXPECT_EQ(kv2test::ReadFile(file), old);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "Cannot write savegame file " + file + ".");
+}

@@ -8,11 +8,17 @@
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 #include "World/WorldSaveFixture.h"
+#include "support/FaultSupport.h"
 #include "writers/WriterFile.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,3 +300,155 @@ TEST_F(SavegameTest, TheThumbnailSamplesTheGameScreenWithFullAlpha) {
 }
 
 } // namespace
+
+// ---- faults of the disk and of the process while a game is saved ----
+
+namespace {
+
+// Bytes that deflate cannot shrink, so a save of them is as large on the disk as in memory.
+void WriteNoise(Platform::BinaryWriter& out, size_t bytes, uint32_t seed) {
+    for (size_t i = 0; i < bytes; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out.U8(static_cast<uint8_t>(seed >> 24));
+    }
+}
+
+// No device while it lives: the thumbnail is black in every process, and a forked child
+// never touches the parent's OpenGL context.
+class NoDeviceScope {
+public:
+    NoDeviceScope() : m_pDevice(g_Direct3d.m_pDevice) { g_Direct3d.m_pDevice = nullptr; }
+    ~NoDeviceScope() { g_Direct3d.m_pDevice = m_pDevice; }
+    NoDeviceScope(const NoDeviceScope&) = delete;
+    NoDeviceScope& operator=(const NoDeviceScope&) = delete;
+
+private:
+    Platform::GraphicsDevice* m_pDevice;
+};
+
+} // namespace
+
+TEST_F(SavegameTest, OnAFullDiskTheSaveFailsAndTheOldFileStaysByteForByte) {
+    ASSERT_TRUE(SaveGame("full", false, "alt"));
+    std::vector<uint8_t> old;
+    ASSERT_TRUE(RawBytes(Path("full.ksg"), old));
+    // The new game is far larger than the room left.
+    g_SavegameHooks.saveOverview = [](Platform::BinaryWriter& out) {
+        WriteNoise(out, 256 * 1024, 7);
+        return true;
+    };
+    {
+        kv2test::FileSizeLimit disk(64 * 1024);
+        EXPECT_FALSE(SaveGame("full", false, "neu"));
+    }
+    std::vector<uint8_t> now;
+    ASSERT_TRUE(RawBytes(Path("full.ksg"), now));
+    EXPECT_EQ(now, old);
+    EXPECT_FALSE(Platform::FileExists(Path("full.ksg.tmp")));
+    EXPECT_TRUE(Shown("Savegame file " + Path("full.ksg") + " was not written; the old one is kept."));
+    // With room again the same save works.
+    EXPECT_TRUE(SaveGame("full", false, "neu"));
+}
+
+TEST_F(SavegameTest, InAReadOnlyFolderTheSaveFailsAndNothingIsLost) {
+    ASSERT_TRUE(SaveGame("locked", false, "alt"));
+    std::vector<uint8_t> old;
+    ASSERT_TRUE(RawBytes(Path("locked.ksg"), old));
+    const std::string folder = Platform::ResolvePath(Game() + "/savegames");
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    bool saved;
+    {
+        kv2test::FilePermissionsHold permissions;
+        saved = SaveGame("locked", false, "neu");
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(Shown("Cannot write savegame file " + Path("locked.ksg") + "."));
+    std::vector<uint8_t> now;
+    ASSERT_TRUE(RawBytes(Path("locked.ksg"), now));
+    EXPECT_EQ(now, old);
+    EXPECT_TRUE(LoadGame("locked", false));
+}
+
+// A process killed at any moment of a save (the machine's power cut, as far as a process can
+// tell) leaves the slot with the old or the new game, whole. The save is made slow: its
+// overview block comes in 64 pieces with a pause after each, and the child tells the parent
+// of every piece and of every finished save through a pipe, so the parent kills it at a
+// chosen step of its work rather than at a guessed time.
+TEST_F(SavegameTest, AKilledSaveLeavesTheOldOrTheNewGameNeverATornOne) {
+    NoDeviceScope noDevice;
+    constexpr int kPieces = 64;
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    g_SavegameHooks.saveOverview = [&](Platform::BinaryWriter& out) {
+        for (int piece = 0; piece < kPieces; ++piece) {
+            WriteNoise(out, 4096, static_cast<uint32_t>(piece));
+            if (write(progress[1], "p", 1) != 1)
+                return false;
+            usleep(300);
+        }
+        return true;
+    };
+    const std::string slot = GetSlotPath(3, 1), other = GetSlotPath(3, 2);
+    ASSERT_TRUE(SaveGame(slot.c_str(), true, "alt"));
+    ASSERT_TRUE(SaveGame(other.c_str(), true, "alt"));
+    ASSERT_TRUE(SaveGame(Path("fresh.ksg").c_str(), true, "neu"));
+    std::vector<uint8_t> oldRaw;
+    ASSERT_TRUE(RawBytes(slot, oldRaw));
+    const std::vector<uint8_t> oldGame = Read(slot), newGame = Read(Path("fresh.ksg"));
+    ASSERT_NE(oldGame, newGame);
+    // Drains what the parent's own saves reported.
+    fcntl(progress[0], F_SETFL, O_NONBLOCK);
+    char drain[256];
+    while (read(progress[0], drain, sizeof drain) > 0) {
+    }
+    fcntl(progress[0], F_SETFL, 0);
+
+    uint32_t seed = 57;
+    int keptOld = 0, tookNew = 0;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        seed = seed * 1664525u + 1013904223u;
+        // Steps 0 to 64 fall into the first save, 65 and on into the second.
+        const int killAt = static_cast<int>((seed >> 16) % 100);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;) {
+                SaveGame(slot.c_str(), true, "neu");
+                if (write(progress[1], "d", 1) != 1)
+                    _exit(2);
+            }
+        }
+        int steps = 0;
+        char step;
+        while (steps < killAt && read(progress[0], &step, 1) == 1)
+            ++steps;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+        fcntl(progress[0], F_SETFL, O_NONBLOCK);
+        while (read(progress[0], drain, sizeof drain) > 0) {
+        }
+        fcntl(progress[0], F_SETFL, 0);
+
+        const std::vector<uint8_t> now = Read(slot);
+        ASSERT_TRUE(now == oldGame || now == newGame) << "killed at step " << killAt << ": " << now.size() << " bytes";
+        if (killAt > kPieces)
+            EXPECT_EQ(now, newGame) << "the first save had ended";
+        now == oldGame ? ++keptOld : ++tookNew;
+        CSaveSlotTable table;
+        table.Scan();
+        EXPECT_EQ(table.m_aiRowCounts[3], 2);
+        EXPECT_EQ(table.At(3, 1).m_pDescription.value_or(""), now == oldGame ? "alt" : "neu");
+        EXPECT_EQ(table.At(3, 2).m_pDescription.value_or(""), "alt");
+        EXPECT_FALSE(Platform::FileExists(slot + ".tmp")) << "the scan clears what a killed save left";
+        ASSERT_TRUE(kv2w::SaveBytes(slot, oldRaw));
+    }
+    close(progress[0]);
+    close(progress[1]);
+    EXPECT_GT(keptOld, 0);
+    EXPECT_GT(tookNew, 0);
+}

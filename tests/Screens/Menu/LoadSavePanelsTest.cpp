@@ -12,6 +12,7 @@
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 #include "Ui/UIButton.h"
+#include "support/FaultSupport.h"
 #include "support/GraphicsSupport.h"
 #include "writers/Fonts.h"
 #include "writers/Pictures.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -291,6 +293,47 @@ TEST_F(SavegamePanelTest, AFailedSaveKeepsTheOldDescriptionAndThePanel) {
     CSaveSlot reread;
     reread.ReadHeader(GetSlotPath(0, 2));
     EXPECT_EQ(reread.m_pDescription.value_or(""), "alt");
+}
+
+// A full disk, then a read-only savegame folder: the panel says so each time, stays open for
+// another try, and the slot keeps its earlier game byte for byte.
+TEST_F(SavegamePanelTest, ASaveTheDiskDoesNotTakeSaysSoAndKeepsTheEarlierGame) {
+    if (Stopped())
+        return;
+    Saved(0, 2, 1, "alt");
+    const std::string file = GetSlotPath(0, 2);
+    const std::string old = kv2test::ReadFile(file);
+    ASSERT_FALSE(old.empty());
+    StartMission(1);
+    auto* save = Open<CSaveGameDialog>();
+    g_SavegameHooks.saveOverview = [](Platform::BinaryWriter& out) {
+        uint32_t x = 3;
+        for (int i = 0; i < 256 * 1024; ++i, x = x * 1664525u + 1013904223u)
+            out.U8(static_cast<uint8_t>(x >> 24));
+        return true;
+    };
+    ASSERT_TRUE(save->OnLButtonDown(kX0 + 200, SlotY(2)));
+    Type(save, "neu");
+    {
+        kv2test::FileSizeLimit disk(64 * 1024);
+        save->OnChar(13);
+    }
+    EXPECT_STREQ(save->m_szStatus, "Spielstand wurde nicht gespeichert");
+    EXPECT_EQ(kv2test::ReadFile(file), old);
+    g_SavegameHooks.saveOverview = nullptr;
+    const std::string folder = dir.Path() + "/savegames";
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    save->m_szStatus[0] = 0;
+    {
+        kv2test::FilePermissionsHold permissions;
+        save->OnChar(13);
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_STREQ(save->m_szStatus, "Spielstand wurde nicht gespeichert");
+    EXPECT_EQ(kv2test::ReadFile(file), old);
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(g_pCurrentLocation, &menu);
+    EXPECT_EQ(save->m_pSlots->At(0, 2).m_pDescription.value_or(""), "alt");
 }
 
 TEST_F(SavegamePanelTest, WithoutACampaignMissionTheSavePanelTakesNothing) {
