@@ -212,7 +212,7 @@ void CmdSaveGame(const char* argument) {
         g_pConsole->Print("savegame: \"%s\" is not a file name", argument);
         return;
     }
-    if (!SaveGame(argument, false, argument))
+    if (!SaveGame(argument, false, argument) && g_pConsole)
         g_pConsole->Print("cannot save %s", argument);
 }
 

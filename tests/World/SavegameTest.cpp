@@ -5,6 +5,7 @@
 #include "Mission/BaseMission.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GraphicsDevice.h"
+#include "Shell/GameCommands.h"
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 #include "World/WorldSaveFixture.h"
@@ -371,7 +372,8 @@ TEST_F(SavegameTest, InAReadOnlyFolderTheSaveFailsAndNothingIsLost) {
 }
 
 // A process killed at any moment of a save (the machine's power cut, as far as a process can
-// tell) leaves the slot with the old or the new game, whole. The save is made slow: its
+// tell) leaves the slot with the old or the new game, whole. The game is saved as the console
+// command does it, into the slot "031" of row 3. The save is made slow: its
 // overview block comes in 64 pieces with a pause after each, and the child tells the parent
 // of every piece and of every finished save through a pipe, so the parent kills it at a
 // chosen step of its work rather than at a guessed time.
@@ -392,7 +394,7 @@ TEST_F(SavegameTest, AKilledSaveLeavesTheOldOrTheNewGameNeverATornOne) {
     const std::string slot = GetSlotPath(3, 1), other = GetSlotPath(3, 2);
     ASSERT_TRUE(SaveGame(slot.c_str(), true, "alt"));
     ASSERT_TRUE(SaveGame(other.c_str(), true, "alt"));
-    ASSERT_TRUE(SaveGame(Path("fresh.ksg").c_str(), true, "neu"));
+    ASSERT_TRUE(SaveGame(Path("fresh.ksg").c_str(), true, "031"));
     std::vector<uint8_t> oldRaw;
     ASSERT_TRUE(RawBytes(slot, oldRaw));
     const std::vector<uint8_t> oldGame = Read(slot), newGame = Read(Path("fresh.ksg"));
@@ -416,7 +418,7 @@ TEST_F(SavegameTest, AKilledSaveLeavesTheOldOrTheNewGameNeverATornOne) {
         if (child == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             for (;;) {
-                SaveGame(slot.c_str(), true, "neu");
+                CmdSaveGame("031");
                 if (write(progress[1], "d", 1) != 1)
                     _exit(2);
             }
@@ -442,7 +444,7 @@ TEST_F(SavegameTest, AKilledSaveLeavesTheOldOrTheNewGameNeverATornOne) {
         CSaveSlotTable table;
         table.Scan();
         EXPECT_EQ(table.m_aiRowCounts[3], 2);
-        EXPECT_EQ(table.At(3, 1).m_pDescription.value_or(""), now == oldGame ? "alt" : "neu");
+        EXPECT_EQ(table.At(3, 1).m_pDescription.value_or(""), now == oldGame ? "alt" : "031");
         EXPECT_EQ(table.At(3, 2).m_pDescription.value_or(""), "alt");
         EXPECT_FALSE(Platform::FileExists(slot + ".tmp")) << "the scan clears what a killed save left";
         ASSERT_TRUE(kv2w::SaveBytes(slot, oldRaw));
