@@ -553,6 +553,11 @@ HouseTypeFile House(const std::string& name, int w, int h, uint16_t wall, const 
 
 } // namespace
 
+PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
+                            bool dog) {
+    return Person(name, clothes, std::move(cars), symbol, dog);
+}
+
 SampleTypeNames GetSampleTypeNames() {
     SampleTypeNames names;
     for (const CarTypeFile& c : Cars())

@@ -23,6 +23,16 @@ struct SOverviewPoint {
     int32_t y = 0;
 };
 
+// The operation report beside the area: "Einsatzgebiet" at (x, y), the body below it.
+struct SOverviewReport {
+    std::string body;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t titleHeight = 0;
+};
+
 // Screen 6: the map of the region with the base, the operation area and its report,
 // and every vehicle that left the base on its way along one of the level's four
 // routes. At the route's end a vehicle waits on the stack until its entry point into
@@ -81,8 +91,11 @@ public:
     // Route r (0 to 3) as overview points, scaled like the base point.
     std::vector<SOverviewPoint> GetRoute(int32_t route) const;
 
-    // The report's parts for the current mission.
+    // "Einsatzreferenz EUS-..." from the title's second to fourth characters.
     static std::string MakeReference(const char* title);
+    // The report's text and place, kept inside the screen; false without its fonts or
+    // a mission.
+    bool LayoutReport(SOverviewReport& out) const;
 
     int32_t GetStackCount() const;
     COverviewEntry* GetEntry(int32_t place) const;
@@ -105,7 +118,7 @@ public:
 private:
     // One entry's step along its route; true when it has passed the route's end.
     bool MoveEntry(COverviewEntry& entry);
-    void DrawReport(SOverviewPoint area);
+    void DrawReport();
     // A level without the fifth entry point keeps its boats on the stack, said once.
     bool m_bNoBoatEntryReported = false;
 };

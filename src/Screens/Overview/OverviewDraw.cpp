@@ -56,23 +56,24 @@ std::string CLocOverview::MakeReference(const char* title) {
     return text;
 }
 
-void CLocOverview::DrawReport(SOverviewPoint area) {
+bool CLocOverview::LayoutReport(SOverviewReport& out) const {
     CBitmapFont* title = g_pFontMisc3;
     CBitmapFont* body = g_pFontMisc1;
     if (!title || !body || !g_pCurrentMission)
-        return;
+        return false;
     const char* name = g_pCurrentMission->GetTitle();
     if (!name)
         name = "";
     const char* state = m_bArrived ? "EK vor Ort" : "ZEL Benachrichtigt";
-    const std::string reference = MakeReference(name);
     char text[1024];
-    std::snprintf(text, sizeof text, "%s: %s\n%s\n%s", "UEB", name, state, reference.c_str());
+    std::snprintf(text, sizeof text, "%s: %s\n%s\n%s", "UEB", name, state, MakeReference(name).c_str());
+    out.body = text;
     STextSize bodySize, titleSize;
     body->GetTextSize(&bodySize, "%s", text);
     title->GetTextSize(&titleSize, "%s", "Einsatzgebiet");
     const int W = g_Config.ScreenWidth, H = g_Config.ScreenHeight;
     const int w = bodySize.iWidth, h = bodySize.iHeight, g = titleSize.iHeight;
+    const SOverviewPoint area = GetAreaPoint();
     int x = area.x + 15;
     if (x + w > W)
         x = W - w;
@@ -83,10 +84,22 @@ void CLocOverview::DrawReport(SOverviewPoint area) {
         y = 0;
     else if (y + h + g > H)
         y = H - h - g;
-    title->SetColor(CColor(255, 255, 255, 255));
-    body->SetColor(CColor(255, 255, 255, 255));
-    title->Print(x, y, "%s", "Einsatzgebiet");
-    body->Print(x, y + g, "%s", text);
+    out.x = x;
+    out.y = y;
+    out.width = w;
+    out.height = h;
+    out.titleHeight = g;
+    return true;
+}
+
+void CLocOverview::DrawReport() {
+    SOverviewReport report;
+    if (!LayoutReport(report))
+        return;
+    g_pFontMisc3->SetColor(CColor(255, 255, 255, 255));
+    g_pFontMisc1->SetColor(CColor(255, 255, 255, 255));
+    g_pFontMisc3->Print(report.x, report.y, "%s", "Einsatzgebiet");
+    g_pFontMisc1->Print(report.x, report.y + report.titleHeight, "%s", report.body.c_str());
 }
 
 void CLocOverview::Draw() {
@@ -94,9 +107,8 @@ void CLocOverview::Draw() {
         m_pMap->Draw(0, 0, kMapDepth);
     if (!g_pCurrentMission)
         return;
-    const SOverviewPoint area = GetAreaPoint();
-    DrawCentred(m_pAreaIcon.get(), area);
-    DrawReport(area);
+    DrawCentred(m_pAreaIcon.get(), GetAreaPoint());
+    DrawReport();
     const SOverviewPoint base = GetBasePoint();
     DrawCentred(m_pBaseIcon.get(), base);
     if (CBitmapFont* font = g_pFontMisc3) {
