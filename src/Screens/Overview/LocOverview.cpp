@@ -171,9 +171,7 @@ bool CLocOverview::PushVehicle(std::unique_ptr<COverviewEntry> entry) {
             return true;
         }
     }
-    ReportError(kSource, kStackOverflowLine, 0,
-                "Fahrzeugstack in LocOverview \xfc"
-                "bergelaufen");
+    ReportError(kSource, kStackOverflowLine, 0, "Fahrzeugstack in LocOverview übergelaufen");
     return false;
 }
 

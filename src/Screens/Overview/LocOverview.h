@@ -55,6 +55,8 @@ public:
     void Draw() override;
     void Update(bool firstTick) override;
     bool OnKeyDown(uint32_t key) override;
+    // Taken: the overview has no selection band to begin.
+    bool OnLButtonDown(int, int) override { return true; }
     bool OnLButtonUp(int x, int y) override;
     bool SaveGame(Platform::BinaryWriter* out) override;
     // A null stream empties all places; a damaged or hostile block answers false and

@@ -366,6 +366,9 @@ TEST_F(OverviewTest, KeysAndClicks) {
     SwitchScreen(overview);
     WndProc(Platform::WM_KEYDOWN, 115, 0);
     EXPECT_EQ(g_pCurrentLocation, overview) << "F4: the overview again";
+    // A press begins no selection band, so the widgets keep their input.
+    WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(400, 400));
+    EXPECT_FALSE(overview->IsWidgetInputBlocked());
 }
 
 TEST_F(OverviewTest, AsTheCurrentScreenItRunsTheGameScreensUpdate) {

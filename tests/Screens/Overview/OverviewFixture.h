@@ -3,6 +3,7 @@
 // of the sample types (routes, base, area and entry points of the fixture's own),
 // plain screens standing in for the others, ticks by hand.
 #include "Base/Config.h"
+#include "Base/Font.h"
 #include "Base/MPGManager.h"
 #include "Mission/BaseMission.h"
 #include "Screens/LocGame.h"
@@ -112,8 +113,12 @@ protected:
         g_pPreviousLocation = nullptr;
         g_pLocGame = g_pLocBase = g_pLocPause = g_pLocMainMenu = g_pLocMissionControl = g_pLocOverview = nullptr;
         g_iCurrentLocationId = 0;
-        if (fonts)
+        if (fonts) {
             FreeFonts();
+            delete g_pConsoleFont;
+            g_pConsoleFont = nullptr;
+            fonts = false;
+        }
         delete g_pMPGManager;
         g_pMPGManager = nullptr;
     }
