@@ -6,6 +6,7 @@
 #include "Base/MPGManager.h"
 #include "Platform/FileSystem.h"
 #include "Screens/LocMainMenu.h"
+#include "Screens/Overview/LocOverview.h"
 #include "Shell/Console.h"
 #include "Shell/Init.h"
 #include "Shell/Shell.h"
@@ -74,6 +75,10 @@ TEST_F(InitGameTest, LogsEveryStepInOrder) {
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_NE(g_pHelpSys, nullptr);
     EXPECT_NE(g_pFPHolder, nullptr);
+    auto* overview = dynamic_cast<CLocOverview*>(g_pLocOverview);
+    ASSERT_NE(overview, nullptr) << "Init CLO makes the overview screen";
+    EXPECT_NE(overview->m_pMap, nullptr);
+    EXPECT_NE(overview->m_pSmallMap, nullptr);
     ShutdownGame();
     EXPECT_EQ(g_pHelpSys, nullptr);
     EXPECT_EQ(g_pFPHolder, nullptr);

@@ -443,6 +443,45 @@ void WorldBlockSeeds() {
     Seed("slotheader", "undescribed", kv2w::SavegameBytes(file));
 }
 
+// Overview blocks over the target's routes (of one to four points by list) with the
+// sample types: empty, vehicles on their way, and vehicles on the stack.
+void OverviewSeeds() {
+    Seed("overview", "empty", kv2w::OverviewBlockBytes({}));
+    kv2w::OverviewBlock onTheWay;
+    onTheWay.arrived = 1;
+    kv2w::OverviewRecord road;
+    road.progress = 0.25f;
+    road.point = 2;
+    road.x = 120;
+    road.y = 300;
+    road.crew = {"Firefighter", "", "RescueDog"};
+    road.car = "F101";
+    kv2w::OverviewRecord boat;
+    boat.route = 1;
+    boat.progress = 0.75f;
+    boat.crew = {"Policeman"};
+    boat.car = "F301";
+    onTheWay.entries = {{0, std::nullopt, road}, {5, std::nullopt, boat}};
+    Seed("overview", "on-the-way", kv2w::OverviewBlockBytes(onTheWay));
+    kv2w::OverviewBlock stacked;
+    stacked.arrived = 1;
+    kv2w::OverviewRecord plane;
+    plane.route = 0;
+    plane.targetX = 900;
+    plane.targetY = 700;
+    plane.car = "F111";
+    kv2w::OverviewRecord waiting = road;
+    waiting.point = 4;
+    waiting.crew = {"Paramedic", "Doctor"};
+    waiting.car = "F201";
+    kv2w::OverviewRecord heli = plane;
+    heli.progress = 0.5f;
+    heli.car = "F201";
+    stacked.entries = {{2, std::nullopt, heli}};
+    stacked.stack = {{0, std::nullopt, plane}, {3, std::nullopt, waiting}};
+    Seed("overview", "stacked", kv2w::OverviewBlockBytes(stacked));
+}
+
 // A picture whose canvas sides add up past the int limit (16 + 2^31 - 1).
 kv2w::BankFrame WrappingFrame() {
     std::vector<uint16_t> px(16 * 2, 0xFFFF);
@@ -522,6 +561,7 @@ int main(int argc, char** argv) {
     LevelSeeds();
     SavegameSeeds();
     WorldBlockSeeds();
+    OverviewSeeds();
     CrashInputs();
     std::printf("%d seed files below %s\n", g_files, g_out.string().c_str());
     return 0;

@@ -2,6 +2,7 @@
 
 #include "writers/Pictures.h"
 #include "writers/Sample.h"
+#include "writers/SampleOverview.h"
 #include "writers/WriterFile.h"
 
 #include <cmath>
@@ -220,8 +221,11 @@ LevelFile SampleLevel() {
     s.cameraY = 960;
     s.camera2X = 700;
     s.camera2Y = 1600;
+    // Vehicles drive in further than the 120 units round the entry point that keep the
+    // next one waiting.
     for (auto& arrival : s.arrivals)
-        arrival = {20, kStreetY + 24, 100, 4};
+        arrival = {20, kStreetY + 24, 200, 4};
+    SetSampleOverview(s);
     s.text = "Beispielstadt";
     s.startHour = 14;
     s.clockRuns = 1;

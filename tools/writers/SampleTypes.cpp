@@ -333,7 +333,8 @@ CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof
     }
     f.exits[0].present = f.exits[1].present = true;
     f.speed = speed;
-    f.overviewSpeed = 0.02f;
+    // Pixels a tick on the overview map: a route of the sample map takes some twenty seconds.
+    f.overviewSpeed = 2.0f;
     f.crew = crew;
     f.symbol = symbol;
     f.explosion = "Explosion01";
@@ -551,6 +552,11 @@ HouseTypeFile House(const std::string& name, int w, int h, uint16_t wall, const 
 }
 
 } // namespace
+
+PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
+                            bool dog) {
+    return Person(name, clothes, std::move(cars), symbol, dog);
+}
 
 SampleTypeNames GetSampleTypeNames() {
     SampleTypeNames names;

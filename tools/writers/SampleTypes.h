@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "writers/CarTypeWriter.h"
+#include "writers/PersonTypeWriter.h"
 
 // The first set of types of the sample game directory: the material and terrain
 // tables, the preload list, four vehicles (fire engine, ambulance, police car, civilian car) with their crews, two
@@ -29,5 +30,9 @@ SampleTypeNames GetSampleTypeNames();
 // the crew's exit at the right side (colours A4R4G4B4).
 CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed,
                           int16_t symbol);
+// A person as the sample draws it: a figure (or a dog) in the clothes' colour for every
+// direction, with the vehicles it may ride in.
+PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
+                            bool dog = false);
 
 } // namespace kv2w

@@ -53,6 +53,54 @@ std::vector<uint8_t> WorldBlockBytes(const WorldBlock& b) {
     return sink.Data();
 }
 
+namespace {
+
+// int32 n, then n bytes without a closing zero byte.
+void OverviewName(Platform::BinaryWriter& out, const std::string& name, std::optional<int32_t> length) {
+    out.I32(length.value_or(static_cast<int32_t>(name.size())));
+    out.Bytes(name.data(), name.size());
+}
+
+void OverviewPlaces(Platform::BinaryWriter& out, const std::vector<OverviewPlace>& places, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const OverviewPlace* p = nullptr;
+        for (const OverviewPlace& q : places)
+            if (q.at == i)
+                p = &q;
+        if (!p) {
+            out.I32(-1);
+            continue;
+        }
+        const OverviewRecord& r = p->record;
+        out.I32(p->number.value_or(i));
+        out.I32(r.route);
+        out.F32(r.progress);
+        out.I32(r.point);
+        out.I32(r.crewCount.value_or(static_cast<int32_t>(r.crew.size())));
+        out.I32(r.targetX);
+        out.I32(r.targetY);
+        out.I32(r.x);
+        out.I32(r.y);
+        out.I32(r.spare);
+        for (const std::string& member : r.crew)
+            OverviewName(out, member, r.crewNameLength);
+        OverviewName(out, r.car, r.carNameLength);
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> OverviewBlockBytes(const OverviewBlock& b) {
+    Platform::MemorySink sink;
+    Platform::BinaryWriter out(sink);
+    out.U8(b.arrived);
+    out.I32(b.entryCount.value_or(static_cast<int32_t>(b.entries.size())));
+    out.I32(b.stackSize);
+    OverviewPlaces(out, b.entries, 64);
+    OverviewPlaces(out, b.stack, b.stackSize);
+    return sink.Data();
+}
+
 std::vector<uint8_t> SavegameBytes(const SavegameFile& f) {
     Platform::MemorySink sink;
     Platform::BinaryWriter out(sink);

@@ -38,6 +38,41 @@ struct WorldBlock {
 };
 std::vector<uint8_t> WorldBlockBytes(const WorldBlock& block);
 
+// The overview screen's block: the vehicles on their way by place and the vehicle
+// stack. The optional values write what a damaged file would hold in place of the
+// real count or length.
+struct OverviewRecord {
+    int32_t route = 3;
+    float progress = 0.0f;
+    int32_t point = 1;
+    int32_t targetX = 0, targetY = 0;
+    int32_t x = 0, y = 0;
+    int32_t spare = 0;
+    // Person type names in seat order; "" is a seat without one.
+    std::vector<std::string> crew;
+    std::string car;
+    std::optional<int32_t> crewCount;
+    std::optional<int32_t> crewNameLength;
+    std::optional<int32_t> carNameLength;
+};
+
+struct OverviewPlace {
+    // The position in the list; the place number written there is the position unless given.
+    int32_t at = 0;
+    std::optional<int32_t> number;
+    OverviewRecord record;
+};
+
+struct OverviewBlock {
+    uint8_t arrived = 0;
+    // The count of vehicles on their way; unset writes the number of entries.
+    std::optional<int32_t> entryCount;
+    int32_t stackSize = 64;
+    std::vector<OverviewPlace> entries;
+    std::vector<OverviewPlace> stack;
+};
+std::vector<uint8_t> OverviewBlockBytes(const OverviewBlock& block);
+
 struct SavegameFile {
     int32_t version = 9;
     int32_t mission = 1;
