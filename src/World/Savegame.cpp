@@ -192,10 +192,8 @@ void AbandonLoad(CBaseMission* mission, const std::string& path) {
     if (g_pCurrentMission == mission)
         g_pCurrentMission = nullptr;
     delete mission;
-    if (CEnvironment* world = GetGameWorld()) {
+    if (CEnvironment* world = GetGameWorld())
         world->Clear(true);
-        world->m_sLevelPath.clear();
-    }
     ShowWarning(0, "Damaged savegame file %s.", path.c_str());
     if (g_SavegameHooks.loadFailed)
         g_SavegameHooks.loadFailed();

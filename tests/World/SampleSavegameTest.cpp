@@ -93,8 +93,13 @@ protected:
             image.roadNodes.push_back(v);
         }
         image.level = world->m_sLevelPath;
+        int32_t groundTiles = 0;
+        for (int32_t r = 0; r < world->m_sRows; ++r)
+            for (int32_t c = 0; c < world->m_sColumns; ++c)
+                groundTiles += world->Grid().Tile(c, r) >= 0;
         image.idCounter = g_iObjectCounter;
-        image.scalars = {world->m_iTileCount,
+        image.scalars = {groundTiles,
+                         world->m_iTileCount,
                          world->m_sColumns,
                          world->m_sRows,
                          world->m_iPixelWidth,
@@ -143,6 +148,7 @@ protected:
 };
 
 TEST_F(SampleSavegameTest, TheSampleLevelUnderWayIsPopulated) {
+    EXPECT_GT(Image().scalars[0], 0) << "the level has ground tiles";
     // Without moving cars and persons the comparison proves little.
     int moving = 0;
     for (int32_t i = 0; i < world->Cars().GetHighWater(); ++i)
@@ -178,10 +184,10 @@ TEST_F(SampleSavegameTest, ASavedGameLoadsIntoAWorldOfAnotherLevelOrNone) {
         const char* what;
         const char* level; // null: the world is empty
     };
+    // A full clear (as a mission's end does) leaves no level behind: the load must read it again.
     for (const Case& c : {Case{"no level", nullptr}, Case{"another level", "level/other.klf"}}) {
         SCOPED_TRACE(c.what);
         world->Clear(true);
-        world->m_sLevelPath.clear();
         if (c.level) {
             ASSERT_TRUE(LoadLevel(c.level));
         }

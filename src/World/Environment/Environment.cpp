@@ -603,6 +603,8 @@ void CEnvironment::Clear(bool full, bool keepLiquidAreas) {
         DeleteAllLiquidAreas();
     m_bClearing = 0;
     if (full) {
+        // The level goes with its tiles: a savegame of it must read it again.
+        m_sLevelPath.clear();
         m_iTileCount = 0;
         m_pGrid->ClearTiles();
     }

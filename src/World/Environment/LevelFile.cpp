@@ -557,11 +557,11 @@ bool ReadSections(CEnvironment& world, SLevelHead& head, EMode mode, int32_t sta
 bool CEnvironment::LoadLevel(std::string_view path, int32_t stage) {
     m_iF101Count = m_iF117Count = m_iF113Count = 0;
     m_iProgressSteps = 0;
-    m_sLevelPath = std::string(g_Config.GamePath) + "/" + std::string(path);
     SLevelHead head;
     if (!OpenLevel(*this, path, EMode::kFull, head))
         return false;
     Clear(true);
+    m_sLevelPath = std::string(g_Config.GamePath) + "/" + std::string(path);
     SetSize(*this, head);
     CCurrentWorldScope scope(this);
     const bool ok = ReadSections(*this, head, EMode::kFull, stage, path);
