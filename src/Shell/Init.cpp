@@ -27,6 +27,7 @@
 #include "Screens/LocMissionEnd.h"
 #include "Screens/LocPause.h"
 #include "Screens/MissionControl/MissionControlPages.h"
+#include "Screens/Overview/LocOverview.h"
 #include "Screens/View/GameView.h"
 #include "Shell/Console.h"
 #include "Shell/Report.h"
@@ -118,6 +119,8 @@ CLocation* MakeScreen(CLocation** global) {
         return new CLocMissionEnd();
     if (global == &g_pLocCredits)
         return new CLocCredits();
+    if (global == &g_pLocOverview)
+        return new CLocOverview();
     return new CLocation();
 }
 

@@ -2,6 +2,7 @@
 
 #include "writers/Pictures.h"
 #include "writers/Sample.h"
+#include "writers/SampleOverview.h"
 #include "writers/WriterFile.h"
 
 #include <cmath>
@@ -222,6 +223,7 @@ LevelFile SampleLevel() {
     s.camera2Y = 1600;
     for (auto& arrival : s.arrivals)
         arrival = {20, kStreetY + 24, 100, 4};
+    SetSampleOverview(s);
     s.text = "Beispielstadt";
     s.startHour = 14;
     s.clockRuns = 1;

@@ -22,4 +22,6 @@ bool WriteViewPictures(std::string* error);
 bool WriteViewPictures(std::string* error);
 // Tips, briefings, awards, the unit database of mission control and the mission-end backgrounds.
 bool WriteMissionTexts(std::string* error);
+// The overview screen's maps and icons under "data/".
+bool WriteOverviewPictures(std::string* error);
 } // namespace kv2w

@@ -333,7 +333,8 @@ CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof
     }
     f.exits[0].present = f.exits[1].present = true;
     f.speed = speed;
-    f.overviewSpeed = 0.02f;
+    // Pixels a tick on the overview map: a route of the sample map takes some twenty seconds.
+    f.overviewSpeed = 2.0f;
     f.crew = crew;
     f.symbol = symbol;
     f.explosion = "Explosion01";
