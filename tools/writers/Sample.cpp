@@ -37,6 +37,7 @@ const Part kParts[] = {
     WriteMissionControlPictures,
     WriteViewPictures,
     WriteMissionTexts,
+    WriteBaseDialogs,
 };
 } // namespace
 

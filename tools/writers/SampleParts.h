@@ -22,4 +22,6 @@ bool WriteViewPictures(std::string* error);
 bool WriteViewPictures(std::string* error);
 // Tips, briefings, awards, the unit database of mission control and the mission-end backgrounds.
 bool WriteMissionTexts(std::string* error);
+// The base screen's unit database "data/database/kv2.kdb" and its dispatch dialogs' pictures.
+bool WriteBaseDialogs(std::string* error);
 } // namespace kv2w
