@@ -38,6 +38,7 @@ const Part kParts[] = {
     WriteViewPictures,
     WriteMissionTexts,
     WriteOverviewPictures,
+    WriteBaseDialogs,
 };
 } // namespace
 

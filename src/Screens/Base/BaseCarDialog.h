@@ -14,6 +14,10 @@ class CMPGItem;
 class CPersonType;
 struct CUnitRecord;
 
+// The current mission's money moves by the amount unless it is unlimited (or there is
+// no mission); it stays within the int32 range whatever the type files say.
+void MoveMissionMoney(int64_t amount);
+
 // The modal dialog of the base screen in which the player buys a vehicle and hires
 // its crew. The price is charged when it opens, each crew member when a seat is
 // filled and refunded when the seat is emptied; Cancel gives everything back. OK

@@ -60,8 +60,3 @@ const CUnitRecord* FindUnitRecordIn(const std::vector<CUnitRecord>& records, std
 // The names of an equipment list: split at commas only (a blank after a comma belongs
 // to the next name), each cut at 127 characters.
 std::vector<std::string> SplitEquipmentList(std::string_view list);
-
-// The base screen (CLocBase) holds its records as `std::vector<CUnitRecord>
-// m_pUnitRecords` with `int32_t m_iUnitRecords`; its LoadUnitDatabase (the file
-// "data/database/kv2.kdb" under the game path) and FindUnitRecord (const char* type
-// name, const) are defined in UnitDatabase.cpp over these helpers.
