@@ -2,13 +2,13 @@
 #include "Mission/BaseMission.h"
 #include "Screens/Base/UnitRecord.h"
 #include "Screens/View/GameView.h"
+#include "World/Animation.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CAnimation;
 class CBaseCarDialog;
 class CBasePlaneDialog;
 class CCar;
@@ -191,6 +191,7 @@ public:
     int32_t m_iMainGateTimer = 0;
 
 private:
+    bool m_bHooksInstalled = false;
     // Removes the place, the places behind it move up.
     void RemovePlace(CGarage& garage, int32_t place);
     // Appends a new vehicle of the garage's type at a route point; false when the
