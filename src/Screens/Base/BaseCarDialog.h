@@ -105,6 +105,8 @@ public:
     CPersonType* m_pDogHandlerType = nullptr;
 
 private:
+    // Still open: closes (without refund) once the vehicle is gone.
+    bool Live();
     // The point relative to the dialog, when it lies on the dialog's opaque part.
     bool OnDialog(int x, int y, int& rx, int& ry) const;
     void FillRows();

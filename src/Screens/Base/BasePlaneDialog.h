@@ -92,6 +92,8 @@ public:
     bool m_bMoving = false;
 
 private:
+    // Still open: closes (without refund) once the vehicle is gone.
+    bool Live();
     // The point relative to the dialog, when it lies on the dialog's opaque part.
     bool OnDialog(int x, int y, int& rx, int& ry) const;
     bool InsideRect(int x, int y) const;

@@ -5,6 +5,8 @@
 #include "writers/MissionTextWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
+#include "writers/SampleParts.h"
+#include "writers/SampleTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,33 @@ TEST_F(UnitDatabaseTest, EquipmentListsSplitAtCommasOnly) {
         SCOPED_TRACE(c.list);
         EXPECT_EQ(SplitEquipmentList(c.list), c.names);
     }
+}
+
+// The sample's types carry pictures: they need the texture pages.
+using SampleUnitDatabaseTest = TypeGraphicsFixture;
+
+TEST_F(SampleUnitDatabaseTest, HasARecordForEveryVehicleAndCrewOfTheSample) {
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(kv2w::WriteSampleTypes(Game()));
+    stuff.LoadMaterials();
+    stuff.LoadTerrains();
+    types.Init();
+    std::string error;
+    ASSERT_TRUE(kv2w::WriteBaseDialogs(&error)) << error;
+    for (const std::string& car : {"F101", "F201", "F301"})
+        ASSERT_NE(types.LoadCarType(car, kOnDemand), nullptr) << car;
+    for (const std::string& person : {"Firefighter", "Paramedic", "Doctor", "Policeman"})
+        ASSERT_NE(types.LoadPersonType(person, kOnDemand), nullptr) << person;
+    std::vector<CUnitRecord> records;
+    ReadUnitDatabase(records, Game() + "/data/database/kv2.kdb");
+    for (const char* name : {"F101", "F201", "F301", "Firefighter", "Paramedic", "Doctor", "Policeman"}) {
+        SCOPED_TRACE(name);
+        const CUnitRecord* r = FindUnitRecordIn(records, name);
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->m_pName && r->m_pUnit && r->m_pSpeed);
+    }
+    EXPECT_EQ(FindUnitRecordIn(records, "F101")->m_iSeats, 6);
 }
 
 } // namespace
