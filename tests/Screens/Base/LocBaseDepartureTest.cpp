@@ -293,7 +293,7 @@ TEST_F(LocBaseTest, TheTooltipNamesTheVehicleByItsRecordOrItsType) {
     CUnitRecord record;
     record.m_pTypeName = "F201";
     record.m_pName = "Rettungswagen";
-    base->m_pUnitRecords.push_back(record);
+    base->m_pUnitRecords = {record};
     base->m_iUnitRecords = 1;
     base->m_pHovered = Vehicle(1, 1)->m_ppHandle;
     base->OnMouseMove(500, 400);

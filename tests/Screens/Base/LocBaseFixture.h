@@ -55,6 +55,7 @@ protected:
         ASSERT_TRUE(harness.WriteSampleLevel()); // the tile sheet
         ASSERT_TRUE(kv2w::WriteHudPictures(&error)) << error;
         ASSERT_TRUE(kv2w::WriteViewPictures(&error)) << error;
+        ASSERT_TRUE(kv2w::WriteBaseDialogs(&error)) << error;
         g_pMPGManager = new CMPGManager();
         g_dwGameTime = 0;
         g_pLocMainMenu = &menu;

@@ -164,6 +164,8 @@ namespace {
 
 TEST_F(LocBaseTest, AClickOnTheVehicleUnderThePointerOpensItsDialog) {
     LoadSampleBase();
+    // The dialog offers the registered person types that may ride in the vehicle.
+    CPersonType* firefighter = PersonType("Firefighter");
     base->MoveCameraToArea(2, true);
     CCar* car = Vehicle(0, 1);
     // A point of the vehicle's roof, above the gate in front of it.
@@ -176,9 +178,31 @@ TEST_F(LocBaseTest, AClickOnTheVehicleUnderThePointerOpensItsDialog) {
     ASSERT_EQ(base->m_pHovered, car->m_ppHandle);
     WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(x, y));
     WndProc(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(x, y));
-    EXPECT_TRUE(base->GetCarDialog()->IsOpen());
-    EXPECT_EQ(base->GetCarDialog()->GetVehicle(), car);
-    EXPECT_EQ(mission->m_iMoney, 5000 - car->GetCarType()->m_iTypeParamA);
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(dialog->GetVehicle(), car);
+    const int32_t price = car->GetCarType()->m_iTypeParamA;
+    EXPECT_EQ(mission->m_iMoney, 5000 - price);
+
+    // Two firefighters from the first row, the second seat emptied again, then OK.
+    ASSERT_EQ(dialog->m_aRows[0].pType, firefighter);
+    const int32_t wage = firefighter->m_iTypeParamA;
+    const auto click = [&](int dx, int dy) {
+        const int px = dialog->GetX() + dx, py = dialog->GetY() + dy;
+        WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(px, py));
+        WndProc(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(px, py));
+    };
+    click(400, CBaseCarDialog::kRowTop[0] + 30);
+    click(400, CBaseCarDialog::kRowTop[0] + 30);
+    EXPECT_EQ(mission->m_iMoney, 5000 - price - 2 * wage);
+    click(CBaseCarDialog::kSeatX[1] + 10, CBaseCarDialog::kSeatY[1] + 11);
+    EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
+    click(100, 330);
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(Garage(0).m_iGateState, CGarage::kGateOpening);
+    ASSERT_EQ(Garage(0).m_iCrewCount, 1);
+    EXPECT_EQ(Garage(0).m_aCrew[0].Object()->m_pType, static_cast<CBaseType*>(firefighter));
+    EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
 }
 
 } // namespace
