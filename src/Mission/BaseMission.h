@@ -200,6 +200,10 @@ public:
         (void)target, (void)skill, (void)unit;
         return true;
     }
+    // The base's vehicle dialog opened for a vehicle type, and its OK about to confirm
+    // (false keeps the dialog open).
+    virtual void OnCarDialogOpened(const char* carType) { (void)carType; }
+    virtual bool OnCarDialogConfirmed() { return true; }
 
     // ---- life cycle ----
 

@@ -44,5 +44,11 @@ struct SMissionScreenHooks {
     std::function<std::string(int32_t number)> baseLevelName;
     std::function<void(int32_t number)> loadBase;
     std::function<void()> unloadBase;
+    // The tutorial's: route point 4 of the first garage of a type ((-1, -1) when none),
+    // the one type it lets the player dispatch (null: any), and whether Space at the
+    // base opens mission control.
+    std::function<void(const char* type, int32_t& x, int32_t& y)> baseVehiclePosition;
+    std::function<void(const char* type)> setAllowedBaseVehicle;
+    std::function<void(bool allowed)> setBaseSpaceAllowed;
 };
 extern SMissionScreenHooks g_MissionScreens;

@@ -18,6 +18,7 @@
 #include "Movement/PathFollower.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
+#include "Screens/Base/LocBase.h"
 #include "Screens/Hud/ECG.h"
 #include "Screens/LocCredits.h"
 #include "Screens/LocGame.h"
@@ -121,6 +122,8 @@ CLocation* MakeScreen(CLocation** global) {
         return new CLocCredits();
     if (global == &g_pLocOverview)
         return new CLocOverview();
+    if (global == &g_pLocBase)
+        return new CLocBase();
     return new CLocation();
 }
 

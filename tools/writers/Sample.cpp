@@ -1,5 +1,6 @@
 #include "writers/Sample.h"
 
+#include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
@@ -31,6 +32,7 @@ const Part kParts[] = {
         return false;
     },
     WriteSampleLevel,
+    WriteSampleBase,
     WriteMenuPanelPictures,
     WriteMissionControlPictures,
     WriteViewPictures,
@@ -38,6 +40,7 @@ const Part kParts[] = {
     WriteViewPictures,
     WriteMissionTexts,
     WriteOverviewPictures,
+    WriteBaseDialogs,
 };
 } // namespace
 

@@ -24,4 +24,6 @@ bool WriteViewPictures(std::string* error);
 bool WriteMissionTexts(std::string* error);
 // The overview screen's maps and icons under "data/".
 bool WriteOverviewPictures(std::string* error);
+// The base screen's unit database "data/database/kv2.kdb" and its dispatch dialogs' pictures.
+bool WriteBaseDialogs(std::string* error);
 } // namespace kv2w

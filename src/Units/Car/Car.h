@@ -177,6 +177,8 @@ public:
     CBaseObject** m_hPontoon = nullptr;
     int32_t m_iPontoonId = -1;
     int32_t m_iPontoonDir = 0;
+    // Made by the base screen; only such cars open its main gates. Never saved.
+    uint8_t m_bBase = 0;
 
     // The halo drawn for every lit light, shared by all cars.
     static CObjectType* GetHaloType();

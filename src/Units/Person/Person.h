@@ -183,6 +183,8 @@ public:
     uint8_t m_bInjured = 0;
     int32_t m_iRole = kRoleCivilian;
     int32_t m_iMode = 0;
+    // Made by the base screen (a crew person of a dispatch); never saved.
+    uint8_t m_bBase = 0;
     // 0 clean, 1 radioactive, 2 biological, 3 chemical.
     uint8_t m_cContamination = 0;
     int32_t m_iExposure = 0;

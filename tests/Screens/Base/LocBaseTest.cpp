@@ -1,0 +1,209 @@
+#include "Screens/Base/LocBaseFixture.h"
+
+#include "Mission/MissionFactory.h"
+#include "World/HelpSys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv2test {
+namespace {
+
+TEST_F(LocBaseTest, TheStageChoosesTheBaseLevelAndTheVehiclesOnOffer) {
+    struct Case {
+        int32_t mission;
+        const char* level;
+        int garages;
+    };
+    // Vehicles named 1, 5 and 9: offered from the stage of their number on.
+    const Case cases[] = {{1, "level/base01.klf", 1},  {4, "level/base02.klf", 1},
+                          {16, "level/base03.klf", 2}, {14, "level/base05.klf", 3},
+                          {26, "level/base08.klf", 3}, {kBareMission, "level/base08.klf", 3}};
+    WriteBase({{"1", "F101"}, {"5", "F201"}, {"9", "F301"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mission);
+        EXPECT_EQ(CLocBase::GetBaseLevelName(c.mission), c.level);
+        mission->m_iMissionNumber = c.mission;
+        ASSERT_TRUE(base->LoadBase(c.mission));
+        ASSERT_EQ(base->m_iGarages, c.garages);
+        EXPECT_TRUE(Garage(0).m_pCarType && Garage(0).m_pCarType->m_pName == "F101");
+        base->UnloadBase();
+    }
+}
+
+TEST_F(LocBaseTest, ARouteOfFewerThanSixPointsMakesNoGarage) {
+    kv2w::LevelFile level = kv2w::BaseLevel({{"1", "F101"}, {"1", "F201"}});
+    // Points 0 to 4 only: the front place is still under the vehicle.
+    level.paths[1].points.resize(5);
+    level.paths[1].values.resize(5);
+    ASSERT_TRUE(harness.WriteLevel("base08", level));
+    ASSERT_TRUE(base->LoadBase(kBareMission));
+    ASSERT_EQ(base->m_iGarages, 1);
+    EXPECT_EQ(Garage(0).m_pCarType->m_pName, "F101");
+}
+
+TEST_F(LocBaseTest, EveryGarageShowsTwoVehiclesWithItsGateClosedAndNoPerson) {
+    LoadSampleBase();
+    ASSERT_EQ(base->m_iGarages, 3);
+    EXPECT_EQ(CountCars(), 6);
+    EXPECT_EQ(CountPersons(), 0);
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        const kv2w::Ring route = kv2w::BaseRoute(g);
+        ASSERT_EQ(Garage(g).m_iPlaces, 2);
+        EXPECT_EQ(Garage(g).m_aiPlaceState[0], CGarage::kPlaceBack);
+        EXPECT_EQ(Garage(g).m_aiPlaceState[1], CGarage::kPlaceFront);
+        EXPECT_FLOAT_EQ(Vehicle(g, 0)->m_fPosY, route[3].y);
+        EXPECT_FLOAT_EQ(Vehicle(g, 1)->m_fPosY, route[4].y);
+        EXPECT_EQ(Vehicle(g, 1)->GetDirection(), 8);
+        EXPECT_TRUE(Vehicle(g, 1)->m_bBase);
+        EXPECT_EQ(Garage(g).m_iGateState, CGarage::kGateClosed);
+        EXPECT_TRUE(Garage(g).m_GatePanel1.IsValid());
+        EXPECT_EQ(Garage(g).m_iDepartureState, 0);
+    }
+    EXPECT_TRUE(base->m_MainGate1.IsValid());
+    EXPECT_TRUE(base->m_MainGate2.IsValid());
+    ASSERT_NE(base->m_pGateTrigger, nullptr);
+    EXPECT_EQ(base->m_iMainGateState, CLocBase::kMainClosed);
+}
+
+TEST_F(LocBaseTest, TheTutorialFindsTheFrontPlaceOfAType) {
+    LoadSampleBase();
+    int32_t x = 0, y = 0;
+    base->GetVehiclePosition("f201", x, y);
+    EXPECT_EQ(x, kv2w::BaseRoute(1)[4].x);
+    EXPECT_EQ(y, kv2w::kBaseFrontY);
+    base->GetVehiclePosition("F111", x, y);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+}
+
+float Distance(const CBaseObject* o, SPoint16 p) {
+    return std::hypot(o->m_fPosX - static_cast<float>(p.x), o->m_fPosY - static_cast<float>(p.y));
+}
+
+TEST_F(LocBaseTest, ADispatchedVehicleTakesItsCrewOutAndTheGarageRefillsItself) {
+    LoadSampleBase();
+    const kv2w::Ring route = kv2w::BaseRoute(2);
+    CGarage& g = Garage(2);
+    CCar* front = Vehicle(2, 1);
+    const int32_t frontId = front->m_iId;
+    const int32_t backId = Vehicle(2, 0)->m_iId;
+    CPersonType* police = PersonType("Policeman");
+    CPersonType* dog = PersonType("RescueDog");
+    ASSERT_TRUE(police && dog);
+    ASSERT_GT(dog->m_fSpeed, police->m_fSpeed);
+    Dispatch(front, {police, dog});
+
+    // The gate opens and the crew stands in a row from point 1, the faster one first.
+    EXPECT_EQ(g.m_iGateState, CGarage::kGateOpening);
+    EXPECT_EQ(g.m_iDepartureState, 1);
+    ASSERT_EQ(g.m_iCrewCount, 2);
+    const CBaseObject* first = g.m_aCrew[0].Object();
+    const CBaseObject* second = g.m_aCrew[1].Object();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->m_pType, static_cast<CBaseType*>(dog));
+    EXPECT_EQ(second->m_pType, static_cast<CBaseType*>(police));
+    EXPECT_NEAR(Distance(first, route[1]), 20.0f, 0.01f);
+    EXPECT_NEAR(Distance(second, route[1]), 40.0f, 0.01f);
+    EXPECT_GT(second->m_fPosY, first->m_fPosY); // further along the parking direction (down)
+    EXPECT_EQ(front->m_iMode, 2);
+
+    // Meanwhile a click on the garage's vehicles does nothing.
+    auto clickOn = [&](CCar* car) {
+        ClickOn(car);
+        return base->GetCarDialog()->IsOpen();
+    };
+    EXPECT_FALSE(clickOn(front));
+
+    ASSERT_LT(TickUntil([&] { return g.m_iDepartureState == 2; }, 100), 100);
+    EXPECT_EQ(g.m_iGateState, CGarage::kGateOpen);
+    // Walk and board: the crew gets in, then the vehicle leaves.
+    ASSERT_LT(TickUntil([&] { return g.m_iDepartureState == 3; }, 600), 600);
+    EXPECT_EQ(front->m_iLayer, 0);
+    EXPECT_EQ(front->m_pCrew.size() >= 2 ? front->m_pCrew[0].Object() : nullptr, first);
+    EXPECT_EQ(g.m_aiPlaceState[1], CGarage::kPlaceLeaving);
+    EXPECT_FALSE(clickOn(Vehicle(2, 0)));
+
+    // 80 ticks after it left the back vehicle moves up.
+    Tick(79);
+    EXPECT_EQ(g.m_abMoving[0], 0);
+    Tick();
+    EXPECT_EQ(g.m_abMoving[0], 1);
+
+    // At the end of its route it is gone from the base with its crew.
+    ASSERT_LT(TickUntil([&] { return base->m_pWorld->GetCarIndex(frontId) == -1; }, 1000), 1000);
+    EXPECT_EQ(CountPersons(), 0);
+    // Its entry reaches the overview with the crew's types.
+    ASSERT_EQ(overviewScreen->m_iEntries, 1);
+    const COverviewEntry* entry = overviewScreen->GetEntry(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_iRoute, COverviewEntry::kRouteRoad);
+    EXPECT_EQ(entry->m_pCarType->m_pName, "F301");
+    ASSERT_EQ(entry->m_iCrewTypes, 2);
+    EXPECT_EQ(std::count(entry->m_pCrewTypes, entry->m_pCrewTypes + 2, dog), 1);
+    EXPECT_EQ(std::count(entry->m_pCrewTypes, entry->m_pCrewTypes + 2, police), 1);
+
+    // The back vehicle moves up, the gate closes and a new vehicle stands at the back.
+    ASSERT_LT(TickUntil([&] { return g.m_iDepartureState == 0; }, 600), 600);
+    ASSERT_EQ(g.m_iPlaces, 2);
+    EXPECT_EQ(Vehicle(2, 0)->m_iId, backId);
+    EXPECT_EQ(g.m_aiPlaceState[0], CGarage::kPlaceFront);
+    EXPECT_LT(Distance(Vehicle(2, 0), route[4]), CLocBase::kArriveDistance);
+    EXPECT_EQ(g.m_aiPlaceState[1], CGarage::kPlaceBack);
+    EXPECT_NEAR(Distance(Vehicle(2, 1), route[3]), 0.0f, 0.01f);
+    EXPECT_EQ(g.m_iGateState, CGarage::kGateClosed);
+    EXPECT_TRUE(Vehicle(2, 1)->m_bBase);
+}
+
+} // namespace
+} // namespace kv2test
+
+namespace kv2test {
+namespace {
+
+TEST_F(LocBaseTest, AClickOnTheVehicleUnderThePointerOpensItsDialog) {
+    LoadSampleBase();
+    // The dialog offers the registered person types that may ride in the vehicle.
+    CPersonType* firefighter = PersonType("Firefighter");
+    base->MoveCameraToArea(2, true);
+    CCar* car = Vehicle(0, 1);
+    // A point of the vehicle's roof, above the gate in front of it.
+    const int x = static_cast<int>((car->m_fPosX - static_cast<float>(base->m_iCameraX)) * base->m_fZoom);
+    const int y = static_cast<int>((car->m_fPosY - 30.0f - static_cast<float>(base->m_iCameraY)) * base->m_fZoom);
+    WndProc(Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(x, y));
+    ASSERT_TRUE(BeginTestFrame());
+    base->PreDraw();
+    base->Draw();
+    ASSERT_EQ(base->m_pHovered, car->m_ppHandle);
+    WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(x, y));
+    WndProc(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(x, y));
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(dialog->GetVehicle(), car);
+    const int32_t price = car->GetCarType()->m_iTypeParamA;
+    EXPECT_EQ(mission->m_iMoney, 5000 - price);
+
+    // Two firefighters from the first row, the second seat emptied again, then OK.
+    ASSERT_EQ(dialog->m_aRows[0].pType, firefighter);
+    const int32_t wage = firefighter->m_iTypeParamA;
+    const auto click = [&](int dx, int dy) {
+        const int px = dialog->GetX() + dx, py = dialog->GetY() + dy;
+        WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(px, py));
+        WndProc(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(px, py));
+    };
+    click(400, CBaseCarDialog::kRowTop[0] + 30);
+    click(400, CBaseCarDialog::kRowTop[0] + 30);
+    EXPECT_EQ(mission->m_iMoney, 5000 - price - 2 * wage);
+    click(CBaseCarDialog::kSeatX[1] + 10, CBaseCarDialog::kSeatY[1] + 11);
+    EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
+    click(100, 330);
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(Garage(0).m_iGateState, CGarage::kGateOpening);
+    ASSERT_EQ(Garage(0).m_iCrewCount, 1);
+    EXPECT_EQ(Garage(0).m_aCrew[0].Object()->m_pType, static_cast<CBaseType*>(firefighter));
+    EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
+}
+
+} // namespace
+} // namespace kv2test

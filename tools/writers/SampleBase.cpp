@@ -1,0 +1,236 @@
+#include "writers/SampleBase.h"
+
+#include "Platform/FileSystem.h"
+#include "writers/BankSprite.h"
+#include "writers/CarTypeWriter.h"
+#include "writers/ObjectTypeWriter.h"
+#include "writers/SampleTypes.h"
+#include "writers/WriterFile.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace kv2w {
+
+namespace {
+
+constexpr int16_t kColumns = 24;
+constexpr int16_t kRows = 80;
+// Tile numbers of the sample's sheet.
+constexpr int32_t kGrass = 1, kAsphalt = 2, kPavement = 3;
+// Frames of the roll-up gate (0 closed, the last open) and of a main gate leaf (0
+// open, the last closed).
+constexpr int kGateFrames = 6;
+constexpr int kMainGateFrames = 6;
+constexpr int16_t kMainGateY = 1080;
+constexpr int16_t kParkingDirection = 8; // facing down the screen
+
+uint16_t Argb4(int a, int r, int g, int b) { return static_cast<uint16_t>(a << 12 | r << 8 | g << 4 | b); }
+
+GraphicWriter Paint(int w, int h, int frames, int xOffset, int yOffset,
+                    const std::function<uint16_t(int, int, int)>& paint) {
+    std::vector<BankFrame> list;
+    for (int f = 0; f < frames; ++f) {
+        std::vector<uint16_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = paint(f, x, y);
+        BankFrame frame = BankFrameFromPixels(w, h, pixels.data());
+        frame.xOffset = xOffset;
+        frame.yOffset = yOffset;
+        list.push_back(std::move(frame));
+    }
+    return SpriteGraphic(std::move(list));
+}
+
+ObjectTypeFile Thing(const std::string& name, GraphicWriter picture, Polygon footprint) {
+    ObjectTypeFile f;
+    f.category = "Misc";
+    f.name = name;
+    f.footprint = std::move(footprint);
+    f.pictures[kPicNormal] = std::move(picture);
+    f.material = "unbrennbar";
+    f.terrain = "kein Hindernis";
+    f.sight = 0;
+    f.burntSight = 0;
+    return f;
+}
+
+// The garage's front: two posts and a lintel around an opening 80 wide, low enough
+// that the front vehicle stays in sight.
+ObjectTypeFile GatePanel() {
+    const uint16_t wall = Argb4(15, 9, 8, 7), dark = Argb4(15, 4, 4, 4);
+    ObjectTypeFile f = Thing("Garagentor",
+                             Paint(96, 50, 1, -48, -48,
+                                   [=](int, int x, int y) -> uint16_t {
+                                       if (x < 8 || x >= 88)
+                                           return wall;
+                                       if (y < 10)
+                                           return y < 2 ? dark : wall;
+                                       return 0;
+                                   }),
+                             RectPolygon(-44, -6, 44, 6));
+    ObjectChild door;
+    door.id = 1;
+    door.category = "Misc";
+    door.name = "Garagentorblatt";
+    f.children = {door};
+    f.idCounter = 1;
+    return f;
+}
+
+// The roll-up door: full in frame 0, rolled up a sixth more in each frame after it.
+ObjectTypeFile GateDoor() {
+    return Thing("Garagentorblatt",
+                 Paint(80, 28, kGateFrames, -40, -26,
+                       [](int f, int, int y) -> uint16_t {
+                           const int bottom = 28 - f * 28 / (kGateFrames - 1);
+                           if (y >= bottom)
+                               return 0;
+                           return y % 6 == 0 ? Argb4(15, 6, 6, 7) : Argb4(15, 12, 12, 13);
+                       }),
+                 RectPolygon(-2, -1, 2, 1));
+}
+
+// A main gate leaf, a bar that swings shut: empty in frame 0, closed in the last frame.
+ObjectTypeFile MainGate() {
+    return Thing("Haupttor",
+                 Paint(80, 30, kMainGateFrames, -40, -26,
+                       [](int f, int x, int y) -> uint16_t {
+                           const int length = f * 80 / (kMainGateFrames - 1);
+                           if (x >= length)
+                               return 0;
+                           return y < 4 || y >= 26 || x % 10 == 0 ? Argb4(15, 13, 1, 1) : Argb4(15, 15, 15, 15);
+                       }),
+                 RectPolygon(-2, -1, 2, 1));
+}
+
+// The fire-fighting plane: no crew, fast, and a landed pose of its own.
+CarTypeFile Plane() {
+    CarTypeFile f = SampleVehicle("F111", Argb4(15, 14, 12, 0), Argb4(15, 13, 1, 1), 0, 8.0f, -1);
+    Animation landed = f.animations.front();
+    landed.name = "LANDED";
+    f.animations.push_back(landed);
+    return f;
+}
+
+// The plane's shadow on the ground: darker and smaller the higher it flies, frame 0
+// on the ground.
+ObjectTypeFile PlaneShadow() {
+    constexpr int kFrames = 13;
+    return Thing("F111Shadow",
+                 Paint(60, 30, kFrames, -30, -15,
+                       [](int f, int x, int y) -> uint16_t {
+                           const double rx = 30.0 - f * 1.5, ry = 15.0 - f * 0.75;
+                           const double dx = (x + 0.5 - 30.0) / rx, dy = (y + 0.5 - 15.0) / ry;
+                           return dx * dx + dy * dy <= 1.0 ? Argb4(8, 0, 0, 0) : 0;
+                       }),
+                 RectPolygon(-2, -1, 2, 1));
+}
+
+int32_t TileAt(int x, int y) {
+    if (x >= 600 && x < 1400 && y >= 500 && y < 1100)
+        return kAsphalt;
+    if (std::abs(x - kBaseExitX) < 80 && y >= 1100)
+        return kAsphalt;
+    if (x >= 560 && x < 1440 && y >= 470 && y < 1130)
+        return kPavement;
+    return kGrass;
+}
+
+} // namespace
+
+Ring BaseRoute(int garage) {
+    const auto x = static_cast<int16_t>(kBaseGarageX0 + kBaseGarageStep * garage);
+    return {
+        {static_cast<int16_t>(x - 30), 655}, // 0 where the crew gathers beside the vehicle
+        {static_cast<int16_t>(x - 40), 710}, // 1 the crew's line starts here
+        {x, 700},                            // 2 inside the gate
+        {x, kBaseBackY},                     // 3 back place
+        {x, kBaseFrontY},                    // 4 front place
+        {x, 800},                            // 5 out of the garage
+        {x, 900},                            // 6
+        {kBaseExitX, 980},                   // 7 before the main gates
+        {kBaseExitX, kBaseExitY},            // 8 out of the base
+    };
+}
+
+LevelFile BaseLevel(const std::vector<BaseGarage>& garages) {
+    LevelFile level;
+    level.version = 115;
+    level.columns = kColumns;
+    level.rows = kRows;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r)
+            level.tiles.push_back(TileAt(64 * c + 32 - (r % 2 ? 32 : 0), 16 * r));
+    for (size_t i = 0; i < garages.size(); ++i) {
+        const int g = static_cast<int>(i);
+        const Ring route = BaseRoute(g);
+        PathRecord path;
+        path.name = "Garage " + std::to_string(g + 1);
+        path.points = route;
+        path.values.assign(route.size(), 0);
+        level.paths.push_back(path);
+
+        CarRecord car;
+        car.name = garages[i].vehicleName;
+        car.type = garages[i].vehicleType;
+        car.x = route[4].x;
+        car.y = route[4].y;
+        car.direction = kParkingDirection;
+        car.mode = 2;
+        level.cars.push_back(car);
+
+        ObjectRecord gate;
+        gate.name = "Garagentor " + std::to_string(g + 1);
+        gate.category = "Misc";
+        gate.typeName = "Garagentor";
+        gate.position = route[2];
+        gate.children = {ObjectRecordChild{1, 1, 0, 0}};
+        level.objects.push_back(gate);
+    }
+    for (int leaf = 0; leaf < 2; ++leaf) {
+        ObjectRecord gate;
+        gate.name = leaf == 0 ? "maingate_1" : "maingate_2";
+        gate.category = "Misc";
+        gate.typeName = "Haupttor";
+        gate.position = {static_cast<int16_t>(kBaseExitX - 40 + 80 * leaf), kMainGateY};
+        gate.frame = kMainGateFrames - 1;
+        gate.playMode = 0;
+        level.objects.push_back(gate);
+    }
+    level.gazerTargets.push_back({3, "gatetrigger", kBaseExitX, kMainGateY - 60, 150});
+    level.settings.cameraX = 900;
+    level.settings.cameraY = 800;
+    level.settings.camera2X = 900;
+    level.settings.camera2Y = 800;
+    level.settings.text = "Wache";
+    level.types = TypeListsOf(level);
+    // The roll-up door is a child of the gate panel: its type comes with the level.
+    level.types.objects.push_back({"Misc", "Garagentorblatt"});
+    return level;
+}
+
+bool WriteBaseTypes(std::string_view gameDir) {
+    bool ok = true;
+    for (const ObjectTypeFile& f : {GatePanel(), GateDoor(), MainGate(), PlaneShadow()})
+        ok = WriteObjectType(gameDir, f) && ok;
+    return WriteCarType(gameDir, Plane()) && ok;
+}
+
+bool WriteSampleBase(std::string* error) {
+    bool ok = WriteBaseTypes(Platform::GetCurrentDirGame());
+    const std::vector<BaseGarage> garages = {{"1 Loeschfahrzeug", "F101"},
+                                             {"1 Rettungswagen", "F201"},
+                                             {"1 Streifenwagen", "F301"},
+                                             {"1 Loeschflugzeug", "F111"}};
+    const std::vector<uint8_t> bytes = LevelBytes(BaseLevel(garages));
+    for (const char* name :
+         {"base01", "base02", "base03", "base04", "base05", "base06", "base07", "base08", "basetuto"})
+        ok = SaveBytes(std::string("level/") + name + ".klf", bytes) && ok;
+    if (!ok && error)
+        *error = "cannot write the sample base";
+    return ok;
+}
+
+} // namespace kv2w

@@ -1,0 +1,41 @@
+#pragma once
+#include "writers/LevelWriter.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The sample's base: a yard with a row of garages, each with a roll-up gate and a
+// route out through the two main gates at the bottom.
+namespace kv2w {
+
+// One garage of a base level: the vehicle type and the record name whose leading
+// number is the first campaign stage that offers it.
+struct BaseGarage {
+    std::string vehicleName;
+    std::string vehicleType;
+};
+
+// Geometry of the garages, so tests can find them: garage i's front place.
+constexpr int16_t kBaseGarageX0 = 700;
+constexpr int16_t kBaseGarageStep = 250;
+constexpr int16_t kBaseFrontY = 640;
+constexpr int16_t kBaseBackY = 560;
+constexpr int16_t kBaseExitX = 1000;
+constexpr int16_t kBaseExitY = 1260;
+// The route of garage i (points 0 to 8), in world coordinates.
+Ring BaseRoute(int garage);
+
+// A base level with the garages side by side from the left.
+LevelFile BaseLevel(const std::vector<BaseGarage>& garages);
+// The gate panel ("Misc/Garagentor" with its roll-up "Misc/Garagentorblatt"), the
+// main gate leaf ("Misc/Haupttor"), the fire-fighting plane "F111" and its shadow
+// ("Misc/F111Shadow"), below gameDir.
+bool WriteBaseTypes(std::string_view gameDir);
+// The base types and the base levels "level/base01.klf" to "level/base08.klf" and
+// "level/basetuto.klf" (the fire engine, the ambulance, the police car and the plane
+// in each),
+// below the current directory.
+bool WriteSampleBase(std::string* error);
+
+} // namespace kv2w
