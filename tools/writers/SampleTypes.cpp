@@ -589,7 +589,12 @@ bool WriteSampleTypes(std::string_view gameDir) {
     ok = WritePreloadList(dir, {{'o', "Flames", "Flamme01"},
                                 {'o', "Flames", "Flamme02"},
                                 {'o', "Explosions", "Explosion01"},
-                                {'o', "Blood", "Blut01"}}) &&
+                                {'o', "Blood", "Blut01"},
+                                // The crews the base's vehicle dialog offers.
+                                {'p', "", "Firefighter"},
+                                {'p', "", "Paramedic"},
+                                {'p', "", "Doctor"},
+                                {'p', "", "Policeman"}}) &&
          ok;
     return ok;
 }
