@@ -100,10 +100,8 @@ void MoveMissionMoney(int64_t amount) {
     mission->m_iMoney = static_cast<int32_t>(std::clamp<int64_t>(mission->m_iMoney + amount, INT32_MIN, INT32_MAX));
 }
 
-CBaseCarDialog::CBaseCarDialog(CLocBase* owner) : CUIWidget(owner, 0, 0, 2, 2), m_pBase(owner) {
-    m_pPictures = std::make_unique<CBlock>(3);
-    hud::LoadFrames(*m_pPictures, {"data/basecardialog0.tga", "data/basecardialog1.tga", "data/basecardialog2.tga"});
-    hud::LoadMask(m_Mask, "data/basecardialog0.tga");
+CBaseCarDialog::CBaseCarDialog(CLocBase* owner) : CBaseDialog(owner) {
+    LoadPictures("data/basecardialog0.tga");
     if (g_pMPGManager)
         m_pSafetyNet = g_pMPGManager->Get("data/safetynet", false);
 }
@@ -111,16 +109,6 @@ CBaseCarDialog::CBaseCarDialog(CLocBase* owner) : CUIWidget(owner, 0, 0, 2, 2), 
 CBaseCarDialog::~CBaseCarDialog() {
     if (m_pSafetyNet && g_pMPGManager)
         g_pMPGManager->Release(m_pSafetyNet);
-}
-
-CCar* CBaseCarDialog::GetVehicle() const {
-    CBaseObject* o = m_Vehicle.Object();
-    return o && o->m_iKind == kKindCar ? static_cast<CCar*>(o) : nullptr;
-}
-
-CCarType* CBaseCarDialog::GetVehicleType() const {
-    CCar* car = GetVehicle();
-    return car ? car->GetCarType() : nullptr;
 }
 
 int CBaseCarDialog::GetSeatCount() const {
@@ -132,22 +120,15 @@ int CBaseCarDialog::GetSeatCount() const {
 
 void CBaseCarDialog::Open(const SObjectHandle& vehicle) {
     m_bOpen = true;
-    const int w = m_pPictures->GetFrameCount() > 0 ? m_pPictures->GetFrameWidth(0) : 0;
-    const int h = m_pPictures->GetFrameCount() > 0 ? m_pPictures->GetFrameHeight(0) : 0;
-    SetPosition(g_Config.ScreenWidth / 2 - w / 2, g_Config.ScreenHeight / 2 - h / 2);
-    SetSize(w, h);
-    m_Vehicle = vehicle;
+    Place(vehicle);
     for (SCrewRow& row : m_aRows)
         row = SCrewRow();
     std::fill(std::begin(m_apSeats), std::end(m_apSeats), nullptr);
 
-    if (g_pCurrentMission)
-        m_iSavedMoney = g_pCurrentMission->m_iMoney;
-    CCarType* type = GetVehicleType();
-    MoveMissionMoney(-int64_t{Price(type)});
-
+    ChargePrice();
     FillRows();
-    m_pRecord = type && m_pBase ? m_pBase->FindUnitRecord(type->m_pName.c_str()) : nullptr;
+    FindRecord();
+    const CCarType* type = GetVehicleType();
     m_bOkPressed = m_bCancelPressed = false;
     if (IsTutorialRunning())
         g_pCurrentMission->OnCarDialogOpened(type ? type->m_pName.c_str() : "");
@@ -198,14 +179,6 @@ void CBaseCarDialog::Confirm() {
         return;
     if (m_pOwner)
         m_pOwner->OnWidgetCommand(this);
-    Close();
-}
-
-void CBaseCarDialog::Cancel() {
-    if (IsTutorialRunning())
-        return;
-    if (g_pCurrentMission)
-        g_pCurrentMission->m_iMoney = m_iSavedMoney;
     Close();
 }
 
@@ -261,39 +234,6 @@ int CBaseCarDialog::CountCrewOfType(const char* typeName) const {
 }
 
 // ---- input ----
-
-bool CBaseCarDialog::Live() {
-    // The vehicle went with the base world (the mission ended meanwhile): what the
-    // dialog holds is stale.
-    if (m_bOpen && !GetVehicle())
-        Close();
-    return m_bOpen;
-}
-
-bool CBaseCarDialog::OnDialog(int x, int y, int& rx, int& ry) const {
-    rx = x - m_iX;
-    ry = y - m_iY;
-    return x >= m_iX && x < m_iX + m_iWidth && y >= m_iY && y < m_iY + m_iHeight && m_Mask.Test(rx, ry);
-}
-
-bool CBaseCarDialog::DatabaseKnowsVehicle() const {
-    const CCarType* type = GetVehicleType();
-    return type && !IsTutorialRunning() && g_HudServices.isEntryKnown &&
-           g_HudServices.isEntryKnown(type->m_pName.c_str());
-}
-
-bool CBaseCarDialog::ShowDatabaseEntry() {
-    if (!DatabaseKnowsVehicle())
-        return false;
-    const std::string name = GetVehicleType()->m_pName;
-    if (g_HudServices.setDatabaseEntry)
-        g_HudServices.setDatabaseEntry(name.c_str());
-    Cancel();
-    // The base screen leaves for mission control on Space.
-    if (CLocation* screen = GetCurrentScreen())
-        screen->OnKeyDown(Platform::VK_SPACE);
-    return true;
-}
 
 bool CBaseCarDialog::OnLButtonDown(int x, int y) {
     int rx = 0, ry = 0;

@@ -1,7 +1,5 @@
 #pragma once
-#include "Mission/BaseMission.h"
-#include "Ui/UIAlphaMask.h"
-#include "Ui/UIWidget.h"
+#include "Screens/Base/BaseDialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +22,7 @@ void MoveMissionMoney(int64_t amount);
 // reports to the base screen's OnWidgetCommand, which dispatches the vehicle with the
 // seats as they are. While the tutorial runs, OK asks the tutorial and Cancel does
 // nothing.
-class CBaseCarDialog : public CUIWidget {
+class CBaseCarDialog : public CBaseDialog {
 public:
     static constexpr int kSeats = 8;
     static constexpr int kRows = 4;
@@ -64,11 +62,9 @@ public:
     // Opens the dialog for the vehicle (centred, price charged, rows filled, modal).
     void Open(const SObjectHandle& vehicle);
     // Closes without refund (the base screen leaving for mission control).
-    void Close();
+    void Close() override;
     // OK or Enter: the tutorial may refuse; then the base screen's OnWidgetCommand.
     void Confirm();
-    // Cancel or Esc: the money as before Open, closed; nothing while the tutorial runs.
-    void Cancel();
     // The first empty seat takes the type, its price charged; refused without money
     // (with the message) and for a second doctor or paramedic of an F201 or F203.
     void AddCrewMember(CPersonType* type);
@@ -80,24 +76,10 @@ public:
     void GetCrewButtonPosition(const char* typeName, int& x, int& y) const;
     int CountCrewOfType(const char* typeName) const;
 
-    bool IsOpen() const { return m_bOpen; }
-    // The vehicle while its handle is valid, else null; and its type.
-    CCar* GetVehicle() const;
-    CCarType* GetVehicleType() const;
     // Seats offered: the type's seat count, at most the dialog's eight.
     int GetSeatCount() const;
 
-    CLocBase* m_pBase = nullptr;
-    const CUnitRecord* m_pRecord = nullptr;
-    // Frame 0 the dialog, 1 OK pressed, 2 Cancel pressed.
-    std::unique_ptr<CBlock> m_pPictures;
     CMPGItem* m_pSafetyNet = nullptr;
-    CUIAlphaMask m_Mask;
-    SObjectHandle m_Vehicle;
-    bool m_bOpen = false;
-    int32_t m_iSavedMoney = 0;
-    bool m_bOkPressed = false;
-    bool m_bCancelPressed = false;
     SCrewRow m_aRows[kRows];
     // The chosen crew by seat; null = empty.
     CPersonType* m_apSeats[kSeats] = {};
@@ -105,14 +87,7 @@ public:
     CPersonType* m_pDogHandlerType = nullptr;
 
 private:
-    // Still open: closes (without refund) once the vehicle is gone.
-    bool Live();
-    // The point relative to the dialog, when it lies on the dialog's opaque part.
-    bool OnDialog(int x, int y, int& rx, int& ry) const;
     void FillRows();
-    // The vehicle picture opens its entry of the unit database viewer.
-    bool ShowDatabaseEntry();
-    bool DatabaseKnowsVehicle() const;
     void DrawPortraits();
     void DrawTexts();
 };

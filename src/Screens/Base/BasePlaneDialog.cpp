@@ -129,10 +129,8 @@ private:
 };
 } // namespace
 
-CBasePlaneDialog::CBasePlaneDialog(CLocBase* owner) : CUIWidget(owner, 0, 0, 2, 2), m_pBase(owner) {
-    m_pPictures = std::make_unique<CBlock>(3);
-    hud::LoadFrames(*m_pPictures, {"data/baseplanedialog0.tga", "data/basecardialog1.tga", "data/basecardialog2.tga"});
-    hud::LoadMask(m_Mask, "data/baseplanedialog0.tga");
+CBasePlaneDialog::CBasePlaneDialog(CLocBase* owner) : CBaseDialog(owner) {
+    LoadPictures("data/baseplanedialog0.tga");
     m_pTargetSign = GetPicture("data/planetarget");
     m_pNav = GetPicture("data/Nav111/f111nav");
     for (int i = 0; i < 4; ++i) {
@@ -153,24 +151,10 @@ CBasePlaneDialog::~CBasePlaneDialog() {
     }
 }
 
-CCar* CBasePlaneDialog::GetVehicle() const {
-    CBaseObject* o = m_Vehicle.Object();
-    return o && o->m_iKind == kKindCar ? static_cast<CCar*>(o) : nullptr;
-}
-
-CCarType* CBasePlaneDialog::GetVehicleType() const {
-    CCar* car = GetVehicle();
-    return car ? car->GetCarType() : nullptr;
-}
-
 // ---- opening and closing ----
 
 void CBasePlaneDialog::Open(const SObjectHandle& vehicle) {
-    const int w = m_pPictures->GetFrameCount() > 0 ? m_pPictures->GetFrameWidth(0) : 0;
-    const int h = m_pPictures->GetFrameCount() > 0 ? m_pPictures->GetFrameHeight(0) : 0;
-    SetPosition(g_Config.ScreenWidth / 2 - w / 2, g_Config.ScreenHeight / 2 - h / 2);
-    SetSize(w, h);
-    m_Vehicle = vehicle;
+    Place(vehicle);
     if (m_pOwner)
         m_pOwner->SetModalWidget(this);
     // The screen as it is now, without the dialog: it stays behind the map window.
@@ -178,17 +162,14 @@ void CBasePlaneDialog::Open(const SObjectHandle& vehicle) {
     auto background = std::make_unique<CBlock>(1);
     if (background->FrameFromScreen(0))
         m_pBackground = std::move(background);
-    const CCarType* type = GetVehicleType();
-    m_pRecord = type && m_pBase ? m_pBase->FindUnitRecord(type->m_pName.c_str()) : nullptr;
+    FindRecord();
     m_bOkPressed = m_bCancelPressed = false;
     m_iDirection = kNone;
     m_bMoving = false;
     if (m_pBase)
         m_pBase->SetHideWorld(true);
     m_bOpen = true;
-    if (g_pCurrentMission)
-        m_iSavedMoney = g_pCurrentMission->m_iMoney;
-    MoveMissionMoney(-int64_t{type ? type->m_iTypeParamA : 0});
+    ChargePrice();
     m_iTargetX = g_Config.ScreenWidth / 2;
     m_iTargetY = g_Config.ScreenHeight / 2;
     if (const CLocGame* game = Game()) {
@@ -213,42 +194,10 @@ void CBasePlaneDialog::Confirm() {
         m_pOwner->OnWidgetCommand(this);
 }
 
-void CBasePlaneDialog::Cancel() {
-    if (IsTutorialRunning())
-        return;
-    if (g_pCurrentMission)
-        g_pCurrentMission->m_iMoney = m_iSavedMoney;
-    Close();
-}
-
 // ---- input ----
-
-bool CBasePlaneDialog::Live() {
-    // The vehicle went with the base world (the mission ended meanwhile): what the
-    // dialog holds is stale.
-    if (m_bOpen && !GetVehicle())
-        Close();
-    return m_bOpen;
-}
-
-bool CBasePlaneDialog::InsideRect(int x, int y) const {
-    return x >= m_iX && x < m_iX + m_iWidth && y >= m_iY && y < m_iY + m_iHeight;
-}
-
-bool CBasePlaneDialog::OnDialog(int x, int y, int& rx, int& ry) const {
-    rx = x - m_iX;
-    ry = y - m_iY;
-    return InsideRect(x, y) && m_Mask.Test(rx, ry);
-}
 
 bool CBasePlaneDialog::InsideMap(int rx, int ry) const {
     return Inside(rx, ry, kMapX, kMapY, kMapX + kMapWidth, kMapY + kMapHeight);
-}
-
-bool CBasePlaneDialog::DatabaseKnowsPlane() const {
-    const CCarType* type = GetVehicleType();
-    return type && !IsTutorialRunning() && g_HudServices.isEntryKnown &&
-           g_HudServices.isEntryKnown(type->m_pName.c_str());
 }
 
 bool CBasePlaneDialog::OnLButtonDown(int x, int y) {
@@ -285,14 +234,8 @@ bool CBasePlaneDialog::OnLButtonUp(int x, int y) {
         Confirm();
     } else if (InCancel(rx, ry)) {
         Cancel();
-    } else if (InPlanePicture(rx, ry) && DatabaseKnowsPlane()) {
-        const std::string name = GetVehicleType()->m_pName;
-        if (g_HudServices.setDatabaseEntry)
-            g_HudServices.setDatabaseEntry(name.c_str());
-        Cancel();
-        // The base screen leaves for mission control on Space.
-        if (CLocation* screen = GetCurrentScreen())
-            screen->OnKeyDown(Platform::VK_SPACE);
+    } else if (InPlanePicture(rx, ry)) {
+        ShowDatabaseEntry();
     }
     return true;
 }
@@ -323,7 +266,7 @@ bool CBasePlaneDialog::OnMouseMove(int x, int y) {
             SetCursor(InsideMap(rx, ry) ? kShootCursor : kDefaultCursor);
         return false;
     }
-    SetCursor(InInfoArea(rx, ry) && DatabaseKnowsPlane() ? kInfoCursor : kDefaultCursor);
+    SetCursor(InInfoArea(rx, ry) && DatabaseKnowsVehicle() ? kInfoCursor : kDefaultCursor);
     if (InPad(rx, ry))
         for (int i = 0; i < 4; ++i)
             if (m_apArrowMasks[i] && m_apArrowMasks[i]->Test(rx - kPadX, ry - kPadY)) {

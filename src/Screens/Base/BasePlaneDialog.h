@@ -1,7 +1,6 @@
 #pragma once
-#include "Mission/BaseMission.h"
+#include "Screens/Base/BaseDialog.h"
 #include "Ui/UIAlphaMask.h"
-#include "Ui/UIWidget.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +18,7 @@ struct CUnitRecord;
 // 320 x 240 window over a snapshot of the screen; the arrow pad and the arrow keys
 // scroll the game view, a click in the window sets the target. OK reports to the base
 // screen's OnWidgetCommand, which dispatches the plane with the target.
-class CBasePlaneDialog : public CUIWidget {
+class CBasePlaneDialog : public CBaseDialog {
 public:
     // Map window, relative to the dialog.
     static constexpr int kMapX = 275, kMapY = 64, kMapWidth = 320, kMapHeight = 240;
@@ -53,25 +52,10 @@ public:
     // charged, the target at the centre of the game screen's view.
     void Open(const SObjectHandle& vehicle);
     // Closes without refund: snapshot freed, base world shown again.
-    void Close();
+    void Close() override;
     // OK or Enter: closed, then the base screen's OnWidgetCommand.
     void Confirm();
-    // Cancel, Esc or a right click: the money as before Open, closed; nothing while the
-    // tutorial runs.
-    void Cancel();
 
-    bool IsOpen() const { return m_bOpen; }
-    // The plane while its handle is valid, else null; and its type.
-    CCar* GetVehicle() const;
-    CCarType* GetVehicleType() const;
-
-    CLocBase* m_pBase = nullptr;
-    const CUnitRecord* m_pRecord = nullptr;
-    // Frame 0 the dialog, 1 OK pressed, 2 Cancel pressed.
-    std::unique_ptr<CBlock> m_pPictures;
-    CUIAlphaMask m_Mask;
-    SObjectHandle m_Vehicle;
-    bool m_bOpen = false;
     // The screen as it was at Open; none while closed.
     std::unique_ptr<CBlock> m_pBackground;
     CMPGItem* m_pTargetSign = nullptr;
@@ -84,21 +68,12 @@ public:
     // World point of the target.
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
-    int32_t m_iSavedMoney = 0;
-    bool m_bOkPressed = false;
-    bool m_bCancelPressed = false;
     int32_t m_iDirection = kNone;
     // The view scrolls in the chosen direction.
     bool m_bMoving = false;
 
 private:
-    // Still open: closes (without refund) once the vehicle is gone.
-    bool Live();
-    // The point relative to the dialog, when it lies on the dialog's opaque part.
-    bool OnDialog(int x, int y, int& rx, int& ry) const;
-    bool InsideRect(int x, int y) const;
     bool InsideMap(int rx, int ry) const;
-    bool DatabaseKnowsPlane() const;
     void DrawMap();
     void DrawTexts();
 };

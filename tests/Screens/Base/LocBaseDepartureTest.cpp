@@ -74,8 +74,9 @@ TEST_F(LocBaseClickTest, AClickOnAFrontVehicleOpensItsDialogUnlessMoneyWeatherOr
         EXPECT_EQ(base->GetPlaneDialog()->IsOpen(), c.dialog == 2);
         EXPECT_EQ(Message(), c.message);
         // The click itself spends nothing beyond what the dialog charges.
-        if (c.dialog == 0 && c.mission >= 0)
+        if (c.dialog == 0 && c.mission >= 0) {
             EXPECT_EQ(mission->m_iMoney, c.money);
+        }
         base->GetCarDialog()->Close();
         base->GetPlaneDialog()->Close();
         EXPECT_EQ(Garage(c.garage).m_iDepartureState, 0);
