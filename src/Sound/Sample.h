@@ -6,12 +6,15 @@ namespace Platform {
 class SoundVoice;
 }
 struct SWaveEntry;
+class CSample;
 
 // What a sample follows on the map: world objects derive from it.
 class CSoundOwner {
 public:
     virtual ~CSoundOwner() = default;
     virtual void GetSoundPosition(float& x, float& y) const = 0;
+    // The sample is about to be freed: a pointer the owner keeps to it must go.
+    virtual void ForgetSound(const CSample*) {}
 };
 
 // Load flags.

@@ -148,6 +148,8 @@ void CSoundManager::DeleteSample(CSample*& sample) {
         slot = nullptr;
     }
     sample->Stop();
+    if (sample->m_pOwner)
+        sample->m_pOwner->ForgetSound(sample);
     UnlinkPlaying(sample);
     UnlinkSample(sample);
     delete sample;
@@ -208,9 +210,12 @@ void CSoundManager::StopAll() {
 }
 
 void CSoundManager::StopOwnerSamples(const CSoundOwner* owner) {
+    // The owner is going: its samples must not ask it anything any more.
     for (CSample* s = m_pFirstSample; s; s = s->m_pNext)
-        if (s->m_pOwner == owner)
+        if (s->m_pOwner == owner) {
             s->Stop();
+            s->m_pOwner = nullptr;
+        }
 }
 
 void CSoundManager::StopLoopingSamples() {

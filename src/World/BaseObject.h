@@ -103,6 +103,10 @@ public:
     virtual const SHouseLink* GetHouseLink() const { return nullptr; }
 
     // Samples owned by the object follow its position.
+    void ForgetSound(const CSample* sample) override {
+        if (m_pSound == sample)
+            m_pSound = nullptr;
+    }
     void GetSoundPosition(float& x, float& y) const override {
         x = m_fPosX;
         y = m_fPosY;

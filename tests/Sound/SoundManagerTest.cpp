@@ -313,3 +313,37 @@ TEST(SoundOnTheNullDevice, SampleEndsAfterItsLength) {
 }
 
 } // namespace
+
+namespace {
+
+// An owner that keeps its sample, as a car keeps its siren.
+struct KeepingOwner : CSoundOwner {
+    CSample* kept = nullptr;
+    void GetSoundPosition(float& x, float& y) const override { x = y = 0.0f; }
+    void ForgetSound(const CSample* sample) override {
+        if (kept == sample)
+            kept = nullptr;
+    }
+};
+
+TEST_F(SoundManagerTest, AFreedSampleIsForgottenByItsOwnerAndAGoneOwnerIsNotAsked) {
+    WriteTone("audio/msaege1.wav");
+    KeepingOwner owner;
+    owner.kept = Mgr().PlaySound(3, 3, 0, &owner);
+    ASSERT_NE(owner.kept, nullptr);
+    Run(200);
+    EXPECT_EQ(Mgr().CountSamples(), 0);
+    EXPECT_EQ(owner.kept, nullptr) << "the owner would hold a freed sample";
+
+    auto going = std::make_unique<KeepingOwner>();
+    CSample* s = Mgr().PlaySound(3, 3, 0, going.get());
+    ASSERT_NE(s, nullptr);
+    Mgr().StopOwnerSamples(going.get());
+    EXPECT_EQ(s->m_pOwner, nullptr);
+    going.reset();
+    // Freeing the stopped sample asks no owner (the sanitizer build would see the freed one).
+    Mgr().Update();
+    EXPECT_EQ(Mgr().CountSamples(), 0);
+}
+
+} // namespace
