@@ -216,28 +216,30 @@ int32_t RoadGraphSearch(CRoadRoute& route, const CEnvironment& world) {
 }
 
 void StraightenRoute(CRoadRoute& route, const CEnvironment& world) {
-    for (CPathListNode** list : {&route.m_pDriveList, &route.m_pMirrorList}) {
-        CPathListNode* a = *list;
-        while (a && a->m_pNext && a->m_pNext->m_pNext) {
-            CPathListNode* b = a->m_pNext;
-            CPathListNode* c = b->m_pNext;
-            SRouteNode na, nb;
-            const bool known =
-                GetRouteNode(route, world, a->m_iIndex, na) && GetRouteNode(route, world, b->m_iIndex, nb);
-            const int dab = GetDirectionFromTo(a->m_fX, a->m_fY, b->m_fX, b->m_fY);
-            const int dbc = GetDirectionFromTo(b->m_fX, b->m_fY, c->m_fX, c->m_fY);
-            const int sab = known ? SlotOf(na, b->m_iIndex) : -1, sbc = known ? SlotOf(nb, c->m_iIndex) : -1;
-            SRouteNode nc;
-            const int scb = GetRouteNode(route, world, c->m_iIndex, nc) ? SlotOf(nc, b->m_iIndex) : -1;
-            const int sba = known ? SlotOf(nb, a->m_iIndex) : -1;
-            if (dab == dbc && sab >= 0 && sbc >= 0 && scb >= 0 && sba >= 0 && na.aiValues[sab] == nb.aiValues[sbc] &&
-                nb.aiValues[sba] == nc.aiValues[scb]) {
-                a->m_pNext = c;
-                b->m_pNext = nullptr;
-                delete b;
-            } else {
-                a = b;
-            }
+    // The mirror list keeps every planned node: the blocked-leg handling unlinks its
+    // consecutive nodes, which must be neighbours in the graph.
+    CPathListNode* a = route.m_pDriveList;
+    // The node planned before b: after a removal it is no longer a, and the road link
+    // into b is its link.
+    int32_t before = a ? a->m_iIndex : -1;
+    while (a && a->m_pNext && a->m_pNext->m_pNext) {
+        CPathListNode* b = a->m_pNext;
+        CPathListNode* c = b->m_pNext;
+        SRouteNode np, nb, nc;
+        const bool known = GetRouteNode(route, world, before, np) && GetRouteNode(route, world, b->m_iIndex, nb) &&
+                           GetRouteNode(route, world, c->m_iIndex, nc);
+        const int dab = GetDirectionFromTo(a->m_fX, a->m_fY, b->m_fX, b->m_fY);
+        const int dbc = GetDirectionFromTo(b->m_fX, b->m_fY, c->m_fX, c->m_fY);
+        const int spb = known ? SlotOf(np, b->m_iIndex) : -1, sbc = known ? SlotOf(nb, c->m_iIndex) : -1;
+        const int scb = known ? SlotOf(nc, b->m_iIndex) : -1, sbp = known ? SlotOf(nb, before) : -1;
+        before = b->m_iIndex;
+        if (dab == dbc && spb >= 0 && sbc >= 0 && scb >= 0 && sbp >= 0 && np.aiValues[spb] == nb.aiValues[sbc] &&
+            nb.aiValues[sbp] == nc.aiValues[scb]) {
+            a->m_pNext = c;
+            b->m_pNext = nullptr;
+            delete b;
+        } else {
+            a = b;
         }
     }
 }

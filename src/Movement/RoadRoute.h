@@ -89,7 +89,7 @@ bool UnlinkRouteNodes(CRoadRoute& route, const CEnvironment& world, int32_t a, i
 // Up to 40 improving expansions: 2 while it goes on, 1 with a route, 0 without.
 int32_t RoadGraphSearch(CRoadRoute& route, const CEnvironment& world);
 // Drops the middle of three drive nodes that run on in one direction sector on links
-// of equal values.
+// of equal values; the mirror list keeps the route as planned.
 void StraightenRoute(CRoadRoute& route, const CEnvironment& world);
 
 // Limits a savegame's route counts are checked against before anything is made.

@@ -225,6 +225,29 @@ struct SHandRoute {
 };
 constexpr SHandRoute::P kLead{-1, 100, 1020}, kN0{0, 300, 1020}, kN4{4, 1000, 1020}, kN7{7, 1500, 1020};
 
+TEST_F(RoadRouting, AStraightStreetIsOneLegWhileTheMirrorListKeepsEveryLinkedRoadNode) {
+    // One street east of six points in a line, all of one value.
+    Streets({{{100, 1000}, {500, 1000}, {900, 1000}, {1300, 1000}, {1700, 1000}, {2100, 1000}}}, 20);
+    TestMover* car = W.Add(kKindCar, &carType, 150, 1040, 4);
+    ASSERT_TRUE(Go(car, 2050, 1040));
+    W.Tick();
+    W.Tick();
+    ASSERT_NE(car->m_pRoute, nullptr);
+    const std::vector<int32_t> drive = SHandRoute::Indices(car->m_pRoute->m_pDriveList);
+    const std::vector<int32_t> mirror = SHandRoute::Indices(car->m_pRoute->m_pMirrorList);
+    // The entry lies between points 0 and 1, the exit between 4 and 5.
+    const int32_t entry = car->m_pRoute->m_iStartNode, exit = car->m_pRoute->m_iGoalNode;
+    EXPECT_EQ(drive, (std::vector<int32_t>{-1, entry, exit})) << "every node between the ends goes";
+    EXPECT_EQ(mirror, (std::vector<int32_t>{-1, entry, 1, 2, 3, 4, exit}));
+    for (size_t i = 1; i + 1 < mirror.size(); ++i) {
+        SRouteNode a;
+        ASSERT_TRUE(GetRouteNode(*car->m_pRoute, W.scope.world, mirror[i], a));
+        EXPECT_NE(std::find(std::begin(a.aiNeighbours), std::end(a.aiNeighbours), mirror[i + 1]),
+                  std::end(a.aiNeighbours))
+            << "mirror nodes " << mirror[i] << " and " << mirror[i + 1] << " are linked";
+    }
+}
+
 TEST_F(RoadRouting, TheNextLegAimsAtTheNextDrivePointOrTheOneAfterAndDropsWhatTheCarReached) {
     struct Case {
         const char* name;
