@@ -71,8 +71,12 @@ private:
     size_t m_Used = 0;
 };
 
-// A savegame larger than this is not one: the reader stops instead of filling memory.
-constexpr size_t kMaxSavegameBytes = size_t{512} << 20;
+// The most a savegame's blocks can hold after its head: every table of the world full
+// (12000 objects and 1000 of each other kind), each record with its action queue
+// given 4 KB, which is several times what the game writes; the overview and mission
+// blocks are small. A body that unpacks to more is damaged.
+constexpr size_t kMaxRecordBytes = 4096;
+constexpr size_t kMaxSavegameBodyBytes = (12000 + 5 * 1000) * kMaxRecordBytes;
 
 std::string BuildPath(const char* name, bool fullPath) {
     if (fullPath)
@@ -83,23 +87,33 @@ std::string BuildPath(const char* name, bool fullPath) {
     return path;
 }
 
-// The whole (decompressed) file, so that it is checked before anything is given up.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    Platform::GzInput in;
+// The 64-byte head, read alone so that an old or foreign file is told before anything
+// else is unpacked; false when the file cannot be opened.
+bool OpenSavegame(Platform::GzInput& in, const std::string& path, int32_t& version) {
     if (!in.Open(path))
         return false;
+    uint8_t head[kSavegameHeaderSize] = {};
+    version = in.Read(head, sizeof head) == static_cast<int64_t>(sizeof head) ? 0 : -1;
+    if (version == 0)
+        std::memcpy(&version, head, 4);
+    return true;
+}
+
+// The rest of the (decompressed) file, so that it is checked before anything is given
+// up; false on a damaged stream or a body beyond what a savegame can hold.
+bool ReadBody(Platform::GzInput& in, std::vector<uint8_t>& bytes) {
     // Straight into the buffer, which grows by doubling up to the limit.
-    bytes.assign(size_t{1} << 20, 0);
+    bytes.resize(size_t{1} << 20);
     size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
-            if (bytes.size() >= kMaxSavegameBytes) {
+            if (bytes.size() >= kMaxSavegameBodyBytes) {
                 uint8_t more = 0;
                 if (in.Read(&more, 1) != 0)
                     return false;
                 break;
             }
-            bytes.resize(std::min(bytes.size() * 2, kMaxSavegameBytes));
+            bytes.resize(std::min(bytes.size() * 2, kMaxSavegameBodyBytes));
         }
         const int64_t n = in.Read(bytes.data() + used, bytes.size() - used);
         if (n < 0)
@@ -275,18 +289,22 @@ bool LoadGame(const char* name, bool fullPath) {
     if (!name)
         return LoadFailed(ESavegameFailure::Unreadable);
     const std::string path = BuildPath(name, fullPath);
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    Platform::GzInput file;
+    int32_t version = 0;
+    if (!OpenSavegame(file, path, version))
         return LoadFailed(ESavegameFailure::Unreadable);
-    SpanSource source(bytes.data(), bytes.size());
-    Platform::BinaryReader in(source);
-    if (ReadVersion(in) != kSavegameVersion) {
+    if (version != kSavegameVersion) {
         ShowWarning(0, "Obsolete savegame file %s.", path.c_str());
         return LoadFailed(ESavegameFailure::Obsolete);
     }
     // What can be checked before the running mission is given up.
+    std::vector<uint8_t> bytes;
+    bool intact = ReadBody(file, bytes);
+    file.Close();
+    SpanSource source(bytes.data(), bytes.size());
+    Platform::BinaryReader in(source);
     SHeader header;
-    bool intact = ReadHeaderFields(in, header) && in.Skip(kThumbnailBytes);
+    intact = intact && ReadHeaderFields(in, header) && in.Skip(kThumbnailBytes);
     if (intact) {
         const size_t blocks = static_cast<size_t>(in.Position());
         SpanSource rest(bytes.data() + blocks, bytes.size() - blocks);

@@ -5,6 +5,7 @@
 #include "Mission/BaseMission.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GraphicsDevice.h"
+#include "Platform/Random.h"
 #include "Shell/GameCommands.h"
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
@@ -195,6 +196,38 @@ TEST_F(SavegameTest, WhatCanBeCheckedIsCheckedBeforeTheMissionIsGivenUp) {
     }
     EXPECT_EQ(failures, 0);
     EXPECT_FALSE(LoadGame("missing", false));
+}
+
+TEST_F(SavegameTest, TheHeadIsReadFirstAndTheBodyIsBoundedByWhatASavegameCanHold) {
+    ASSERT_TRUE(SaveGame("good", false, nullptr));
+    const std::vector<uint8_t> good = Read(Path("good.ksg"));
+    // An old head before a body whose compressed stream is damaged further on.
+    std::vector<uint8_t> old = good;
+    old[0] = 8;
+    Platform::SRand(7);
+    for (int i = 0; i < 300000; ++i)
+        old.push_back(static_cast<uint8_t>(Platform::Rand()));
+    ASSERT_TRUE(kv2w::SaveBytes(Path("old.ksg"), old, true));
+    std::vector<uint8_t> raw;
+    ASSERT_TRUE(RawBytes(Path("old.ksg"), raw));
+    for (size_t i = raw.size() / 2; i < raw.size() / 2 + 64; ++i)
+        raw[i] ^= 0x5a;
+    ASSERT_TRUE(kv2w::SaveBytes(Path("old.ksg"), raw));
+    EXPECT_FALSE(LoadGame("old", false));
+    EXPECT_EQ(GetLastSavegameFailure(), ESavegameFailure::Obsolete);
+    EXPECT_TRUE(Shown("Obsolete savegame file"));
+    // A sound savegame followed by more than any world's blocks can hold.
+    std::vector<uint8_t> huge = good;
+    huge.resize(good.size() + (size_t{68} << 20), 0);
+    ASSERT_TRUE(kv2w::SaveBytes(Path("huge.ksg"), huge, true));
+    huge = {};
+    boxes.boxes.clear();
+    EXPECT_FALSE(LoadGame("huge", false));
+    EXPECT_EQ(GetLastSavegameFailure(), ESavegameFailure::Damaged);
+    EXPECT_TRUE(Shown("Damaged savegame file"));
+    EXPECT_EQ(g_pCurrentMission, mission) << "the running mission stays";
+    EXPECT_TRUE(LoadGame("good", false));
+    mission = nullptr;
 }
 
 TEST_F(SavegameTest, AFailureAfterTheMissionWasGivenUpLeavesNoMissionAndAnEmptyWorld) {
