@@ -28,8 +28,7 @@ bool PrepareLoadedMission(CBaseMission* mission) {
     mission->m_bStarted = 0;
     if (!mission->GetTitle())
         mission->SetTitle(kDummyTitle);
-    mission->Setup();
-    return true;
+    return mission->Setup();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "World/Savegame.h"
 #include "Base/Direct3d.h"
 #include "Mission/BaseMission.h"
+#include "Mission/MissionServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GraphicsDevice.h"
 #include "Platform/Random.h"
@@ -243,6 +244,28 @@ TEST_F(SavegameTest, AFailureAfterTheMissionWasGivenUpLeavesNoMissionAndAnEmptyW
     EXPECT_TRUE(world->m_sLevelPath.empty());
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(Shown("Damaged savegame file"));
+}
+
+TEST_F(SavegameTest, AMissionWhoseSetupFailsIsNotTakenFromTheSavegame) {
+    struct SetupAnswers : CBaseMission {
+        explicit SetupAnswers(bool answer) : answer(answer) {}
+        bool Setup() override { return answer; }
+        bool answer;
+    };
+    InstallMissionServices();
+    ASSERT_TRUE(SaveGame("setup", false, nullptr));
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer);
+        g_SavegameHooks.createMission = [answer](int32_t number) -> CBaseMission* {
+            auto* m = new SetupAnswers(answer);
+            m->m_iMissionNumber = number;
+            return m;
+        };
+        EXPECT_EQ(LoadGame("setup", false), answer);
+        EXPECT_EQ(g_pCurrentMission != nullptr, answer);
+    }
+    mission = nullptr;
+    RemoveMissionServices();
 }
 
 TEST_F(SavegameTest, TheSlotTableFindsTheFilesOfEachRow) {
