@@ -103,6 +103,48 @@ TEST_F(LevelFileTest, EveryVersionLoadsWhatItHolds) {
     }
 }
 
+TEST_F(LevelFileTest, AnOlderLevelAfterANewerOneHasTheDefaultsOfWhatItLacks) {
+    LevelFile newer = OneOfEach(115);
+    newer.settings.camera2X = 1200;
+    newer.settings.arrivals[0] = {7, 8, 9, 3};
+    newer.settings.clockRuns = 1;
+    newer.settings.tintAlpha1 = 40;
+    newer.settings.overview = {1, 2, 3, 4, 5, 6};
+    newer.settings.polygons[2] = Ring{{10, 10}, {20, 20}, {30, 10}};
+    for (int32_t version : {104, 107, 110}) {
+        SCOPED_TRACE(version);
+        ASSERT_TRUE(Save(newer, "level/newer.klf"));
+        ASSERT_TRUE(Save(OneOfEach(version)));
+        ASSERT_TRUE(world.LoadLevel("level/newer.klf", -1));
+        ASSERT_EQ(world.m_iRainDrops, 30);
+        ASSERT_TRUE(world.LoadLevel("level/test.klf", -1));
+        const SLevelSettings& s = world.m_Settings;
+        if (version < 105) {
+            EXPECT_EQ(s.iCameraX, 400);
+            EXPECT_EQ(s.iCamera2X, 400);
+            EXPECT_EQ(s.aiArrivals[0][0], 0);
+            EXPECT_EQ(s.aiArrivals[0][2], 100);
+            EXPECT_EQ(s.aiArrivals[0][3], 6);
+            EXPECT_EQ(s.iNumber, 100000);
+        }
+        if (version < 108) {
+            EXPECT_EQ(s.bClockRuns, 0);
+            EXPECT_EQ(s.iTimeScale, 60);
+            EXPECT_EQ(world.m_Clock.iHour, 12);
+            EXPECT_EQ(world.m_Clock.iMinute, 0);
+            EXPECT_EQ(world.m_Clock.iMinuteCounter, 720);
+            EXPECT_EQ(world.m_iTintAlpha1, 0);
+            EXPECT_EQ(world.m_iTintColor, -1);
+            EXPECT_EQ(world.m_iRainDrops, 0);
+        }
+        EXPECT_EQ(std::vector<int32_t>(std::begin(s.aiOverview), std::end(s.aiOverview)),
+                  (std::vector<int32_t>{400, 400, 100, 100, 30, 20}));
+        ASSERT_EQ(s.aPolygons[2].m_iCount, 2);
+        EXPECT_EQ(s.aPolygons[2].m_pVertices[0].x, 400);
+        EXPECT_EQ(s.aPolygons[2].m_pVertices[1].y, 100);
+    }
+}
+
 TEST_F(LevelFileTest, AmbientAreaNumbersWrapEvery32) {
     for (int32_t number : {1, 33, -31, 0}) {
         SCOPED_TRACE(number);

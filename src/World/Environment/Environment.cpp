@@ -89,10 +89,7 @@ CEnvironment::CEnvironment() : m_pGrid(std::make_unique<CWorldGrid>()) {
     SetLevelSize(CWorldGrid::kColumns, CWorldGrid::kRows);
     m_pLightList = new CLightNode;
     AcquireLightmap();
-    for (CFloorPolygon& polygon : m_Settings.aPolygons) {
-        polygon.InsertVertex(0, 400, 400);
-        polygon.InsertVertex(1, 100, 100);
-    }
+    ResetLevelSettings();
     Clear(true);
     LiveWorlds().push_back(this);
 }
@@ -589,6 +586,19 @@ bool CEnvironment::IsCellRangeOccupied(CBaseObject** handle, int32_t left, int32
 }
 
 // ---- clearing ----
+
+void CEnvironment::ResetLevelSettings() {
+    m_Settings = SLevelSettings();
+    for (CFloorPolygon& polygon : m_Settings.aPolygons) {
+        polygon.InsertVertex(0, 400, 400);
+        polygon.InsertVertex(1, 100, 100);
+    }
+    m_Clock = SDayClock();
+    m_iTintAlpha1 = 0;
+    m_iTintAlpha2 = 0;
+    m_iTintColor = -1;
+    m_iRainDrops = 0;
+}
 
 void CEnvironment::Clear(bool full, bool keepLiquidAreas) {
     ClearObjectSet(m_ScratchSet);

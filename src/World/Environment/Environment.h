@@ -175,6 +175,9 @@ public:
     void RegisterVObject(CBaseObject** handle);
     bool IsCellRangeOccupied(CBaseObject** handle, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+    // The level settings, the day clock and the weather as a world starts with them;
+    // a level read gives its own in place of those it holds.
+    void ResetLevelSettings();
     // keepLiquidAreas: a savegame of the loaded level keeps them, as the level file
     // is not read again and the block does not hold them.
     void Clear(bool full, bool keepLiquidAreas = false);

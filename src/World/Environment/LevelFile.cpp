@@ -544,6 +544,10 @@ void PlaceCamera(CEnvironment& world) {
 // The sections after the head, read into the current world; closes the file.
 bool ReadSections(CEnvironment& world, SLevelHead& head, EMode mode, int32_t stage, std::string_view path) {
     const std::string name(path);
+    // What an older level does not hold is not the previous level's.
+    world.ResetLevelSettings();
+    if (head.version < 108 && g_EnvironmentHooks.createRainDrops)
+        g_EnvironmentHooks.createRainDrops(world);
     CLevelReader reader(world, *head.in, head.version, mode, stage, name);
     const bool ok = reader.Read(head.columns, head.rows);
     if (!ok && !reader.Reported())
