@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace {
 
@@ -27,9 +28,40 @@ float Length(const SLiquidVertex& a, const SLiquidVertex& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
+float ShortestEdge(const SLiquidTriangle& t) {
+    return std::min({Length(t.v[0], t.v[1]), Length(t.v[1], t.v[2]), Length(t.v[2], t.v[0])});
+}
+
 bool IsLeftTurn(const SLiquidVertex& i, const SLiquidVertex& j, const SLiquidVertex& k) {
     return (j.y - i.y) * (k.x - i.x) - (k.y - i.y) * (j.x - i.x) >= 0;
 }
+
+// Mesh vertices by the cell of a square grid, so that the vertices near a point are
+// found without a scan of the whole mesh.
+class CVertexGrid {
+public:
+    explicit CVertexGrid(float cell) : m_fCell(cell) {}
+    void Add(float x, float y, int32_t vertex) { m_Cells[Key(Cell(x), Cell(y))].push_back(vertex); }
+    // Every vertex added in the cell of (x, y) and the eight around it.
+    template <typename Visit> void ForNear(float x, float y, Visit&& visit) const {
+        const int64_t cx = Cell(x), cy = Cell(y);
+        for (int64_t dy = -1; dy <= 1; ++dy)
+            for (int64_t dx = -1; dx <= 1; ++dx) {
+                const auto found = m_Cells.find(Key(cx + dx, cy + dy));
+                if (found != m_Cells.end())
+                    for (int32_t vertex : found->second)
+                        visit(vertex);
+            }
+    }
+
+private:
+    int64_t Cell(float v) const { return static_cast<int64_t>(std::floor(v / m_fCell)); }
+    static uint64_t Key(int64_t x, int64_t y) {
+        return static_cast<uint64_t>(x) << 32 ^ (static_cast<uint64_t>(y) & 0xFFFFFFFFu);
+    }
+    float m_fCell;
+    std::unordered_map<uint64_t, std::vector<int32_t>> m_Cells;
+};
 
 // The layer textures all liquid areas share: slot 2k is layer A, 2k + 1 layer B of kind k.
 struct SSharedTexture {
@@ -119,7 +151,11 @@ bool CLiquidArea::LoadInstance(Platform::BinaryReader& in) {
     }
     if (!m_Outline.Load(in))
         return false;
-    BuildMesh();
+    if (!BuildMesh()) {
+        ReportError("src/Game/LiquidArea", 0, 0, "Liquid area %s too large: more than %d mesh vertices",
+                    m_pLiquidName.c_str(), kMaxLiquidVertices);
+        return false;
+    }
     // The footprint spans the mesh, so the grid box covers the water.
     m_Footprint.AssignTranslated(m_Outline, 0, 0);
     UpdateGridBox();
@@ -197,8 +233,7 @@ int32_t CLiquidArea::Refine(std::vector<SLiquidTriangle>& triangles) {
     int32_t split = 0;
     for (const SLiquidTriangle& t : triangles) {
         const SLiquidVertex &a = t.v[0], &b = t.v[1], &c = t.v[2];
-        const float e = std::min({Length(a, b), Length(b, c), Length(c, a)});
-        if (e < kSplitEdge) {
+        if (ShortestEdge(t) < kSplitEdge) {
             out.push_back(t);
             continue;
         }
@@ -215,7 +250,7 @@ int32_t CLiquidArea::Refine(std::vector<SLiquidTriangle>& triangles) {
     return split;
 }
 
-void CLiquidArea::BuildMesh() {
+bool CLiquidArea::BuildMesh() {
     m_pOutline.clear();
     m_pTriangles.clear();
     m_pVertices.clear();
@@ -225,27 +260,32 @@ void CLiquidArea::BuildMesh() {
     m_iTriangleCount = m_iVertexCount = m_iIndexCount = 0;
     m_fMinX = m_fMinY = 1e30f;
     m_fMaxX = m_fMaxY = -1e30f;
+    ReleaseTextures();
     for (int32_t i = 0; i < m_Outline.m_iCount; ++i)
         m_pOutline.push_back(Corner(m_Outline.m_pVertices[i].x, m_Outline.m_pVertices[i].y));
     std::vector<SLiquidTriangle> triangles = Triangulate(m_pOutline);
-    for (int pass = 0; pass < kRefinePasses; ++pass)
+    for (int pass = 0; pass < kRefinePasses; ++pass) {
+        // A pass turns each split triangle into four; a mesh beyond what 16-bit
+        // indices can draw is refused before it is made.
+        size_t split = 0;
+        for (const SLiquidTriangle& t : triangles)
+            split += ShortestEdge(t) >= kSplitEdge;
+        if (triangles.size() + 3 * split > kMaxLiquidTriangles)
+            return false;
         if (Refine(triangles) == 0)
             break;
-    // 16-bit indices: a mesh that would need more vertices is left coarser.
+    }
     m_pTriangles = std::move(triangles);
     m_iTriangleCount = static_cast<int32_t>(m_pTriangles.size());
-    BuildVertices();
-    ReleaseTextures();
-    LoadTextures();
-}
-
-int32_t CLiquidArea::FindVertex(float x, float y) const {
-    for (uint16_t index : m_pIndices) {
-        const SLiquidVertex& v = m_pVertices[index];
-        if (std::fabs(v.x - x) < 0.01f && std::fabs(v.y - y) < 0.01f)
-            return index;
+    if (!BuildVertices()) {
+        m_pTriangles.clear();
+        m_pVertices.clear();
+        m_pIndices.clear();
+        m_iTriangleCount = 0;
+        return false;
     }
-    return -1;
+    LoadTextures();
+    return true;
 }
 
 bool CLiquidArea::IsOnOutline(float x, float y) const {
@@ -259,33 +299,48 @@ bool CLiquidArea::IsOnOutline(float x, float y) const {
     return false;
 }
 
-void CLiquidArea::BuildVertices() {
+bool CLiquidArea::BuildVertices() {
     const uint32_t color =
         m_iTransparency <= 0
             ? 0xFFFFFFFFu
             : (static_cast<uint32_t>(std::clamp(250 - 25 * m_iTransparency, 0, 255)) << 24) | 0x00FFFFFFu;
+    // A vertex within 0.01 of a point in both axes is that point; of several, the
+    // first made.
+    constexpr float kSame = 0.01f;
+    CVertexGrid made(kSame);
+    auto find = [&](float x, float y) {
+        int32_t found = -1;
+        made.ForNear(x, y, [&](int32_t k) {
+            const SLiquidVertex& v = m_pVertices[static_cast<size_t>(k)];
+            if ((found < 0 || k < found) && std::fabs(v.x - x) < kSame && std::fabs(v.y - y) < kSame)
+                found = k;
+        });
+        return found;
+    };
+    m_pIndices.reserve(m_pTriangles.size() * 3);
     for (const SLiquidTriangle& t : m_pTriangles) {
         for (const SLiquidVertex& p : t.v) {
             m_fMinX = std::min(m_fMinX, p.x);
             m_fMaxX = std::max(m_fMaxX, p.x);
             m_fMinY = std::min(m_fMinY, p.y);
             m_fMaxY = std::max(m_fMaxY, p.y);
-            int32_t found = FindVertex(p.x, p.y);
+            int32_t found = find(p.x, p.y);
             if (found < 0) {
-                if (m_pVertices.size() >= 65535)
-                    continue;
+                if (m_pVertices.size() >= static_cast<size_t>(kMaxLiquidVertices))
+                    return false;
                 SLiquidVertex v = Corner(p.x, p.y);
                 v.z = IsOnOutline(p.x, p.y) ? 0.5f : 0.0f;
                 v.rhw = p.rhw;
                 v.color = color;
                 found = static_cast<int32_t>(m_pVertices.size());
                 m_pVertices.push_back(v);
+                made.Add(p.x, p.y, found);
             }
             m_pIndices.push_back(static_cast<uint16_t>(found));
         }
     }
     if (m_pVertices.empty())
-        return;
+        return true;
     // The multiple of 1024 reached by adding 1024 until the bound is at most 1024 past it.
     auto origin = [](float bound) { return bound <= 1024 ? 0.0f : 1024.0f * std::ceil((bound - 1024) / 1024); };
     const float cx = origin(m_fMinX), cy = origin(m_fMinY);
@@ -294,19 +349,27 @@ void CLiquidArea::BuildVertices() {
         v.tv1 = v.tv2 = (v.y - cy) / 512;
     }
     m_pBaseVertices = m_pVertices;
+    // Only vertices closer than 0.1 in texture space change an amplitude.
+    constexpr float kFarthest = 0.1f;
+    CVertexGrid texture(kFarthest);
+    for (size_t j = 0; j < m_pVertices.size(); ++j)
+        texture.Add(m_pVertices[j].tu1, m_pVertices[j].tv1, static_cast<int32_t>(j));
     m_pAmplitudes.assign(m_pVertices.size(), 0.0f);
     for (size_t j = 0; j < m_pVertices.size(); ++j) {
-        float nearest = 0.1f;
-        for (size_t k = 0; k < m_pVertices.size(); ++k) {
-            if (k == j)
-                continue;
-            const float du = m_pVertices[k].tu1 - m_pVertices[j].tu1, dv = m_pVertices[k].tv1 - m_pVertices[j].tv1;
+        const SLiquidVertex& vj = m_pVertices[j];
+        float nearest = kFarthest;
+        texture.ForNear(vj.tu1, vj.tv1, [&](int32_t k) {
+            if (static_cast<size_t>(k) == j)
+                return;
+            const SLiquidVertex& vk = m_pVertices[static_cast<size_t>(k)];
+            const float du = vk.tu1 - vj.tu1, dv = vk.tv1 - vj.tv1;
             nearest = std::min(nearest, std::sqrt(du * du + dv * dv));
-        }
+        });
         m_pAmplitudes[j] = 0.125f * nearest;
     }
     m_iVertexCount = static_cast<int32_t>(m_pVertices.size());
     m_iIndexCount = static_cast<int32_t>(m_pIndices.size());
+    return true;
 }
 
 void CLiquidArea::Animate(float cameraX, float cameraY, float offsetX, float offsetY, float zoom, double seconds) {

@@ -20,6 +20,10 @@ struct SLiquidTriangle {
 
 // The most corners an outline may have.
 constexpr int32_t kMaxLiquidCorners = 1024;
+// The most a mesh may hold: its vertices are drawn through 16-bit indices, and a
+// mesh of so many vertices has at most about twice as many triangles.
+constexpr int32_t kMaxLiquidVertices = 65535;
+constexpr size_t kMaxLiquidTriangles = 2 * static_cast<size_t>(kMaxLiquidVertices);
 
 // A surface of water or oil on the map (object kind 6), cut into a triangle mesh
 // when it is read.
@@ -32,11 +36,13 @@ public:
     void Draw() override {}
     void Animate() override {}
 
-    // The level record and the mesh; false only for a damaged record.
+    // The level record and the mesh; false for a damaged record or a mesh beyond
+    // the limits (reported).
     bool LoadInstance(Platform::BinaryReader& in);
     void SetName(const char* text) { m_pLiquidName = text ? text : ""; }
-    // The mesh from the outline, then the layer textures.
-    void BuildMesh();
+    // The mesh from the outline, then the layer textures; false (and no mesh) when
+    // the mesh would need more than the limits.
+    bool BuildMesh();
     // The two layer textures of the liquid kind from the shared table; false when a
     // picture or its texture could not be had (the area then draws without it).
     bool LoadTextures();
@@ -75,8 +81,7 @@ public:
     int32_t m_iRecordVersion = 0;
 
 private:
-    void BuildVertices();
-    int32_t FindVertex(float x, float y) const;
+    bool BuildVertices();
     bool IsOnOutline(float x, float y) const;
     void ReleaseTextures();
 };

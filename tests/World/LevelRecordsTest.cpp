@@ -455,6 +455,51 @@ TEST_F(UnitRecordTest, WaitPointQueries) {
     EXPECT_FALSE(point.IsObjectInside(nullptr));
 }
 
+TEST_F(UnitRecordTest, ALiquidAreaBeyondWhatItsMeshCanHoldIsRefused) {
+    // A square outline with a corner every `step` units along its sides.
+    auto record = [](int32_t side, int32_t step) {
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        out.I32(2);
+        out.String("See");
+        out.I32(3);
+        out.I32(0);
+        out.I32(0);
+        std::vector<std::pair<int, int>> ring;
+        for (int32_t i = 0; i < side; i += step)
+            ring.push_back({100 + i, 100});
+        for (int32_t i = 0; i < side; i += step)
+            ring.push_back({100 + side, 100 + i});
+        for (int32_t i = 0; i < side; i += step)
+            ring.push_back({100 + side - i, 100 + side});
+        for (int32_t i = 0; i < side; i += step)
+            ring.push_back({100, 100 + side - i});
+        out.I32(static_cast<int32_t>(ring.size()));
+        for (auto [x, y] : ring) {
+            out.I16(static_cast<int16_t>(x));
+            out.I16(static_cast<int16_t>(y));
+        }
+        return sink.Data();
+    };
+    struct Case {
+        int32_t side, step;
+        bool kept;
+    } cases[] = {{8000, 800, true}, {31200, 800, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        boxes.boxes.clear();
+        const std::vector<uint8_t> bytes = record(c.side, c.step);
+        Platform::BinaryReader in = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
+        CLiquidArea area;
+        EXPECT_EQ(area.LoadInstance(in), c.kept);
+        EXPECT_EQ(Shown("too large"), !c.kept);
+        EXPECT_LE(area.m_iVertexCount, 65535);
+        EXPECT_EQ(area.m_iIndexCount, 3 * area.m_iTriangleCount) << "every corner of every triangle is drawn";
+        for (uint16_t index : area.m_pIndices)
+            ASSERT_LT(index, area.m_iVertexCount);
+    }
+}
+
 TEST_F(UnitRecordTest, LiquidAreasOfAKindShareTheirTextures) {
     ASSERT_TRUE(WriteSampleLevel(nullptr));
     auto area = [] {
