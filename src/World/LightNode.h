@@ -28,6 +28,6 @@ public:
     // Reach; the sprite lighting takes centre y plus radius as the light's lowest point.
     int32_t m_iRadius = 0;
     CLightNode* m_pNext = nullptr;
-    // The object whose light this is; set for object lights only.
-    CBaseObject* m_pOwner = nullptr;
+    // The house whose light this is; null for the lights of everything else.
+    const CBaseObject* m_pHouse = nullptr;
 };

@@ -289,7 +289,7 @@ TEST_F(RenderPrepTest, BurningObjectsChainAGlowPerLitFlame) {
     EXPECT_EQ(entries[0]->m_pCentre, &type->m_BigFires[0].m_LightCentre);
     EXPECT_EQ(static_cast<uint32_t>(entries[0]->m_iColor), 0xFF804020u) << "the flickered colour of the timer";
     EXPECT_EQ(entries[0]->m_iRadius, 40);
-    EXPECT_EQ(entries[0]->m_pOwner, nullptr);
+    EXPECT_EQ(entries[0]->m_pHouse, nullptr);
 
     // The next frame rebuilds the chain: a small fire shows the small list; with a
     // particle emitter the frame offset is left out.
@@ -401,12 +401,12 @@ TEST_F(RenderPrepTest, SwitchedOnLightsOfVisibleThingsFormTheLightList) {
     EXPECT_EQ(nodes[0]->m_pCentre, &lit.m_LightCentre);
     EXPECT_EQ(nodes[0]->m_iRadius, 25);
     EXPECT_EQ(static_cast<uint32_t>(nodes[0]->m_iColor), 0xFF10E0F0u);
-    EXPECT_EQ(nodes[0]->m_pOwner, thing);
+    EXPECT_EQ(nodes[0]->m_pHouse, nullptr) << "an object light has no house";
     EXPECT_EQ(nodes[1]->m_iX, 1300);
     EXPECT_EQ(nodes[1]->m_iY, 1240);
     EXPECT_EQ(nodes[1]->m_pCorners, window.m_LightQuad);
     EXPECT_EQ(nodes[1]->m_iRadius, 40);
-    EXPECT_EQ(nodes[1]->m_pOwner, nullptr);
+    EXPECT_EQ(nodes[1]->m_pHouse, house) << "a house light carries its house";
     EXPECT_EQ(nodes[2]->m_iX, static_cast<int32_t>(car->m_fDrawX));
     EXPECT_EQ(nodes[2]->m_pCorners, beacon.Quad[3]);
     EXPECT_EQ(nodes[2]->m_pCentre, &beacon.Centre[3]);

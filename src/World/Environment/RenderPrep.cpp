@@ -108,7 +108,7 @@ bool HasPicture(const CObjectType* type) { return type && type->m_apPictures[kPi
 
 // Links a new light behind tail and answers it as the new tail.
 CLightNode* AppendLight(CLightNode* tail, int32_t x, int32_t y, const SPoint32* corners, uint32_t color,
-                        const SPoint32* centre, int32_t radius, CBaseObject* owner = nullptr) {
+                        const SPoint32* centre, int32_t radius, const CBaseObject* house = nullptr) {
     auto* node = new CLightNode;
     node->m_iX = x;
     node->m_iY = y;
@@ -116,7 +116,7 @@ CLightNode* AppendLight(CLightNode* tail, int32_t x, int32_t y, const SPoint32* 
     node->m_iColor = static_cast<int32_t>(color);
     node->m_pCentre = centre;
     node->m_iRadius = radius;
-    node->m_pOwner = owner;
+    node->m_pHouse = house;
     tail->m_pNext = node;
     return node;
 }
@@ -156,7 +156,7 @@ CLightNode* AddObjectLights(CLightNode* tail, CObject& thing) {
         int32_t x = 0, y = 0;
         LightAnchor(thing, x, y);
         tail = AppendLight(tail, x + record->m_sX, y + record->m_sY, record->m_LightQuad, record->m_iLightColor,
-                           &record->m_LightCentre, record->m_iLightRadius, &thing);
+                           &record->m_LightCentre, record->m_iLightRadius);
     }
     return tail;
 }
@@ -169,7 +169,7 @@ CLightNode* AddHouseLights(CLightNode* tail, const CHouse& house) {
         const CHouseChild* record = e.pRecord;
         if (record && HasPicture(record->m_pType) && e.bVisible && record->m_bLit && e.bLit && record->m_bLightFlag)
             tail = AppendLight(tail, x, y, record->m_LightQuad, record->m_iLightColor, &record->m_LightCentre,
-                               record->m_iLightRadius);
+                               record->m_iLightRadius, &house);
     }
     return tail;
 }
