@@ -76,6 +76,27 @@ TEST(ObjectTable, ReusesTheLowestSlotAndKeepsTheHighWater) {
     EXPECT_EQ(table.GetHighWater(), 0);
 }
 
+TEST(ObjectTable, SlotsLeftEmptyByALoadOrAKeptResetAreTakenLowestFirst) {
+    struct Thing {};
+    Thing things[8];
+    CObjectTable<Thing> table(8);
+    // A loaded table: five slots, two put back in place.
+    ASSERT_TRUE(table.SetHighWater(5));
+    ASSERT_TRUE(table.PlaceAt(1, &things[0]));
+    ASSERT_TRUE(table.PlaceAt(3, &things[1]));
+    for (int expected : {0, 2, 4, 5})
+        EXPECT_EQ(table.Insert(&things[2]), expected);
+    table.Remove(4);
+    table.Remove(0);
+    EXPECT_EQ(table.Insert(&things[3]), 0);
+    EXPECT_EQ(table.Insert(&things[3]), 4);
+    // A reset that keeps slot 3 leaves 0 to 2 to be taken first.
+    table.ResetExcept(table.Slot(3));
+    EXPECT_EQ(table.GetHighWater(), 4);
+    for (int expected : {0, 1, 2, 4})
+        EXPECT_EQ(table.Insert(&things[4]), expected);
+}
+
 TEST(WorldGrid, StartsWithoutTilesAndObjects) {
     auto grid = std::make_unique<CWorldGrid>();
     EXPECT_EQ(grid->Tile(0, 0), -1);

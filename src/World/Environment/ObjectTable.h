@@ -1,6 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <numeric>
+#include <vector>
 
 // A world table of one object kind: a fixed array of slots that never moves while
 // the world exists, so a slot's address serves as the handle of the object in it.
@@ -17,8 +21,12 @@ public:
     // The lowest empty slot below the high-water count, else the next one above it;
     // -1 (nothing stored) when the table is full.
     int32_t Insert(TObject* object) {
-        for (int32_t i = 0; i < m_iHighWater; ++i) {
-            if (!m_ppSlots[i]) {
+        while (!m_Free.empty()) {
+            std::pop_heap(m_Free.begin(), m_Free.end(), std::greater<>());
+            const int32_t i = m_Free.back();
+            m_Free.pop_back();
+            // A slot filled in place since it was freed is passed over.
+            if (i < m_iHighWater && !m_ppSlots[i]) {
                 m_ppSlots[i] = object;
                 ++m_iLive;
                 return i;
@@ -37,6 +45,8 @@ public:
             return;
         m_ppSlots[index] = nullptr;
         --m_iLive;
+        if (index < m_iHighWater)
+            FreeSlot(index);
     }
 
     // Stores an object in an empty slot below the high-water count (the savegame reader
@@ -54,6 +64,9 @@ public:
         if (m_iLive != 0 || count < 0 || count > m_iCapacity)
             return false;
         m_iHighWater = count;
+        // Ascending order is already a heap of the lowest first.
+        m_Free.resize(static_cast<size_t>(count));
+        std::iota(m_Free.begin(), m_Free.end(), 0);
         return true;
     }
 
@@ -66,10 +79,13 @@ public:
         std::memset(static_cast<void*>(m_ppSlots), 0, sizeof(TObject*) * static_cast<size_t>(m_iCapacity));
         m_iLive = 0;
         m_iHighWater = 0;
+        m_Free.clear();
         if (object) {
             m_ppSlots[kept] = object;
             m_iLive = 1;
             m_iHighWater = kept + 1;
+            m_Free.resize(static_cast<size_t>(kept));
+            std::iota(m_Free.begin(), m_Free.end(), 0);
         }
     }
 
@@ -88,8 +104,16 @@ public:
     int32_t GetCapacity() const { return m_iCapacity; }
 
 private:
+    void FreeSlot(int32_t index) {
+        m_Free.push_back(index);
+        std::push_heap(m_Free.begin(), m_Free.end(), std::greater<>());
+    }
+
     int32_t m_iLive = 0;
     int32_t m_iHighWater = 0;
     int32_t m_iCapacity;
     TObject** m_ppSlots;
+    // The empty slots below the high-water count, lowest on top, so that an insert
+    // needs no scan.
+    std::vector<int32_t> m_Free;
 };
