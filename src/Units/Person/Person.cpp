@@ -183,15 +183,10 @@ void CountCurrentContamination(CMissionCounters& c, int32_t kind, int32_t role) 
 } // namespace
 
 // The interior rule: a house shows its interior while a player unit or a led person
-// is inside, unless its type has only the fourth interior graphic.
+// is inside (the house itself refuses when its type has only the fourth interior graphic).
 void ShowHouseInterior(CBaseObject* house) {
-    if (!house || !g_PersonServices.setInterior)
-        return;
-    const CHouseType* type = dynamic_cast<const CHouseType*>(house->m_pType);
-    if (type && !type->m_apPictures[kInStandard] && !type->m_apPictures[kInHalfburned1] &&
-        !type->m_apPictures[kInHalfburned2] && type->m_apPictures[kInFullburned])
-        return;
-    g_PersonServices.setInterior(house, true);
+    if (auto* h = dynamic_cast<CHouse*>(house))
+        h->SetInterior(true);
 }
 
 void CPerson::InitInstance() {

@@ -10,9 +10,11 @@
 #include "Cursors/Cursors.h"
 #include "Platform/Random.h"
 #include "Shell/Shell.h"
+#include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/PersonServices.h"
 #include "Units/Person/PersonType.h"
+#include "Units/WaterStream.h"
 #include "World/Environment/Environment.h"
 
 #include <algorithm>
@@ -85,8 +87,10 @@ void CPerson::CreateBloodPuddle() {
     if (!puddle || !*puddle)
         return;
     (*puddle)->SetPosition(x, y, false, 0);
-    if (g_PersonServices.putObjectInHouse)
-        g_PersonServices.putObjectInHouse(*puddle, GetHouse() ? m_hHouse : nullptr, m_iDoor);
+    if (auto* object = dynamic_cast<CObject*>(*puddle)) {
+        object->SetInHouse(GetHouse() ? m_hHouse : nullptr);
+        object->SetHouseDoor(m_iDoor);
+    }
 }
 
 void CPerson::SetColor(uint32_t argb) {
@@ -130,6 +134,9 @@ void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value) {
         graphic->Draw(m_iFrame, TruncToInt(m_fDrawX - cameraX),
                       TruncToInt(m_fDrawY - static_cast<float>(m_iHeight) - cameraY), 0.55f, zoom, value);
     }
+    // The jet leaves the nozzle, 26 above the person's ground point.
+    if (m_pWaterJet)
+        m_pWaterJet->Draw(cameraX, cameraY + 26.0f, zoom);
     if (ShowsUnitMarkers())
         DrawStatusIcons();
 }
@@ -216,6 +223,12 @@ void CPerson::UpdateScreenRect() {
         }
     }
     top = std::min(top, TruncToInt(m_fDrawY) - 13);
+    if (m_pWaterJet && m_pWaterJet->m_Rect[0] <= m_pWaterJet->m_Rect[2]) {
+        left = std::min(left, m_pWaterJet->m_Rect[0]);
+        top = std::min(top, m_pWaterJet->m_Rect[1]);
+        right = std::max(right, m_pWaterJet->m_Rect[2]);
+        bottom = std::max(bottom, m_pWaterJet->m_Rect[3]);
+    }
     if (CBaseObject* start = Resolve(m_hHoseStart, m_iHoseStartId)) {
         left = std::min(left, TruncToInt(start->m_fPosX));
         right = std::max(right, TruncToInt(start->m_fPosX));

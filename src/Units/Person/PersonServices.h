@@ -21,26 +21,8 @@ struct PersonServices {
     std::function<CBaseObject**(CBaseObject* banana)> bananaParent;
     std::function<int32_t(CBaseObject* cage)> cageState;
 
-    // Houses: enter the person into the house's occupant list or take it out, set its
-    // door there, the house's entry setting (2 by default) and its interior.
-    std::function<void(CBaseObject* house, CPerson* person)> linkIntoHouse;
-    std::function<void(CBaseObject* house, CPerson* person)> unlinkFromHouse;
-    std::function<void(CBaseObject* house, CPerson* person, int32_t door)> setLinkDoor;
-    std::function<int32_t(const CBaseObject* house)> entrySetting;
-    std::function<void(CBaseObject* house, bool shown)> setInterior;
-    // The house keeps its interior shown by a flag of its own.
-    std::function<bool(const CBaseObject* house)> holdsInterior;
-    // Persons in the house's occupant list.
-    std::function<bool(const CBaseObject* house, const CPerson* except)> hasPlayerOrLedInside;
-
-    // Puts an object (a blood puddle) into a house (null: outside) at a door.
-    std::function<void(CBaseObject* object, CBaseObject** house, int32_t door)> putObjectInHouse;
-
     // The world view shows unit markers (true while there is no view).
     std::function<bool()> showsUnitMarkers;
-
-    // Cars: the first free seat the person is put in (-1 none) is the car's work.
-    std::function<bool(CBaseObject* car)> isCarFull;
 
     // The flee action's heading and push slot; false when the action is not one.
     std::function<bool(CAction* flee, int32_t* heading, int32_t* slot)> readFlee;

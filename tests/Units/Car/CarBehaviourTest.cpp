@@ -345,11 +345,12 @@ TEST_F(CarTest, TheCasualtyCarrierHealsItsPassengers) {
     CCar* carrier = Make(Write(Vehicle("F204", 2)), 2, 1000, 1000);
     CPerson* a = Person(1100, 1000);
     CPerson* b = Person(1000, 900);
+    b->m_sHealing = 450; // a level may give a patient its own healing
     carrier->EnterF204Car(a->m_ppHandle);
     carrier->EnterF204Car(b->m_ppHandle);
     carrier->Update();
     EXPECT_EQ(a->m_aEscape[0].weight, -600);
-    EXPECT_EQ(b->m_aEscape[0].weight, -600);
+    EXPECT_EQ(b->m_aEscape[0].weight, -900) << "twice the person's own healing";
     EXPECT_FLOAT_EQ(a->m_aEscape[0].x, 1.0f);
     EXPECT_FLOAT_EQ(b->m_aEscape[0].y, -1.0f);
     carrier->SetMode(1);
@@ -395,18 +396,17 @@ TEST_F(CarTest, TheSirenStartsOnceADrive) {
 TEST_F(CarTest, TheDecontaminationVehicleReleasesAPersonOnceClean) {
     ActionClassScope actions;
     actions.Give(83);
-    static int32_t exposure;
-    exposure = 120;
-    g_CarPersonHooks.getExposure = [](CBaseObject*) { return exposure; };
-    g_CarPersonHooks.setExposure = [](CBaseObject*, int32_t v) { exposure = v; };
     CCar* car = Make(Write(Vehicle("F109", 2)), 2, 1000, 1000);
     CPerson* p = Person(1000, 1000, "Civil - Man1", 0);
     p->m_cContamination = 2;
+    p->m_iExposure = 120;
     car->m_hCarried = p->m_ppHandle;
-    std::vector<int32_t> left;
-    for (int i = 0; i < 4; ++i) {
+    car->Update();
+    EXPECT_EQ(car->GetActionCount(), 0) << "not released while still exposed";
+    std::vector<int32_t> left = {p->m_iExposure};
+    for (int i = 0; i < 3; ++i) {
         car->Update();
-        left.push_back(exposure);
+        left.push_back(p->m_iExposure);
     }
     EXPECT_EQ(left, (std::vector<int32_t>{70, 20, 0, 0}));
     EXPECT_EQ(p->m_cContamination, 0);
