@@ -47,6 +47,17 @@ CBaseObject* CPerson::Resolve(CBaseObject** handle, int32_t id) {
     return IsHandleValid(handle, id) ? *handle : nullptr;
 }
 
+void CPerson::BindLoadedHandles() {
+    auto bind = [](CBaseObject** slot, int32_t& id) {
+        if (id == kIdFromSlot)
+            id = slot && *slot ? (*slot)->m_iId : -1;
+    };
+    bind(m_hCarried, m_iCarriedId);
+    bind(m_hLed, m_iLedId);
+    bind(m_hLeader, m_iLeaderId);
+    bind(m_hHoseStart, m_iHoseStartId);
+}
+
 CPerson::CPerson(int32_t tableIndex) : m_iTableIndex(tableIndex) {
     m_iKind = kKindPerson;
     Init();

@@ -171,6 +171,9 @@ public:
 
     // The object of a remembered handle, or null when the slot no longer holds it.
     static CBaseObject* Resolve(CBaseObject** handle, int32_t id);
+    // After a savegame's world is read: the handles read as bare slots take the ids of
+    // the objects in them (an empty slot names nothing).
+    void BindLoadedHandles();
     CPerson* GetLeader() const;
     CPerson* GetLed() const;
     CBaseObject* GetHouse() const { return Resolve(m_hHouse, m_iHouseId); }
