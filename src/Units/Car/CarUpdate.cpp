@@ -40,9 +40,9 @@ float Distance(const CBaseObject& a, const CBaseObject& b) {
 
 bool IsShovable(const CBaseObject* object) {
     if (object->m_iKind == kKindObject) {
+        // The object's own flag: newer level records set it apart from the type's.
         const CObject* thing = dynamic_cast<const CObject*>(object);
-        const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
-        return type && type->m_abFlags[kShoveFlag];
+        return thing && thing->m_abFlags[kShoveFlag];
     }
     const CCar* car = object->m_iKind == kKindCar ? dynamic_cast<const CCar*>(object) : nullptr;
     return car && car->m_iMode == 3;

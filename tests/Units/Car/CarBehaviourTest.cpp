@@ -5,6 +5,7 @@
 #include "Base/FloorPolygon.h"
 #include "Units/Car/CarFixture.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
 #include "Units/WaterStream.h"
 #include "World/Material.h"
 #include "support/HookMission.h"
@@ -339,6 +340,38 @@ TEST_F(CarTest, TheWaterCannonSpraysOnePersonForAtMostTwentyFiveTicks) {
     bare->Update();
     EXPECT_EQ(bare->m_hTarget, nullptr);
     EXPECT_EQ(bare->m_pWaterJet, nullptr);
+}
+
+TEST_F(CarTest, TheBulldozerShovesWhatTheObjectsOwnFlagAllows) {
+    ActionClassScope actions;
+    actions.Give(kActGoStraight);
+    CCarType* type = Write(Vehicle("F114", 1));
+    CObjectType* barrel = types.LoadObjectType("Fass", "Misc", kOnDemand);
+    ASSERT_NE(barrel, nullptr);
+    const uint8_t typeFlag = barrel->m_abFlags[4];
+    barrel->m_abFlags[4] = 0; // the type forbids it; the level record allows it
+    auto pushedAt = [&](float d, uint8_t own) {
+        CCar* dozer = Make(type, 2, 1000, 1000, 0);
+        CBaseObject** h = world->CreateObject(barrel, 1000, 1000 - d);
+        auto* thing = static_cast<CObject*>(*h);
+        thing->m_abFlags[4] = own;
+        dozer->AddAction(0, kActGoStraight, ActionArgs().Double(1000).Double(500).Int(1).Int(128));
+        dozer->m_fCurSpeed = type->m_fSpeed * 0.5f;
+        dozer->Update();
+        const bool pushed = dozer->m_hPushed == h;
+        world->DeleteCar(dozer->m_ppHandle, false);
+        world->DeleteObject(h);
+        return pushed;
+    };
+    float found = -1;
+    for (float d = 2; d <= 160 && found < 0; d += 2)
+        if (pushedAt(d, 1))
+            found = d;
+    barrel->m_abFlags[4] = typeFlag;
+    ASSERT_GE(found, 0.0f) << "a barrel whose own flag is set is shoved";
+    barrel->m_abFlags[4] = 1;
+    EXPECT_FALSE(pushedAt(found, 0)) << "the object's own flag forbids it, whatever its type says";
+    barrel->m_abFlags[4] = typeFlag;
 }
 
 TEST_F(CarTest, TheCasualtyCarrierHealsItsPassengers) {
