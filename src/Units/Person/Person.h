@@ -87,7 +87,8 @@ public:
     void UpdateScreenRect() override;
     void Draw() override;
     // Draws with the view's camera offset and zoom; the value goes to the sprite drawing.
-    void DrawAt(float cameraX, float cameraY, float zoom, int32_t value);
+    // markers: the view shows unit markers (the marker, the health bar and the status icons).
+    void DrawAt(float cameraX, float cameraY, float zoom, int32_t value, bool markers = true);
     void Animate() override;
     void UpdateFootprint() override;
     int32_t GetMinLength() const override;

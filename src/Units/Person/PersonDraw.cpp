@@ -26,8 +26,6 @@ CBankSprite* CurrentGraphic(const CPerson& p) {
     return HasGraphic(p.m_pActAnim, p.m_cActDir) ? (*p.m_pActAnim)[static_cast<size_t>(p.m_cActDir)] : nullptr;
 }
 
-bool ShowsUnitMarkers() { return !g_PersonServices.showsUnitMarkers || g_PersonServices.showsUnitMarkers(); }
-
 CMPGItem* ContaminationIcon(int32_t kind) {
     switch (kind) {
     case 1:
@@ -100,13 +98,13 @@ void CPerson::SetColor(uint32_t argb) {
 
 void CPerson::Draw() { DrawAt(0.0f, 0.0f, 1.0f, 0); }
 
-void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value) {
+void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value, bool markers) {
     if (!m_bVisible)
         return;
     m_fCameraX = cameraX;
     m_fCameraY = cameraY;
     m_fZoom = zoom;
-    if (ShowsUnitMarkers())
+    if (markers)
         DrawSelectionMarker();
     // The hose from its start object to the firefighter.
     const int32_t number = GetTypeNumber();
@@ -137,7 +135,7 @@ void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value) {
     // The jet leaves the nozzle, 26 above the person's ground point.
     if (m_pWaterJet)
         m_pWaterJet->Draw(cameraX, cameraY + 26.0f, zoom);
-    if (ShowsUnitMarkers())
+    if (markers)
         DrawStatusIcons();
 }
 
