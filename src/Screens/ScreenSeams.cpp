@@ -10,6 +10,7 @@
 #include "Shell/Shell.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/RenderPrep.h"
+#include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
 
 void InstallGameScreenHooks(CLocGame* game) {
@@ -36,6 +37,10 @@ void InstallGameScreenHooks(CLocGame* game) {
     h.endMission = [game](bool won) { game->EndMission(won); };
     h.resetGameScreen = [game](int32_t flag) { game->Reset(flag != 0); };
     h.clearInputSeen = [game] { game->m_bInputSeen = false; };
+    g_WorldSaveHooks.loadMapPicture = [game](const std::string& picture) {
+        if (game->m_pMiniMap)
+            game->m_pMiniMap->LoadMapPicture(picture.c_str());
+    };
     g_SavegameHooks.saveGameScreen = [game](Platform::BinaryWriter& out) { return game->SaveGame(&out); };
     g_SavegameHooks.loadGameScreen = [game](Platform::BinaryReader& in) { return game->LoadGame(&in); };
     // Only the game world's frame feeds the minimap's dots.
@@ -60,6 +65,7 @@ void RemoveGameScreenHooks() {
     h.resetGameScreen = nullptr;
     h.clearInputSeen = nullptr;
     g_SavegameHooks.saveGameScreen = nullptr;
+    g_WorldSaveHooks.loadMapPicture = nullptr;
     g_RenderHooks.miniMapDots = nullptr;
     g_EnvironmentHooks.firstF101Created = nullptr;
     g_SavegameHooks.loadGameScreen = nullptr;

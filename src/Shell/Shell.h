@@ -54,6 +54,9 @@ enum class LoopPass { Worked, Idle, Quit };
 LoopPass RunLoopPass();
 // The whole loop from now until the quit message; returns its exit code.
 int RunMainLoop();
+// The shell's own entries of the services below (frame, sound, activation, mouse); the
+// program calls it before the initialisation.
+void WireShellServices();
 
 // What the loop calls in subsystems built on top of the shell. Each is set by the
 // subsystem that owns the object and may be empty while that object does not exist.

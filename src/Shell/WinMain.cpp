@@ -87,6 +87,15 @@ SAdapterInfo AdapterInfo() {
     return a;
 }
 
+// The display went away: nothing can be drawn or shut down through it any more, but the
+// configuration is kept as at a normal end.
+void OnDisplayLost() {
+    Log(0, "Lost the connection to the display; the game ends.");
+    SaveConfig(g_Config);
+}
+
+} // namespace
+
 void WireShellServices() {
     SetAdapterInfoSource(AdapterInfo);
     g_ShellServices.beginFrame = [] { return g_Direct3d.BeginFrame(); };
@@ -119,15 +128,6 @@ void WireShellServices() {
             g_pMainWindow->SetMouseGrab(active && g_Config.FullScreen);
     };
 }
-
-// The display went away: nothing can be drawn or shut down through it any more, but the
-// configuration is kept as at a normal end.
-void OnDisplayLost() {
-    Log(0, "Lost the connection to the display; the game ends.");
-    SaveConfig(g_Config);
-}
-
-} // namespace
 
 const char* CrashName(int sig, int code) {
     switch (sig) {

@@ -38,10 +38,12 @@ struct SkillServices {
     // point of the last right-click; (0, 0) while there is no world view.
     std::function<SSkillPoint()> mousePoint;
     std::function<SSkillPoint()> orderPoint;
-    // The level's return point of the fire boat; without it the boat returns to the
-    // road units' point.
+    // Optional: the level's return point of the fire boat; without it the boat returns
+    // to the road units' point.
     std::function<bool(SSkillPoint* point)> boatReturnPoint;
 
+    // Optional, each filled by its mission when it is made: while that mission does not
+    // exist the skills act as in any other mission.
     // Mission 3: the particle emitter of the crater object has stopped emitting.
     std::function<bool()> m03CraterStopped;
     // Mission 7: routes a unit onto or off the bridges; takes a person off its bridge.

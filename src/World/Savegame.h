@@ -53,6 +53,7 @@ struct SSavegameHooks {
     // The base screen loads its base for the mission number.
     std::function<void(int32_t missionNumber)> loadBase;
     // Draws the loading picture over the current screen and presents the frame.
+    // Optional: empty while no screen draws it; the load then runs without the picture.
     std::function<void()> showLoadingPicture;
     // Mission control forgets its loaded state before the mission's block is read, and
     // takes the loaded mission (its page 3) afterwards.
@@ -60,6 +61,7 @@ struct SSavegameHooks {
     std::function<void()> missionLoaded;
     // A savegame failed after the running mission was given up: no mission is
     // current and the game world is empty (the screens show the main menu).
+    // Optional: empty while no screen takes it; the current screen then stays.
     std::function<void()> loadFailed;
 
     // The mission factory: the mission of a number, or null.

@@ -39,6 +39,7 @@ struct WorldServices {
     // while that skill class does not exist.
     std::function<CSkill*(const char* name)> findSkill;
     // Mission 3's crater, while that mission is current; false when it has none.
+    // Optional: filled by mission 3; empty while it does not exist (no crater).
     std::function<bool(SMissionCrater* out)> missionCrater;
 };
 extern WorldServices g_WorldServices;

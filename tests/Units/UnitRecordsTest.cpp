@@ -695,4 +695,26 @@ TEST_F(ObjectRecordTest, ASavedObjectComesBackByteForByte) {
     EXPECT_FALSE(fewer.LoadState(again));
 }
 
+TEST_F(ObjectRecordTest, LoadingStartsTheObjectsEmitterAgainButNoFinishedChildEmitter) {
+    kv2w::ObjectRecord r = Record(15);
+    r.children = {{7, 1, 1, 6}, {5, 1, 2, 1}};
+    CObject* o = Read(kv2w::ObjectRecordBytes(r));
+    o->m_pEmitter = std::make_unique<CEmitter>();
+    o->m_pEmitter->m_bOff = true;
+    o->m_Children[0].pEmitter = std::make_unique<CEmitter>();
+    o->m_Children[0].pEmitter->m_bOff = true; // a puff that has run out
+    o->m_Children[1].pEmitter = std::make_unique<CEmitter>();
+    o->m_Children[1].pEmitter->m_bOff = false;
+    const std::vector<uint8_t> bytes = Saved(*o);
+    auto* copy = new CObject(0);
+    World().InsertIntoTable(kKindObject, copy);
+    auto in = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
+    ASSERT_TRUE(copy->LoadState(in));
+    ASSERT_NE(copy->m_pEmitter, nullptr);
+    EXPECT_FALSE(copy->m_pEmitter->m_bOff);
+    ASSERT_NE(copy->m_Children[0].pEmitter, nullptr);
+    EXPECT_TRUE(copy->m_Children[0].pEmitter->m_bOff) << "a finished child emitter stays off";
+    EXPECT_FALSE(copy->m_Children[1].pEmitter->m_bOff);
+}
+
 } // namespace

@@ -14,7 +14,7 @@ class CPerson;
 // owners; while an entry is empty the HUD takes the neutral answer (no hint, no database
 // entry, no unit record).
 struct HudServices {
-    // The tutorial's hint for its step, or null.
+    // Optional (filled by the tutorial): the tutorial's hint for its step, or null.
     std::function<const char*(CBaseMission* mission)> tutorialStepHint;
     // Mission control's unit database: whether it has an entry of a type name, and the
     // entry it shows the next time it is shown.
@@ -23,8 +23,8 @@ struct HudServices {
     // The base screen's unit record of a name: its short name first or its name first;
     // null without a record.
     std::function<const char*(const char* name, bool shortFirst)> unitRecordName;
-    // The id of the vehicle whose crew may get out only while its queue is empty (a
-    // mission's own rule); -1 none.
+    // Optional (filled by the mission that has the rule): the id of the vehicle whose
+    // crew may get out only while its queue is empty; -1 none.
     std::function<int32_t(CBaseMission* mission)> crewExitVehicleId;
 
     // Portraits: the car and person portrait pictures (one frame per portrait index) and

@@ -7,6 +7,7 @@
 #include "Skill/Skill.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/RenderPrep.h"
+#include "World/WorldServices.h"
 
 CViewWorldScope::CViewWorldScope(CEnvironment* world) : m_pOld(GetCurrentWorld()) { SetCurrentWorld(world); }
 
@@ -43,6 +44,18 @@ bool IsPointOnScreen(int32_t x, int32_t y) {
 } // namespace
 
 void InstallGameViewHooks() {
+    auto tell = [](bool (CGameView::*operation)()) {
+        return [operation](CLocation* screen) {
+            if (auto* view = dynamic_cast<CGameView*>(screen))
+                (view->*operation)();
+        };
+    };
+    if (!g_WorldServices.onMessageShown)
+        g_WorldServices.onMessageShown = tell(&CGameView::OnMessageShown);
+    if (!g_WorldServices.onMessageHidden)
+        g_WorldServices.onMessageHidden = tell(&CGameView::OnMessageHidden);
+    if (!g_WorldServices.onHintShown)
+        g_WorldServices.onHintShown = tell(&CGameView::OnHintShown);
     if (!g_RenderHooks.currentView)
         g_RenderHooks.currentView = CurrentViewOf;
     if (!g_EnvironmentHooks.levelSizeSet)

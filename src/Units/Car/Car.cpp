@@ -18,8 +18,6 @@
 #include "World/TypeHolder.h"
 #include "World/WorldServices.h"
 
-SCarPersonHooks g_CarPersonHooks;
-
 namespace {
 constexpr int32_t kRotorSound = 2;
 constexpr int32_t kActF111Fly = 38;

@@ -209,20 +209,3 @@ struct SCarSkillEntry {
     std::vector<int32_t> sounds;
 };
 std::vector<SCarSkillEntry> GetCarSkillList(const CCarType* type, int32_t mode, bool installed);
-
-// What the car needs of persons, filled by the persons' code; each may stay empty
-// and the neutral behaviour applies.
-struct SCarPersonHooks {
-    // A place near (x, y) where the injured person can lie; false when none.
-    bool (*findLayPlace)(CBaseObject* person, int32_t* direction, int32_t* x, int32_t* y, int32_t rings,
-                         int32_t sides) = nullptr;
-    void (*restartPath)(CBaseObject* person) = nullptr;
-    // Contamination exposure 0..10000 (0 without the hook), its setter, and the
-    // contamination kind setter that keeps the mission counters.
-    int32_t (*getExposure)(CBaseObject* person) = nullptr;
-    void (*setExposure)(CBaseObject* person, int32_t exposure) = nullptr;
-    void (*setContamination)(CBaseObject* person, int32_t kind) = nullptr;
-    // Healing per tick (300 without the hook).
-    int32_t (*getHealing)(CBaseObject* person) = nullptr;
-};
-extern SCarPersonHooks g_CarPersonHooks;

@@ -200,7 +200,7 @@ bool CCar::CrewGetOut(int32_t seat) {
     };
     const CPersonType* personType = PersonTypeOf(person);
     if (person->m_bInjured) {
-        if (g_CarPersonHooks.findLayPlace && !g_CarPersonHooks.findLayPlace(person, &e, &x, &y, 23, 15))
+        if (!person->FindLayPlace(&x, &y, &e, 23, 15))
             return backInside();
     } else {
         const float s = static_cast<float>(personType ? personType->m_iMaxLength : 0) * 1.2f + 1.0f;
@@ -224,8 +224,8 @@ bool CCar::CrewGetOut(int32_t seat) {
         e = 0;
     }
     person->SetPositionFacing(static_cast<float>(x), static_cast<float>(y), true, e);
-    if ((person->m_iRole == 2 || person->m_iRole == 4) && g_CarPersonHooks.restartPath)
-        g_CarPersonHooks.restartPath(person);
+    if (person->m_iRole == kRoleWalker || person->m_iRole == kRoleHostile)
+        person->RestartPath();
     SetCrew(seat, nullptr);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Shell/Shell.h"
 #include "Units/Car/CarType.h"
 #include "World/Path.h"
+#include "World/Savegame.h"
 #include "World/TypeHolder.h"
 
 namespace {
@@ -84,7 +85,6 @@ int32_t AnimationIndex(const CCarType* type, const CAnimation* animation) {
     return -1;
 }
 
-int32_t MissionTicks() { return g_pCurrentMission ? g_pCurrentMission->m_iTicks : 0; }
 } // namespace
 
 bool CCar::LoadInstance(Platform::BinaryReader& in, int32_t stage) {
@@ -249,7 +249,7 @@ bool CCar::LoadState(Platform::BinaryReader& in) {
     int32_t lights = in.I32();
     if (in.Failed() || lights != (type ? static_cast<int32_t>(type->m_pLights.size()) : 0))
         return fail();
-    BuildLights(MissionTicks(), true);
+    BuildLights(g_iSavedTicks, true);
     for (CCarLightState& light : m_pLights) {
         light.bEnabled = in.U8();
         light.bOn = in.U8();
@@ -306,7 +306,7 @@ bool CCar::LoadState(Platform::BinaryReader& in) {
     UpdateFootprint();
     SetMode(m_iMode);
     for (CCarLightState& light : m_pLights)
-        light.iTimer = MissionTicks() - light.pRecord->iPhase;
+        light.iTimer = g_iSavedTicks - light.pRecord->iPhase;
     SetupSkills();
     return in.Ok();
 }

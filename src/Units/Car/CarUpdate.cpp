@@ -25,7 +25,6 @@ constexpr int32_t kActExtinguish = 30;
 constexpr int32_t kActF109Release = 83;
 constexpr int32_t kSprayStep = 80;
 constexpr int32_t kSprayLimit = 2000;
-constexpr int32_t kDefaultHealing = 300;
 // Flag 5 of an object: the bulldozer may shove it.
 constexpr int kShoveFlag = 4;
 
@@ -41,9 +40,9 @@ float Distance(const CBaseObject& a, const CBaseObject& b) {
 
 bool IsShovable(const CBaseObject* object) {
     if (object->m_iKind == kKindObject) {
+        // The object's own flag: newer level records set it apart from the type's.
         const CObject* thing = dynamic_cast<const CObject*>(object);
-        const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
-        return type && type->m_abFlags[kShoveFlag];
+        return thing && thing->m_abFlags[kShoveFlag];
     }
     const CCar* car = object->m_iKind == kKindCar ? dynamic_cast<const CCar*>(object) : nullptr;
     return car && car->m_iMode == 3;
@@ -310,10 +309,10 @@ void CCar::UpdateF303() {
 
 void CCar::UpdateF204() {
     for (const SHeldHandle& seat : m_pF204Crew) {
-        CBaseObject* passenger = seat.Object();
-        if (!passenger || passenger->m_iKind != kKindPerson)
+        auto* passenger = dynamic_cast<CPerson*>(seat.Object());
+        if (!passenger)
             continue;
-        const int32_t healing = g_CarPersonHooks.getHealing ? g_CarPersonHooks.getHealing(passenger) : kDefaultHealing;
+        const int32_t healing = passenger->m_sHealing;
         SEscapeVector& v = passenger->m_aEscape[0];
         const float dx = passenger->m_fPosX - m_fPosX, dy = passenger->m_fPosY - m_fPosY;
         const float l = std::sqrt(dx * dx + dy * dy);
@@ -330,28 +329,17 @@ void CCar::UpdateF109() {
     CPerson* person = carried && carried->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(carried) : nullptr;
     if (!person)
         return;
-    auto exposure = [](CBaseObject* p) { return g_CarPersonHooks.getExposure ? g_CarPersonHooks.getExposure(p) : 0; };
-    auto setExposure = [](CBaseObject* p, int32_t v) {
-        if (g_CarPersonHooks.setExposure)
-            g_CarPersonHooks.setExposure(p, v);
-    };
-    auto clean = [](CPerson* p) {
-        if (g_CarPersonHooks.setContamination)
-            g_CarPersonHooks.setContamination(p, 0);
-        else
-            p->m_cContamination = 0;
-    };
-    int32_t left = exposure(person);
+    int32_t left = person->m_iExposure;
     if (left > 0) {
-        clean(person);
+        person->SetContamination(0);
         CBaseObject* held = person->m_hCarried && *person->m_hCarried ? *person->m_hCarried : nullptr;
         CPerson* other = held && held->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(held) : nullptr;
         if (other && other->m_cContamination != 0) {
-            clean(other);
-            setExposure(other, 0);
+            other->SetContamination(0);
+            other->m_iExposure = 0;
         }
         left = std::max(left - 50, 0);
-        setExposure(person, left);
+        person->m_iExposure = left;
     }
     if (left == 0 && GetActionCount() == 0) {
         ClearActions();

@@ -10,6 +10,7 @@
 #include "Units/Object/ObjectType.h"
 #include "World/Environment/Environment.h"
 #include "World/Material.h"
+#include "World/Savegame.h"
 #include "World/StuffHolder.h"
 #include "World/TypeHolder.h"
 #include "World/WorldServices.h"
@@ -340,7 +341,10 @@ bool CObject::LoadState(Platform::BinaryReader& in) {
     }
     if (in.Failed() || !LoadActions(in))
         return false;
-    RestartEmitters();
+    // Only the object's own emitter starts again; a child emitter that had finished
+    // stays off.
+    if (m_pEmitter)
+        m_pEmitter->Restart(g_iSavedTicks * 50);
     SetAnimation(m_cGraphicState, false);
     const int32_t count = m_pPicture ? m_pPicture->GetFrameCount() : 0;
     if (m_iFrame >= count)

@@ -420,7 +420,7 @@ CBaseObject** CGangster::FleeByCar(CBaseObject** carHandle) {
         return false;
     };
     if (car) {
-        car->m_iMode = 1;
+        car->SetMode(1);
     } else if (CEnvironment* world = GetCurrentWorld()) {
         float best = 100000.0f;
         for (int32_t i = 0; i < world->Cars().GetHighWater(); ++i) {

@@ -47,6 +47,17 @@ CBaseObject* CPerson::Resolve(CBaseObject** handle, int32_t id) {
     return IsHandleValid(handle, id) ? *handle : nullptr;
 }
 
+void CPerson::BindLoadedHandles() {
+    auto bind = [](CBaseObject** slot, int32_t& id) {
+        if (id == kIdFromSlot)
+            id = slot && *slot ? (*slot)->m_iId : -1;
+    };
+    bind(m_hCarried, m_iCarriedId);
+    bind(m_hLed, m_iLedId);
+    bind(m_hLeader, m_iLeaderId);
+    bind(m_hHoseStart, m_iHoseStartId);
+}
+
 CPerson::CPerson(int32_t tableIndex) : m_iTableIndex(tableIndex) {
     m_iKind = kKindPerson;
     Init();
@@ -183,15 +194,10 @@ void CountCurrentContamination(CMissionCounters& c, int32_t kind, int32_t role) 
 } // namespace
 
 // The interior rule: a house shows its interior while a player unit or a led person
-// is inside, unless its type has only the fourth interior graphic.
+// is inside (the house itself refuses when its type has only the fourth interior graphic).
 void ShowHouseInterior(CBaseObject* house) {
-    if (!house || !g_PersonServices.setInterior)
-        return;
-    const CHouseType* type = dynamic_cast<const CHouseType*>(house->m_pType);
-    if (type && !type->m_apPictures[kInStandard] && !type->m_apPictures[kInHalfburned1] &&
-        !type->m_apPictures[kInHalfburned2] && type->m_apPictures[kInFullburned])
-        return;
-    g_PersonServices.setInterior(house, true);
+    if (auto* h = dynamic_cast<CHouse*>(house))
+        h->SetInterior(true);
 }
 
 void CPerson::InitInstance() {

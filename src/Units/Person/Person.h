@@ -87,7 +87,8 @@ public:
     void UpdateScreenRect() override;
     void Draw() override;
     // Draws with the view's camera offset and zoom; the value goes to the sprite drawing.
-    void DrawAt(float cameraX, float cameraY, float zoom, int32_t value);
+    // markers: the view shows unit markers (the marker, the health bar and the status icons).
+    void DrawAt(float cameraX, float cameraY, float zoom, int32_t value, bool markers = true);
     void Animate() override;
     void UpdateFootprint() override;
     int32_t GetMinLength() const override;
@@ -171,6 +172,9 @@ public:
 
     // The object of a remembered handle, or null when the slot no longer holds it.
     static CBaseObject* Resolve(CBaseObject** handle, int32_t id);
+    // After a savegame's world is read: the handles read as bare slots take the ids of
+    // the objects in them (an empty slot names nothing).
+    void BindLoadedHandles();
     CPerson* GetLeader() const;
     CPerson* GetLed() const;
     CBaseObject* GetHouse() const { return Resolve(m_hHouse, m_iHouseId); }

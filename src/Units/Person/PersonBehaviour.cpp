@@ -9,6 +9,7 @@
 #include "Movement/MoverFacts.h"
 #include "Platform/Random.h"
 #include "Shell/Shell.h"
+#include "Units/Object/Object.h"
 #include "Units/Person/PersonServices.h"
 #include "Units/Person/PersonType.h"
 #include "World/Environment/Environment.h"
@@ -436,8 +437,10 @@ void CPerson::UpdateChimpanzee() {
         }
     }
     if (banana) {
-        CBaseObject** parent = g_PersonServices.bananaParent ? g_PersonServices.bananaParent(banana) : nullptr;
-        if (GetCurrentMissionNumber() == 21 && parent && *parent) {
+        const auto* fruit = dynamic_cast<const CObject*>(banana);
+        CBaseObject** parent =
+            fruit && IsHandleValid(fruit->m_ppParent, fruit->m_iParentId) ? fruit->m_ppParent : nullptr;
+        if (GetCurrentMissionNumber() == 21 && parent) {
             if (g_PersonServices.cageState && g_PersonServices.cageState(*parent) == 1)
                 return;
             AddAction(0, kActGoToSide, ActionArgs().Handle(parent).Int(2).Int(1).Int(10));

@@ -10,9 +10,11 @@
 #include "Cursors/Cursors.h"
 #include "Platform/Random.h"
 #include "Shell/Shell.h"
+#include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/PersonServices.h"
 #include "Units/Person/PersonType.h"
+#include "Units/WaterStream.h"
 #include "World/Environment/Environment.h"
 
 #include <algorithm>
@@ -23,8 +25,6 @@ namespace {
 CBankSprite* CurrentGraphic(const CPerson& p) {
     return HasGraphic(p.m_pActAnim, p.m_cActDir) ? (*p.m_pActAnim)[static_cast<size_t>(p.m_cActDir)] : nullptr;
 }
-
-bool ShowsUnitMarkers() { return !g_PersonServices.showsUnitMarkers || g_PersonServices.showsUnitMarkers(); }
 
 CMPGItem* ContaminationIcon(int32_t kind) {
     switch (kind) {
@@ -85,8 +85,10 @@ void CPerson::CreateBloodPuddle() {
     if (!puddle || !*puddle)
         return;
     (*puddle)->SetPosition(x, y, false, 0);
-    if (g_PersonServices.putObjectInHouse)
-        g_PersonServices.putObjectInHouse(*puddle, GetHouse() ? m_hHouse : nullptr, m_iDoor);
+    if (auto* object = dynamic_cast<CObject*>(*puddle)) {
+        object->SetInHouse(GetHouse() ? m_hHouse : nullptr);
+        object->SetHouseDoor(m_iDoor);
+    }
 }
 
 void CPerson::SetColor(uint32_t argb) {
@@ -96,13 +98,13 @@ void CPerson::SetColor(uint32_t argb) {
 
 void CPerson::Draw() { DrawAt(0.0f, 0.0f, 1.0f, 0); }
 
-void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value) {
+void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value, bool markers) {
     if (!m_bVisible)
         return;
     m_fCameraX = cameraX;
     m_fCameraY = cameraY;
     m_fZoom = zoom;
-    if (ShowsUnitMarkers())
+    if (markers)
         DrawSelectionMarker();
     // The hose from its start object to the firefighter.
     const int32_t number = GetTypeNumber();
@@ -130,7 +132,10 @@ void CPerson::DrawAt(float cameraX, float cameraY, float zoom, int32_t value) {
         graphic->Draw(m_iFrame, TruncToInt(m_fDrawX - cameraX),
                       TruncToInt(m_fDrawY - static_cast<float>(m_iHeight) - cameraY), 0.55f, zoom, value);
     }
-    if (ShowsUnitMarkers())
+    // The jet leaves the nozzle, 26 above the person's ground point.
+    if (m_pWaterJet)
+        m_pWaterJet->Draw(cameraX, cameraY + 26.0f, zoom);
+    if (markers)
         DrawStatusIcons();
 }
 
@@ -216,6 +221,12 @@ void CPerson::UpdateScreenRect() {
         }
     }
     top = std::min(top, TruncToInt(m_fDrawY) - 13);
+    if (m_pWaterJet && m_pWaterJet->m_Rect[0] <= m_pWaterJet->m_Rect[2]) {
+        left = std::min(left, m_pWaterJet->m_Rect[0]);
+        top = std::min(top, m_pWaterJet->m_Rect[1]);
+        right = std::max(right, m_pWaterJet->m_Rect[2]);
+        bottom = std::max(bottom, m_pWaterJet->m_Rect[3]);
+    }
     if (CBaseObject* start = Resolve(m_hHoseStart, m_iHoseStartId)) {
         left = std::min(left, TruncToInt(start->m_fPosX));
         right = std::max(right, TruncToInt(start->m_fPosX));

@@ -43,24 +43,37 @@ const CHouseType* HouseTypeOf(const CBaseObject* house) {
 
 // ---- houses ----
 
+namespace {
+
+// A player unit or a led person other than except in the house's list.
+bool HasPlayerOrLedInside(const CHouse& house, const CPerson* except) {
+    for (const CObjectLink& link : house.m_Links) {
+        if (link.iKind != kKindPerson || !IsHandleValid(link.ppHandle, link.iId))
+            continue;
+        const auto* p = dynamic_cast<const CPerson*>(*link.ppHandle);
+        if (p && p != except && (p->m_iRole == kRolePlayer || p->GetLeader()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CPerson::SetInHouse(CBaseObject** house) {
     if (house && *house) {
         SetHandle(house, m_hHouse, m_iHouseId);
-        if (g_PersonServices.linkIntoHouse)
-            g_PersonServices.linkIntoHouse(*house, this);
+        if (auto* h = dynamic_cast<CHouse*>(*house))
+            CObjectLink::Add(h->m_Links, m_ppHandle, kKindPerson, 0);
         m_iDoor = 0;
         if (m_iRole == kRolePlayer || GetLeader())
             ShowHouseInterior(*house);
         m_iLayer = 2;
         return;
     }
-    if (CBaseObject* old = GetHouse()) {
-        if (g_PersonServices.unlinkFromHouse)
-            g_PersonServices.unlinkFromHouse(old, this);
-        const bool occupied = g_PersonServices.hasPlayerOrLedInside && g_PersonServices.hasPlayerOrLedInside(old, this);
-        const bool holds = g_PersonServices.holdsInterior && g_PersonServices.holdsInterior(old);
-        if (!occupied && !holds && g_PersonServices.setInterior)
-            g_PersonServices.setInterior(old, false);
+    if (auto* old = dynamic_cast<CHouse*>(GetHouse())) {
+        CObjectLink::Remove(old->m_Links, m_ppHandle);
+        if (!HasPlayerOrLedInside(*old, this) && !old->m_bKeepInterior)
+            old->SetInterior(false);
     }
     m_hHouse = nullptr;
     m_iHouseId = -1;
@@ -71,8 +84,10 @@ void CPerson::SetInHouse(CBaseObject** house) {
 
 void CPerson::SetHouseDoor(int32_t door) {
     m_iDoor = door;
-    if (CBaseObject* house = GetHouse(); house && g_PersonServices.setLinkDoor)
-        g_PersonServices.setLinkDoor(house, this, door);
+    if (auto* house = dynamic_cast<CHouse*>(GetHouse()))
+        for (CObjectLink& link : house->m_Links)
+            if (link.ppHandle == m_ppHandle)
+                link.iDoor = door;
 }
 
 void CPerson::EnterHouse(CBaseObject** houseHandle, int32_t door, bool force) {
@@ -87,8 +102,9 @@ void CPerson::EnterHouse(CBaseObject** houseHandle, int32_t door, bool force) {
     QueueMoveTo(4, x, y, -1);
     if (d != -1)
         QueueTurnAt(4, x, y, d, 1);
-    const int32_t entry = g_PersonServices.entrySetting ? g_PersonServices.entrySetting(house) : 2;
-    if (!force && entry != 2)
+    const auto* h = dynamic_cast<const CHouse*>(house);
+    const int32_t entry = h ? h->m_iEntry : kHouseOpen;
+    if (!force && entry != kHouseOpen)
         return;
     AddAction(4, kActEnterHouse,
               ActionArgs().Handle(houseHandle).Byte(force ? 1 : 0).Int(TruncToInt(x)).Int(TruncToInt(y)));

@@ -8,46 +8,29 @@ class CBaseObject;
 class CPerson;
 class CSkill;
 
-// What persons call in subsystems built beside them or above them: the skills, the
-// missions' own rules, the houses' occupant lists and interiors, the sounds.
-// Each entry may be empty; the person then does the neutral thing. The mission
-// entries are only called while a mission is current.
+// What persons need of the folders above them: the missions' own rules and the flee
+// action. The mission entries are called only while that mission is current and are
+// filled by that mission when it is made; the flee entries by the flee action's own file.
 struct PersonServices {
-    // Mission 13: the person stands inside the parliament.
+    // Mission 13: the person stands inside the parliament. Optional: empty while that
+    // mission does not exist; a person leaving a house then steps onto the ground (layer 0).
     std::function<bool(CBaseObject** person)> isInsideParliament;
-    // Mission 20: the transporter stands still.
+    // Mission 20: the transporter stands still. Optional: empty while that mission does
+    // not exist; the transporter then counts as moving (no target).
     std::function<bool()> isTransporterStanding;
-    // Mission 21: the state member of a banana's parent object (the cage).
-    std::function<CBaseObject**(CBaseObject* banana)> bananaParent;
+    // Mission 21: the state member of the cage a banana lies in. Optional: empty while
+    // that mission does not exist; the chimpanzee then always goes into the cage.
     std::function<int32_t(CBaseObject* cage)> cageState;
 
-    // Houses: enter the person into the house's occupant list or take it out, set its
-    // door there, the house's entry setting (2 by default) and its interior.
-    std::function<void(CBaseObject* house, CPerson* person)> linkIntoHouse;
-    std::function<void(CBaseObject* house, CPerson* person)> unlinkFromHouse;
-    std::function<void(CBaseObject* house, CPerson* person, int32_t door)> setLinkDoor;
-    std::function<int32_t(const CBaseObject* house)> entrySetting;
-    std::function<void(CBaseObject* house, bool shown)> setInterior;
-    // The house keeps its interior shown by a flag of its own.
-    std::function<bool(const CBaseObject* house)> holdsInterior;
-    // Persons in the house's occupant list.
-    std::function<bool(const CBaseObject* house, const CPerson* except)> hasPlayerOrLedInside;
-
-    // Puts an object (a blood puddle) into a house (null: outside) at a door.
-    std::function<void(CBaseObject* object, CBaseObject** house, int32_t door)> putObjectInHouse;
-
-    // The world view shows unit markers (true while there is no view).
-    std::function<bool()> showsUnitMarkers;
-
-    // Cars: the first free seat the person is put in (-1 none) is the car's work.
-    std::function<bool(CBaseObject* car)> isCarFull;
-
+    // Filled by the flee action when the first one is made: before that no person has
+    // a flight to read or renew, so the entries are optional.
     // The flee action's heading and push slot; false when the action is not one.
     std::function<bool(CAction* flee, int32_t* heading, int32_t* slot)> readFlee;
     // Renews a flight in place: the new heading and the renewed member.
     std::function<void(CAction* flee, int32_t heading, int32_t renew)> renewFlee;
 
-    // A person's sound (index of the sound table); the sound manager's by default.
+    // A person's sound (index of the sound table). Optional: the program leaves it empty
+    // and the person plays through the sound manager; tests listen here.
     std::function<void(CPerson& person, int32_t index)> playSound;
 };
 extern PersonServices g_PersonServices;

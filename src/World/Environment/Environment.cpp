@@ -361,7 +361,8 @@ void CEnvironment::DeletePerson(CBaseObject** handle, bool killed) {
     if (!object || DeferIfRunning(handle, kKindPerson, killed) || !BeginDeleting(handle))
         return;
     if (CPerson* person = dynamic_cast<CPerson*>(object)) {
-        CBaseObject** carried = person->m_hCarried;
+        // Only the thing still in the slot with its remembered id.
+        CBaseObject** carried = person->GetCarriedObject();
         if (carried && carried != handle) {
             if (m_Objects.Holds(carried))
                 DeleteObject(carried);

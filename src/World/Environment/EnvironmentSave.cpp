@@ -300,6 +300,13 @@ bool CEnvironment::LoadState(Platform::BinaryReader& in) {
                     person->SetupSkills();
         }
     }
+    // Every object is read: the handles read as bare slots take the ids of what they name.
+    for (int32_t i = 0; i < m_Persons.GetHighWater(); ++i)
+        if (auto* person = dynamic_cast<CPerson*>(m_Persons.At(i)))
+            person->BindLoadedHandles();
+    for (int32_t i = 0; i < m_Cars.GetHighWater(); ++i)
+        if (auto* car = dynamic_cast<CCar*>(m_Cars.At(i)))
+            car->BindLoadedHandles();
     for (int32_t n = 0; n < gazers; ++n) {
         const int32_t index = in.I32();
         if (in.Failed())

@@ -5,6 +5,7 @@
 #include "Base/FloorPolygon.h"
 #include "Units/Car/CarFixture.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
 #include "Units/WaterStream.h"
 #include "World/Material.h"
 #include "support/HookMission.h"
@@ -341,15 +342,48 @@ TEST_F(CarTest, TheWaterCannonSpraysOnePersonForAtMostTwentyFiveTicks) {
     EXPECT_EQ(bare->m_pWaterJet, nullptr);
 }
 
+TEST_F(CarTest, TheBulldozerShovesWhatTheObjectsOwnFlagAllows) {
+    ActionClassScope actions;
+    actions.Give(kActGoStraight);
+    CCarType* type = Write(Vehicle("F114", 1));
+    CObjectType* barrel = types.LoadObjectType("Fass", "Misc", kOnDemand);
+    ASSERT_NE(barrel, nullptr);
+    const uint8_t typeFlag = barrel->m_abFlags[4];
+    barrel->m_abFlags[4] = 0; // the type forbids it; the level record allows it
+    auto pushedAt = [&](float d, uint8_t own) {
+        CCar* dozer = Make(type, 2, 1000, 1000, 0);
+        CBaseObject** h = world->CreateObject(barrel, 1000, 1000 - d);
+        auto* thing = static_cast<CObject*>(*h);
+        thing->m_abFlags[4] = own;
+        dozer->AddAction(0, kActGoStraight, ActionArgs().Double(1000).Double(500).Int(1).Int(128));
+        dozer->m_fCurSpeed = type->m_fSpeed * 0.5f;
+        dozer->Update();
+        const bool pushed = dozer->m_hPushed == h;
+        world->DeleteCar(dozer->m_ppHandle, false);
+        world->DeleteObject(h);
+        return pushed;
+    };
+    float found = -1;
+    for (float d = 2; d <= 160 && found < 0; d += 2)
+        if (pushedAt(d, 1))
+            found = d;
+    barrel->m_abFlags[4] = typeFlag;
+    ASSERT_GE(found, 0.0f) << "a barrel whose own flag is set is shoved";
+    barrel->m_abFlags[4] = 1;
+    EXPECT_FALSE(pushedAt(found, 0)) << "the object's own flag forbids it, whatever its type says";
+    barrel->m_abFlags[4] = typeFlag;
+}
+
 TEST_F(CarTest, TheCasualtyCarrierHealsItsPassengers) {
     CCar* carrier = Make(Write(Vehicle("F204", 2)), 2, 1000, 1000);
     CPerson* a = Person(1100, 1000);
     CPerson* b = Person(1000, 900);
+    b->m_sHealing = 450; // a level may give a patient its own healing
     carrier->EnterF204Car(a->m_ppHandle);
     carrier->EnterF204Car(b->m_ppHandle);
     carrier->Update();
     EXPECT_EQ(a->m_aEscape[0].weight, -600);
-    EXPECT_EQ(b->m_aEscape[0].weight, -600);
+    EXPECT_EQ(b->m_aEscape[0].weight, -900) << "twice the person's own healing";
     EXPECT_FLOAT_EQ(a->m_aEscape[0].x, 1.0f);
     EXPECT_FLOAT_EQ(b->m_aEscape[0].y, -1.0f);
     carrier->SetMode(1);
@@ -395,18 +429,17 @@ TEST_F(CarTest, TheSirenStartsOnceADrive) {
 TEST_F(CarTest, TheDecontaminationVehicleReleasesAPersonOnceClean) {
     ActionClassScope actions;
     actions.Give(83);
-    static int32_t exposure;
-    exposure = 120;
-    g_CarPersonHooks.getExposure = [](CBaseObject*) { return exposure; };
-    g_CarPersonHooks.setExposure = [](CBaseObject*, int32_t v) { exposure = v; };
     CCar* car = Make(Write(Vehicle("F109", 2)), 2, 1000, 1000);
     CPerson* p = Person(1000, 1000, "Civil - Man1", 0);
     p->m_cContamination = 2;
+    p->m_iExposure = 120;
     car->m_hCarried = p->m_ppHandle;
-    std::vector<int32_t> left;
-    for (int i = 0; i < 4; ++i) {
+    car->Update();
+    EXPECT_EQ(car->GetActionCount(), 0) << "not released while still exposed";
+    std::vector<int32_t> left = {p->m_iExposure};
+    for (int i = 0; i < 3; ++i) {
         car->Update();
-        left.push_back(exposure);
+        left.push_back(p->m_iExposure);
     }
     EXPECT_EQ(left, (std::vector<int32_t>{70, 20, 0, 0}));
     EXPECT_EQ(p->m_cContamination, 0);

@@ -181,19 +181,41 @@ TEST_F(CrewGetOutTest, TheBoatLetsItsCrewOutOnlyAtALandingSpot) {
     EXPECT_NEAR(p->m_fPosX, 2010.0f, 1.0f);
 }
 
-TEST_F(CrewGetOutTest, AnInjuredPersonWithoutALyingPlaceStaysInside) {
-    g_CarPersonHooks.findLayPlace = [](CBaseObject*, int32_t*, int32_t*, int32_t*, int32_t rings, int32_t sides) {
-        EXPECT_EQ(rings, 23);
-        EXPECT_EQ(sides, 15);
-        return false;
-    };
+TEST_F(CrewGetOutTest, AnInjuredPersonLiesDownBesideTheCarOrStaysInsideWithoutAPlace) {
     CCar* car = Make(Type("F201"), 2, 2000, 2000, 0);
     CPerson* p = Person(100, 100);
+    CPersonType* type = p->GetPersonType();
+    ASSERT_NE(type->m_pLay, nullptr);
     p->m_bInjured = 1;
     ASSERT_EQ(car->EnterCar(p->m_ppHandle), 0);
+    ASSERT_TRUE(car->CrewGetOut(0));
+    EXPECT_EQ(p->m_iLayer, 0);
+    EXPECT_EQ(car->GetCrew(0), nullptr);
+    EXPECT_LT(DistanceXY(p->m_fPosX, p->m_fPosY, 2000.0f, 2000.0f), 200.0f) << "beside the car";
+    EXPECT_EQ(p->GetCollisionAt(p->m_fPosX, p->m_fPosY, p->m_cActDir, -1), nullptr);
+
+    // A type that cannot lie finds no place: the person stays seated.
+    ASSERT_EQ(car->EnterCar(p->m_ppHandle), 0);
+    CAnimation* lay = type->m_pLay;
+    type->m_pLay = nullptr;
     EXPECT_FALSE(car->CrewGetOut(0));
+    type->m_pLay = lay;
     EXPECT_EQ(p->m_iLayer, 1);
     EXPECT_EQ(car->GetCrew(0), p->m_ppHandle);
+}
+
+TEST_F(CrewGetOutTest, WalkersAndHostilePersonsTakeUpTheirPathAgain) {
+    for (int32_t role : {2, 4, 0}) {
+        SCOPED_TRACE(role);
+        CCar* car = Make(Type("F101"), 1, 2000, 2000, 0);
+        CPerson* p = Person(100, 100, "Civil - Man1", role);
+        p->m_iPath = 0;
+        p->m_iPathState = 0;
+        ASSERT_EQ(car->EnterCar(p->m_ppHandle), 0);
+        ASSERT_TRUE(car->CrewGetOut(0));
+        EXPECT_EQ(p->m_iPathState, role == 0 ? 0 : 2) << "restart at the nearest point";
+        world->DeleteCar(car->m_ppHandle, false);
+    }
 }
 
 } // namespace

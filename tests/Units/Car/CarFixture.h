@@ -67,7 +67,6 @@ protected:
         g_pCurrentLocation = &m_Screen;
         g_pCurrentMission = nullptr;
         g_EnvironmentHooks = {};
-        g_CarPersonHooks = {};
         g_LightmapLoader.load = nullptr;
         m_Services = g_WorldServices;
         g_WorldServices.findType = [this](int32_t kind, const std::string& name, const std::string&) -> CBaseType* {
@@ -89,7 +88,6 @@ protected:
         g_pCurrentLocation = nullptr;
         g_pLocGame = nullptr;
         g_EnvironmentHooks = {};
-        g_CarPersonHooks = {};
         g_LightmapLoader = {};
         g_WorldServices = m_Services;
         TypeGraphicsFixture::TearDown();

@@ -2,6 +2,7 @@
 #include "Platform/Stream.h"
 
 #include "Units/Car/CarFixture.h"
+#include "World/Savegame.h"
 #include "writers/CarRecordWriter.h"
 #include <cstring>
 
@@ -151,9 +152,15 @@ TEST_F(CarTest, SavegameRoundTripKeepsSeatsLightsAndReferences) {
     car->m_pActAnim = Type("F101")->m_pGo;
     const std::vector<uint8_t> bytes = Save(*car);
 
+    // While a savegame's world is read the mission's counter is still 0; the lights
+    // take the saved tick counter.
+    mission->m_iTicks = 0;
+    g_iSavedTicks = 40;
     CCar copy;
     copy.m_ppHandle = car->m_ppHandle;
-    ASSERT_TRUE(LoadInto(copy, bytes));
+    const bool loaded = LoadInto(copy, bytes);
+    g_iSavedTicks = 0;
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(copy.m_pType, Type("F101"));
     EXPECT_EQ(copy.GetCrew(0), nullptr);
     EXPECT_EQ(copy.GetCrew(1), b->m_ppHandle);

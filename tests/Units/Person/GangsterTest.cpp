@@ -157,14 +157,19 @@ TEST_F(Gangster, FleeByCarFindsTheNearestFreeCivilianCar) {
     SetShape(type, *m_pCarShape);
     type.m_iCrew = 2;
     type.m_ExitSets[0].bPresent = true;
+    type.m_pLights.resize(1);
     CBaseObject** farCar = m_pWorld->CreateCar(&type, 1, 2000, 1000, 0);
     CBaseObject** nearCar = m_pWorld->CreateCar(&type, 1, 1300, 1000, 0);
     CBaseObject** player = m_pWorld->CreateCar(&type, 2, 1100, 1000, 0);
     CGangster* g = MakeHostile("Mafioso", 0, 1000, 1000);
     EXPECT_EQ(g->FleeByCar(nullptr), nearCar);
     EXPECT_EQ(Queue(g).back(), 5);
+    CCarLightState& light = As<CCar>(player)->m_pLights.at(0);
+    light.bOn = light.bDayState = 1;
     EXPECT_EQ(g->FleeByCar(player), player);
     EXPECT_EQ(As<CCar>(player)->m_iMode, 1);
+    EXPECT_EQ(light.bOn, 0) << "through the car's mode change, which restarts its lights";
+    EXPECT_EQ(light.bDayState, 0);
     for (CBaseObject** c : {farCar, nearCar, player})
         m_pWorld->DeleteCar(c, false);
     EXPECT_EQ(g->FleeByCar(nullptr), nullptr);

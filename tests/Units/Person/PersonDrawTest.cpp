@@ -1,4 +1,5 @@
 #include "Units/Person/PersonFixture.h"
+#include "Units/WaterStream.h"
 #include "support/GraphicsSupport.h"
 
 namespace kv2test {
@@ -153,6 +154,22 @@ TEST_F(PersonRender, ASelectedPersonAtHalfHealthShowsAHalfGreenBar) {
     p->m_bInjured = 1;
     p->DrawAt(0, 0, 1.0f, 0);
     EXPECT_EQ(GreenIn(barY, x0 - 5, x0 + 35), 0);
+}
+
+TEST_F(PersonRender, APersonsWaterJetIsDrawnAndWidensItsScreenRect) {
+    CPerson* p = Make("Firefighter", kRolePlayer, 300, 300);
+    CWaterStream* jet = m_pWorld->CreateWaterStream();
+    ASSERT_NE(jet, nullptr);
+    jet->Init(300, 300, 420, 300, 20, 0, 25.0f);
+    p->m_pWaterJet = jet;
+    p->DrawAt(0, 0, 1.0f, 0);
+    // Drawing the arc records where it went.
+    EXPECT_LE(jet->m_Rect[0], 301);
+    EXPECT_GE(jet->m_Rect[2], 418);
+    p->UpdateScreenRect();
+    EXPECT_GE(p->m_Footprint.m_iRight, jet->m_Rect[2]) << "the jet is part of the person's rectangle";
+    p->m_pWaterJet = nullptr;
+    m_pWorld->DeleteWaterStream(jet);
 }
 
 } // namespace

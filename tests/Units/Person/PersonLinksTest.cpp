@@ -6,6 +6,7 @@
 #include "Units/Car/CarType.h"
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
+#include "World/Material.h"
 
 namespace kv2test {
 namespace {
@@ -183,8 +184,6 @@ TEST_F(PersonLinks, RevertToBaseType) {
 
 TEST_F(PersonLinks, EnterHouseQueuesByEntrySetting) {
     CHouse* house = House(1000, 1000);
-    int32_t setting = 2;
-    g_PersonServices.entrySetting = [&](const CBaseObject*) { return setting; };
     struct Case {
         int32_t setting;
         bool force;
@@ -196,7 +195,7 @@ TEST_F(PersonLinks, EnterHouseQueuesByEntrySetting) {
                  {2, false, 1, {kActGo, kActTurn, 41, kActGo, kActTurn, 45}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.setting) + (c.force ? " forced" : "") + " door " + std::to_string(c.door));
-        setting = c.setting;
+        house->m_iEntry = c.setting;
         CPerson* p = Make("Firefighter", kRolePlayer, 1200, 1200);
         p->EnterHouse(house->m_ppHandle, c.door, c.force);
         EXPECT_EQ(Queue(p), c.queue);
@@ -208,6 +207,58 @@ TEST_F(PersonLinks, EnterHouseQueuesByEntrySetting) {
             EXPECT_EQ(Recorded(p, 2)->values[2], 1000);
         }
     }
+}
+
+TEST_F(PersonLinks, APersonInAHouseIsInItsListHeatedByItDrawnInItAndLeftBehindByBlood) {
+    CHouse* house = House(1000, 1000);
+    m_pHouseType->m_apPictures[kInStandard] = std::make_unique<CBankSprite>(1);
+    CMaterial material;
+    material.m_iHeatRadius = 10;
+    m_pHouseType->m_pMaterial = &material;
+    CPerson* unit = Make("Firefighter", kRolePlayer, 1200, 1200);
+    CPerson* civil = Make("Civil - Man1", kRoleCivilian, 1300, 1300);
+    civil->SetInHouse(house->m_ppHandle);
+    EXPECT_EQ(house->m_bInterior, 0) << "a civilian alone does not open the house";
+    unit->SetInHouse(house->m_ppHandle);
+    EXPECT_EQ(unit->m_iLayer, 2);
+    ASSERT_EQ(house->m_Links.size(), 2u);
+    EXPECT_EQ(house->m_Links[0].ppHandle, unit->m_ppHandle) << "put in front";
+    EXPECT_EQ(house->m_Links[0].iKind, kKindPerson);
+    EXPECT_EQ(house->m_bInterior, 1) << "a player unit inside shows the interior";
+    unit->SetHouseDoor(3);
+    EXPECT_EQ(house->m_Links[0].iDoor, 3);
+    EXPECT_EQ(unit->m_iDoor, 3);
+
+    // A burning house hands 18/30 of its heat to every person inside, however far.
+    house->m_iHeat = 3000;
+    house->AffectNeighbours();
+    EXPECT_EQ(unit->m_aEscape[3].weight, 1800);
+    EXPECT_EQ(civil->m_aEscape[3].weight, 1800);
+    // The opened house draws them from its list.
+    EXPECT_EQ(m_pWorld->SortOverlayList(house->m_Links), 2);
+
+    // Blood of a person inside lies in the house at the person's door.
+    CPersonType* type = civil->GetPersonType();
+    CObjectType* blood = ObjectType("Blut01", "Blood");
+    for (CObjectType*& b : type->m_pBloodType)
+        b = blood;
+    civil->SetHouseDoor(1);
+    civil->CreateBloodPuddle();
+    ASSERT_EQ(house->m_Links.size(), 3u);
+    EXPECT_EQ(house->m_Links[0].iKind, kKindObject);
+    EXPECT_EQ(house->m_Links[0].iDoor, 1);
+    for (CObjectType*& b : type->m_pBloodType)
+        b = nullptr;
+
+    unit->SetInHouse(nullptr);
+    EXPECT_EQ(unit->m_iLayer, 0);
+    EXPECT_EQ(house->m_Links.size(), 2u);
+    EXPECT_EQ(house->m_bInterior, 0) << "the last player unit left: outside graphics again";
+    house->m_bKeepInterior = 1;
+    house->SetInterior(true);
+    civil->SetInHouse(nullptr);
+    EXPECT_EQ(house->m_bInterior, 1) << "the house's own flag keeps it open";
+    EXPECT_EQ(house->m_Links.size(), 1u) << "the puddle stays";
 }
 
 TEST_F(PersonLinks, LeaveHouseWithABlockedExitStillWalksToTheLastPointTried) {

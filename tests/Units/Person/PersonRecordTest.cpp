@@ -229,6 +229,35 @@ TEST_F(PersonRecord, SavegameRoundTripWithAndWithoutACarriedThing) {
     EXPECT_EQ(Save(loaded), withLog);
 }
 
+TEST_F(PersonRecord, LoadedHandlesTakeTheIdsOfWhatTheyNameAndDeletionChecksThem) {
+    CPerson* a = Make("Firefighter", kRolePlayer, 500, 500, 3);
+    CPerson* led = Make("Civil - Man1", kRoleCivilian, 520, 500, 3);
+    CBaseObject** log = m_pWorld->CreateObject(m_pObjectType.get(), 550, 550);
+    SetHandle(log, a->m_hCarried, a->m_iCarriedId);
+    SetHandle(led->m_ppHandle, a->m_hLed, a->m_iLedId);
+    const std::vector<uint8_t> bytes = Save(*a);
+    CPerson loaded(0);
+    Platform::BinaryReader in = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
+    ASSERT_TRUE(loaded.LoadState(in));
+    loaded.BindLoadedHandles();
+    EXPECT_EQ(loaded.m_iCarriedId, (*log)->m_iId);
+    EXPECT_EQ(loaded.m_iLedId, led->m_iId);
+
+    // The log goes and another object takes its slot: the handles name nothing now.
+    const int32_t logId = (*log)->m_iId;
+    m_pWorld->DeleteObject(log);
+    CBaseObject** stranger = m_pWorld->CreateObject(m_pObjectType.get(), 900, 900);
+    ASSERT_EQ(stranger, log);
+    ASSERT_NE((*stranger)->m_iId, logId);
+    EXPECT_EQ(loaded.GetCarriedObject(), nullptr);
+    EXPECT_EQ(a->GetCarriedObject(), nullptr);
+    // Deleting the person leaves the stranger in the carried thing's old slot alone.
+    m_pWorld->DeletePerson(a->m_ppHandle, false);
+    ASSERT_NE(*stranger, nullptr);
+    EXPECT_NE((*stranger)->m_iId, logId);
+    EXPECT_EQ(m_pWorld->Objects().GetLiveCount(), 1);
+}
+
 TEST_F(PersonRecord, HostileSavegameKeepsTextHomeAndSecondPathPoint) {
     CGangster* g = MakeHostile("Mercenary", 3, 700, 700, 6);
     g->SetWarningText("Halt!");

@@ -1,0 +1,225 @@
+// Every seam of the program is filled by the program's own start-up (or by the object
+// that owns the callee), unless its declaration says it may stay empty.
+#include "Action/Actions/BehaviourActions.h"
+#include "Base/Config.h"
+#include "Mission/MissionScreens.h"
+#include "Screens/Hud/HudCommon.h"
+#include "Screens/LocGame.h"
+#include "Screens/LocMissionEnd.h"
+#include "Shell/Init.h"
+#include "Shell/Shell.h"
+#include "Skill/Skill.h"
+#include "Ui/Location.h"
+#include "Units/Person/PersonServices.h"
+#include "World/Environment/Environment.h"
+#include "World/Environment/RenderPrep.h"
+#include "World/Environment/WorldSave.h"
+#include "World/Savegame.h"
+#include "World/WorldServices.h"
+#include "support/GraphicsSupport.h"
+#include "support/TestSupport.h"
+#include "writers/Sample.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SEntry {
+    std::string name;
+    bool set;
+};
+
+template <typename T> bool IsSet(const T& entry) { return static_cast<bool>(entry); }
+
+#define SEAM(table, entry)                                                                                             \
+    SEntry { #table "." #entry, IsSet(table.entry) }
+
+std::vector<SEntry> AllSeams() {
+    return {
+        SEAM(g_ConfigHooks, reinitDisplay),
+        SEAM(g_ConfigHooks, setCdVolume),
+        SEAM(g_ConfigHooks, setFxVolume),
+        SEAM(g_ConfigHooks, setGamma),
+        SEAM(g_LocationDrawHooks, drawEmptyText),
+        SEAM(g_LocationDrawHooks, drawCursor),
+        SEAM(g_LocationDrawHooks, drawOverlay),
+        SEAM(g_WorldServices, findType),
+        SEAM(g_WorldServices, objectTypeCategory),
+        SEAM(g_WorldServices, onMessageShown),
+        SEAM(g_WorldServices, onMessageHidden),
+        SEAM(g_WorldServices, onHintShown),
+        SEAM(g_WorldServices, findSkill),
+        SEAM(g_WorldServices, missionCrater),
+        SEAM(g_EnvironmentHooks, rebuildSelection),
+        SEAM(g_EnvironmentHooks, selectionCount),
+        SEAM(g_EnvironmentHooks, firstF101Created),
+        SEAM(g_EnvironmentHooks, stepProgress),
+        SEAM(g_EnvironmentHooks, levelSizeSet),
+        SEAM(g_EnvironmentHooks, placeCamera),
+        SEAM(g_EnvironmentHooks, createRainDrops),
+        SEAM(g_EnvironmentHooks, isPointOnScreen),
+        SEAM(g_RenderHooks, currentView),
+        SEAM(g_RenderHooks, miniMapDots),
+        SEAM(g_WorldSaveHooks, baseLevelName),
+        SEAM(g_WorldSaveHooks, loadMapPicture),
+        SEAM(g_WorldSaveHooks, buildRoadGraph),
+        SEAM(g_SavegameHooks, saveGameScreen),
+        SEAM(g_SavegameHooks, loadGameScreen),
+        SEAM(g_SavegameHooks, saveOverview),
+        SEAM(g_SavegameHooks, loadOverview),
+        SEAM(g_SavegameHooks, loadBase),
+        SEAM(g_SavegameHooks, showLoadingPicture),
+        SEAM(g_SavegameHooks, forgetMissionControlState),
+        SEAM(g_SavegameHooks, missionLoaded),
+        SEAM(g_SavegameHooks, loadFailed),
+        SEAM(g_SavegameHooks, createMission),
+        SEAM(g_SavegameHooks, stopMission),
+        SEAM(g_SavegameHooks, prepareMission),
+        SEAM(g_SavegameHooks, saveMission),
+        SEAM(g_SavegameHooks, loadMission),
+        SEAM(g_PersonServices, isInsideParliament),
+        SEAM(g_PersonServices, isTransporterStanding),
+        SEAM(g_PersonServices, cageState),
+        SEAM(g_PersonServices, readFlee),
+        SEAM(g_PersonServices, renewFlee),
+        SEAM(g_PersonServices, playSound),
+        SEAM(g_SkillServices, mousePoint),
+        SEAM(g_SkillServices, orderPoint),
+        SEAM(g_SkillServices, boatReturnPoint),
+        SEAM(g_SkillServices, m03CraterStopped),
+        SEAM(g_SkillServices, m07RouteToTarget),
+        SEAM(g_SkillServices, m07LeaveBridge),
+        SEAM(g_SkillServices, m13RouteToTarget),
+        SEAM(g_SkillServices, m13FindRoom),
+        SEAM(g_SkillServices, m20Don),
+        SEAM(g_SkillServices, m20Transporter),
+        SEAM(g_SkillServices, m20ParlaCheck),
+        SEAM(g_ShellServices, tickMission),
+        SEAM(g_ShellServices, stopMission),
+        SEAM(g_ShellServices, missionHeld),
+        SEAM(g_ShellServices, animateEcg),
+        SEAM(g_ShellServices, updateSound),
+        SEAM(g_ShellServices, beginFrame),
+        SEAM(g_ShellServices, endFrame),
+        SEAM(g_ShellServices, drawFps),
+        SEAM(g_ShellServices, onActivate),
+        SEAM(g_ShellServices, releaseCursorClip),
+        SEAM(g_ShellServices, startLoading),
+        SEAM(g_ShellServices, stepLoading),
+        SEAM(g_ShellServices, startLoadInGame),
+        SEAM(g_ShellServices, stepLoadInGame),
+        SEAM(g_ShellServices, mousePosition),
+        SEAM(g_MissionScreens, hideMiniMap),
+        SEAM(g_MissionScreens, prepareGameScreen),
+        SEAM(g_MissionScreens, clearSelection),
+        SEAM(g_MissionScreens, loadMapPicture),
+        SEAM(g_MissionScreens, clearMessages),
+        SEAM(g_MissionScreens, endMission),
+        SEAM(g_MissionScreens, resetGameScreen),
+        SEAM(g_MissionScreens, clearInputSeen),
+        SEAM(g_MissionScreens, clearMissionFlags),
+        SEAM(g_MissionScreens, setPage),
+        SEAM(g_MissionScreens, setHoldMission),
+        SEAM(g_MissionScreens, setMissionEntered),
+        SEAM(g_MissionScreens, loadMissionTexts),
+        SEAM(g_MissionScreens, clearOverviewEntries),
+        SEAM(g_MissionScreens, overviewEntries),
+        SEAM(g_MissionScreens, baseLevelName),
+        SEAM(g_MissionScreens, loadBase),
+        SEAM(g_MissionScreens, unloadBase),
+        SEAM(g_MissionScreens, baseVehiclePosition),
+        SEAM(g_MissionScreens, setAllowedBaseVehicle),
+        SEAM(g_MissionScreens, setBaseSpaceAllowed),
+        SEAM(g_MissionEndServices, showAward),
+        SEAM(g_MissionEndServices, startMission),
+        SEAM(g_LocGameServices, setMissionEndFlags),
+        SEAM(g_LocGameServices, moveBaseCamera),
+        SEAM(g_LocGameServices, unitRecordName),
+        SEAM(g_HudServices, tutorialStepHint),
+        SEAM(g_HudServices, isEntryKnown),
+        SEAM(g_HudServices, setDatabaseEntry),
+        SEAM(g_HudServices, unitRecordName),
+        SEAM(g_HudServices, crewExitVehicleId),
+        SEAM(g_HudServices, carPortraits),
+        SEAM(g_HudServices, personPortraits),
+        SEAM(g_HudServices, portraitIndex),
+        SEAM(g_HudServices, miniIndex),
+        SEAM(g_HudServices, heartMonitor),
+    };
+}
+
+#undef SEAM
+
+// Entries whose declaration says they may stay empty, with what happens then.
+const std::vector<std::string> kOptional = {
+    "g_LocationDrawHooks.drawOverlay",
+    "g_WorldServices.missionCrater",
+    "g_SavegameHooks.showLoadingPicture",
+    "g_SavegameHooks.loadFailed",
+    "g_PersonServices.isInsideParliament",
+    "g_PersonServices.isTransporterStanding",
+    "g_PersonServices.cageState",
+    "g_PersonServices.readFlee",
+    "g_PersonServices.renewFlee",
+    "g_PersonServices.playSound",
+    "g_SkillServices.boatReturnPoint",
+    "g_SkillServices.m03CraterStopped",
+    "g_SkillServices.m07RouteToTarget",
+    "g_SkillServices.m07LeaveBridge",
+    "g_SkillServices.m13RouteToTarget",
+    "g_SkillServices.m13FindRoom",
+    "g_SkillServices.m20Don",
+    "g_SkillServices.m20Transporter",
+    "g_SkillServices.m20ParlaCheck",
+    "g_HudServices.tutorialStepHint",
+    "g_HudServices.crewExitVehicleId",
+};
+
+// Filled by the selection panel work (the HUD's portraits); removed from here once
+// that work is merged.
+const std::vector<std::string> kFilledBySelectionPanelWork = {
+    "g_HudServices.carPortraits", "g_HudServices.personPortraits", "g_HudServices.portraitIndex",
+    "g_HudServices.miniIndex",    "g_HudServices.heartMonitor",
+};
+
+bool Listed(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+class SeamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
+        std::filesystem::remove_all(dir.File("game/Videos"));
+        g_Config = CConfig();
+        ASSERT_TRUE(kv2test::UseDevice());
+        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.File("game").c_str());
+    }
+    void TearDown() override {
+        ShutdownGame();
+        g_Config = CConfig();
+    }
+    kv2test::TempDir dir;
+    kv2test::MessageBoxCapture boxes;
+};
+
+TEST_F(SeamTest, TheProgramsStartUpFillsEverySeamThatMayNotStayEmpty) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    // The program's own order: the shell's entries, then the initialisation.
+    WireShellServices();
+    ASSERT_TRUE(InitGame());
+    for (const SEntry& e : AllSeams()) {
+        if (Listed(kOptional, e.name) || Listed(kFilledBySelectionPanelWork, e.name))
+            continue;
+        EXPECT_TRUE(e.set) << e.name << " is empty after start-up";
+    }
+    // A flight exists once the first flee action is made: then its entries are set.
+    CAction_Flee flee(nullptr);
+    EXPECT_TRUE(g_PersonServices.readFlee && g_PersonServices.renewFlee);
+}
+
+} // namespace
