@@ -73,24 +73,29 @@ CBaseMission* CreateMission(int32_t number) {
         return nullptr;
     MissionMaker make = g_aMakers[number];
     if (!make) {
-        ConsolePrint("CreateMission(): mission %d is not built yet", number);
+        ReportFailure("CreateMission(): mission %d is not built yet", number);
         return nullptr;
     }
     return make();
 }
 
-void StartTutorial() {
+bool IsTutorialBuilt() { return g_pTutorialMaker != nullptr; }
+
+bool StartTutorial() {
+    // Looked up before the running mission is given up, so a missing class loses nothing.
+    if (!g_pTutorialMaker) {
+        ReportFailure("StartTutorial(): the tutorial is not built yet");
+        return false;
+    }
     if (CBaseMission* old = g_pCurrentMission) {
         old->Stop(0);
         g_pCurrentMission = nullptr;
         delete old;
     }
     g_iObjectCounter = 0;
-    if (!g_pTutorialMaker)
-        ConsolePrint("StartTutorial(): the tutorial is not built yet");
     CBaseMission* tutorial = CreateTutorialMission();
     if (!tutorial)
-        return;
+        return false;
     g_pCurrentMission = tutorial;
     if (g_MissionScreens.clearMissionFlags)
         g_MissionScreens.clearMissionFlags();
@@ -99,6 +104,7 @@ void StartTutorial() {
     tutorial->m_bStarted = 0;
     tutorial->Setup();
     tutorial->Start();
+    return true;
 }
 
 int32_t GetNextMission(int32_t missionNumber) {

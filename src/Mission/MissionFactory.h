@@ -19,8 +19,11 @@ const char* GetMissionTitle(int32_t number);
 // started; null for any other number, and for a number whose class is not built yet
 // (the console says so).
 CBaseMission* CreateMission(int32_t number);
-// Ends the current mission and starts the tutorial (42) at once.
-void StartTutorial();
+// Ends the current mission and starts the tutorial (42) at once. While the tutorial's
+// class is not built, nothing changes (the console and the log say so) and the answer
+// is false.
+bool StartTutorial();
+bool IsTutorialBuilt();
 // The campaign place 0 to 24 of a mission number, or -1.
 int32_t GetCampaignIndex(int32_t missionNumber);
 // The number at the next campaign place; 0 after the last place; -1 when the number
