@@ -7,9 +7,6 @@
 
 #include <new>
 
-const int32_t CampaignOrder[kCampaignLength + 1] = {1,  2,  18, 4,  5, 16, 21, 10, 14, 7, 13, 17, 24,
-                                                    22, 20, 12, 23, 9, 8,  11, 19, 15, 3, 25, 26, 0};
-
 const char* const MissionIds[kCampaignLength] = {"mi01", "mi02", "mi18", "mi04", "mi05", "mi16", "mi21", "mi10", "mi14",
                                                  "mi07", "mi13", "mi17", "mi24", "mi22", "mi20", "mi12", "mi23", "mi09",
                                                  "mi08", "mi11", "mi19", "mi15", "mi03", "mi25", "bonus"};
@@ -109,5 +106,5 @@ bool StartTutorial() {
 
 int32_t GetNextMission(int32_t missionNumber) {
     const int32_t place = GetCampaignIndex(missionNumber);
-    return place < 0 ? -1 : CampaignOrder[place + 1];
+    return place < 0 ? -1 : kCampaignOrder[place + 1];
 }

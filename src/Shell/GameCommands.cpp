@@ -264,7 +264,7 @@ void CmdCounter(const char*) {
 
 void CmdList(const char*) {
     for (int i = 0; i < kCampaignLength; ++i)
-        g_pConsole->Print("%02i: %s", i + 1, GetMissionTitle(CampaignOrder[i]));
+        g_pConsole->Print("%02i: %s", i + 1, GetMissionTitle(kCampaignOrder[i]));
 }
 
 void CmdStart(const char* argument) {
@@ -272,7 +272,7 @@ void CmdStart(const char* argument) {
     // Places outside the campaign's 25 name no mission.
     if (place < 1 || place > kCampaignLength || !g_pLocMissionControl)
         return;
-    const int number = CampaignOrder[place - 1];
+    const int number = kCampaignOrder[place - 1];
     if (number > 0)
         static_cast<CLocMissionControl*>(g_pLocMissionControl)->StartMission(number);
 }
