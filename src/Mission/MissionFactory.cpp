@@ -7,9 +7,6 @@
 
 #include <new>
 
-const int32_t CampaignOrder[kCampaignLength + 1] = {1,  2,  18, 4,  5, 16, 21, 10, 14, 7, 13, 17, 24,
-                                                    22, 20, 12, 23, 9, 8,  11, 19, 15, 3, 25, 26, 0};
-
 const char* const MissionIds[kCampaignLength] = {"mi01", "mi02", "mi18", "mi04", "mi05", "mi16", "mi21", "mi10", "mi14",
                                                  "mi07", "mi13", "mi17", "mi24", "mi22", "mi20", "mi12", "mi23", "mi09",
                                                  "mi08", "mi11", "mi19", "mi15", "mi03", "mi25", "bonus"};
@@ -73,24 +70,29 @@ CBaseMission* CreateMission(int32_t number) {
         return nullptr;
     MissionMaker make = g_aMakers[number];
     if (!make) {
-        ConsolePrint("CreateMission(): mission %d is not built yet", number);
+        ReportFailure("CreateMission(): mission %d is not built yet", number);
         return nullptr;
     }
     return make();
 }
 
-void StartTutorial() {
+bool IsTutorialBuilt() { return g_pTutorialMaker != nullptr; }
+
+bool StartTutorial() {
+    // Looked up before the running mission is given up, so a missing class loses nothing.
+    if (!g_pTutorialMaker) {
+        ReportFailure("StartTutorial(): the tutorial is not built yet");
+        return false;
+    }
     if (CBaseMission* old = g_pCurrentMission) {
         old->Stop(0);
         g_pCurrentMission = nullptr;
         delete old;
     }
     g_iObjectCounter = 0;
-    if (!g_pTutorialMaker)
-        ConsolePrint("StartTutorial(): the tutorial is not built yet");
     CBaseMission* tutorial = CreateTutorialMission();
     if (!tutorial)
-        return;
+        return false;
     g_pCurrentMission = tutorial;
     if (g_MissionScreens.clearMissionFlags)
         g_MissionScreens.clearMissionFlags();
@@ -99,9 +101,10 @@ void StartTutorial() {
     tutorial->m_bStarted = 0;
     tutorial->Setup();
     tutorial->Start();
+    return true;
 }
 
 int32_t GetNextMission(int32_t missionNumber) {
     const int32_t place = GetCampaignIndex(missionNumber);
-    return place < 0 ? -1 : CampaignOrder[place + 1];
+    return place < 0 ? -1 : kCampaignOrder[place + 1];
 }

@@ -1,13 +1,10 @@
 #pragma once
+#include "World/CampaignOrder.h"
+
 #include <cstdint>
 
 class CBaseMission;
 
-// Campaign places: the 25 missions in the order they are played.
-constexpr int32_t kCampaignLength = 25;
-
-// The mission numbers in campaign order, then the 0 that ends the list.
-extern const int32_t CampaignOrder[kCampaignLength + 1];
 // The ids of the campaign places ("mi01" ... "bonus"), also the intro videos' names.
 extern const char* const MissionIds[kCampaignLength];
 // The titles by mission number 1 to 27 (index 0 is unused and empty).
@@ -19,10 +16,11 @@ const char* GetMissionTitle(int32_t number);
 // started; null for any other number, and for a number whose class is not built yet
 // (the console says so).
 CBaseMission* CreateMission(int32_t number);
-// Ends the current mission and starts the tutorial (42) at once.
-void StartTutorial();
-// The campaign place 0 to 24 of a mission number, or -1.
-int32_t GetCampaignIndex(int32_t missionNumber);
+// Ends the current mission and starts the tutorial (42) at once. While the tutorial's
+// class is not built, nothing changes (the console and the log say so) and the answer
+// is false.
+bool StartTutorial();
+bool IsTutorialBuilt();
 // The number at the next campaign place; 0 after the last place; -1 when the number
 // is not in the campaign.
 int32_t GetNextMission(int32_t missionNumber);

@@ -1,9 +1,12 @@
 #include "Mission/MissionServices.h"
 
 #include "Base/ConsoleOut.h"
+#include "Base/Log.h"
 #include "Mission/BaseMission.h"
 #include "Mission/MissionFactory.h"
+#include "Platform/FileSystem.h"
 #include "Shell/Shell.h"
+#include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
 
@@ -67,6 +70,12 @@ CBaseMission* StartBareMission(const char* levelName) {
         ConsolePrint("Not a level name: %s", levelName ? levelName : "");
         return nullptr;
     }
+    // A level that cannot be opened is reported before the running game is given up.
+    const std::string path = LevelPathOfName(levelName);
+    if (!Platform::FileExists(path)) {
+        ReportError("src/Game/Environment", 2279, 0, "Can't open file \"%s\"", path.c_str());
+        return nullptr;
+    }
     EndCurrentMission();
     auto* mission = new CBaseMission;
     mission->SetTitle(kDummyTitle);
@@ -75,6 +84,17 @@ CBaseMission* StartBareMission(const char* levelName) {
     g_pCurrentMission = mission;
     mission->ResetCounters();
     mission->Setup();
-    mission->Start();
+    // A level the reader refuses gives its message, and the game goes on without it.
+    CEnvironment* world = GetGameWorld();
+    const int32_t severity = world ? world->m_iLevelErrorSeverity : 0;
+    if (world)
+        world->m_iLevelErrorSeverity = 0;
+    const bool started = mission->Start();
+    if (CEnvironment* after = GetGameWorld(); after && after == world)
+        after->m_iLevelErrorSeverity = severity;
+    if (!started) {
+        EndCurrentMission();
+        return nullptr;
+    }
     return mission;
 }

@@ -13,6 +13,7 @@ void EndCurrentMission();
 // The bare mission (100) on a level name: the current mission is ended and a
 // "dummy mission" with budget 666666 is made current, reset and started. A name
 // with a separator, ".." or a control character is refused with a console line (a
-// name is no path). Null when refused; otherwise the mission, whether or not its
-// start succeeded (a failed start never ticks).
+// name is no path). A level file that does not exist is reported (box and log) before
+// the running mission is ended, which then stays. Null when refused or when the start
+// failed (that mission is ended again); otherwise the started mission.
 CBaseMission* StartBareMission(const char* levelName);

@@ -184,13 +184,10 @@ void CLocGame::EndMission(bool won) {
 }
 
 void CLocGame::ClearMessages() {
-    // The panel has no way to vanish at once: it drops its text and slides out.
     if (g_pHelpSys)
         g_pHelpSys->ClearMessage();
-    if (m_pInfoDisplay) {
-        m_pInfoDisplay->Show();
-        m_pInfoDisplay->OnMessageHidden();
-    }
+    if (m_pInfoDisplay)
+        m_pInfoDisplay->Hide();
 }
 
 bool CLocGame::OnMessageShown() {

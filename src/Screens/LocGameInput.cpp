@@ -72,7 +72,7 @@ bool CLocGame::OnLButtonUp(int x, int y) {
     }
     // After an end the campaign goes on: the next place of the order when won.
     int place = g_pCurrentMission ? GetCampaignIndex(g_pCurrentMission->m_iMissionNumber) : -1;
-    int next = place >= 0 ? CampaignOrder[place + 1] : -1;
+    int next = place >= 0 ? kCampaignOrder[place + 1] : -1;
     ContinueAfterEnd(next);
     return true;
 }

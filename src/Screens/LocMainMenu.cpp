@@ -67,6 +67,7 @@ bool CLocMainMenu::Activate() {
     CloseOptionsPanel();
     m_iChosen = -1;
     m_iHighlight = 0;
+    m_sNotice.clear();
     UpdateEntryStates();
     ReloadStuff();
     return true;
@@ -165,6 +166,7 @@ void CLocMainMenu::SelectEntry(int entry) {
     if (entry < 0 || entry >= kEntryCount)
         return;
     m_iChosen = entry;
+    m_sNotice.clear();
     if (entry != kOptions && m_bOptionsOpen)
         CloseOptionsPanel();
     if (entry != kLoad)
@@ -182,8 +184,9 @@ void CLocMainMenu::SelectEntry(int entry) {
             StartMissionFromMenu(g_pCurrentMission->m_iMissionNumber);
         break;
     case kTutorial:
-        SwitchScreen(previous ? previous : g_pLocMissionControl);
-        StartTutorialFromMenu();
+        // Without its class the running game stays and the menu says why.
+        if (!StartTutorialFromMenu(previous ? previous : g_pLocMissionControl))
+            m_sNotice = "Das Tutorial ist in dieser Fassung nicht enthalten.";
         break;
     case kLoad:
     case kSave:
@@ -262,6 +265,11 @@ void CLocMainMenu::Draw() {
         DrawLeft();
     else
         DrawCentred();
+    if (!m_sNotice.empty() && g_pFontMisc1) {
+        g_pFontMisc1->SetColor(CColor(255, 255, 255, 255));
+        g_pFontMisc1->Print(g_Config.ScreenWidth / 2 - TextWidth(g_pFontMisc1, m_sNotice.c_str()) / 2,
+                            g_Config.ScreenHeight - 40, "%s", m_sNotice.c_str());
+    }
     if (m_bQuitAsked)
         DrawQuitQuestion();
 }

@@ -2,6 +2,7 @@
 #include "Screens/View/GameView.h"
 
 #include <cstdint>
+#include <string>
 
 class CMPGItem;
 class CUIWidget;
@@ -36,6 +37,9 @@ public:
     void Draw() override;
     void Update(bool firstTick) override;
     bool OnMouseMove(int x, int y) override;
+    // The menu acts on the release; a press starts no selection band, so it never
+    // blocks the panels' widgets.
+    bool OnLButtonDown(int, int) override { return true; }
     bool OnLButtonUp(int x, int y) override;
     bool OnKeyDown(uint32_t key) override;
     bool OnChar(uint32_t ch) override;
@@ -72,6 +76,8 @@ public:
     CMPGItem* m_pQuitPic = nullptr;
     CMPGItem* m_pYesPic = nullptr;
     CMPGItem* m_pNoPic = nullptr;
+    // A line under the entries saying why the chosen entry did nothing; empty for none.
+    std::string m_sNotice;
     bool m_bLoadOpen = false;
     bool m_bSaveOpen = false;
     bool m_bOptionsOpen = false;

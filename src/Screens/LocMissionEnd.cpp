@@ -41,7 +41,6 @@ private:
 SMissionEndFacts FactsOf(CBaseMission& mission) {
     SMissionEndFacts f;
     f.title = mission.GetTitle() ? mission.GetTitle() : "";
-    f.failureText = mission.GetFailureText() ? mission.GetFailureText() : "";
     f.score = mission.GetScore();
     f.mask = mission.GetStatisticsMask();
     f.budget = mission.m_iBudget;
@@ -162,7 +161,9 @@ void CLocMissionEnd::Draw() {
     SMissionEndFacts facts = FactsOf(*g_pCurrentMission);
     DrawMissionEndResult(facts, m_bLost);
     if (m_bLost) {
+        // The mission reads its failure text with the game screen current.
         GameScreenScope scope;
-        DrawMissionEndFailure(facts.failureText);
+        const char* text = g_pCurrentMission->GetFailureText();
+        DrawMissionEndFailure(text ? text : "");
     }
 }

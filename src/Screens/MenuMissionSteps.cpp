@@ -15,7 +15,12 @@ void StartMissionFromMenu(int number) {
         control->StartMission(number);
 }
 
-void StartTutorialFromMenu() { StartTutorial(); }
+bool StartTutorialFromMenu(CLocation* screen) {
+    if (!IsTutorialBuilt())
+        return StartTutorial();
+    SwitchScreen(screen);
+    return StartTutorial();
+}
 
 void EndWonBonusMission() {
     CBaseMission* mission = g_pCurrentMission;

@@ -9,7 +9,6 @@ constexpr int kStatisticsRows = 6;
 // What the mission-end screen shows of a finished mission.
 struct SMissionEndFacts {
     std::string title;
-    std::string failureText;
     int32_t score = 100;
     // Bit k shows statistics row k.
     int32_t mask = -1;

@@ -79,6 +79,9 @@ bool CConsole::InPanel(int x, int y) const {
 bool CConsole::OnKeyDown(uint32_t key) {
     if (key == kConsoleKey) {
         m_bOpen = !m_bOpen;
+        // A line left unfinished is not glued to the next command.
+        if (!m_bOpen)
+            m_Input.clear();
         return true;
     }
     if (!m_bOpen)
@@ -111,8 +114,10 @@ bool CConsole::OnKeyDown(uint32_t key) {
         else
             m_iScroll = std::max(0, m_iLineCount - m_iVisibleLines - 1);
         return true;
-    case 27:
-        return false;
+    case 27: // Escape closes the console and nothing else.
+        m_bOpen = false;
+        m_Input.clear();
+        return true;
     default:
         return true;
     }

@@ -4,6 +4,7 @@
 #include "Base/ShellGlobals.h"
 #include "Mission/BaseMission.h"
 #include "Mission/MissionFactory.h"
+#include "Mission/MissionServices.h"
 #include "Platform/FileSystem.h"
 #include "Screens/LocMissionControl.h"
 #include "Screens/View/GameView.h"
@@ -166,33 +167,13 @@ void CmdMission(const char* argument) {
             static_cast<CLocMissionControl*>(g_pLocMissionControl)->StartMission(number);
         return;
     }
-    if (!IsPlainName(argument)) {
+    // The bare mission's own start, with its name check.
+    if (!argument || !IsSafeLevelName(argument)) {
         g_pConsole->Print("mission: \"%s\" is not a level name", argument ? argument : "");
         return;
     }
-    if (CBaseMission* old = g_pCurrentMission) {
-        old->Stop(0);
-        g_pCurrentMission = nullptr;
-        delete old;
-    }
-    auto* mission = new CBaseMission;
-    g_pCurrentMission = mission;
-    mission->SetTitle("dummy mission");
-    mission->m_iBudget = 666666;
-    mission->SetLevelName(argument);
-    if (auto* control = static_cast<CLocMissionControl*>(g_pLocMissionControl)) {
-        control->m_bVehicleDispatched = false;
-        control->m_bMissionEntered = false;
-    }
-    mission->Reset();
-    // A start that failed leaves no empty world running as the mission.
-    if (!mission->Start()) {
+    if (!StartBareMission(argument))
         g_pConsole->Print("mission: level \"%s\" could not be started", argument);
-        mission->Stop(0);
-        if (g_pCurrentMission == mission)
-            g_pCurrentMission = nullptr;
-        delete mission;
-    }
 }
 
 void CmdDaytime(const char* argument) {
@@ -283,7 +264,7 @@ void CmdCounter(const char*) {
 
 void CmdList(const char*) {
     for (int i = 0; i < kCampaignLength; ++i)
-        g_pConsole->Print("%02i: %s", i + 1, GetMissionTitle(CampaignOrder[i]));
+        g_pConsole->Print("%02i: %s", i + 1, GetMissionTitle(kCampaignOrder[i]));
 }
 
 void CmdStart(const char* argument) {
@@ -291,7 +272,7 @@ void CmdStart(const char* argument) {
     // Places outside the campaign's 25 name no mission.
     if (place < 1 || place > kCampaignLength || !g_pLocMissionControl)
         return;
-    const int number = CampaignOrder[place - 1];
+    const int number = kCampaignOrder[place - 1];
     if (number > 0)
         static_cast<CLocMissionControl*>(g_pLocMissionControl)->StartMission(number);
 }

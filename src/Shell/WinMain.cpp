@@ -172,6 +172,9 @@ int GameMain(const Platform::CommandLine& cl) {
     Platform::InstanceLock instance;
     int looks = 0;
     while (!instance.TryAcquire("korvandel2")) {
+        // Once, so a person who started a second copy knows why nothing opens.
+        if (looks == 0)
+            std::fprintf(stderr, "korvandel2: another copy of the game is running; waiting for it to end\n");
         if (++looks > 600)
             return -1;
         Platform::Clock::Sleep(100);

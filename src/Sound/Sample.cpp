@@ -37,9 +37,9 @@ bool CSample::BindBuffer(SWaveEntry* wave) {
         Platform::SoundBuffer::Error why = Platform::SoundBuffer::Error::None;
         wave->buffer = Platform::SoundBuffer::Create(format, wave->data.data(), wave->data.size(), &why);
         if (!wave->buffer) {
-            ConsolePrint(why == Platform::SoundBuffer::Error::Upload
-                             ? "CSample::Load() : Unlock() failed."
-                             : "CSample::Load() : Sound buffer creation failed.");
+            ReportFailure("%s", why == Platform::SoundBuffer::Error::Upload
+                                    ? "CSample::Load() : Unlock() failed."
+                                    : "CSample::Load() : Sound buffer creation failed.");
             return false;
         }
     }

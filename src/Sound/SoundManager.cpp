@@ -107,7 +107,7 @@ CSample* CSoundManager::PlaySound(int32_t index, int32_t zone, int32_t variant, 
         std::string file = FormatPattern(row.pattern, variant);
         slot = LoadSample(file.c_str(), zone, owner, row.loadFlags);
         if (!slot) {
-            ConsolePrint("CSoundManager: Could not load %s", file.c_str());
+            ReportFailure("CSoundManager: Could not load %s", file.c_str());
             return nullptr;
         }
         loadedNow = true;

@@ -3,6 +3,7 @@
 
 #include "Base/Block.h"
 #include "Base/Config.h"
+#include "Base/ConsoleOut.h"
 #include "Base/Direct3d.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
@@ -201,11 +202,12 @@ private:
     CLocation* m_pOld;
 };
 
-// After the running mission was given up: nothing half-read stays running.
-void AbandonLoad(CBaseMission* mission, const std::string& path) {
-    if (g_pCurrentMission == mission)
+// When the running game cannot be put back either: nothing half-read stays running.
+void AbandonLoad(const std::string& path) {
+    if (CBaseMission* left = g_pCurrentMission) {
         g_pCurrentMission = nullptr;
-    delete mission;
+        delete left;
+    }
     if (CEnvironment* world = GetGameWorld())
         world->Clear(true);
     ShowWarning(0, "Damaged savegame file %s.", path.c_str());
@@ -230,6 +232,33 @@ std::string GetSlotPath(int32_t row, int32_t slot) {
 
 // ---- saving ----
 
+namespace {
+
+// Everything a savegame holds after its header; a snapshot writes a black thumbnail.
+bool WriteSavegame(Platform::BinaryWriter& out, CBaseMission* mission, const char* description, bool thumbnail) {
+    out.I32(kSavegameVersion);
+    out.Zeros(kSavegameHeaderSize - 4);
+    out.I32(mission->m_iMissionNumber);
+    out.I32(mission->m_iTicks);
+    if (description) {
+        std::string text(description);
+        text.resize(std::min(text.size(), static_cast<size_t>(kMaxSaveDescription - 1)));
+        out.CountedString(text);
+    } else {
+        out.I32(0);
+    }
+    if (thumbnail)
+        WriteSaveThumbnail(out);
+    else
+        out.Zeros(kThumbnailBytes);
+    bool ok = SaveGameScreen(out);
+    ok = ok && (!g_SavegameHooks.saveOverview || g_SavegameHooks.saveOverview(out));
+    ok = ok && (!g_SavegameHooks.saveMission || g_SavegameHooks.saveMission(mission, out));
+    return ok && !out.Failed();
+}
+
+} // namespace
+
 bool SaveGame(const char* name, bool fullPath, const char* description) {
     CBaseMission* mission = g_pCurrentMission;
     if (!mission || !name || (!g_pLocGame && !g_SavegameHooks.saveGameScreen && !GetGameWorld()))
@@ -245,22 +274,7 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
     }
     BufferedSink buffered(file);
     Platform::BinaryWriter out(buffered);
-    out.I32(kSavegameVersion);
-    out.Zeros(kSavegameHeaderSize - 4);
-    out.I32(mission->m_iMissionNumber);
-    out.I32(mission->m_iTicks);
-    if (description) {
-        std::string text(description);
-        text.resize(std::min(text.size(), static_cast<size_t>(kMaxSaveDescription - 1)));
-        out.CountedString(text);
-    } else {
-        out.I32(0);
-    }
-    WriteSaveThumbnail(out);
-    bool ok = SaveGameScreen(out);
-    ok = ok && (!g_SavegameHooks.saveOverview || g_SavegameHooks.saveOverview(out));
-    ok = ok && (!g_SavegameHooks.saveMission || g_SavegameHooks.saveMission(mission, out));
-    if (!ok || out.Failed()) {
+    if (!WriteSavegame(out, mission, description, true)) {
         file.Abort();
         ShowWarning(0, "Savegame file %s was not written; the old one is kept.", path.c_str());
         return false;
@@ -283,6 +297,71 @@ bool LoadFailed(ESavegameFailure why) {
 } // namespace
 
 ESavegameFailure GetLastSavegameFailure() { return g_eLastLoadFailure; }
+
+namespace {
+
+// The blocks after the thumbnail into a new mission, which becomes current in place of
+// the running one; false when a block fails.
+bool ReadBlocks(Platform::BinaryReader& in, CBaseMission* mission, int32_t number) {
+    if (CBaseMission* old = g_pCurrentMission) {
+        if (g_SavegameHooks.stopMission)
+            g_SavegameHooks.stopMission(old);
+        g_pCurrentMission = nullptr;
+        delete old;
+    }
+    g_pCurrentMission = mission;
+    bool ok = LoadGameScreen(in);
+    ok = ok && (!g_SavegameHooks.loadOverview || g_SavegameHooks.loadOverview(in));
+    if (ok && g_SavegameHooks.loadBase)
+        g_SavegameHooks.loadBase(number);
+    if (ok && g_SavegameHooks.forgetMissionControlState)
+        g_SavegameHooks.forgetMissionControlState();
+    if (ok) {
+        mission->m_bTutorial = 0;
+        ok = !g_SavegameHooks.prepareMission || g_SavegameHooks.prepareMission(mission);
+    }
+    ok = ok && (!g_SavegameHooks.loadMission || g_SavegameHooks.loadMission(mission, in));
+    return ok && !in.Failed();
+}
+
+// The running game as a savegame in memory, so a load that fails late can put it back;
+// empty when there is none or it cannot be written.
+std::vector<uint8_t> SnapshotRunningGame() {
+    CBaseMission* mission = g_pCurrentMission;
+    if (!mission)
+        return {};
+    Platform::MemorySink sink;
+    Platform::BinaryWriter out(sink);
+    if (!WriteSavegame(out, mission, nullptr, false))
+        return {};
+    return sink.Data();
+}
+
+// Puts the snapshot back as the running game; false when that fails too.
+bool RestoreSnapshot(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || !g_SavegameHooks.createMission)
+        return false;
+    SpanSource source(bytes.data(), bytes.size());
+    Platform::BinaryReader in(source);
+    SHeader header;
+    if (ReadVersion(in) != kSavegameVersion || !ReadHeaderFields(in, header) || !in.Skip(kThumbnailBytes))
+        return false;
+    CBaseMission* mission = g_SavegameHooks.createMission(header.iMission);
+    if (!mission)
+        return false;
+    g_iSavedTicks = header.iTicks;
+    if (ReadBlocks(in, mission, header.iMission)) {
+        if (g_SavegameHooks.missionLoaded)
+            g_SavegameHooks.missionLoaded();
+        return true;
+    }
+    if (g_pCurrentMission == mission)
+        g_pCurrentMission = nullptr;
+    delete mission;
+    return false;
+}
+
+} // namespace
 
 bool LoadGame(const char* name, bool fullPath) {
     g_eLastLoadFailure = ESavegameFailure::None;
@@ -316,36 +395,30 @@ bool LoadGame(const char* name, bool fullPath) {
         return LoadFailed(ESavegameFailure::Damaged);
     }
     CBaseMission* mission = g_SavegameHooks.createMission ? g_SavegameHooks.createMission(header.iMission) : nullptr;
-    if (!mission)
+    if (!mission) {
+        ReportFailure("Savegame file %s holds mission %d, which this game does not have.", path.c_str(),
+                      static_cast<int>(header.iMission));
         return LoadFailed(ESavegameFailure::UnknownMission);
+    }
 
-    if (g_SavegameHooks.showLoadingPicture)
-        g_SavegameHooks.showLoadingPicture();
-    g_iSavedTicks = header.iTicks;
     ScreenScope screen;
     if (g_pLocGame)
         g_pCurrentLocation = g_pLocGame;
-    if (CBaseMission* old = g_pCurrentMission) {
-        if (g_SavegameHooks.stopMission)
-            g_SavegameHooks.stopMission(old);
-        g_pCurrentMission = nullptr;
-        delete old;
-    }
-    g_pCurrentMission = mission;
-
-    bool ok = LoadGameScreen(in);
-    ok = ok && (!g_SavegameHooks.loadOverview || g_SavegameHooks.loadOverview(in));
-    if (ok && g_SavegameHooks.loadBase)
-        g_SavegameHooks.loadBase(header.iMission);
-    if (ok && g_SavegameHooks.forgetMissionControlState)
-        g_SavegameHooks.forgetMissionControlState();
-    if (ok) {
-        mission->m_bTutorial = 0;
-        ok = !g_SavegameHooks.prepareMission || g_SavegameHooks.prepareMission(mission);
-    }
-    ok = ok && (!g_SavegameHooks.loadMission || g_SavegameHooks.loadMission(mission, in));
-    if (!ok || in.Failed()) {
-        AbandonLoad(mission, path);
+    // A block can only be checked by reading it into the world, so the running game is
+    // kept in memory first and put back when one fails.
+    const std::vector<uint8_t> snapshot = SnapshotRunningGame();
+    if (g_SavegameHooks.showLoadingPicture)
+        g_SavegameHooks.showLoadingPicture();
+    g_iSavedTicks = header.iTicks;
+    if (!ReadBlocks(in, mission, header.iMission)) {
+        if (g_pCurrentMission == mission)
+            g_pCurrentMission = nullptr;
+        delete mission;
+        if (RestoreSnapshot(snapshot)) {
+            ShowWarning(0, "Damaged savegame file %s; the running game goes on.", path.c_str());
+        } else {
+            AbandonLoad(path);
+        }
         return LoadFailed(ESavegameFailure::Damaged);
     }
     if (g_SavegameHooks.missionLoaded)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Base/Block.h"
+#include "World/CampaignOrder.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,14 +29,10 @@ constexpr size_t kThumbnailBytes = static_cast<size_t>(kThumbnailWidth) * kThumb
 // Longest description kept, its zero byte included; the save panel's names are far
 // shorter, and a header naming more is damaged.
 constexpr int32_t kMaxSaveDescription = 256;
-constexpr int32_t kSaveRows = 25;
+constexpr int32_t kSaveRows = kCampaignLength;
 constexpr int32_t kSaveSlotsPerRow = 6;
 
-// The mission numbers in campaign order; the savegame rows follow it.
-constexpr int32_t kCampaignOrder[kSaveRows] = {1,  2,  18, 4,  5, 16, 21, 10, 14, 7, 13, 17, 24,
-                                               22, 20, 12, 23, 9, 8,  11, 19, 15, 3, 25, 26};
-// The place of a mission number in the campaign order, -1 when it has none.
-int32_t GetCampaignIndex(int32_t missionNumber);
+// The savegame rows are the places of the campaign order.
 
 // "<game path>/savegames/%02i%i.ksg" of a row and slot.
 std::string GetSlotPath(int32_t row, int32_t slot);

@@ -73,7 +73,7 @@ TEST(MissionFactory, TheCampaignOrder) {
     const int32_t order[] = {1,  2,  18, 4,  5, 16, 21, 10, 14, 7, 13, 17, 24,
                              22, 20, 12, 23, 9, 8,  11, 19, 15, 3, 25, 26, 0};
     for (size_t i = 0; i < 26; ++i)
-        EXPECT_EQ(CampaignOrder[i], order[i]) << i;
+        EXPECT_EQ(kCampaignOrder[i], order[i]) << i;
     struct Next {
         int32_t number, next;
     };

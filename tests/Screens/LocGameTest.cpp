@@ -1,3 +1,4 @@
+#include "Screens/Hud/InfoDisplay.h"
 #include "Screens/ScreenFixture.h"
 #include "Screens/ScreenKeys.h"
 #include "Shell/Console.h"
@@ -289,6 +290,23 @@ TEST_F(GameCameraTest, HomeCentresOnTheFirstSelectedUnit) {
     EXPECT_EQ(Target(), Centred(3000, 2500));
     game->m_iSelected = 0;
     game->m_pSelected[0] = nullptr;
+}
+
+TEST_F(GameScreenTest, ClearMessagesHidesThePanelAtOnceWithoutItsText) {
+    if (Stopped())
+        return;
+    g_pHelpSys->ShowMessage("Feuer im Hafen", 5000, 1);
+    game->OnMessageShown();
+    Tick(40);
+    ASSERT_EQ(game->m_pInfoDisplay->GetState(), CInfoDisplay::kShown);
+    game->ClearMessages();
+    EXPECT_EQ(game->m_pInfoDisplay->GetState(), CInfoDisplay::kHidden);
+    EXPECT_FALSE(game->m_pInfoDisplay->HasMessage());
+    EXPECT_FALSE(g_pHelpSys->m_pMessage.has_value());
+    // The next message slides in from the top again.
+    g_pHelpSys->ShowMessage("Zweite Meldung", 5000, 1);
+    game->OnMessageShown();
+    EXPECT_EQ(game->m_pInfoDisplay->GetState(), CInfoDisplay::kSlidingDown);
 }
 
 TEST_F(GameScreenTest, TheOverviewIsTickedOncePerTickFromEachScreen) {

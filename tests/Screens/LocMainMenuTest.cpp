@@ -275,4 +275,27 @@ TEST_F(MainMenuTest, NewGameGoesToMissionControlWithoutTheOldMission) {
     EXPECT_EQ(g_pCurrentLocation, missionControl);
 }
 
+TEST_F(MainMenuTest, ATutorialThatIsNotBuiltKeepsTheRunningMissionAndSaysSo) {
+    CBaseMission* running = Mission(5);
+    delete g_pSoundManager;
+    g_pSoundManager = new CSoundManager();
+    g_pSoundManager->m_bDevice = true;
+    OpenOver(game);
+    ASSERT_TRUE(menu->m_bEnabled[CLocMainMenu::kTutorial]);
+    const int y = 150 + 15 + 50 * CLocMainMenu::kTutorial + 25;
+    Move(512, y);
+    Press(512, y);
+    Release(512, y);
+    EXPECT_EQ(g_pCurrentMission, running);
+    EXPECT_EQ(g_pCurrentLocation, menu);
+    EXPECT_EQ(menu->m_sNotice, "Das Tutorial ist in dieser Fassung nicht enthalten.");
+    EXPECT_NE(kv2test::ReadFile(std::string(s_dir->Path()) + "/Korvandel2.log").find("the tutorial is not built yet"),
+              std::string::npos)
+        << "the log has it for a bug report";
+    // The notice goes with the next choice.
+    Key(40);
+    menu->SelectEntry(CLocMainMenu::kOptions);
+    EXPECT_TRUE(menu->m_sNotice.empty());
+}
+
 } // namespace

@@ -12,8 +12,12 @@ class ResultMission : public CBaseMission {
 public:
     int32_t GetScore() override { return score; }
     int32_t GetStatisticsMask() override { return mask; }
-    const char* GetFailureText() override { return "Das Haus ist abgebrannt."; }
+    const char* GetFailureText() override {
+        currentWhenAsked = g_pCurrentLocation;
+        return "Das Haus ist abgebrannt.";
+    }
     int32_t score = 100;
+    CLocation* currentWhenAsked = nullptr;
     int32_t mask = -1;
 };
 
@@ -132,6 +136,18 @@ TEST_F(LocMissionEndTest, ALossShowsTheFailureTextAndTheLostPicture) {
     EXPECT_EQ(kv2test::PixelAt(left + 1, 441), 0xFFFFFFu);
     EXPECT_EQ(kv2test::PixelAt(left - 2, 441), 0u);
     EXPECT_EQ(kv2test::PixelAt(left + 1, 331 + 5), 0u) << "no bars after a loss";
+}
+
+TEST_F(LocMissionEndTest, TheFailureTextIsAskedWithTheGameScreenCurrent) {
+    CGameView view;
+    g_pLocGame = &view;
+    g_pFontMisc2 = font.get();
+    end.m_bLost = true;
+    end.Activate();
+    end.Draw();
+    EXPECT_EQ(mission.currentWhenAsked, &view);
+    EXPECT_EQ(g_pCurrentLocation, &end);
+    g_pLocGame = &game;
 }
 
 } // namespace

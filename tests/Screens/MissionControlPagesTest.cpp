@@ -38,6 +38,40 @@ TEST_F(MissionControlPagesTest, PagesAreMadeAndTheBriefingLeadsToTheMissionPage)
     delete fresh;
 }
 
+// Mission control as the start-up makes it: its real pages installed before its Init.
+class InstalledPagesTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        InstallMissionControlPages();
+        SetUpScreens(1024);
+    }
+};
+
+TEST_F(InstalledPagesTest, BriefingAndAwardsShowAndSpaceLeavesForTheGame) {
+    if (Stopped())
+        return;
+    control->m_iLoadState = CLocMissionControl::kIdle;
+    control->SetMode(CLocMissionControl::kModeNone);
+    Click(700, 583); // briefing
+    EXPECT_EQ(control->m_iMode, CLocMissionControl::kModeBriefing);
+    EXPECT_TRUE(control->m_pBriefingPanel->IsVisible());
+    EXPECT_FALSE(control->m_pTipsPanel->IsVisible());
+    // A click into the window goes on to the mission page, which shows no page widget.
+    Click(500, 300);
+    EXPECT_EQ(control->m_iMode, CLocMissionControl::kModeMission);
+    EXPECT_FALSE(control->m_pBriefingPanel->IsVisible());
+    Click(700, 650); // awards
+    EXPECT_EQ(control->m_iMode, CLocMissionControl::kModeAwards);
+    EXPECT_TRUE(control->m_pAwardsPanel->IsVisible());
+    Key(' ');
+    EXPECT_EQ(g_pCurrentLocation, control) << "a page is open";
+    Click(530, 650); // mission
+    EXPECT_FALSE(control->m_pAwardsPanel->IsVisible());
+    Key(' ');
+    EXPECT_EQ(g_pCurrentLocation, game);
+}
+
 TEST_F(MissionControlPagesTest, TheGameScreenSetsTheMissionEndFlags) {
     if (Stopped())
         return;

@@ -1,6 +1,8 @@
 #include "Shell/Console.h"
 #include "Base/Config.h"
 #include "Platform/Messages.h"
+#include "Shell/Shell.h"
+#include "Ui/Location.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -108,8 +110,7 @@ TEST_F(ConsoleTest, KeysAndCharactersAsATable) {
     for (const auto& s : closed)
         EXPECT_EQ(s.isKey ? console.OnKeyDown(s.code) : console.OnChar(s.code), s.taken) << s.code;
     // Now open again.
-    const Step open[] = {{false, 'a', true}, {false, '^', true}, {true, 65, true},
-                         {true, 27, false},  {false, 27, true},  {false, 8, true}};
+    const Step open[] = {{false, 'a', true}, {false, '^', true}, {true, 65, true}, {false, 27, true}, {false, 8, true}};
     for (const auto& s : open)
         EXPECT_EQ(s.isKey ? console.OnKeyDown(s.code) : console.OnChar(s.code), s.taken) << s.code;
     EXPECT_EQ(console.GetInput(), "");
@@ -119,6 +120,46 @@ TEST_F(ConsoleTest, KeysAndCharactersAsATable) {
     for (int i = 0; i < 200; ++i)
         console.OnChar('x');
     EXPECT_EQ(static_cast<int>(console.GetInput().size()), console.GetLineLength() - 1);
+}
+
+// A screen that notes the keys it gets.
+struct KeyScreen : CLocation {
+    bool OnKeyDown(uint32_t key) override {
+        keys.push_back(key);
+        return true;
+    }
+    std::vector<uint32_t> keys;
+};
+
+TEST_F(ConsoleTest, EscapeClosesTheOpenConsoleOnlyAndClosingDropsTheInputLine) {
+    KeyScreen screen;
+    CLocation* old = g_pCurrentLocation;
+    g_pCurrentLocation = &screen;
+    SetConsoleWidget(&console);
+    auto key = [](uint32_t code) { WndProc(Platform::WM_KEYDOWN, code, 0); };
+    auto text = [](const char* t) {
+        for (const char* c = t; *c; ++c)
+            WndProc(Platform::WM_CHAR, static_cast<unsigned char>(*c), 0);
+    };
+    ASSERT_TRUE(console.IsOpen());
+    text("mis");
+    key(27);
+    EXPECT_FALSE(console.IsOpen());
+    EXPECT_TRUE(screen.keys.empty()) << "the screen below gets no Escape";
+    EXPECT_EQ(console.GetInput(), "");
+    key(27);
+    EXPECT_EQ(screen.keys, std::vector<uint32_t>{27}) << "closed, Escape is the screen's";
+    // Closing with the console key drops the line too.
+    key(CConsole::kConsoleKey);
+    text("cd");
+    key(CConsole::kConsoleKey);
+    key(CConsole::kConsoleKey);
+    EXPECT_EQ(console.GetInput(), "");
+    text("cd x");
+    key(13);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"x"});
+    SetConsoleWidget(nullptr);
+    g_pCurrentLocation = old;
 }
 
 TEST_F(ConsoleTest, F3RecallsTheLastCommand) {

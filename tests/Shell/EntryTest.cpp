@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -69,6 +70,43 @@ TEST(Entry, StartsHeadlessRunsTheLoopAndEndsCleanlyOnSigterm) {
     std::string saved = kv2test::ReadFile(cfg);
     EXPECT_NE(saved.find("string GamePath = \"" + dir.File("game") + "\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("dword ScreenWidth = 1024"), std::string::npos);
+}
+
+TEST(Entry, ASecondCopySaysThatAnotherOneIsRunning) {
+    kv2test::TempDir dir;
+    ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
+    std::filesystem::remove_all(dir.File("game/Videos"));
+    // The lock of these two copies only.
+    const char* oldRun = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = oldRun ? oldRun : "";
+    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    pid_t first = Spawn({"--config", dir.File("kv2.cfg"), "--game-dir", dir.File("game")});
+    ASSERT_GT(first, 0);
+    const bool started = WaitForLine(dir.File("game/Korvandel2.log"), "Init CLC", 30);
+    const std::string err = dir.File("second.err");
+    const std::string cmd = "exec " + kGame + " --config " + dir.File("kv2b.cfg") + " --game-dir " + dir.File("game") +
+                            " 2>" + err + " >/dev/null";
+    pid_t second = 0;
+    const char* shArgs[] = {"sh", "-c", cmd.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&second, "/bin/sh", nullptr, nullptr, const_cast<char**>(shArgs), environ), 0);
+    bool said = false;
+    for (int i = 0; i < 250 && !said; ++i) {
+        said = kv2test::ReadFile(err).find("another copy of the game is running") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(second, SIGTERM);
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(second, &status, 0);
+    waitpid(first, &status, 0);
+    if (oldRun)
+        setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(said);
+    const std::string text = kv2test::ReadFile(err);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 TEST(Entry, CommandLineErrorsAndHelp) {

@@ -5,6 +5,7 @@
 #include "Base/ShellGlobals.h"
 #include "Mission/BaseMission.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Messages.h"
 #include "Platform/Stream.h"
 #include "Screens/View/GameView.h"
 #include "Shell/Console.h"
@@ -225,12 +226,19 @@ TEST_F(GameCommandsTest, TypedNamesStayInsideTheSavegameFolder) {
     EXPECT_NE(g_pCurrentMission, nullptr) << "the running mission stays";
 }
 
-TEST_F(GameCommandsTest, AMissionOnALevelThatCannotStartIsRemoved) {
-    Mission(4);
+TEST_F(GameCommandsTest, AMissingLevelIsReportedAndTheGameGoesOn) {
+    CBaseMission* running = Mission(4);
+    Platform::ResetMessageQueue();
     EXPECT_EQ(Type("mission nolevel"), Lines{"mission: level \"nolevel\" could not be started"});
-    EXPECT_EQ(g_pCurrentMission, nullptr);
+    EXPECT_EQ(g_pCurrentMission, running) << "the running mission stays";
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].text.find("nolevel.klf"), std::string::npos);
+    EXPECT_FALSE(Platform::QuitPosted()) << "the program goes on";
+    // The bare mission's name check: no drive letter either.
+    boxes.boxes.clear();
+    EXPECT_EQ(Type("mission c:sample"), Lines{"mission: \"c:sample\" is not a level name"});
+    EXPECT_EQ(g_pCurrentMission, running);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(GameCommandsTest, StartAndMissionOutsideTheCampaignDoNothing) {

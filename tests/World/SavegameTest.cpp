@@ -231,11 +231,37 @@ TEST_F(SavegameTest, TheHeadIsReadFirstAndTheBodyIsBoundedByWhatASavegameCanHold
     mission = nullptr;
 }
 
-TEST_F(SavegameTest, AFailureAfterTheMissionWasGivenUpLeavesNoMissionAndAnEmptyWorld) {
+TEST_F(SavegameTest, ABlockThatFailsLateLeavesTheRunningGameAsItWas) {
+    const auto before = Records();
     ASSERT_TRUE(SaveGame("cut", false, nullptr));
     std::vector<uint8_t> b = Read(Path("cut.ksg"));
     b.resize(b.size() - 30);
     ASSERT_TRUE(kv2w::SaveBytes(Path("cut.ksg"), b));
+    mission->m_iTicks = 5000;
+    world->DeleteAllPersons();
+    const auto running = Records();
+    ASSERT_NE(running, before);
+    EXPECT_FALSE(LoadGame("cut", false));
+    EXPECT_EQ(GetLastSavegameFailure(), ESavegameFailure::Damaged);
+    ASSERT_NE(g_pCurrentMission, nullptr);
+    mission = g_pCurrentMission;
+    EXPECT_EQ(mission->m_iMissionNumber, 4);
+    EXPECT_EQ(g_iSavedTicks, 5000) << "the running game's own time";
+    EXPECT_EQ(Records(), running) << "the world as it was before the load";
+    EXPECT_FALSE(world->m_sLevelPath.empty());
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(Shown("Damaged savegame file"));
+}
+
+TEST_F(SavegameTest, WhenTheRunningGameCannotComeBackNoMissionAndAnEmptyWorldStay) {
+    ASSERT_TRUE(SaveGame("cut", false, nullptr));
+    std::vector<uint8_t> b = Read(Path("cut.ksg"));
+    b.resize(b.size() - 30);
+    ASSERT_TRUE(kv2w::SaveBytes(Path("cut.ksg"), b));
+    // The running mission is of a number the factory does not make.
+    mission->m_iMissionNumber = 5;
+    auto make = g_SavegameHooks.createMission;
+    g_SavegameHooks.createMission = [make](int32_t number) { return number == 5 ? nullptr : make(number); };
     EXPECT_FALSE(LoadGame("cut", false));
     EXPECT_EQ(g_pCurrentMission, nullptr);
     mission = nullptr;

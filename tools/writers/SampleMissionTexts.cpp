@@ -33,7 +33,7 @@ bool TipsAndBriefings() {
     ok = Button("data/tipps/next", 24, 20, 0xFF806040u) && ok;
     ok = Plate(414, 307, 0xFFE0E0D0u).Rim(0xFF404040u).Save("data/briefing/bg.tga") && ok;
     for (int place = 0; place < kCampaignLength; ++place) {
-        const int32_t n = CampaignOrder[place];
+        const int32_t n = kCampaignOrder[place];
         const std::string id = std::to_string(n);
         ok = WriteGameFile("data/tipps/" + id + ".ktf",
                            TipsFileBytes({{0, "Schicken Sie zuerst ein L\xF6schfahrzeug zum Brand."},

@@ -41,6 +41,16 @@ void CInfoDisplay::OnMessageHidden() {
         m_iState = kSlidingUp;
 }
 
+void CInfoDisplay::Hide() {
+    m_iState = kHidden;
+    m_iY = -m_iHeight;
+    m_bMessage = false;
+    m_Text.clear();
+    m_iTicks = 0;
+    m_iScroll = -1;
+    m_iTextWidth = 0;
+}
+
 void CInfoDisplay::Draw() {
     if (m_iState == kHidden)
         return;

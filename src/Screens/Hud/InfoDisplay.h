@@ -19,6 +19,8 @@ public:
     void Show();
     // The screen was told that the message is hidden.
     void OnMessageHidden();
+    // Gone at once, without sliding, and its text with it.
+    void Hide();
 
     int32_t GetState() const { return m_iState; }
     int32_t GetScroll() const { return m_iScroll; }

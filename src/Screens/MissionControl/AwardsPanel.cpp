@@ -13,16 +13,6 @@ bool Wide() { return g_Config.ScreenWidth == 1024; }
 
 // The campaign place from which each medal shows: once its mission has been passed.
 constexpr int kMedalPlaces[kMedalCount] = {4, 9, 12, 15, 20, 24};
-
-constexpr int32_t kCampaign[] = {1,  2,  18, 4,  5, 16, 21, 10, 14, 7, 13, 17, 24,
-                                 22, 20, 12, 23, 9, 8,  11, 19, 15, 3, 25, 26};
-
-int CampaignPlace(int32_t mission) {
-    for (int i = 0; i < static_cast<int>(sizeof kCampaign / sizeof kCampaign[0]); ++i)
-        if (kCampaign[i] == mission)
-            return i;
-    return -1;
-}
 } // namespace
 
 int CAwardsPanel::MedalOfMission(int32_t mission) {

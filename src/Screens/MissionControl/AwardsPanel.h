@@ -19,6 +19,8 @@ public:
     void Draw() override;
     bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     void SetVisible(bool visible) override;
+    // Mission control and the message routing ask the page's own shown flag.
+    bool IsVisible() override { return m_bShown; }
     void OnDeviceReset() override;
 
     // The medals earned before the mission's campaign place.

@@ -32,6 +32,8 @@ public:
     void Draw() override;
     bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     void SetVisible(bool visible) override;
+    // Mission control and the message routing ask the page's own shown flag.
+    bool IsVisible() override { return m_bShown; }
     void OnDeviceReset() override;
 
     // Reads data/tipps/<mission>.ktf.

@@ -42,6 +42,28 @@ TEST_F(MenuPanelsTest, TheOptionsPanelGetsItsCheckBoxesThroughTheMenu) {
     EXPECT_NE(menu->m_pLoadPanel, nullptr);
 }
 
+TEST_F(MenuPanelsTest, APanelOpenedByAClickTakesTheNextClicks) {
+    // The options entry (5) clicked as a person does, then a press beside every control,
+    // then the second tab: the tab changes the page.
+    const int entryY = 150 + 15 + 50 * CLocMainMenu::kOptions + 25;
+    Move(512, entryY);
+    EXPECT_TRUE(Press(512, entryY));
+    EXPECT_TRUE(Release(512, entryY));
+    auto* options = static_cast<COptionsPanel*>(menu->m_pOptionsPanel);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->IsVisible());
+    EXPECT_FALSE(menu->IsWidgetInputBlocked());
+    Press(700, 700);
+    Release(700, 700);
+    const int page = options->m_iPage;
+    Press(430, 150);
+    Release(430, 150);
+    EXPECT_EQ(options->m_iPage, 2);
+    EXPECT_NE(page, 2);
+    Press(500, 150);
+    EXPECT_EQ(options->m_iPage, 3);
+}
+
 TEST_F(MenuPanelsTest, AFinishedPanelClosesThroughTheMenu) {
     Mission(1);
     OpenOverGame();
