@@ -1,8 +1,9 @@
 // A busy world on the full grid: 1000 houses, 12000 objects, 1000 cars and 1000
 // persons, of which 150 fire engines drive to ever new targets and 150 walkers go
 // round closed paths, 50 fires and 10 emitters of 40 particles. Measures one world
-// tick (mean as the time, p99 and max as counters), and the same world with only one
-// part of the load at a time: idle, fires, drivers, walkers.
+// tick in thread CPU time, as the machine may be shared (mean as the time, p99 and
+// max as counters), and the same world with only one part of the load at a time:
+// idle, fires, drivers, walkers.
 #include "BenchDevice.h"
 
 #include "Base/BankMgr.h"
@@ -12,13 +13,19 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct GameDir {
     GameDir() {
@@ -45,9 +52,11 @@ void RunTicks(benchmark::State& state, const kv2test::BusyMix& mix) {
         world->Tick();
     std::vector<double> ms;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadMs();
         world->Tick();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const double dt = ThreadMs() - t0;
+        state.SetIterationTime(dt / 1e3);
+        ms.push_back(dt);
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
@@ -78,8 +87,8 @@ void BM_BusyWorldTickWalkers(benchmark::State& state) { RunTicks(state, Part(0, 
 
 } // namespace
 
-BENCHMARK(BM_BusyWorldTick)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(BM_BusyWorldTickIdle)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(BM_BusyWorldTickFires)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(BM_BusyWorldTickDrivers)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(BM_BusyWorldTickWalkers)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_BusyWorldTick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+BENCHMARK(BM_BusyWorldTickIdle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+BENCHMARK(BM_BusyWorldTickFires)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+BENCHMARK(BM_BusyWorldTickDrivers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+BENCHMARK(BM_BusyWorldTickWalkers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
