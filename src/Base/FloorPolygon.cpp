@@ -1,5 +1,6 @@
 #include "Base/FloorPolygon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -119,6 +120,7 @@ CFloorPolygon& CFloorPolygon::operator=(CFloorPolygon&& other) noexcept {
     m_pVertices = std::exchange(other.m_pVertices, nullptr);
     m_pFloatCopy = std::exchange(other.m_pFloatCopy, nullptr);
     m_pCornerFlags = std::exchange(other.m_pCornerFlags, nullptr);
+    m_iFlagCount = std::exchange(other.m_iFlagCount, 0);
     m_iLeft = other.m_iLeft;
     m_iTop = other.m_iTop;
     m_iRight = other.m_iRight;
@@ -134,6 +136,7 @@ void CFloorPolygon::Clear() {
     m_iCount = 0;
     delete[] m_pCornerFlags;
     m_pCornerFlags = nullptr;
+    m_iFlagCount = 0;
     delete[] m_pVertices;
     m_pVertices = nullptr;
     CFPHolder::DeleteNode(m_pFloatCopy);
@@ -237,9 +240,11 @@ bool CFloorPolygon::IsReflexCorner(int i) const {
 void CFloorPolygon::UpdateCornerFlags() {
     delete[] m_pCornerFlags;
     m_pCornerFlags = nullptr;
+    m_iFlagCount = 0;
     if (m_iCount <= 0)
         return;
     m_pCornerFlags = new uint8_t[m_iCount]();
+    m_iFlagCount = m_iCount;
     if (m_iCount < 4 || !IsNonConvexRing(m_pVertices, m_iCount))
         return;
     bool ccw = IsCounterClockwise();
@@ -251,17 +256,26 @@ void CFloorPolygon::UpdateCornerFlags() {
 
 void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float dy) {
     ReturnFloatCopy(m_pFloatCopy);
+    m_pFloatCopy = nullptr;
     // Read the source's flags before ours are replaced: the source may be this polygon.
-    const uint8_t* oldFlags = m_pCornerFlags;
-    m_pCornerFlags = m_iCount > 0 ? new uint8_t[m_iCount]() : nullptr;
-    const uint8_t* sourceFlags = &source == this ? oldFlags : source.m_pCornerFlags;
-    // A source shorter than this ring would be read past its end: no float copy then.
-    if (m_iCount <= 2 || source.m_iCount < m_iCount) {
-        delete[] oldFlags;
-        return;
+    // An array of the ring's size is kept (every entry is written below).
+    const uint8_t* sourceFlags = &source == this ? m_pCornerFlags : source.m_pCornerFlags;
+    uint8_t* oldFlags = nullptr;
+    if (m_iCount <= 0) {
+        oldFlags = m_pCornerFlags;
+        m_pCornerFlags = nullptr;
+        m_iFlagCount = 0;
+    } else if (!m_pCornerFlags || m_iFlagCount != m_iCount) {
+        oldFlags = m_pCornerFlags;
+        m_pCornerFlags = new uint8_t[m_iCount];
+        m_iFlagCount = m_iCount;
     }
-    m_pFloatCopy = TakeFloatCopy(m_iCount);
+    // A source shorter than this ring would be read past its end: no float copy then.
+    if (m_iCount > 2 && source.m_iCount >= m_iCount)
+        m_pFloatCopy = TakeFloatCopy(m_iCount);
     if (!m_pFloatCopy) {
+        if (m_pCornerFlags)
+            std::fill_n(m_pCornerFlags, m_iCount, uint8_t{0});
         delete[] oldFlags;
         return;
     }
@@ -311,6 +325,7 @@ void CFloorPolygon::TranslateInto(CFloorPolygon& target, float dx, float dy) con
         // Flags of another ring size would be read past their end.
         delete[] target.m_pCornerFlags;
         target.m_pCornerFlags = nullptr;
+        target.m_iFlagCount = 0;
     }
     ReturnFloatCopy(target.m_pFloatCopy);
     target.m_pFloatCopy = TakeFloatCopy(m_iCount);
@@ -370,6 +385,7 @@ bool CFloorPolygon::LoadRaw(Platform::BinaryReader& in) {
     }
     if (m_iCount > 0) {
         m_pCornerFlags = new uint8_t[m_iCount]();
+        m_iFlagCount = m_iCount;
         in.Bytes(m_pCornerFlags, static_cast<size_t>(m_iCount));
     }
     if (in.Failed()) {

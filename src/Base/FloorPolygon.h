@@ -116,6 +116,8 @@ public:
     float m_fMaxY;
 
 private:
+    // Entries of m_pCornerFlags, so that a copy of the same size keeps its array.
+    int32_t m_iFlagCount = 0;
     void ResetBounds();
     void ExtendBounds(float x, float y);
     void SetRingSize(int32_t count);

@@ -74,7 +74,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         return nullptr;
     }
     const bool person = m_iKind == kKindPerson;
-    CObjectSet& set = GatherCellObjects(world, cells, this);
+    const CHandleSet& set = GatherCellObjects(world, cells, this);
 
     const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
     const int32_t mission = GetCurrentMissionNumber();
@@ -89,9 +89,8 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         return handle;
     };
 
-    for (SObjectNode* node = set.pNext; node; node = node->pNext) {
-        CBaseObject** handle = node->ppHandle;
-        CBaseObject* other = handle ? *handle : nullptr;
+    for (CBaseObject** handle : set) {
+        CBaseObject* other = *handle;
         if (!other || other == this)
             continue;
         if (other->m_iLayer != m_iLayer && !(m_iLayer == 2 && other->m_iKind == kKindHouse))

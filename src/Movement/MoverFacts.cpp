@@ -15,14 +15,14 @@
 #include <cstdlib>
 
 CPathFollower* AsPathFollower(CBaseObject* object) {
-    return object && (object->m_iKind == kKindPerson || object->m_iKind == kKindCar)
-               ? dynamic_cast<CPathFollower*>(object)
+    return object && (object->m_iKind == kKindPerson || object->m_iKind == kKindCar) && object->m_bPathFollower
+               ? static_cast<CPathFollower*>(object)
                : nullptr;
 }
 
 const CPathFollower* AsPathFollower(const CBaseObject* object) {
-    return object && (object->m_iKind == kKindPerson || object->m_iKind == kKindCar)
-               ? dynamic_cast<const CPathFollower*>(object)
+    return object && (object->m_iKind == kKindPerson || object->m_iKind == kKindCar) && object->m_bPathFollower
+               ? static_cast<const CPathFollower*>(object)
                : nullptr;
 }
 
@@ -108,8 +108,8 @@ const CTerrain* GetPassageTerrain(const CBaseObject* object) {
     }
 }
 
-CObjectSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover) {
-    CObjectSet& set = world->ScratchSet();
+CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover) {
+    CHandleSet& set = world->ScratchSet();
     world->ClearObjectSet(set);
     const bool person = mover->m_iKind == kKindPerson;
     for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)

@@ -8,7 +8,7 @@ class CFloorPolygon;
 class CTerrain;
 struct SGridRange;
 class CEnvironment;
-struct SObjectNode;
+class CHandleSet;
 class CPathFollower;
 
 // What the movement code asks of cars, persons, objects, houses and the current
@@ -61,7 +61,7 @@ void PushPedestrian(CPathFollower* car, CBaseObject* person, int threshold, int 
 // The objects registered in the cells of a range that the mover may meet (its
 // layer; a person in a house also meets houses), each once, in the world's scratch
 // set; a person's carried object is added.
-SObjectNode& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover);
+CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover);
 
 // The size of the current world in pixels.
 int32_t WorldPixelWidth();

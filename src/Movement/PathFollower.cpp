@@ -10,7 +10,10 @@
 
 #include <cmath>
 
-CPathFollower::CPathFollower() { m_Waypoints[kWaypointCount - 1] = SWaypoint{0, 0, 0.0f, 0.0f}; }
+CPathFollower::CPathFollower() {
+    m_Waypoints[kWaypointCount - 1] = SWaypoint{0, 0, 0.0f, 0.0f};
+    m_bPathFollower = 1;
+}
 
 CPathFollower::~CPathFollower() {
     // The movement actions look at their owner while they are deleted, so they go
@@ -20,6 +23,8 @@ CPathFollower::~CPathFollower() {
     EndSearch();
     DeleteProbeRecord();
     FreeSearch();
+    // From here on the object is a path follower no more.
+    m_bPathFollower = 0;
 }
 
 void CPathFollower::ClearActions() {

@@ -89,14 +89,14 @@ void HandOnHeat(CBaseObject& giver, float px, float py, int32_t radius, int32_t 
     SGridRange cells;
     RectToGridCells(&cells, static_cast<int>(px - reach), static_cast<int>(px + reach), static_cast<int>(py - reach),
                     static_cast<int>(py + reach));
-    CObjectSet& set = world->ScratchSet();
+    CHandleSet& set = world->ScratchSet();
     world->ClearObjectSet(set);
     for (int32_t r = cells.firstRow; r <= cells.lastRow; ++r)
         for (int32_t c = cells.firstColumn; c <= cells.lastColumn; ++c)
             if (CWorldGrid::IsCell(c, r))
                 world->CollectCellObjects(world->Grid().Cell(c, r), set, giver.m_iLayer);
-    for (SObjectNode* node = set.pNext; node; node = node->pNext) {
-        CBaseObject* other = *node->ppHandle;
+    for (size_t i = 0; i < set.Size(); ++i) {
+        CBaseObject* other = *set[i];
         if (!other || other == &giver || other->m_iFireState != kFireNone)
             continue;
         float dx = other->m_fPosX - px, dy = other->m_fPosY - py;

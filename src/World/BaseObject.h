@@ -204,6 +204,10 @@ public:
     int32_t m_iPlayMode = 1;
     uint8_t m_bForward = 1;
     int32_t m_iLayer = 0;
+    // The mark of the handle set that last took the object in.
+    uint64_t m_uSetMark = 0;
+    // Set by the path follower's constructor: the object is one, no cast needs to ask.
+    uint8_t m_bPathFollower = 0;
     int8_t m_cDrawLevel = 0;
     int32_t m_iFireState = 0;
     int32_t m_iHeat = 0;

@@ -220,17 +220,17 @@ public:
     void Update();
     void CountMovingUnits();
 
-    // Object sets, from this world's node pool.
-    bool AddToObjectSet(CObjectSet& set, CBaseObject** handle);
-    int32_t CollectCellObjects(CObjectSet& cell, CObjectSet& set, int32_t layer);
-    int32_t CollectCellObjectsForPerson(CObjectSet& cell, CObjectSet& set, int32_t layer);
-    void ClearObjectSet(CObjectSet& set);
+    // Handle sets gathered from cells.
+    bool AddToObjectSet(CHandleSet& set, CBaseObject** handle);
+    int32_t CollectCellObjects(const CObjectSet& cell, CHandleSet& set, int32_t layer);
+    int32_t CollectCellObjectsForPerson(const CObjectSet& cell, CHandleSet& set, int32_t layer);
+    void ClearObjectSet(CHandleSet& set);
 
     // The object that blocks the mover moved by (dx, dy) in the cell range, or null;
     // sets the mover's speed factor.
     CBaseObject** CheckCollision(CBaseObject** mover, float dx, float dy, int32_t mode, int32_t left, int32_t top,
                                  int32_t right, int32_t bottom);
-    CBaseObject** FindBlockingObject(CObjectSet& set, CBaseObject** mover, float dx, float dy, int32_t mode);
+    CBaseObject** FindBlockingObject(const CHandleSet& set, CBaseObject** mover, float dx, float dy, int32_t mode);
 
     // The handles of the objects registered in the cells the square or rectangle
     // covers, of the layer (-1: all), each once, by cells; empty when none.
@@ -265,7 +265,7 @@ public:
     CWorldGrid& Grid() { return *m_pGrid; }
     // Number of entries of a cell's list (0 outside the grid).
     int GetCellEntryCount(int column, int row) const;
-    CObjectSet& ScratchSet() { return m_ScratchSet; }
+    CHandleSet& ScratchSet() { return m_ScratchSet; }
 
     // Set while Clear deletes the objects: deletions leave the cell lists alone.
     uint8_t m_bClearing = 0;
@@ -340,7 +340,7 @@ private:
     void RebuildSelectionAfter(CBaseObject* unit);
 
     std::unique_ptr<CWorldGrid> m_pGrid;
-    CObjectSet m_ScratchSet;
+    CHandleSet m_ScratchSet;
     CObjectTable<CBaseObject> m_Houses{kMaxHouses};
     CObjectTable<CBaseObject> m_Objects{kMaxObjects};
     CObjectTable<CBaseObject> m_Cars{kMaxCars};

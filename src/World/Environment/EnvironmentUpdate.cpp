@@ -103,7 +103,7 @@ void CEnvironment::CountMovingUnits() {
             const CBaseObject* unit = table->At(i);
             if (!unit)
                 continue;
-            const CPathFollower* follower = dynamic_cast<const CPathFollower*>(unit);
+            const CPathFollower* follower = unit->m_bPathFollower ? static_cast<const CPathFollower*>(unit) : nullptr;
             bool planning = follower && (follower->m_cMoveFlags & (kMoveSearching | kMoveRouting)) != 0;
             const CAction* front = unit->GetFrontAction();
             if (planning || (front && front->m_bMovement && front->m_bStartPending))
@@ -114,39 +114,34 @@ void CEnvironment::CountMovingUnits() {
 
 // ---- object sets ----
 
-bool CEnvironment::AddToObjectSet(CObjectSet& set, CBaseObject** handle) {
-    if (ListContains(set, handle))
-        return false;
-    ListPushFront(set, handle, m_pGrid->Pool());
-    return true;
-}
+bool CEnvironment::AddToObjectSet(CHandleSet& set, CBaseObject** handle) { return set.Add(handle); }
 
-int32_t CEnvironment::CollectCellObjects(CObjectSet& cell, CObjectSet& set, int32_t layer) {
+int32_t CEnvironment::CollectCellObjects(const CObjectSet& cell, CHandleSet& set, int32_t layer) {
     int32_t added = 0;
-    for (SObjectNode* node = cell.pNext; node; node = node->pNext) {
+    for (const SObjectNode* node = cell.pNext; node; node = node->pNext) {
         CBaseObject* object = *node->ppHandle;
         if (!object || (layer >= 0 && object->m_iLayer != layer))
             continue;
-        added += AddToObjectSet(set, node->ppHandle);
+        added += set.Add(node->ppHandle);
     }
     return added;
 }
 
-int32_t CEnvironment::CollectCellObjectsForPerson(CObjectSet& cell, CObjectSet& set, int32_t layer) {
+int32_t CEnvironment::CollectCellObjectsForPerson(const CObjectSet& cell, CHandleSet& set, int32_t layer) {
     int32_t added = 0;
-    for (SObjectNode* node = cell.pNext; node; node = node->pNext) {
+    for (const SObjectNode* node = cell.pNext; node; node = node->pNext) {
         CBaseObject* object = *node->ppHandle;
         if (!object)
             continue;
         bool houseFromInside = object->m_iKind == kKindHouse && object->m_iLayer == 0 && layer == 2;
         if (object->m_iLayer != layer && !houseFromInside)
             continue;
-        added += AddToObjectSet(set, node->ppHandle);
+        added += set.Add(node->ppHandle);
     }
     return added;
 }
 
-void CEnvironment::ClearObjectSet(CObjectSet& set) { ListRelease(set, m_pGrid->Pool()); }
+void CEnvironment::ClearObjectSet(CHandleSet& set) { set.Clear(); }
 
 // ---- collision ----
 
@@ -175,7 +170,8 @@ CBaseObject** CEnvironment::CheckCollision(CBaseObject** mover, float dx, float 
     return FindBlockingObject(m_ScratchSet, mover, dx, dy, mode);
 }
 
-CBaseObject** CEnvironment::FindBlockingObject(CObjectSet& set, CBaseObject** mover, float dx, float dy, int32_t mode) {
+CBaseObject** CEnvironment::FindBlockingObject(const CHandleSet& set, CBaseObject** mover, float dx, float dy,
+                                               int32_t mode) {
     if (!mover || !*mover)
         return nullptr;
     CBaseObject* self = *mover;
@@ -194,9 +190,8 @@ CBaseObject** CEnvironment::FindBlockingObject(CObjectSet& set, CBaseObject** mo
             unit->m_iSpeedFactor = best == kNoSpeedValue ? 100 : best;
     };
 
-    for (SObjectNode* node = set.pNext; node; node = node->pNext) {
-        CBaseObject** handle = node->ppHandle;
-        CBaseObject* other = handle ? *handle : nullptr;
+    for (CBaseObject** handle : set) {
+        CBaseObject* other = *handle;
         if (!other || handle == mover)
             continue;
         bool sameLayer = other->m_iLayer == self->m_iLayer;

@@ -1,5 +1,7 @@
 #include "World/Environment/ObjectList.h"
 
+#include "World/BaseObject.h"
+
 SObjectNode* CNodePool::Take() {
     SObjectNode* node = m_pFree;
     if (!node)
@@ -70,4 +72,24 @@ void ListRelease(CObjectSet& list, CNodePool& pool) {
         pool.Give(node);
         node = next;
     }
+}
+
+uint64_t CHandleSet::NextMark() {
+    // Shared by every set: an object keeps the mark of the set it was last added to.
+    static uint64_t s_uMark = 0;
+    return ++s_uMark;
+}
+
+bool CHandleSet::Add(CBaseObject** handle) {
+    CBaseObject* object = *handle;
+    if (object->m_uSetMark == m_uMark)
+        return false;
+    object->m_uSetMark = m_uMark;
+    m_Items.push_back(handle);
+    return true;
+}
+
+void CHandleSet::Clear() {
+    m_Items.clear();
+    m_uMark = NextMark();
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CBaseObject;
 
@@ -40,3 +42,24 @@ bool ListContains(const CObjectSet& list, CBaseObject** handle);
 int32_t ListCount(const CObjectSet& list);
 // Gives every node back to the pool and empties the list.
 void ListRelease(CObjectSet& list, CNodePool& pool);
+
+// A set of handles of live objects, each at most once, walked newest first as a list
+// pushed at the front would be. Membership is a mark in the object itself, so that
+// adding costs the same however many the set holds; every Clear takes a new mark.
+class CHandleSet {
+public:
+    // False when the object is in the set already.
+    bool Add(CBaseObject** handle);
+    void Clear();
+    bool Empty() const { return m_Items.empty(); }
+    size_t Size() const { return m_Items.size(); }
+    // The i-th handle, newest first.
+    CBaseObject** operator[](size_t i) const { return m_Items[m_Items.size() - 1 - i]; }
+    auto begin() const { return m_Items.rbegin(); }
+    auto end() const { return m_Items.rend(); }
+
+private:
+    std::vector<CBaseObject**> m_Items;
+    uint64_t m_uMark = NextMark();
+    static uint64_t NextMark();
+};
