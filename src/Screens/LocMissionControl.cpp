@@ -325,8 +325,6 @@ void CLocMissionControl::SetMode(int page) {
     case kModeTips:
         if (m_pTipsPanel) {
             m_pTipsPanel->SetVisible(true);
-            if (g_MissionControlPages.showTips)
-                g_MissionControlPages.showTips(m_pTipsPanel);
         }
         break;
     case kModeAwards:

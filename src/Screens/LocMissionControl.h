@@ -166,8 +166,8 @@ struct MissionControlPages {
     std::function<void(CUIWidget* tips, int number)> loadTips;
     std::function<void(CUIWidget* briefing, int number)> loadBriefing;
     std::function<void(CUIWidget* awards, int number)> loadAwards;
-    // Showing a page: the tips are picked anew, the awards enable their medals.
-    std::function<void(CUIWidget* tips)> showTips;
+    // Showing the awards page enables its medals (the tips page picks its tips anew
+    // when it is made visible).
     std::function<void(CUIWidget* awards, int number)> showAwards;
     // The page's button handler (a click into the live-view window or a widget command).
     std::function<bool(CUIWidget* page, CUIWidget* widget)> onDatabaseButton;
@@ -184,9 +184,10 @@ struct MissionControlPages {
     std::function<void(int x, int y, float scale, bool icons)> drawOverviewMap;
     // The base screen's camera to a garage area.
     std::function<void(int area, bool atOnce)> moveBaseCamera;
-    // Plays a video by name; empty: the video player's PlayVideo.
+    // Optional: plays a video by name; empty: the video player's PlayVideo.
     std::function<bool(const char* name)> playVideo;
-    // Missions 3, 9, 15 and 19: whether their second phase has begun.
+    // Missions 3, 9, 15 and 19: whether their second phase has begun. Optional: filled
+    // by those missions; while they do not exist no mission has a second phase.
     std::function<bool(const CBaseMission* mission)> inSecondPhase;
 };
 extern MissionControlPages g_MissionControlPages;

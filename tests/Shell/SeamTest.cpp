@@ -5,6 +5,7 @@
 #include "Mission/MissionScreens.h"
 #include "Screens/Hud/HudCommon.h"
 #include "Screens/LocGame.h"
+#include "Screens/LocMissionControl.h"
 #include "Screens/LocMissionEnd.h"
 #include "Shell/Init.h"
 #include "Shell/Shell.h"
@@ -12,6 +13,7 @@
 #include "Ui/Location.h"
 #include "Units/Person/PersonServices.h"
 #include "World/Environment/Environment.h"
+#include "World/Environment/Lightmap.h"
 #include "World/Environment/RenderPrep.h"
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
@@ -47,6 +49,8 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_LocationDrawHooks, drawEmptyText),
         SEAM(g_LocationDrawHooks, drawCursor),
         SEAM(g_LocationDrawHooks, drawOverlay),
+        SEAM(g_LightmapLoader, load),
+        SEAM(g_LightmapLoader, release),
         SEAM(g_WorldServices, findType),
         SEAM(g_WorldServices, objectTypeCategory),
         SEAM(g_WorldServices, onMessageShown),
@@ -134,6 +138,29 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_MissionScreens, baseVehiclePosition),
         SEAM(g_MissionScreens, setAllowedBaseVehicle),
         SEAM(g_MissionScreens, setBaseSpaceAllowed),
+        SEAM(g_MissionControlPages, makeDatabase),
+        SEAM(g_MissionControlPages, makeTips),
+        SEAM(g_MissionControlPages, makeBriefing),
+        SEAM(g_MissionControlPages, makeAwards),
+        SEAM(g_MissionControlPages, loadDatabase),
+        SEAM(g_MissionControlPages, resetDatabase),
+        SEAM(g_MissionControlPages, releaseDatabase),
+        SEAM(g_MissionControlPages, showEntry),
+        SEAM(g_MissionControlPages, loadTips),
+        SEAM(g_MissionControlPages, loadBriefing),
+        SEAM(g_MissionControlPages, loadAwards),
+        SEAM(g_MissionControlPages, showAwards),
+        SEAM(g_MissionControlPages, onDatabaseButton),
+        SEAM(g_MissionControlPages, onTipsButton),
+        SEAM(g_MissionControlPages, onBriefingButton),
+        SEAM(g_MissionControlPages, onAwardsButton),
+        SEAM(g_MissionControlPages, onDatabaseWheel),
+        SEAM(g_MissionControlPages, setBriefingOverlay),
+        SEAM(g_MissionControlPages, drawCitation),
+        SEAM(g_MissionControlPages, drawOverviewMap),
+        SEAM(g_MissionControlPages, moveBaseCamera),
+        SEAM(g_MissionControlPages, playVideo),
+        SEAM(g_MissionControlPages, inSecondPhase),
         SEAM(g_MissionEndServices, showAward),
         SEAM(g_MissionEndServices, startMission),
         SEAM(g_LocGameServices, setMissionEndFlags),
@@ -174,6 +201,8 @@ const std::vector<std::string> kOptional = {
     "g_SkillServices.m13FindRoom",
     "g_SkillServices.m20Don",
     "g_SkillServices.m20Transporter",
+    "g_MissionControlPages.playVideo",
+    "g_MissionControlPages.inSecondPhase",
     "g_SkillServices.m20ParlaCheck",
     "g_HudServices.tutorialStepHint",
     "g_HudServices.crewExitVehicleId",

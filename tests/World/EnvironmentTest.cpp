@@ -138,7 +138,7 @@ TEST_F(EnvironmentTest, DeletingACarDeletesItsCrewPatientsAndLoad) {
     carrier->m_pCrew[1] = driver;
     carrier->m_pF204Crew[7] = patient;
     carrier->m_hCarried = load;
-    As<CPerson>(driver)->m_hCarried = carriedByDriver;
+    SetHandle(carriedByDriver, As<CPerson>(driver)->m_hCarried, As<CPerson>(driver)->m_iCarriedId);
     Queue(*driver, 4, 0);
 
     m_pWorld->DeleteCar(car, false);
