@@ -15,29 +15,29 @@ ConsoleSink& Sink() {
 void SetConsoleSink(ConsoleSink sink) { Sink() = std::move(sink); }
 
 namespace {
-void Print(const char* buf) {
+// The console line, and with toLog the same line in the log file.
+void PrintV(bool toLog, const char* format, va_list args) {
+    char buf[kReportTextMax + 1];
+    std::vsnprintf(buf, sizeof buf, format, args);
     if (Sink())
         Sink()(buf);
     else
         Log(1, "%s", buf);
+    if (toLog)
+        Log(0, "%s", buf);
 }
 } // namespace
 
 void ConsolePrint(const char* format, ...) {
-    char buf[kReportTextMax + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    PrintV(false, format, args);
     va_end(args);
-    Print(buf);
 }
 
 void ReportFailure(const char* format, ...) {
-    char buf[kReportTextMax + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    PrintV(true, format, args);
     va_end(args);
-    Print(buf);
-    Log(0, "%s", buf);
 }

@@ -149,8 +149,9 @@ void CLocGame::UpdateUnitPanel() {
         if (first && *first && second && *second && (*first)->m_iKind == kKindPerson &&
             (*second)->m_iKind == kKindPerson) {
             const auto* lead = static_cast<const CPerson*>(*first);
-            // The first leads or carries the second: the panel shows the player unit of the two.
-            if (lead->m_hCarried == second || lead->m_hLeader == second) {
+            // One of the first's links names the second (it leads, is led by or carries
+            // it): the panel shows the player unit of the two.
+            if (lead->m_hCarried == second || lead->m_hLed == second || lead->m_hLeader == second) {
                 if (lead->m_iRole == kRolePlayer)
                     SetPanelUnit(first);
                 else if (static_cast<const CPerson*>(*second)->m_iRole == kRolePlayer)

@@ -3,6 +3,7 @@
 #include "Screens/ScreenKeys.h"
 #include "Shell/Console.h"
 #include "Units/Car/Car.h"
+#include "Units/Person/Person.h"
 #include "World/Environment/Environment.h"
 
 using namespace kv2test;
@@ -228,6 +229,34 @@ protected:
 };
 
 } // namespace
+
+TEST_F(GameCameraTest, TwoLinkedPersonsShowThePlayerUnitOfTheTwo) {
+    auto add = [&](int32_t role) {
+        auto* p = new CPerson(0);
+        p->m_iRole = role;
+        p->m_iEnergy = kFullHealth;
+        int32_t slot = game->m_pWorld->InsertIntoTable(kKindPerson, p);
+        p->m_ppHandle = game->m_pWorld->GetSlot(kKindPerson, slot);
+        return p;
+    };
+    CPerson* firefighter = add(kRolePlayer);
+    CPerson* civilian = add(0);
+    firefighter->m_hLed = civilian->m_ppHandle;
+    civilian->m_hLeader = firefighter->m_ppHandle;
+    for (bool leaderFirst : {true, false}) {
+        SCOPED_TRACE(leaderFirst);
+        game->ClearSelection(false);
+        game->AddToSelection(leaderFirst ? firefighter->m_ppHandle : civilian->m_ppHandle);
+        game->AddToSelection(leaderFirst ? civilian->m_ppHandle : firefighter->m_ppHandle);
+        ASSERT_EQ(game->m_iSelected, 2);
+        Tick();
+        EXPECT_EQ(game->m_iSelected, 2);
+        EXPECT_EQ(game->m_ppPanelUnit, firefighter->m_ppHandle);
+    }
+    firefighter->m_hLed = nullptr;
+    civilian->m_hLeader = nullptr;
+    game->ClearSelection(false);
+}
 
 TEST_F(GameCameraTest, TabWithoutAPlayerCarLeavesTheCameraWhereItIs) {
     AddCar(3000, 2000, 1); // a civilian car

@@ -298,4 +298,14 @@ TEST_F(MainMenuTest, ATutorialThatIsNotBuiltKeepsTheRunningMissionAndSaysSo) {
     EXPECT_TRUE(menu->m_sNotice.empty());
 }
 
+TEST_F(MainMenuTest, DisabledEntriesAreNotDrawnLargerThanEnabledOnes) {
+    ASSERT_NE(g_pFontMenu2, nullptr);
+    ASSERT_NE(g_pFontMenu3, nullptr);
+    STextSize disabled, enabled;
+    g_pFontMenu2->GetTextSize(&disabled, "%s", CLocMainMenu::EntryText(1));
+    g_pFontMenu3->GetTextSize(&enabled, "%s", CLocMainMenu::EntryText(1));
+    EXPECT_LE(disabled.iWidth, enabled.iWidth);
+    EXPECT_LE(disabled.iHeight, enabled.iHeight);
+}
+
 } // namespace

@@ -24,12 +24,17 @@ bool WriteFonts(std::string* error) {
         int size;
         int size86;
     } fonts[] = {{"time", 14, 12},  {"brief", 14, 12}, {"misc1", 13, 11}, {"money", 16, 13}, {"money2", 14, 12},
-                 {"misc2", 20, 16}, {"misc3", 12, 10}, {"menu1", 24, 20}, {"menu2", 20, 16}, {"menu3", 16, 13}};
+                 {"misc2", 20, 16}, {"misc3", 12, 10}, {"menu1", 24, 20}, {"menu2", 16, 13}, {"menu3", 16, 13}};
     for (const auto& f : fonts) {
         for (int variant = 0; variant < 2; ++variant) {
             Picture strip;
             if (!RenderGlyphStrip(font, variant ? f.size86 : f.size, strip, error))
                 return false;
+            // The menu's disabled entries: the size of the enabled ones, in grey. The top
+            // row keeps its glyph separators.
+            if (std::string(f.name) == "menu2")
+                for (size_t i = static_cast<size_t>(strip.width); i < strip.pixels.size(); ++i)
+                    strip.pixels[i] = (strip.pixels[i] & 0xFF000000u) | ((strip.pixels[i] >> 1) & 0x007F7F7Fu);
             std::string path = std::string("Data/Fonts/") + f.name + (variant ? "_86" : "") + ".tga";
             if (!WriteGameFile(path, TgaBytes(strip.width, strip.height, strip.pixels.data()))) {
                 if (error)

@@ -18,9 +18,6 @@ namespace {
 
 using Plate = Canvas;
 
-constexpr int32_t kCampaign[] = {1,  2,  18, 4,  5, 16, 21, 10, 14, 7, 13, 17, 24,
-                                 22, 20, 12, 23, 9, 8,  11, 19, 15, 3, 25, 26};
-
 bool Button(const std::string& name, int w, int h, uint32_t color) {
     return Plate(w, h, color).Rim(0xFFFFFFFFu).Save(name + ".tga") &&
            Plate(w, h, color | 0x00303030u).Rim(0xFFFFFFFFu).Save(name + "_high.tga") &&
@@ -47,6 +44,13 @@ bool TipsAndBriefings() {
                            "bergreift.\r\n";
         ok = WriteGameFile("data/briefing/" + id + ".txt", text) && ok;
     }
+    // The bare mission that the console starts on the sample level.
+    ok = WriteGameFile("data/briefing/100.txt",
+                       "Probeeinsatz\r\n\r\nAuf dem Beispielgel\xE4nde warten Ihre Einsatzkr\xE4"
+                       "fte. Dr\xFC"
+                       "cken Sie die Leertaste, um zum Einsatzort zu wechseln, und holen Sie in der Basis "
+                       "Fahrzeuge und Mannschaften.\r\n") &&
+         ok;
     for (int32_t n : {3, 9, 15, 19})
         ok = WriteGameFile("data/briefing/" + std::to_string(n) + "b.txt",
                            "Die Lage hat sich ge\xE4ndert.\r\n\r\nNeue Kr\xE4"

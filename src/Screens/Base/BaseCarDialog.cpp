@@ -67,8 +67,9 @@ bool CanAfford(int32_t price) {
 int MiniFrame(const CPersonType* type) {
     if (!type)
         return 0;
-    if (g_HudServices.miniIndex)
-        return g_HudServices.miniIndex(type);
+    // The type's symbol index is its mini; outside the minis, the mini of its service.
+    if (g_pMinis && type->m_sSymbol >= 0 && type->m_sSymbol < g_pMinis->GetFrameCount())
+        return type->m_sSymbol;
     switch (type->m_iUnitCategory) {
     case kUnitPolice:
         return 2;

@@ -26,17 +26,6 @@ struct HudServices {
     // Optional (filled by the mission that has the rule): the id of the vehicle whose
     // crew may get out only while its queue is empty; -1 none.
     std::function<int32_t(CBaseMission* mission)> crewExitVehicleId;
-
-    // Portraits: the car and person portrait pictures (one frame per portrait index) and
-    // a type's index, -1 none; without them every unit shows the placeholder.
-    CBlock* carPortraits = nullptr;
-    CBlock* personPortraits = nullptr;
-    std::function<int32_t(const CBaseType* type)> portraitIndex;
-    // A person type's frame of the person minis; without it the mini of the type's unit
-    // category (civilian, police, fire brigade, medical).
-    std::function<int32_t(const CBaseType* type)> miniIndex;
-    // Whether the heart monitor shows a patient; without it every injured person.
-    std::function<bool(const CPerson* person)> heartMonitor;
 };
 extern HudServices g_HudServices;
 

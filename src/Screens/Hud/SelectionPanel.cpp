@@ -142,15 +142,22 @@ int32_t HealthShare(const CBaseObject& o, int width) {
     return static_cast<int32_t>(health * width / kFullHealth);
 }
 
-bool ShowsHeartMonitor(const CPerson& p) {
-    return g_HudServices.heartMonitor ? g_HudServices.heartMonitor(&p) : p.m_bInjured != 0;
+bool ShowsHeartMonitor(const CPerson& p) { return p.m_bHeartMonitor != 0; }
+
+// The type's symbol index: its frame of the portrait pictures and, for a person, of the
+// minis; -1 none.
+int32_t SymbolOf(const CBaseObject& o) {
+    const auto* type = dynamic_cast<const CMovedObjectType*>(o.m_pType);
+    return type ? type->m_sSymbol : -1;
 }
 
 int MiniFrame(const CBaseObject* o) {
     if (!o)
         return 0;
-    if (g_HudServices.miniIndex && o->m_pType)
-        return g_HudServices.miniIndex(o->m_pType);
+    const int32_t symbol = SymbolOf(*o);
+    if (g_pMinis && symbol >= 0 && symbol < g_pMinis->GetFrameCount())
+        return symbol;
+    // A symbol outside the minis: the mini of the unit's service.
     const CPerson* p = AsPerson(o);
     const CPersonType* type = p ? p->GetPersonType() : nullptr;
     switch (type ? type->m_iUnitCategory : kUnitOther) {
@@ -282,7 +289,10 @@ CPerson* CSelectionPanel::LinkedPerson(const CBaseObject* unit, int32_t mode) {
 void CSelectionPanel::UpdateLinkIcons() {
     const CBaseObject* unit = GetUnit();
     int32_t wanted = kNone;
-    if (unit) {
+    // Another unit than at the last check slides the old extension in first.
+    const bool changed = unit && unit->m_iId != m_iLinkUnitId;
+    m_iLinkUnitId = unit ? unit->m_iId : -1;
+    if (unit && !changed) {
         wanted = WantedMode(unit);
         if (wanted != m_iMode) {
             if (m_iExtensionState == kIn || m_iExtensionState == kSlidingIn)
@@ -369,8 +379,8 @@ void CSelectionPanel::UpdateBlink(const CBaseObject* unit) {
 
 void CSelectionPanel::DrawPortrait(const CBaseObject& unit, int x, int y, bool mirrored) {
     const bool person = unit.m_iKind == kKindPerson;
-    CBlock* portraits = person ? g_HudServices.personPortraits : g_HudServices.carPortraits;
-    const int32_t index = g_HudServices.portraitIndex && unit.m_pType ? g_HudServices.portraitIndex(unit.m_pType) : -1;
+    CBlock* portraits = person ? g_pPersonMaskPics : g_pCarMaskPics;
+    const int32_t index = SymbolOf(unit);
     // An index outside the portrait pictures draws the placeholder.
     if (portraits && index >= 0 && index < portraits->GetFrameCount()) {
         if (mirrored)

@@ -97,4 +97,6 @@ private:
     int32_t m_iOffset = 0;
     uint8_t m_bBlink = 1;
     int32_t m_iBlinkCounter = 0;
+    // The unit's id at the last link check, -1 none.
+    int32_t m_iLinkUnitId = -1;
 };

@@ -237,6 +237,9 @@ public:
     int32_t m_iHoseStartId = -1;
     uint8_t m_bCaught = 0;
     uint8_t m_bBanana = 0;
+    // The selection panel shows the heart monitor for a treated patient only while set
+    // (missions set it for the patients whose pulse matters).
+    uint8_t m_bHeartMonitor = 0;
     // Real-time clock of the last cry of pain.
     uint32_t m_dwLastCry = 0;
     // Mission tick of the shark's last attack.

@@ -2,6 +2,7 @@
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Action/ActionFactory.h"
+#include "Cursors/Cursors.h"
 #include "Screens/Hud/ECG.h"
 #include "Skill/SkillRegistry.h"
 #include "Units/Car/Car.h"
@@ -65,7 +66,7 @@ protected:
         } while ((panel.GetExtensionState() == CSelectionPanel::kSlidingOut ||
                   panel.GetExtensionState() == CSelectionPanel::kSlidingIn ||
                   panel.GetMode() != panel.GetWantedMode() ||
-                  (panel.GetMode() != 0 && panel.GetExtensionState() != CSelectionPanel::kOut)) &&
+                  (panel.GetMode() != 0 && panel.GetExtensionState() != CSelectionPanel::kOut) || ticks < 2) &&
                  ticks < 100);
         return ticks;
     }
@@ -162,6 +163,24 @@ TEST_F(SelectionPanelTest, APickedUpPersonSlidesTheExtensionOutWithinThirteenTic
     EXPECT_EQ(panel.GetExtensionState(), CSelectionPanel::kSlidingIn);
 }
 
+TEST_F(SelectionPanelTest, AnotherUnitOfTheSameModeSlidesTheOldExtensionInFirst) {
+    CSelectionPanel panel(&screen);
+    CPerson& first = Person("ParamedicWithInjured", 2);
+    CPerson& second = Person("ParamedicWithInjured", 3);
+    Carry(first, Person("Civil - Man", 100));
+    Carry(second, Person("Civil - Man", 101));
+    panel.SetUnit(first.m_ppHandle);
+    Settle(panel);
+    ASSERT_EQ(panel.GetExtensionState(), CSelectionPanel::kOut);
+    panel.SetUnit(second.m_ppHandle);
+    panel.Update(true);
+    EXPECT_EQ(panel.GetExtensionState(), CSelectionPanel::kSlidingIn) << "the first one's patient goes";
+    Settle(panel);
+    Settle(panel);
+    EXPECT_EQ(panel.GetExtensionState(), CSelectionPanel::kOut);
+    EXPECT_EQ(panel.GetMode(), CSelectionPanel::kParamedicCarries);
+}
+
 TEST_F(SelectionPanelTest, HealthBarsAreHealthTimesWidthOverAMillion) {
     CSelectionPanel panel(&screen);
     CCar& car = Car("F101", 1, 2);
@@ -182,6 +201,46 @@ TEST_F(SelectionPanelTest, HealthBarsAreHealthTimesWidthOverAMillion) {
     EXPECT_NE(kv2test::PixelAt(seatX + 3, seatY) & 0x00FF00u, 0u);
     EXPECT_EQ(kv2test::PixelAt(seatX + 6, seatY), 0x000000u);
     EXPECT_EQ(misc1.lines.back().text, "unbekannt") << "no unit record";
+}
+
+// A block of frames, each a plain square of its colour.
+std::unique_ptr<CBlock> Plain(std::initializer_list<uint32_t> colors, int size) {
+    auto block = std::make_unique<CBlock>(static_cast<int>(colors.size()));
+    int i = 0;
+    for (uint32_t c : colors) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(size * size), c);
+        block->CreateFrameFromBuffer(i++, size, size, false, pixels.data());
+    }
+    return block;
+}
+
+TEST_F(SelectionPanelTest, PortraitsAndMinisAreTheFramesOfTheTypesSymbol) {
+    // As the start-up loads them: the mask pictures and the five minis.
+    auto carPics = Plain({0xFF000080u, 0xFF0000FFu}, 40);
+    auto personPics = Plain({0xFF008000u, 0xFF800000u, 0xFF808000u, 0xFFFF00FFu}, 40);
+    auto minis = Plain({0xFF101010u, 0xFF202020u, 0xFF303030u, 0xFF00FFFFu, 0xFF505050u}, 16);
+    CBlock* saved[] = {g_pCarMaskPics, g_pPersonMaskPics, g_pMinis};
+    g_pCarMaskPics = carPics.get();
+    g_pPersonMaskPics = personPics.get();
+    g_pMinis = minis.get();
+    CSelectionPanel panel(&screen);
+    CCar& car = Car("F101", 1, 2);
+    carTypes.back()->m_sSymbol = 1;
+    CPerson& crew = Person("Policeman", 2);
+    personTypes.back()->m_sSymbol = 3; // a policeman with the firefighter's mini and portrait
+    car.SetCrew(0, crew.m_ppHandle);
+    panel.SetUnit(car.m_ppHandle);
+    ASSERT_TRUE(kv2test::BeginTestFrame());
+    panel.Draw();
+    EXPECT_EQ(kv2test::PixelAt(5 + 10, kPanelY + 19 + 10), 0x0000FFu) << "car portrait frame 1";
+    EXPECT_EQ(kv2test::PixelAt(123 + 5, kPanelY + 24 + 5), 0x00FFFFu) << "mini frame 3";
+    panel.SetUnit(crew.m_ppHandle);
+    ASSERT_TRUE(kv2test::BeginTestFrame());
+    panel.Draw();
+    EXPECT_EQ(kv2test::PixelAt(5 + 10, kPanelY + 19 + 10), 0xFF00FFu) << "person portrait frame 3";
+    g_pCarMaskPics = saved[0];
+    g_pPersonMaskPics = saved[1];
+    g_pMinis = saved[2];
 }
 
 TEST_F(SelectionPanelTest, AnInjuredPersonShowsItsStateAndItsBarBlinksEveryThreeTicks) {
@@ -279,6 +338,9 @@ TEST_F(SelectionPanelTest, ADoctorTreatingShowsThePatientWithTheHeartMonitor) {
     Settle(panel);
     EXPECT_EQ(panel.GetMode(), CSelectionPanel::kPatient);
     EXPECT_EQ(panel.GetExtensionState(), CSelectionPanel::kOut);
+    EXPECT_FALSE(ecg.IsVisible()) << "a patient without the heart-monitor flag gets none";
+    patient.m_bHeartMonitor = 1;
+    panel.Update(true);
     EXPECT_TRUE(ecg.IsVisible());
     std::vector<bool> blink;
     for (int i = 0; i < 4; ++i) {
@@ -286,8 +348,8 @@ TEST_F(SelectionPanelTest, ADoctorTreatingShowsThePatientWithTheHeartMonitor) {
         blink.push_back(panel.GetBlink());
     }
     EXPECT_NE(blink, std::vector<bool>(4, true)) << "the doctor's critical patient blinks";
-    // The healthy patient needs no monitor.
-    patient.m_bInjured = 0;
+    // The flag gone, the monitor goes.
+    patient.m_bHeartMonitor = 0;
     panel.Update(true);
     EXPECT_FALSE(ecg.IsVisible());
     doctor.ClearActions();
