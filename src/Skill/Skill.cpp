@@ -7,6 +7,7 @@
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
@@ -63,12 +64,7 @@ int32_t CarTypeNumber(const CCar* car) {
     return type ? type->m_iTypeNumber : -1;
 }
 
-bool IsLanded(const CCar* car) {
-    const CCarType* type = car ? car->GetCarType() : nullptr;
-    if (!type || !car->m_pActAnim)
-        return false;
-    return car->m_pActAnim == type->m_pLanded || car->m_pActAnim == type->m_pOpen;
-}
+bool IsLanded(const CCar* car) { return car && IsLandedOrOpen(*car); }
 
 bool ObjectNamed(const CBaseObject* object, const char* name) {
     return object && Platform::EqualsNoCase(object->GetName(), name);

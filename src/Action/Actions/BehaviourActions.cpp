@@ -14,11 +14,6 @@
 #include "World/Environment.h"
 
 namespace {
-constexpr int32_t kActTurnToPoint = 1;
-constexpr int32_t kActTurnToObject = 2;
-constexpr int32_t kActFlee = 3;
-constexpr int32_t kActStopTarget = 43;
-constexpr int32_t kActGoToSide = 44;
 constexpr int32_t kPushSlots = 6;
 constexpr int32_t kCrowdPushSlot = 5;
 constexpr int32_t kCrowdPush = 1000;
@@ -57,24 +52,6 @@ void RenewFlee(CAction* action, int32_t heading, int32_t grace) {
 void OfferFleeToPersons() {
     g_PersonServices.readFlee = ReadFlee;
     g_PersonServices.renewFlee = RenewFlee;
-}
-
-// The kind, index and id of a target as the turn record keeps them: kind first.
-void SaveTurnTarget(Platform::BinaryWriter& out, CBaseObject** target, int32_t id) {
-    const CEnvironment* world = GetGameWorld();
-    const bool alive = IsHandleValid(target, id);
-    out.I32(alive ? (*target)->m_iKind : -1);
-    out.I32(alive && world ? world->GetIndexById(id) : -1);
-    out.I32(id);
-}
-
-void LoadTurnTarget(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id) {
-    const int32_t kind = in.I32();
-    const int32_t index = in.I32();
-    id = in.I32();
-    CEnvironment* world = GetGameWorld();
-    target = in.Ok() && world && index >= 0 && kind >= kKindObject && kind <= kKindHouse ? world->GetSlot(kind, index)
-                                                                                         : nullptr;
 }
 
 // The wanted direction as a 32-bit field with the direction in its low byte.
@@ -157,7 +134,7 @@ int32_t CAction_TurnToObject::Update() { return TurnStepToward(GetOwner(), m_cWa
 bool CAction_TurnToObject::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    SaveTurnTarget(out, m_hTarget, m_iTargetId);
+    SaveTarget(out, ETargetFields::KindIndexId, m_hTarget, m_iTargetId);
     SaveWanted(out, m_cWanted);
     return true;
 }
@@ -165,7 +142,7 @@ bool CAction_TurnToObject::Save(Platform::BinaryWriter& out) {
 bool CAction_TurnToObject::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
-    LoadTurnTarget(in, m_hTarget, m_iTargetId);
+    LoadTarget(in, ETargetFields::KindIndexId, m_hTarget, &m_iTargetId);
     m_cWanted = LoadWanted(in);
     return in.Ok();
 }
@@ -332,11 +309,7 @@ int32_t CAction_GoToSide::Update() {
 bool CAction_GoToSide::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    const CEnvironment* world = GetGameWorld();
-    const bool alive = IsHandleValid(m_hTarget, m_iTargetId);
-    out.I32(alive && world ? world->GetIndexById(m_iTargetId) : -1);
-    out.I32(alive ? (*m_hTarget)->m_iKind : -1);
-    out.I32(m_iTargetId);
+    SaveKindTarget(out, m_hTarget, m_iTargetId);
     out.I32(m_iCount);
     SaveInts(out, m_aiHeadings, 4);
     return true;

@@ -8,26 +8,18 @@
 #include "Base/Helper.h"
 #include "Platform/Stream.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "World/Environment.h"
 
 namespace {
-constexpr int32_t kActFeedF204 = 80;
-constexpr int32_t kActDischargeF204 = 81;
-constexpr int32_t kActF109Release = 83;
-constexpr int32_t kActOpenRearDoor = 10;
 constexpr int32_t kVehicleSlack = 5;
 constexpr int32_t kDoorSlack = 10;
 
 int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
 int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
-
-// Within slack (inclusive) on both axes.
-bool Within(const CBaseObject& o, int32_t x, int32_t y, int32_t slack) {
-    return std::abs(IntX(o) - x) <= slack && std::abs(IntY(o) - y) <= slack;
-}
 
 CCar* CarOf(CBaseObject* object) {
     return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
@@ -61,9 +53,7 @@ KV2_REGISTER_ACTION(kActF109Release, CAction_F109Release);
 
 CAction_FeedF204::CAction_FeedF204(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hVehicle = args.Handle(&m_iVehicleId);
-    for (auto& door : m_aiDoor)
-        for (int32_t& v : door)
-            v = args.Int();
+    m_Doors.Read(args, 2);
     if (const CBaseObject* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? *m_hVehicle : nullptr) {
         m_iVehicleX = IntX(*car);
         m_iVehicleY = IntY(*car);
@@ -84,17 +74,17 @@ CCar* CAction_FeedF204::DoorTest(bool unloading) const {
         return nullptr;
     if (unloading ? car->IsF204CarEmpty() : car->IsF204CarFull())
         return nullptr;
-    if (!Within(*car, m_iVehicleX, m_iVehicleY, kVehicleSlack) || car->GetDirection() != m_iVehicleDir)
+    if (!CStandPoints::Near(*car, m_iVehicleX, m_iVehicleY, kVehicleSlack, EReach::Inclusive) ||
+        car->GetDirection() != m_iVehicleDir)
         return nullptr;
-    for (const auto& door : m_aiDoor)
-        if (Within(*paramedic, door[0], door[1], kDoorSlack) && paramedic->GetDirection() == door[2])
-            return car;
-    return nullptr;
+    return m_Doors.Holds(*paramedic, kDoorSlack, EReach::Inclusive) ? car : nullptr;
 }
 
 int32_t CAction_FeedF204::Start() {
     CCar* car = DoorTest(Unloading());
-    if (!car)
+    // Loading needs a carried person, unloading free hands: refused before the doors move.
+    const CPerson* paramedic = PersonOf(GetOwner());
+    if (!car || !paramedic || (CarriedPerson(*paramedic) != nullptr) == Unloading())
         return ActCancelled;
     const CCarType* type = car->GetCarType();
     const bool open =
@@ -146,7 +136,7 @@ bool CAction_FeedF204::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
     SaveTableTarget(out, kKindCar, m_hVehicle, m_iVehicleId);
-    SaveInts(out, &m_aiDoor[0][0], 6);
+    m_Doors.SaveList(out, 2);
     out.I32(m_iVehicleX);
     out.I32(m_iVehicleY);
     out.I32(m_iVehicleDir);
@@ -157,7 +147,8 @@ bool CAction_FeedF204::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
     LoadTableTarget(in, kKindCar, m_hVehicle, &m_iVehicleId);
-    LoadInts(in, &m_aiDoor[0][0], 6);
+    m_Doors.LoadList(in, 2);
+    m_Doors.SetCount(2);
     m_iVehicleX = in.I32();
     m_iVehicleY = in.I32();
     m_iVehicleDir = in.I32();
@@ -174,7 +165,9 @@ CAction_F109Release::CAction_F109Release(CBaseObject** owner) : CAction(owner) {
     }
 }
 
-bool CAction_F109Release::StandsStill(const CCar& car) const { return Within(car, m_iX, m_iY, kVehicleSlack); }
+bool CAction_F109Release::StandsStill(const CCar& car) const {
+    return CStandPoints::Near(car, m_iX, m_iY, kVehicleSlack, EReach::Inclusive);
+}
 
 int32_t CAction_F109Release::Start() {
     CCar* car = CarOf(GetOwner());
@@ -185,37 +178,11 @@ int32_t CAction_F109Release::Start() {
         return ActCancelled;
     const CCarType* type = car->GetCarType();
     const CCarExitSet* exit = type ? &type->m_ExitSets[kF109ExitSet] : nullptr;
-    const int32_t d = car->GetDirection() & 15;
-    int32_t side = -1, facing = -1;
-    if (exit && exit->bPresent) {
-        switch (exit->iMode) {
-        case 0:
-            side = d - 4, facing = d + 4;
-            break;
-        case 1:
-            side = d + 4, facing = d - 4;
-            break;
-        case 2:
-            side = d, facing = d + 8;
-            break;
-        case 3:
-            side = d + 8, facing = d;
-            break;
-        default:
-            break;
-        }
-    }
-    int32_t x = -1, y = -1;
-    if (side != -1) {
-        const SPoint16 o = exit->Points[d];
-        const int32_t packed = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(o.x)) |
-                                                    static_cast<uint32_t>(static_cast<uint16_t>(o.y)) << 16);
-        person->GetApproachPoint(car->m_ppHandle, WrapDirection(static_cast<int8_t>(side)), packed, &x, &y);
-        facing = WrapDirection(static_cast<int8_t>(facing));
-    }
+    int32_t x = -1, y = -1, facing = -1;
+    const bool door = exit && GetDoorStandPoint(*person, car->m_ppHandle, *exit, &x, &y, &facing);
     person->AttachTo(nullptr, false);
     float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    if (side == -1 || !person->FindFreeSpot(15, &fx, &fy, 200.0f))
+    if (!door || !person->FindFreeSpot(15, &fx, &fy, 200.0f))
         facing = -1;
     if (facing != -1 && fx >= 0.0f && fy >= 0.0f && !person->SetPositionFacing(fx, fy, true, facing)) {
         car->m_hCarried = SHeldHandle();

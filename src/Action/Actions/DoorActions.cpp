@@ -15,9 +15,6 @@
 #include "World/Environment.h"
 
 namespace {
-constexpr int32_t kActOpenDoors = 9;
-constexpr int32_t kActOpenRearDoor = 10;
-constexpr int32_t kActReturnToBase = 22;
 // Exit points are the second to fifth vehicle points of the level.
 constexpr int32_t kFirstExitPoint = 1;
 constexpr int32_t kExitPoints = 4;
