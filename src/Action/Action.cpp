@@ -37,39 +37,39 @@ bool CAction::Load(Platform::BinaryReader& in) {
     return in.Ok();
 }
 
-void SaveTableTarget(Platform::BinaryWriter& out, int32_t kind, CBaseObject** target, int32_t id, bool withId) {
+void SaveTarget(Platform::BinaryWriter& out, ETargetFields fields, CBaseObject** target, int32_t id, int32_t table) {
     CEnvironment* world = GetGameWorld();
-    (void)target;
-    int32_t index = world ? world->GetIndexInTable(kind, id) : -1;
+    if (fields == ETargetFields::IndexId || fields == ETargetFields::Index) {
+        out.I32(world ? world->GetIndexInTable(table, id) : -1);
+        if (fields == ETargetFields::IndexId)
+            out.I32(id);
+        return;
+    }
+    const bool held = target && *target;
+    const int32_t kind = held ? (*target)->m_iKind : -1;
+    const int32_t index = held && world ? world->GetIndexById(id) : -1;
+    if (fields == ETargetFields::KindIndexId)
+        out.I32(kind);
     out.I32(index);
-    if (withId)
+    if (fields != ETargetFields::KindIndexId)
+        out.I32(kind);
+    if (fields != ETargetFields::IndexKind)
         out.I32(id);
 }
 
-void LoadTableTarget(Platform::BinaryReader& in, int32_t kind, CBaseObject**& target, int32_t* id) {
-    int32_t index = in.I32();
-    if (id)
-        *id = in.I32();
-    CEnvironment* world = GetGameWorld();
-    target = in.Ok() && index >= 0 && world ? world->GetSlot(kind, index) : nullptr;
-}
-
-void SaveKindTarget(Platform::BinaryWriter& out, CBaseObject** target, int32_t id) {
-    CEnvironment* world = GetGameWorld();
-    if (!target || !*target) {
-        out.I32(-1);
-        out.I32(-1);
-    } else {
-        out.I32(world ? world->GetIndexById(id) : -1);
-        out.I32((*target)->m_iKind);
+void LoadTarget(Platform::BinaryReader& in, ETargetFields fields, CBaseObject**& target, int32_t* id, int32_t table) {
+    int32_t kind = table;
+    if (fields == ETargetFields::KindIndexId)
+        kind = in.I32();
+    const int32_t index = in.I32();
+    if (fields == ETargetFields::IndexKindId || fields == ETargetFields::IndexKind)
+        kind = in.I32();
+    if (fields == ETargetFields::IndexId || fields == ETargetFields::IndexKindId ||
+        fields == ETargetFields::KindIndexId) {
+        const int32_t readId = in.I32();
+        if (id)
+            *id = readId;
     }
-    out.I32(id);
-}
-
-void LoadKindTarget(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id) {
-    int32_t index = in.I32();
-    int32_t kind = in.I32();
-    id = in.I32();
     CEnvironment* world = GetGameWorld();
     target = nullptr;
     if (in.Ok() && world && index >= 0 && kind >= kKindObject && kind <= kKindHouse)

@@ -329,7 +329,8 @@ CAction* CreateAction(int32_t number, CBaseObject** owner, const ActionArgs& arg
     }
     ActionArgs converted;
     if (!MatchActionArgs(number, args, &converted)) {
-        ReportError(kSource, __LINE__, 0, "Wrong parameters for action number %d.", number);
+        // A caller's fault, not the player's: logged, as other internal faults are.
+        LogAt(0, kSource, __LINE__, "Wrong parameters for action number %d.", number);
         return nullptr;
     }
     const SActionClass& cls = Classes()[number];

@@ -71,9 +71,9 @@ void CPathFollower::StepNextMove() {
     if (!m_pNextMove)
         return;
     m_pNextMove = GetActionAfter(m_pNextMove);
-    if (m_pNextMove && m_pNextMove->m_iNumber == 147) {
+    if (m_pNextMove && m_pNextMove->m_iNumber == kActTurn) {
         CAction* after = GetActionAfter(m_pNextMove);
-        if (after && (after->m_iNumber == 143 || after->m_iNumber == 146))
+        if (after && (after->m_iNumber == kActGo || after->m_iNumber == kActGoSegment))
             m_pNextMove = after;
     }
 }
@@ -145,7 +145,7 @@ void CPathFollower::InsertLookAheadMove() {
         next->m_bStartPending = 0;
         if (next->m_iHeading >= 0 && r.cDir != (next->m_iHeading & 0x0f)) {
             SMoveTarget follow;
-            if (m_pNextMove->m_iNumber == 143)
+            if (m_pNextMove->m_iNumber == kActGo)
                 follow = static_cast<CAction_Go*>(next)->m_Target;
             if (CAction* seek = InsertSeekAfter(this, m_pNextMove, bx, by, next->m_iHeading & 0x0f,
                                                 next->m_iFlags & MovePlanned, follow))

@@ -6,6 +6,7 @@
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
@@ -20,22 +21,6 @@
 #include <cmath>
 
 namespace {
-
-enum : int32_t {
-    kActEnterCar = 5,
-    kActOpenDoors = 9,
-    kActOpenRearDoor = 10,
-    kActReturnToBase = 22,
-    kActHeliLanding = 35,
-    kActHeliTakeOff = 36,
-    kActHeliObserve = 37,
-    kActChangeExit = 45,
-    kActF106Install = 87,
-    kActF106Deinstall = 90,
-    kActF106LeaveUp = 91,
-    kActF106LeaveDown = 92,
-    kActWaitForCar = 142,
-};
 
 constexpr int32_t kTypeF108 = 7;
 constexpr int32_t kTypeF115 = 16;
@@ -150,6 +135,8 @@ bool CanLandAt(CBaseObject** target, CBaseObject** unit, SSkillPoint p) {
 
 // ---- Skill_Go ----
 
+KV2_REGISTER_SKILL(0, CSkill_Go);
+
 bool CSkill_Go::CanApply(CBaseObject** targetHandle, CBaseObject** unitHandle) const {
     CBaseObject* target = SkillObject(targetHandle);
     CBaseObject* unit = Unit(unitHandle);
@@ -203,6 +190,8 @@ bool CSkill_Go::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
 
 // ---- Skill_GoWithHose ----
 
+KV2_REGISTER_SKILL(1, CSkill_GoWithHose);
+
 bool CSkill_GoWithHose::CanApply(CBaseObject** targetHandle, CBaseObject** unitHandle) const {
     CBaseObject* target = SkillObject(targetHandle);
     CBaseObject* unit = Unit(unitHandle);
@@ -238,6 +227,8 @@ bool CSkill_GoWithHose::Apply(CBaseObject** target, CBaseObject** unitHandle) co
 }
 
 // ---- Skill_GoInHouse ----
+
+KV2_REGISTER_SKILL(30, CSkill_GoInHouse);
 
 bool CSkill_GoInHouse::CanApply(CBaseObject** target, CBaseObject** unit) const {
     CHouse* house = SkillHouse(SkillObject(target));
@@ -282,30 +273,9 @@ bool CSkill_GoInHouse::Apply(CBaseObject** target, CBaseObject** unitHandle) con
 
 // ---- Skill_EnterCar ----
 
+KV2_REGISTER_SKILL(2, CSkill_EnterCar);
+
 namespace {
-
-bool SeatHolds(const CCar* car, std::initializer_list<const char*> types) {
-    for (const SHeldHandle& seat : car->m_pCrew) {
-        const CPerson* rider = SkillPerson(seat.Object());
-        const CPersonType* type = rider ? rider->GetPersonType() : nullptr;
-        if (!type)
-            continue;
-        for (const char* name : types)
-            if (Platform::EqualsNoCase(type->m_pName, name))
-                return true;
-    }
-    return false;
-}
-
-bool PersonTypeIs(const CPerson* person, std::initializer_list<const char*> names) {
-    const CPersonType* type = person ? person->GetPersonType() : nullptr;
-    if (!type)
-        return false;
-    for (const char* name : names)
-        if (Platform::EqualsNoCase(type->m_pName, name))
-            return true;
-    return false;
-}
 
 bool HasCrewDoor(const CCarType* type) {
     if (type->m_iTypeNumber == kTypeF108)
@@ -339,13 +309,8 @@ bool CSkill_EnterCar::CanApply(CBaseObject** target, CBaseObject** unitHandle) c
             continue;
         if (type->m_iCrew <= 0 || !HasCrewDoor(type) || car->IsCarFull())
             continue;
-        if (CarTypeIs(car, {"F201", "F203"})) {
-            if (PersonTypeIs(e, {"Paramedic", "ParamedicWithInjured"}) &&
-                SeatHolds(car, {"ParamedicWithInjured", "Paramedic"}))
-                return false;
-            if (PersonTypeIs(e, {"Doctor"}) && SeatHolds(car, {"Doctor"}))
-                return false;
-        }
+        if (!SeatRulesAllow(*car, *e))
+            return false;
         if (type->m_pName == "F116" || !CarTypeIsExactly(car, {"F203", "F203WithInjured", "F304"}))
             return true;
         if (IsLanded(car))
@@ -396,6 +361,9 @@ bool CSkill_EnterCar::Apply(CBaseObject** target, CBaseObject** unitHandle) cons
 
 // ---- Skill_EnterHouse, Skill_EnterLockedHouse ----
 
+KV2_REGISTER_SKILL(22, CSkill_EnterHouse);
+KV2_REGISTER_SKILL(23, CSkill_EnterLockedHouse);
+
 bool CSkill_EnterHouse::CanApply(CBaseObject** target, CBaseObject** unit) const {
     CHouse* house = EnterableHouse(target, unit);
     return house && !IsMissionRoom(house) && house->m_iEntry == kHouseOpen;
@@ -416,6 +384,8 @@ bool CSkill_EnterLockedHouse::Apply(CBaseObject** target, CBaseObject** unit) co
 
 // ---- Skill_CrewGetOut ----
 
+KV2_REGISTER_SKILL(9, CSkill_CrewGetOut);
+
 bool CSkill_CrewGetOut::CanApply(CBaseObject** target, CBaseObject** unit) const {
     CBaseObject* t = SkillObject(target);
     if (CurrentMission() == 20 && t && g_SkillServices.m20Transporter && t == g_SkillServices.m20Transporter() &&
@@ -425,12 +395,8 @@ bool CSkill_CrewGetOut::CanApply(CBaseObject** target, CBaseObject** unit) const
     const CCarType* type = car ? car->GetCarType() : nullptr;
     if (!IsSelf(target, unit) || !type || type->m_iCrew <= 0 || car->IsCarEmpty())
         return false;
-    if (type->m_pName == "F116") {
-        const int32_t x = TruncToInt(car->m_fPosX), y = TruncToInt(car->m_fPosY);
-        CEnvironment* world = GetCurrentWorld();
-        const CSpot* spot = world ? world->FindSpotAt(kBoatSpotKind, x, y) : nullptr;
-        return spot && spot->m_aiPoints[1][0] == x && spot->m_aiPoints[1][1] == y;
-    }
+    if (type->m_pName == "F116")
+        return IsBoatAtLandingPointB(*car);
     if (CarTypeIsExactly(car, {"F203", "F203WithInjured", "F304"}))
         return IsLanded(car);
     if (CarTypeIs(car, {"F106"})) {
@@ -463,6 +429,8 @@ bool CSkill_CrewGetOut::Apply(CBaseObject** target, CBaseObject** unit) const {
 
 // ---- Skill_ReturnToBase ----
 
+KV2_REGISTER_SKILL(21, CSkill_ReturnToBase);
+
 bool CSkill_ReturnToBase::CanApply(CBaseObject** target, CBaseObject** unit) const {
     const CBaseObject* t = SkillObject(target);
     return t && t->m_iId == Unit(unit)->m_iId;
@@ -489,6 +457,8 @@ bool CSkill_ReturnToBase::Apply(CBaseObject** target, CBaseObject** unitHandle) 
 }
 
 // ---- Skill_HeliLanding ----
+
+KV2_REGISTER_SKILL(28, CSkill_HeliLanding);
 
 bool CSkill_HeliLanding::CanApply(CBaseObject** target, CBaseObject** unit) const {
     if (!CanLandAt(target, unit, GetMousePoint()))
@@ -518,6 +488,8 @@ bool CSkill_HeliLanding::Apply(CBaseObject** target, CBaseObject** unit) const {
 
 // ---- Skill_HeliObserve ----
 
+KV2_REGISTER_SKILL(29, CSkill_HeliObserve);
+
 bool CSkill_HeliObserve::CanApply(CBaseObject** target, CBaseObject** unit) const {
     CBaseObject* t = SkillObject(target);
     if (!t || target == unit)
@@ -539,6 +511,8 @@ bool CSkill_HeliObserve::Apply(CBaseObject** target, CBaseObject** unit) const {
 }
 
 // ---- Skill_ClearWay ----
+
+KV2_REGISTER_SKILL(48, CSkill_ClearWay);
 
 bool CSkill_ClearWay::CanApply(CBaseObject** target, CBaseObject**) const { return target == nullptr; }
 

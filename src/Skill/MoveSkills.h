@@ -5,14 +5,6 @@
 // between the doors of a house, entering and leaving houses and vehicles, going home,
 // landing and following with a helicopter, clearing a way with the bulldozer.
 
-#define KV2_SKILL_CLASS(Class)                                                                                         \
-    class Class : public CSkill {                                                                                      \
-    public:                                                                                                            \
-        using CSkill::CSkill;                                                                                          \
-        bool CanApply(CBaseObject** target, CBaseObject** unit) const override;                                        \
-        bool Apply(CBaseObject** target, CBaseObject** unit) const override;                                           \
-    }
-
 KV2_SKILL_CLASS(CSkill_Go);
 KV2_SKILL_CLASS(CSkill_GoWithHose);
 KV2_SKILL_CLASS(CSkill_GoInHouse);

@@ -5,6 +5,7 @@
 #include "Skill/Skill.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
@@ -14,12 +15,6 @@
 
 namespace {
 
-enum : int32_t {
-    kActStandUp = 28,
-    kActHeliTakeOff = 36,
-    kActF120LightOff = 89,
-};
-
 // Door set n (1 to 4) of the vehicle's type while it is usable: present, with a side
 // kind 0 to 3 (type files are data; any other kind counts as absent).
 const CCarExitSet* UsableDoorSet(const CCarType* type, int32_t n) {
@@ -27,24 +22,6 @@ const CCarExitSet* UsableDoorSet(const CCarType* type, int32_t n) {
         return nullptr;
     const CCarExitSet& set = type->m_ExitSets[n - 1];
     return set.bPresent && set.iMode >= 0 && set.iMode <= 3 ? &set : nullptr;
-}
-
-int32_t PackOffset(SPoint16 p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(p.x)) |
-                                (static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16));
-}
-
-int32_t Wrap(int32_t d) { return WrapDirection(static_cast<int8_t>(d)); }
-
-// The stand point at a door for vehicle direction a: the approach and facing by side kind.
-SStandPoint DoorPoint(CBaseObject* unit, CBaseObject** vehicle, const CCarExitSet& set, int32_t a) {
-    static constexpr int32_t kApproach[4] = {-4, 4, 0, 8};
-    static constexpr int32_t kFacing[4] = {4, -4, 8, 0};
-    const int32_t d = a & 15;
-    SStandPoint p;
-    unit->GetApproachPoint(vehicle, Wrap(a + kApproach[set.iMode]), PackOffset(set.Points[d]), &p.x, &p.y);
-    p.facing = Wrap(a + kFacing[set.iMode]);
-    return p;
 }
 
 } // namespace
@@ -90,22 +67,23 @@ bool CSkill::QueueDoorApproach(CBaseObject** vehicle, CBaseObject** unitHandle, 
     if (!car || !unit)
         return false;
     const CCarType* type = car->GetCarType();
-    const int32_t a = car->GetDirection();
     SStandPoint points[2];
     int32_t count = 0;
     for (int32_t n : {setA, setB})
-        if (const CCarExitSet* set = UsableDoorSet(type, n))
-            points[count++] = DoorPoint(unit, vehicle, *set, a);
+        if (const CCarExitSet* set = UsableDoorSet(type, n)) {
+            SStandPoint& p = points[count++];
+            GetDoorStandPoint(*unit, vehicle, *set, &p.x, &p.y, &p.heading);
+        }
     if (count == 0)
         return false;
     if (count == 2) {
         ActionArgs nearest;
         nearest.Int(2);
         for (const SStandPoint& p : points)
-            nearest.Double(p.x).Double(p.y).Int(p.facing);
+            nearest.Double(p.x).Double(p.y).Int(p.heading);
         unit->AddAction(4, kActGoNearest, nearest.Int(0));
     } else {
-        unit->QueueMoveTo(4, static_cast<float>(points[0].x), static_cast<float>(points[0].y), points[0].facing);
+        unit->QueueMoveTo(4, static_cast<float>(points[0].x), static_cast<float>(points[0].y), points[0].heading);
     }
     ActionArgs args;
     args.Handle(vehicle).Int(TruncToInt(car->m_fPosX)).Int(TruncToInt(car->m_fPosY)).Int(count);
@@ -136,8 +114,8 @@ std::vector<SStandPoint> CSkill::QueueSidePoints(CBaseObject** target, CBaseObje
     for (const SSidePair& pair : pairs) {
         SStandPoint p;
         unit->GetPointBesideObject(target, pair.direction, &p.x, &p.y);
-        p.facing = pair.facing;
-        nearest.Double(p.x).Double(p.y).Int(p.facing);
+        p.heading = pair.facing;
+        nearest.Double(p.x).Double(p.y).Int(p.heading);
         points.push_back(p);
     }
     unit->AddAction(mode, kActGoNearest, nearest.Int(0));
@@ -146,7 +124,7 @@ std::vector<SStandPoint> CSkill::QueueSidePoints(CBaseObject** target, CBaseObje
 
 void CSkill::AppendStandPoints(ActionArgs& args, std::span<const SStandPoint> points) {
     for (const SStandPoint& p : points)
-        args.Int(p.x).Int(p.y).Int(p.facing);
+        args.Int(p.x).Int(p.y).Int(p.heading);
 }
 
 bool CSkill::AdmitsTerrainClass(const CTerrain* terrain, const CBaseObject* unit) {

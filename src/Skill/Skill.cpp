@@ -7,10 +7,12 @@
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
+#include "Units/UnitKinds.h"
 #include "World/Environment/Environment.h"
 #include "World/VObject.h"
 
@@ -24,18 +26,10 @@ CSkill::CSkill(const char* name, const char* label, const char* cursor, const SS
 
 // ---- units and targets ----
 
-CPerson* SkillPerson(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
-CCar* SkillCar(CBaseObject* object) {
-    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
-}
-CHouse* SkillHouse(CBaseObject* object) {
-    return object && object->m_iKind == kKindHouse ? dynamic_cast<CHouse*>(object) : nullptr;
-}
-CObject* SkillThing(CBaseObject* object) {
-    return object && object->m_iKind == kKindObject ? dynamic_cast<CObject*>(object) : nullptr;
-}
+CPerson* SkillPerson(CBaseObject* object) { return AsPerson(object); }
+CCar* SkillCar(CBaseObject* object) { return AsCar(object); }
+CHouse* SkillHouse(CBaseObject* object) { return AsHouse(object); }
+CObject* SkillThing(CBaseObject* object) { return AsThing(object); }
 CVObject* SkillScenery(CBaseObject* object) {
     return object && object->m_iKind == kKindVObject ? dynamic_cast<CVObject*>(object) : nullptr;
 }
@@ -63,12 +57,7 @@ int32_t CarTypeNumber(const CCar* car) {
     return type ? type->m_iTypeNumber : -1;
 }
 
-bool IsLanded(const CCar* car) {
-    const CCarType* type = car ? car->GetCarType() : nullptr;
-    if (!type || !car->m_pActAnim)
-        return false;
-    return car->m_pActAnim == type->m_pLanded || car->m_pActAnim == type->m_pOpen;
-}
+bool IsLanded(const CCar* car) { return car && IsLandedOrOpen(*car); }
 
 bool ObjectNamed(const CBaseObject* object, const char* name) {
     return object && Platform::EqualsNoCase(object->GetName(), name);

@@ -1,9 +1,14 @@
 #pragma once
+// The skill base, its registration and placement procedures. How to write a skill
+// class, register and test it: docs/ACTIONS.md.
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "Action/StandPoints.h"
 
 class ActionArgs;
 class CBaseObject;
@@ -15,13 +20,6 @@ struct SSymbol;
 struct SSkillPoint {
     int32_t x = 0;
     int32_t y = 0;
-};
-
-// A place a unit is sent to, with the direction it faces there.
-struct SStandPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t facing = 0;
 };
 
 // A (direction, facing) pair of a skill's list of places beside its target.
@@ -122,3 +120,43 @@ public:
 
 // The object of a slot, null for a null or empty slot.
 inline CBaseObject* SkillObject(CBaseObject** handle) { return handle ? *handle : nullptr; }
+
+// Declares a skill class: the base's constructor and the two operations, defined in the
+// family's .cpp.
+#define KV2_SKILL_CLASS(Class)                                                                                         \
+    class Class : public CSkill {                                                                                      \
+    public:                                                                                                            \
+        using CSkill::CSkill;                                                                                          \
+        bool CanApply(CBaseObject** target, CBaseObject** unit) const override;                                        \
+        bool Apply(CBaseObject** target, CBaseObject** unit) const override;                                           \
+    }
+
+// Builds the object of a slot from the slot's texts; null when an allocation fails.
+using SkillMaker = CSkill* (*)(const char* name, const char* label, const char* cursor, const SSymbol* symbol);
+// Enters a class into a slot 0 to 148 (ignored outside); a slot without one keeps the
+// placeholder, which refuses.
+void SetSkillClass(int32_t slot, SkillMaker make);
+
+template <class T> struct SSkillRegistrar {
+    static inline int32_t slot = -1;
+    static CSkill* Make(const char* name, const char* label, const char* cursor, const SSymbol* symbol);
+    explicit SSkillRegistrar(int32_t s) {
+        slot = s;
+        SetSkillClass(s, &Make);
+    }
+};
+// The slot a class registered for, -1 when none.
+template <class T> int32_t SkillSlotOf() { return SSkillRegistrar<T>::slot; }
+
+// One line beside the class's definition: KV2_REGISTER_SKILL(0, CSkill_Go);
+#define KV2_REGISTER_SKILL(slot, Class)                                                                                \
+    template <>                                                                                                        \
+    CSkill* SSkillRegistrar<Class>::Make(const char* name, const char* label, const char* cursor,                      \
+                                         const SSymbol* symbol) {                                                      \
+        try {                                                                                                          \
+            return new (std::nothrow) Class(name, label, cursor, symbol);                                              \
+        } catch (const std::bad_alloc&) {                                                                              \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+    }                                                                                                                  \
+    [[maybe_unused]] static const SSkillRegistrar<Class> g_SkillRegistrar_##Class(slot)

@@ -1,7 +1,6 @@
 #include "Skill/SkillRegistry.h"
 
 #include "Cursors/Cursors.h"
-#include "Skill/MoveSkills.h"
 #include "Skill/Skill.h"
 #include "World/WorldServices.h"
 
@@ -174,43 +173,18 @@ public:
     bool Apply(CBaseObject**, CBaseObject**) const override { return false; }
 };
 
-using Maker = CSkill* (*)(const char* name, const char* label, const char* cursor, const SSymbol* symbol);
-
-template <class T> CSkill* Make(const char* name, const char* label, const char* cursor, const SSymbol* symbol) {
+CSkill* MakePlaceholder(const char* name, const char* label, const char* cursor, const SSymbol* symbol) {
     try {
-        return new (std::nothrow) T(name, label, cursor, symbol);
+        return new (std::nothrow) CSkillPlaceholder(name, label, cursor, symbol);
     } catch (const std::bad_alloc&) {
         return nullptr; // a text copy failed; the object released what it held
     }
 }
 
-Maker MakerOf(int32_t slot) {
-    switch (slot) {
-    case kSkillSlotGo:
-        return Make<CSkill_Go>;
-    case kSkillSlotGoWithHose:
-        return Make<CSkill_GoWithHose>;
-    case kSkillSlotEnterCar:
-        return Make<CSkill_EnterCar>;
-    case kSkillSlotCrewGetOut:
-        return Make<CSkill_CrewGetOut>;
-    case kSkillSlotReturnToBase:
-        return Make<CSkill_ReturnToBase>;
-    case kSkillSlotEnterHouse:
-        return Make<CSkill_EnterHouse>;
-    case kSkillSlotEnterLockedHouse:
-        return Make<CSkill_EnterLockedHouse>;
-    case kSkillSlotHeliLanding:
-        return Make<CSkill_HeliLanding>;
-    case kSkillSlotHeliObserve:
-        return Make<CSkill_HeliObserve>;
-    case kSkillSlotGoInHouse:
-        return Make<CSkill_GoInHouse>;
-    case kSkillSlotClearWay:
-        return Make<CSkill_ClearWay>;
-    default:
-        return Make<CSkillPlaceholder>;
-    }
+// Filled by the classes themselves at start-up (KV2_REGISTER_SKILL).
+SkillMaker* Makers() {
+    static SkillMaker makers[kSkillSlotCount] = {};
+    return makers;
 }
 
 const SSymbol* FindSymbol(const char* name) {
@@ -226,6 +200,11 @@ CSkill* g_apSkills[kSkillSlotCount] = {};
 std::function<bool(int32_t)> g_AllocationFault;
 
 } // namespace
+
+void SetSkillClass(int32_t slot, SkillMaker make) {
+    if (slot >= 0 && slot < kSkillSlotCount)
+        Makers()[slot] = make;
+}
 
 const SSkillSlot* GetSkillSlot(int32_t slot) { return slot >= 0 && slot < kSkillSlotCount ? &kSlots[slot] : nullptr; }
 
@@ -250,7 +229,8 @@ bool CreateSkills() {
         if (g_AllocationFault && g_AllocationFault(slot))
             continue;
         const SSkillSlot& row = kSlots[slot];
-        g_apSkills[slot] = MakerOf(slot)(row.name, row.label, GetSkillCursorPath(row.cursor), FindSymbol(row.symbol));
+        SkillMaker make = Makers()[slot] ? Makers()[slot] : MakePlaceholder;
+        g_apSkills[slot] = make(row.name, row.label, GetSkillCursorPath(row.cursor), FindSymbol(row.symbol));
     }
     g_WorldServices.findSkill = FindSkill;
     return true;

@@ -2,22 +2,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "Skill/Skill.h"
+
 class CSkill;
 
-constexpr int32_t kSkillSlotCount = 149;
+// Skill classes enter themselves into their slots (KV2_REGISTER_SKILL in Skill/Skill.h).
 
-// Slots the code names.
-constexpr int32_t kSkillSlotGo = 0;
-constexpr int32_t kSkillSlotGoWithHose = 1;
-constexpr int32_t kSkillSlotEnterCar = 2;
-constexpr int32_t kSkillSlotCrewGetOut = 9;
-constexpr int32_t kSkillSlotReturnToBase = 21;
-constexpr int32_t kSkillSlotEnterHouse = 22;
-constexpr int32_t kSkillSlotEnterLockedHouse = 23;
-constexpr int32_t kSkillSlotHeliLanding = 28;
-constexpr int32_t kSkillSlotHeliObserve = 29;
-constexpr int32_t kSkillSlotGoInHouse = 30;
-constexpr int32_t kSkillSlotClearWay = 48;
+constexpr int32_t kSkillSlotCount = 149;
 
 // The cursors a skill shows, by their path in the cursor table.
 enum class ESkillCursor : uint8_t { kDefault, kGo, kUse, kShoot };
@@ -50,3 +41,8 @@ CSkill* FindSkill(const char* name);
 
 // Tests make allocations fail: a slot for which the test answers true stays empty.
 void SetSkillAllocationFault(std::function<bool(int32_t slot)> fails);
+
+// The registry's object of a registered class; null when the class has no slot or its
+// slot is empty.
+template <class T> T* GetSkillOf();
+template <class T> T* GetSkillOf() { return dynamic_cast<T*>(GetSkill(SkillSlotOf<T>())); }

@@ -153,10 +153,11 @@ int32_t CBaseObject::RunAction(CAction* action) {
     }
     m_pRunning = nullptr;
     if (m_bRunningRemoved) {
-        // The call cleared or replaced its own queue: its status belonged to it alone.
+        // The call cleared or replaced its own queue: its status belonged to it alone,
+        // except that the owner leaves the world.
         m_bRunningRemoved = false;
         delete action;
-        return kStatusDropped;
+        return status == ActRemoveOwner ? ActRemoveOwner : kStatusDropped;
     }
     return status;
 }

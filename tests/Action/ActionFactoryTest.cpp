@@ -7,6 +7,7 @@
 #include "Action/Actions/Action_CarBrake.h"
 #include "Action/Actions/Action_Freeze.h"
 #include "Action/Actions/Action_Wait.h"
+#include "Base/Log.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
 #include "World/WorldFixture.h"
@@ -141,9 +142,13 @@ TEST(ActionFactory, BuiltClassesAndTheRest) {
     WorldScope w;
     TestUnit* u = w.Add(kKindPerson, 10, 10);
     {
+        kv2test::TempDir dir;
+        kv2test::ScopedCurrentDir cd(dir.Path());
         kv2test::MessageBoxCapture boxes;
         EXPECT_EQ(CreateAction(4, u->m_ppHandle, ActionArgs().Double(1)), nullptr);
-        EXPECT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes.size(), 0u) << "no box for the player";
+        EXPECT_NE(kv2test::ReadFile(dir.File(kLogFileName)).find("Wrong parameters for action number 4."),
+                  std::string::npos);
     }
     std::unique_ptr<CAction> wait(CreateAction(4, u->m_ppHandle, ActionArgs().Int(1000)));
     ASSERT_NE(wait, nullptr);

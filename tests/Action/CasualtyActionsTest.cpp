@@ -227,3 +227,23 @@ TEST_F(CasualtyTest, AReleaseWithoutAFreePlaceKeepsThePersonInside) {
     car->ProcessActions();
     EXPECT_EQ(car->GetActionCount(), 0) << "the action ends normally";
 }
+
+TEST_F(CasualtyTest, ARefusalForTheHandsLeavesTheAmbulancesQueueAlone) {
+    struct Case {
+        const char* name;
+        int32_t number;
+        bool carrying;
+    };
+    const Case cases[] = {{"loading with empty hands", 80, false}, {"unloading with full hands", 81, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ambulance->ClearActions();
+        ASSERT_TRUE(ambulance->AddAction(0, kActWait, ActionArgs().Int(60000)));
+        CPerson* p = Paramedic(1100, 1100, 4, c.carrying);
+        ASSERT_TRUE(p->AddAction(0, c.number, Order()));
+        Tick();
+        EXPECT_EQ(p->GetActionCount(), 0);
+        ASSERT_EQ(ambulance->GetActionCount(), 1);
+        EXPECT_EQ(ambulance->GetActionNumber(), kActWait) << "the doors stay shut";
+    }
+}

@@ -1,6 +1,7 @@
 // Boarding, seats, doors, getting out and going home, on the car test world.
 #include "Action/CrewFixture.h"
 
+#include "Action/ActionFactory.h"
 #include "Action/Actions/CrewActions.h"
 #include "Action/Actions/DoorActions.h"
 #include "Platform/Audio.h"
@@ -10,6 +11,7 @@
 #include "support/AudioSupport.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using kv2test::CrewTest;
 using kv2test::HookMission;
@@ -524,4 +526,49 @@ TEST_F(CrewTest, DoorsAndWaitingSurviveASavegame) {
     Tick();
     EXPECT_EQ(p->GetActionCount(), 0);
     EXPECT_EQ(p->m_iLayer, 0);
+}
+
+// A mission hook that gives the leaving unit a new order does not keep it in the world.
+TEST_F(CrewTest, AUnitLeavesTheWorldAlsoWhenTheHookReplacesItsQueue) {
+    HookMission& m = StartHookMission();
+    world->m_Settings.aiArrivals[3][0] = 500;
+    world->m_Settings.aiArrivals[3][1] = 500;
+    auto reorder = [](CBaseObject** unit) { (*unit)->AddAction(0, kActWait, ActionArgs().Int(5000)); };
+    m.onAction22 = reorder;
+    m.onAction8 = [&](CBaseObject** unit, CBaseObject**) { reorder(unit); };
+    m.m_iUnitsSent = 1;
+    for (int32_t number : {kActReturnToBase, kActDisappear}) {
+        SCOPED_TRACE(number);
+        CCar* car = Make(DoorVehicle("F101"), 2, 520, 500);
+        CBaseObject** handle = car->m_ppHandle;
+        const int32_t id = car->m_iId;
+        ASSERT_TRUE(car->AddAction(0, number));
+        Tick();
+        EXPECT_FALSE(IsHandleValid(handle, id));
+        if (IsHandleValid(handle, id))
+            world->DeleteCar(handle, false);
+    }
+    EXPECT_EQ(m.m_iUnitsSent, 0) << "counted once";
+}
+
+TEST_F(CrewTest, ASavedSeatActionWithAModeAboveOneIsRefused) {
+    CPerson* p = Unit("Firefighter", 1100, 1100);
+    for (uint8_t mode : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{255}}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Platform::MemorySink sink;
+        {
+            Platform::BinaryWriter out(sink);
+            out.U8(1);   // start pending
+            out.I32(-1); // no owner kind
+            out.U8(0);
+            out.U8(mode);
+            out.U8(0);
+            out.I32(1100);
+            out.I32(1100);
+        }
+        std::unique_ptr<CAction> seat(CreateEmptyAction(kActSeatInCar, p->m_ppHandle));
+        ASSERT_TRUE(seat);
+        Platform::BinaryReader in = Platform::BinaryReader::FromMemory(sink.Data().data(), sink.Data().size());
+        EXPECT_EQ(seat->Load(in), mode <= 1);
+    }
 }

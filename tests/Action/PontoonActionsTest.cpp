@@ -299,8 +299,8 @@ TEST_F(PontoonBridge, SavedCountsAndPlaceIndexesOutOfRangeAreRefused) {
 }
 
 TEST_F(PontoonBridge, TheFactoryBuildsEveryBridgeNumber) {
-    for (int32_t n :
-         {kActInstallPontoon, int32_t{kActBelongToBridge}, kActDeinstallPontoon, kActUseBridge, kActTraverseBridge}) {
+    for (int32_t n : std::initializer_list<int32_t>{kActInstallPontoon, kActBelongToBridge, kActDeinstallPontoon,
+                                                    kActUseBridge, kActTraverseBridge}) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(HasActionClass(n));
         std::unique_ptr<CAction> empty(CreateEmptyAction(n, nullptr));
@@ -324,4 +324,34 @@ TEST_F(PontoonBridge, AChainLinkedBackOnItselfStillEndsItsWalks) {
     EXPECT_EQ(car->m_bPontoon, 0);
 }
 
+} // namespace
+
+namespace {
+// A car's load ends with its skill set-up; the bridge's state decides what it gives.
+TEST_F(PontoonBridge, TheSkillSetUpOfALoadedCarKeepsTheBridgesSkillsAsTheyWere) {
+    CCar* car = Built(true);
+    ASSERT_EQ(car->m_iSkillCount, 1);
+    skillsAsked.clear();
+    car->SetupSkills();
+    EXPECT_EQ(car->m_iSkillCount, 1) << "only taking the bridge in";
+    EXPECT_EQ(skillsAsked, std::vector<std::string>{"Skill_DeinstallPontoon"});
+
+    CCar* crossing = MakeCar(crossingType, 1000, 1060, 4);
+    crossing->SetupSkills();
+    const int32_t skills = crossing->m_iSkillCount;
+    ASSERT_TRUE(crossing->AddAction(0, kActUseBridge, Use(*car, *crossing)));
+    Tick();
+    ASSERT_EQ(car->GetActionNumber(), kActTraverseBridge);
+    crossing->SetupSkills();
+    EXPECT_EQ(crossing->m_iSkillCount, skills) << "a crossing not yet started takes nothing";
+    Tick();
+    ASSERT_EQ(crossing->m_iSkillCount, 0);
+    crossing->SetupSkills();
+    EXPECT_EQ(crossing->m_iSkillCount, 0) << "carried across: none";
+    EXPECT_GT(TickUntilIdle(car), 100);
+    EXPECT_EQ(crossing->m_iSkillCount, skills);
+    car->AddAction(0, kActDeinstallPontoon);
+    EXPECT_GT(TickUntilIdle(car), 0);
+    EXPECT_GT(car->m_iSkillCount, 1) << "the whole list once the bridge is in";
+}
 } // namespace

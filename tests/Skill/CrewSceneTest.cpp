@@ -27,13 +27,13 @@ TEST_F(CrewScene, AFirefighterWalksBoardsTheEngineAndGetsOutAgain) {
     CPerson* firefighter = Unit("Firefighter", 1000, 1000);
     ASSERT_NE(firefighter, nullptr);
 
-    CSkill* go = GetSkill(kSkillSlotGo);
+    CSkill* go = GetSkill(SkillSlotOf<CSkill_Go>());
     ASSERT_TRUE(go->Apply(nullptr, firefighter->m_ppHandle));
     RunOut(firefighter, 2000);
     EXPECT_NEAR(firefighter->m_fPosX, 1300, 8);
     EXPECT_NEAR(firefighter->m_fPosY, 1100, 8);
 
-    CSkill* enter = GetSkill(kSkillSlotEnterCar);
+    CSkill* enter = GetSkill(SkillSlotOf<CSkill_EnterCar>());
     ASSERT_TRUE(enter->CanApply(engine->m_ppHandle, firefighter->m_ppHandle));
     ASSERT_TRUE(enter->Apply(engine->m_ppHandle, firefighter->m_ppHandle));
     RunOut(firefighter, 2000);
@@ -41,7 +41,7 @@ TEST_F(CrewScene, AFirefighterWalksBoardsTheEngineAndGetsOutAgain) {
     EXPECT_EQ(firefighter->m_iLayer, 1);
     RunOut(engine, 200); // the doors close
 
-    CSkill* out = GetSkill(kSkillSlotCrewGetOut);
+    CSkill* out = GetSkill(SkillSlotOf<CSkill_CrewGetOut>());
     ASSERT_TRUE(out->CanApply(engine->m_ppHandle, engine->m_ppHandle));
     ASSERT_TRUE(out->Apply(engine->m_ppHandle, engine->m_ppHandle));
     RunOut(engine, 200);

@@ -31,9 +31,9 @@ TEST_F(MoveSkills, GoOnTheGroundAsksTheSceneryZonesUnderTheMouse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mouse = c.m;
-        EXPECT_EQ(Skill(kSkillSlotGo)->CanApply(nullptr, person->m_ppHandle), c.person);
-        EXPECT_EQ(Skill(kSkillSlotGo)->CanApply(nullptr, road->m_ppHandle), c.road);
-        EXPECT_EQ(Skill(kSkillSlotGo)->CanApply(nullptr, ship->m_ppHandle), c.boat);
+        EXPECT_EQ(Skill(SkillSlotOf<CSkill_Go>())->CanApply(nullptr, person->m_ppHandle), c.person);
+        EXPECT_EQ(Skill(SkillSlotOf<CSkill_Go>())->CanApply(nullptr, road->m_ppHandle), c.road);
+        EXPECT_EQ(Skill(SkillSlotOf<CSkill_Go>())->CanApply(nullptr, ship->m_ppHandle), c.boat);
     }
 }
 
@@ -47,25 +47,25 @@ TEST_F(MoveSkills, GoRefusesTargetsByMissionKindAndState) {
     CPerson* other = Make("Civil - Man1", kRoleCivilian, 1700, 1500);
     CCar* heli = Car(CarType("F203", 25), 2, 800, 800);
     CHouse* house = House(3000, 3000);
-    EXPECT_TRUE(Skill(kSkillSlotGo)->CanApply(tunnel->m_ppHandle, person->m_ppHandle));
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(tunnel->m_ppHandle, person->m_ppHandle));
     Mission(18);
-    EXPECT_FALSE(Skill(kSkillSlotGo)->CanApply(tunnel->m_ppHandle, person->m_ppHandle));
-    EXPECT_FALSE(Skill(kSkillSlotGo)->CanApply(roadblock->m_ppHandle, person->m_ppHandle));
-    EXPECT_FALSE(Skill(kSkillSlotGo)->CanApply(other->m_ppHandle, person->m_ppHandle));
-    EXPECT_FALSE(Skill(kSkillSlotGo)->CanApply(house->m_ppHandle, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(tunnel->m_ppHandle, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(roadblock->m_ppHandle, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(other->m_ppHandle, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(house->m_ppHandle, person->m_ppHandle));
     // Helicopters fly over objects and houses, not onto units.
-    EXPECT_TRUE(Skill(kSkillSlotGo)->CanApply(house->m_ppHandle, heli->m_ppHandle));
-    EXPECT_TRUE(Skill(kSkillSlotGo)->CanApply(nullptr, heli->m_ppHandle));
-    EXPECT_FALSE(Skill(kSkillSlotGo)->CanApply(other->m_ppHandle, heli->m_ppHandle));
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(house->m_ppHandle, heli->m_ppHandle));
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(nullptr, heli->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(other->m_ppHandle, heli->m_ppHandle));
     person->m_bInjured = 1;
-    EXPECT_FALSE(Skill(kSkillSlotGo)->CanApply(nullptr, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->CanApply(nullptr, person->m_ppHandle));
 }
 
 TEST_F(MoveSkills, GoWalksToTheClickAfterLeavingItsState) {
     CCar* heli = Car(CarType("F304", 32), 2, 800, 800);
     heli->m_iHeight = 30;
     order = {1234, 567};
-    ASSERT_TRUE(Skill(kSkillSlotGo)->Apply(nullptr, heli->m_ppHandle));
+    ASSERT_TRUE(Skill(SkillSlotOf<CSkill_Go>())->Apply(nullptr, heli->m_ppHandle));
     const std::vector<SOrder> orders = Orders(heli);
     ASSERT_EQ(Numbers(heli), (std::vector<int32_t>{kHeliTakeOff, kGo}));
     EXPECT_EQ(orders[1].values[0], 1234);
@@ -76,7 +76,7 @@ TEST_F(MoveSkills, GoWalksToTheClickAfterLeavingItsState) {
     CPerson* person = Make("Firefighter", kRolePlayer, 500, 500);
     kv2test::Queue(person, 34, ActRunning);
     person->m_bInjured = 1;
-    EXPECT_FALSE(Skill(kSkillSlotGo)->Apply(nullptr, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->Apply(nullptr, person->m_ppHandle));
     EXPECT_EQ(Numbers(person), std::vector<int32_t>{34});
 
     // Mission 7 takes a person on a bridge off it.
@@ -88,7 +88,7 @@ TEST_F(MoveSkills, GoWalksToTheClickAfterLeavingItsState) {
         EXPECT_EQ(mode, 1);
         told = p;
     };
-    ASSERT_TRUE(Skill(kSkillSlotGo)->Apply(nullptr, person->m_ppHandle));
+    ASSERT_TRUE(Skill(SkillSlotOf<CSkill_Go>())->Apply(nullptr, person->m_ppHandle));
     EXPECT_EQ(told.x, 1234);
     EXPECT_EQ(Numbers(person), std::vector<int32_t>{kGo});
 }
@@ -104,11 +104,11 @@ TEST_F(MoveSkills, GoWithHoseStaysWithinReachOfItsConnection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m.x);
         mouse = c.m;
-        EXPECT_EQ(Skill(kSkillSlotGoWithHose)->CanApply(nullptr, person->m_ppHandle), c.allowed);
+        EXPECT_EQ(Skill(SkillSlotOf<CSkill_GoWithHose>())->CanApply(nullptr, person->m_ppHandle), c.allowed);
     }
     order = {1200, 1000};
     mouse = order;
-    ASSERT_TRUE(Skill(kSkillSlotGoWithHose)->Apply(nullptr, person->m_ppHandle));
+    ASSERT_TRUE(Skill(SkillSlotOf<CSkill_GoWithHose>())->Apply(nullptr, person->m_ppHandle));
     std::vector<SOrder> orders = Orders(person);
     ASSERT_EQ(Numbers(person), (std::vector<int32_t>{kStraight, kStraight}));
     EXPECT_EQ(orders[0].values, (std::vector<double>{1000, 1000, 3, MoveStraightLine}));
@@ -118,7 +118,7 @@ TEST_F(MoveSkills, GoWithHoseStaysWithinReachOfItsConnection) {
     person->m_hHoseStart = nullptr;
     person->m_iHoseStartId = -1;
     mouse = {5000, 1000};
-    ASSERT_TRUE(Skill(kSkillSlotGoWithHose)->Apply(nullptr, person->m_ppHandle));
+    ASSERT_TRUE(Skill(SkillSlotOf<CSkill_GoWithHose>())->Apply(nullptr, person->m_ppHandle));
     EXPECT_EQ(Numbers(person), std::vector<int32_t>{kStraight});
 }
 
@@ -131,25 +131,26 @@ TEST_F(MoveSkills, GoInHouseMovesBetweenTheDoorAreas) {
     person->m_iDoor = 0;
     person->m_iLayer = 2;
     mouse = order = {1950, 2000}; // door area 0
-    EXPECT_TRUE(Skill(kSkillSlotGoInHouse)->CanApply(house->m_ppHandle, person->m_ppHandle));
-    ASSERT_TRUE(Skill(kSkillSlotGoInHouse)->Apply(house->m_ppHandle, person->m_ppHandle));
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_GoInHouse>())->CanApply(house->m_ppHandle, person->m_ppHandle));
+    ASSERT_TRUE(Skill(SkillSlotOf<CSkill_GoInHouse>())->Apply(house->m_ppHandle, person->m_ppHandle));
     EXPECT_EQ(Numbers(person), std::vector<int32_t>{kGo}) << "at its own door only the final move";
 
     mouse = order = {2050, 2000}; // door area 1
-    ASSERT_TRUE(Skill(kSkillSlotGoInHouse)->Apply(house->m_ppHandle, person->m_ppHandle));
+    ASSERT_TRUE(Skill(SkillSlotOf<CSkill_GoInHouse>())->Apply(house->m_ppHandle, person->m_ppHandle));
     const std::vector<SOrder> orders = Orders(person);
     ASSERT_EQ(Numbers(person), (std::vector<int32_t>{kGo, kTurn, 45, kGo}));
     EXPECT_EQ(orders[2].values[0], 1) << "the new door";
     EXPECT_EQ(orders[3].values[0], 2050);
 
     mouse = order = {2000, 2100}; // no door area
-    EXPECT_FALSE(Skill(kSkillSlotGoInHouse)->CanApply(house->m_ppHandle, person->m_ppHandle));
-    EXPECT_FALSE(Skill(kSkillSlotGoInHouse)->Apply(house->m_ppHandle, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_GoInHouse>())->CanApply(house->m_ppHandle, person->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_GoInHouse>())->Apply(house->m_ppHandle, person->m_ppHandle));
     EXPECT_EQ(Numbers(person).size(), 4u) << "unchanged";
     mouse = {1950, 2000};
     Mission(13);
     g_SkillServices.m13FindRoom = [](CBaseObject*) { return 0; };
-    EXPECT_FALSE(Skill(kSkillSlotGoInHouse)->CanApply(house->m_ppHandle, person->m_ppHandle)) << "a mission room";
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_GoInHouse>())->CanApply(house->m_ppHandle, person->m_ppHandle))
+        << "a mission room";
 }
 
 TEST_F(MoveSkills, EnterCarChecksSeatsDoorsAndWhoIsAboard) {
@@ -161,7 +162,7 @@ TEST_F(MoveSkills, EnterCarChecksSeatsDoorsAndWhoIsAboard) {
     CPerson* doctor = Make("Doctor", kRolePlayer, 1000, 1000);
     CPerson* second = Make("Doctor", kRolePlayer, 1100, 1000);
     CPerson* paramedic = Make("Paramedic", kRolePlayer, 1200, 1000);
-    CSkill* enter = Skill(kSkillSlotEnterCar);
+    CSkill* enter = Skill(SkillSlotOf<CSkill_EnterCar>());
     EXPECT_TRUE(enter->CanApply(car->m_ppHandle, doctor->m_ppHandle));
     ASSERT_GE(car->EnterCar(doctor->m_ppHandle), 0);
     EXPECT_FALSE(enter->CanApply(car->m_ppHandle, second->m_ppHandle)) << "one doctor aboard";
@@ -199,7 +200,7 @@ TEST_F(MoveSkills, EnterCarIntoTheBoatLooksForItsSpotBeforeItChangesAnything) {
     Type("Firefighter")->m_ppCanGoInCar = {"F116"};
     CPerson* person = Make("Firefighter", kRolePlayer, 1000, 1000);
     kv2test::Queue(person, 34, ActRunning);
-    CSkill* enter = Skill(kSkillSlotEnterCar);
+    CSkill* enter = Skill(SkillSlotOf<CSkill_EnterCar>());
     ASSERT_TRUE(enter->CanApply(boat->m_ppHandle, person->m_ppHandle));
     EXPECT_FALSE(enter->Apply(boat->m_ppHandle, person->m_ppHandle)) << "no landing spot";
     EXPECT_EQ(Numbers(person), std::vector<int32_t>{34}) << "the refusal changed nothing";
@@ -223,8 +224,8 @@ TEST_F(MoveSkills, HouseEntryFollowsTheLockState) {
     CHouse* open = House(2000, 2000, kHouseOpen);
     CHouse* locked = House(3000, 2000, kHouseLocked);
     CPerson* person = Make("Firefighter", kRolePlayer, 1000, 1000);
-    CSkill* enter = Skill(kSkillSlotEnterHouse);
-    CSkill* enterLocked = Skill(kSkillSlotEnterLockedHouse);
+    CSkill* enter = Skill(SkillSlotOf<CSkill_EnterHouse>());
+    CSkill* enterLocked = Skill(SkillSlotOf<CSkill_EnterLockedHouse>());
     EXPECT_TRUE(enter->CanApply(open->m_ppHandle, person->m_ppHandle));
     EXPECT_FALSE(enter->CanApply(locked->m_ppHandle, person->m_ppHandle));
     EXPECT_TRUE(enterLocked->CanApply(locked->m_ppHandle, person->m_ppHandle));
@@ -243,7 +244,7 @@ TEST_F(MoveSkills, CrewGetsOutOfTheVehicleItself) {
     CCarType* engineType = CarType("F101", 1);
     CCar* engine = Car(engineType, 2, 1500, 1500);
     CPerson* rider = Make("Firefighter", kRolePlayer, 1000, 1000);
-    CSkill* out = Skill(kSkillSlotCrewGetOut);
+    CSkill* out = Skill(SkillSlotOf<CSkill_CrewGetOut>());
     EXPECT_FALSE(out->CanApply(engine->m_ppHandle, engine->m_ppHandle)) << "empty";
     ASSERT_GE(engine->EnterCar(rider->m_ppHandle), 0);
     EXPECT_FALSE(out->CanApply(engine->m_ppHandle, rider->m_ppHandle)) << "aimed at the unit itself";
@@ -283,7 +284,7 @@ TEST_F(MoveSkills, HelicoptersLandWhereTheyFitAndFollowOthers) {
     CHouse* house = House(3000, 3000);
     auto* liquid = new CLiquidArea;
     m_pWorld->InsertIntoTable(kKindLiquidArea, liquid);
-    CSkill* land = Skill(kSkillSlotHeliLanding);
+    CSkill* land = Skill(SkillSlotOf<CSkill_HeliLanding>());
     mouse = order = {2000, 2000};
     EXPECT_TRUE(land->CanApply(nullptr, heli->m_ppHandle));
     EXPECT_TRUE(land->CanApply(liquid->m_ppHandle, heli->m_ppHandle));
@@ -299,7 +300,7 @@ TEST_F(MoveSkills, HelicoptersLandWhereTheyFitAndFollowOthers) {
 
     CPerson* suspect = Make("Civil - Man1", kRoleCivilian, 1500, 1500);
     CPerson* own = Make("Firefighter", kRolePlayer, 1600, 1500);
-    CSkill* observe = Skill(kSkillSlotHeliObserve);
+    CSkill* observe = Skill(SkillSlotOf<CSkill_HeliObserve>());
     EXPECT_TRUE(observe->CanApply(suspect->m_ppHandle, heli->m_ppHandle));
     EXPECT_FALSE(observe->CanApply(own->m_ppHandle, heli->m_ppHandle));
     EXPECT_FALSE(observe->CanApply(heli->m_ppHandle, heli->m_ppHandle));
@@ -313,7 +314,7 @@ TEST_F(MoveSkills, HelicoptersLandWhereTheyFitAndFollowOthers) {
 TEST_F(MoveSkills, ClearWayAndReturnToBase) {
     CCar* dozer = Car(CarType("F114", 15), 2, 1000, 1000);
     dozer->m_fCurSpeed = 3.0f;
-    CSkill* clear = Skill(kSkillSlotClearWay);
+    CSkill* clear = Skill(SkillSlotOf<CSkill_ClearWay>());
     EXPECT_FALSE(clear->CanApply(dozer->m_ppHandle, dozer->m_ppHandle));
     order = {1500, 1000};
     ASSERT_TRUE(clear->Apply(nullptr, dozer->m_ppHandle));
@@ -323,7 +324,7 @@ TEST_F(MoveSkills, ClearWayAndReturnToBase) {
     m_pWorld->m_Settings.aiArrivals[0][0] = 111;
     m_pWorld->m_Settings.aiArrivals[0][1] = 222;
     CCar* mast = Car(CarType("F120Light", 30), 2, 2000, 1000);
-    CSkill* home = Skill(kSkillSlotReturnToBase);
+    CSkill* home = Skill(SkillSlotOf<CSkill_ReturnToBase>());
     EXPECT_FALSE(home->CanApply(dozer->m_ppHandle, mast->m_ppHandle));
     ASSERT_TRUE(home->Apply(mast->m_ppHandle, mast->m_ppHandle));
     const std::vector<SOrder> orders = Orders(mast);
@@ -347,7 +348,7 @@ TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
     g_SkillServices.m20Don = [&]() -> CBaseObject* { return don; };
     g_SkillServices.m20ParlaCheck = [&]() -> CBaseObject* { return parlacheck; };
     g_SkillServices.m20Transporter = [&]() -> CBaseObject* { return transporter; };
-    CSkill* go = Skill(kSkillSlotGo);
+    CSkill* go = Skill(SkillSlotOf<CSkill_Go>());
     mouse = {1000, 1000};
     EXPECT_TRUE(go->CanApply(nullptr, don->m_ppHandle)) << "no mission";
     Mission(20);
@@ -361,7 +362,7 @@ TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
     CPerson* rider = Make("Firefighter", kRolePlayer, 1100, 1000);
     ASSERT_GE(transporter->EnterCar(rider->m_ppHandle), 0);
     kv2test::Queue(transporter, 34, ActRunning);
-    CSkill* out = Skill(kSkillSlotCrewGetOut);
+    CSkill* out = Skill(SkillSlotOf<CSkill_CrewGetOut>());
     EXPECT_TRUE(out->CanApply(transporter->m_ppHandle, transporter->m_ppHandle));
     Mission(20);
     EXPECT_FALSE(out->CanApply(transporter->m_ppHandle, transporter->m_ppHandle));
@@ -377,7 +378,7 @@ TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
     CPerson* led = Make("Civil - Man2", kRoleCivilian, 950, 1000);
     SetHandle(cop->m_ppHandle, don->m_hLeader, don->m_iLeaderId);
     SetHandle(cop->m_ppHandle, led->m_hLeader, led->m_iLeaderId);
-    CSkill* enter = Skill(kSkillSlotEnterCar);
+    CSkill* enter = Skill(SkillSlotOf<CSkill_EnterCar>());
     EXPECT_TRUE(enter->CanApply(transporter->m_ppHandle, don->m_ppHandle));
     EXPECT_FALSE(enter->CanApply(other->m_ppHandle, don->m_ppHandle));
     EXPECT_FALSE(enter->CanApply(transporter->m_ppHandle, led->m_ppHandle));
@@ -391,13 +392,14 @@ TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
     g_SkillServices.m03CraterStopped = [&] { return stopped; };
     mouse = {6000, 6000};
     // A crater type that is not flat is no landing place at all.
-    EXPECT_FALSE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle));
     crater->GetObjectType()->m_cDrawLayer = 2;
-    EXPECT_TRUE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle)) << "mission 20";
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle))
+        << "mission 20";
     Mission(3);
-    EXPECT_FALSE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle));
     stopped = true;
-    EXPECT_TRUE(Skill(kSkillSlotHeliLanding)->CanApply(crater->m_ppHandle, heli->m_ppHandle));
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle));
 }
 
 TEST_F(MoveSkills, VehicleStatesDecideBoardingAndGettingOut) {
@@ -424,10 +426,10 @@ TEST_F(MoveSkills, VehicleStatesDecideBoardingAndGettingOut) {
             car->m_pActAnim = landed.get();
         Type("Firefighter")->m_ppCanGoInCar = {c.type};
         CPerson* person = Make("Firefighter", kRolePlayer, 1000, 1000);
-        EXPECT_EQ(Skill(kSkillSlotEnterCar)->CanApply(car->m_ppHandle, person->m_ppHandle), c.enter);
+        EXPECT_EQ(Skill(SkillSlotOf<CSkill_EnterCar>())->CanApply(car->m_ppHandle, person->m_ppHandle), c.enter);
         if (c.number != 1) {
             ASSERT_GE(car->EnterCar(person->m_ppHandle), 0);
-            EXPECT_EQ(Skill(kSkillSlotCrewGetOut)->CanApply(car->m_ppHandle, car->m_ppHandle), c.landed);
+            EXPECT_EQ(Skill(SkillSlotOf<CSkill_CrewGetOut>())->CanApply(car->m_ppHandle, car->m_ppHandle), c.landed);
         }
         car->m_pActAnim = nullptr;
     }
@@ -436,11 +438,11 @@ TEST_F(MoveSkills, VehicleStatesDecideBoardingAndGettingOut) {
     CCar* boat = Car(CarType("F116", 17), 2, 1000, 1100);
     CPerson* rider = Make("Firefighter", kRolePlayer, 900, 900);
     ASSERT_GE(boat->EnterCar(rider->m_ppHandle), 0);
-    EXPECT_FALSE(Skill(kSkillSlotCrewGetOut)->CanApply(boat->m_ppHandle, boat->m_ppHandle)) << "no spot";
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_CrewGetOut>())->CanApply(boat->m_ppHandle, boat->m_ppHandle)) << "no spot";
     Spot(1, {1000, 1150}, 100, {1000, 1200}, {1000, 1100}, {1000, 1050});
-    EXPECT_TRUE(Skill(kSkillSlotCrewGetOut)->CanApply(boat->m_ppHandle, boat->m_ppHandle));
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_CrewGetOut>())->CanApply(boat->m_ppHandle, boat->m_ppHandle));
     boat->m_fPosX = 1001;
-    EXPECT_FALSE(Skill(kSkillSlotCrewGetOut)->CanApply(boat->m_ppHandle, boat->m_ppHandle));
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_CrewGetOut>())->CanApply(boat->m_ppHandle, boat->m_ppHandle));
 }
 
 TEST_F(MoveSkills, TestsChangeNothing) {
@@ -467,12 +469,12 @@ TEST_F(MoveSkills, TestsChangeNothing) {
 
 TEST_F(MoveSkills, UnitsTakeTheirSkillsFromTheRegistry) {
     CPerson* firefighter = Make("Firefighter", kRolePlayer, 1000, 1000);
-    EXPECT_TRUE(firefighter->HasSkill(Skill(kSkillSlotGo)));
-    EXPECT_TRUE(firefighter->HasSkill(Skill(kSkillSlotEnterCar)));
+    EXPECT_TRUE(firefighter->HasSkill(Skill(SkillSlotOf<CSkill_Go>())));
+    EXPECT_TRUE(firefighter->HasSkill(Skill(SkillSlotOf<CSkill_EnterCar>())));
     EXPECT_TRUE(firefighter->HasSkill(Skill(3))) << "a slot of a later class is listed too";
     CCar* engine = Car(CarType("F101", 1), 2, 1500, 1500);
-    EXPECT_TRUE(engine->HasSkill(Skill(kSkillSlotGo)));
-    EXPECT_TRUE(engine->HasSkill(Skill(kSkillSlotCrewGetOut)));
+    EXPECT_TRUE(engine->HasSkill(Skill(SkillSlotOf<CSkill_Go>())));
+    EXPECT_TRUE(engine->HasSkill(Skill(SkillSlotOf<CSkill_CrewGetOut>())));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ TEST_F(SampleGo, TheSampleFirefighterWalksToTheClickWithSkillGo) {
     ASSERT_TRUE(world->LoadLevel("level/sample.klf", -1));
     CPerson* firefighter = Person(1000, 1000);
     ASSERT_NE(firefighter, nullptr);
-    CSkill* go = GetSkill(kSkillSlotGo);
+    CSkill* go = GetSkill(SkillSlotOf<CSkill_Go>());
     EXPECT_TRUE(firefighter->HasSkill(go)) << "the type's skills come from the registry";
     ASSERT_TRUE(go->CanApply(nullptr, firefighter->m_ppHandle));
     ASSERT_TRUE(go->Apply(nullptr, firefighter->m_ppHandle));

@@ -1,5 +1,6 @@
 #include "Skill/SkillRegistry.h"
 #include "Cursors/Cursors.h"
+#include "Skill/MoveSkills.h"
 #include "Skill/Skill.h"
 #include "World/WorldServices.h"
 
@@ -108,6 +109,40 @@ TEST_F(Registry, ASlotOfALaterClassRefusesEverything) {
     EXPECT_STREQ(placeholder->GetLabel(), "Löschen");
     EXPECT_FALSE(placeholder->CanApply(nullptr, nullptr));
     EXPECT_FALSE(placeholder->Apply(nullptr, nullptr));
+}
+
+// A class that enters itself into a slot, as a new skill file does.
+class CSkill_TestExtinguish : public CSkill {
+public:
+    using CSkill::CSkill;
+    bool CanApply(CBaseObject**, CBaseObject**) const override { return true; }
+    bool Apply(CBaseObject**, CBaseObject**) const override { return true; }
+};
+
+TEST_F(Registry, BuiltClassesEnterThemselvesIntoTheirSlotsAndANewOneTakesItsSlotsTexts) {
+    ASSERT_TRUE(CreateSkills());
+    EXPECT_EQ(SkillSlotOf<CSkill_Go>(), 0);
+    EXPECT_EQ(SkillSlotOf<CSkill_CrewGetOut>(), 9);
+    EXPECT_EQ(SkillSlotOf<CSkill_ClearWay>(), 48);
+    EXPECT_EQ(GetSkillOf<CSkill_HeliObserve>(), GetSkill(29));
+    EXPECT_NE(dynamic_cast<CSkill_EnterLockedHouse*>(GetSkill(23)), nullptr);
+    EXPECT_EQ(SkillSlotOf<CSkill_TestExtinguish>(), -1);
+    EXPECT_EQ(GetSkillOf<CSkill_TestExtinguish>(), nullptr);
+    DestroySkills();
+
+    SetSkillClass(24, [](const char* name, const char* label, const char* cursor, const SSymbol* symbol) -> CSkill* {
+        return new CSkill_TestExtinguish(name, label, cursor, symbol);
+    });
+    ASSERT_TRUE(CreateSkills());
+    CSkill* skill = GetSkill(24);
+    SetSkillClass(24, nullptr);
+    ASSERT_NE(dynamic_cast<CSkill_TestExtinguish*>(skill), nullptr);
+    EXPECT_STREQ(skill->GetName(), "Skill_Extinguish");
+    EXPECT_STREQ(skill->GetLabel(), "Löschen");
+    EXPECT_TRUE(skill->CanApply(nullptr, nullptr));
+    DestroySkills();
+    ASSERT_TRUE(CreateSkills());
+    EXPECT_FALSE(GetSkill(24)->CanApply(nullptr, nullptr)) << "the placeholder is back";
 }
 
 TEST_F(Registry, AFailedAllocationLeavesOneSlotEmptyAndCreationSucceeds) {

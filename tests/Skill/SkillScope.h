@@ -1,5 +1,6 @@
 #pragma once
 // The skill registry and the view's mouse and order points for one test.
+#include "Skill/MoveSkills.h"
 #include "Skill/Skill.h"
 #include "Skill/SkillRegistry.h"
 

@@ -306,12 +306,13 @@ TEST_F(QueueTest, AnActionThatReplacesItsOwnQueueOutlivesItsCallAndKeepsItsStatu
         int newStarts; // Start calls of the action queued during the call, in this tick
         bool newPending;
         bool oldPending;
+        bool answer = true; // false: the owner leaves the world
     };
     const Case cases[] = {
         {"replaced, finished", 0, ActFinished, {"s2"}, 0, true, false},
         {"replaced, finished and run next", 0, ActFinishedRunNext, {"s2"}, 0, true, false},
         {"replaced, cancelled", 0, ActCancelled, {"s2"}, 0, true, false},
-        {"replaced, removes the owner", 0, ActRemoveOwner, {"s2"}, 0, true, false},
+        {"replaced, removes the owner", 0, ActRemoveOwner, {}, 0, false, false, false},
         {"replaced, restart", 0, ActRestart, {"s2"}, 0, true, false},
         {"cleared, finished", -1, ActFinished, {}, 0, false, false},
         {"kept by mode 5, finished", 5, ActFinished, {"s2"}, 0, true, false},
@@ -333,7 +334,7 @@ TEST_F(QueueTest, AnActionThatReplacesItsOwnQueueOutlivesItsCallAndKeepsItsStatu
             else
                 Queue(unit, c.mode, {0});
         };
-        EXPECT_TRUE(unit->ProcessActions());
+        EXPECT_EQ(unit->ProcessActions(), c.answer);
         EXPECT_EQ(Describe(unit), c.queue);
         EXPECT_EQ(g_Scripts[0].starts, 1);
         const bool oldQueued = std::find(c.queue.begin(), c.queue.end(), "s0") != c.queue.end();

@@ -190,7 +190,8 @@ int32_t CAction_Go::Update() {
     } else if (o->m_iKind == kKindCar) {
         o->m_fStepSpeed = o->m_fCurSpeed;
         o->FillWaypoints(this);
-        if (o->GetActionCount() > 0 && o->GetAction(o->GetActionCount() - 1)->m_iNumber == 37 && ObservationTest(o))
+        if (o->GetActionCount() > 0 && o->GetAction(o->GetActionCount() - 1)->m_iNumber == kActHeliObserve &&
+            ObservationTest(o))
             return ActDropMade;
         r = CarFollowing(o);
     } else {
@@ -564,7 +565,7 @@ int32_t CAction_Go::CarFollowing(CPathFollower* o) {
                 o->m_cMoveFlags &= static_cast<uint8_t>(~kMoveMoving);
                 if (mission == 20)
                     return ActDropMade;
-                o->AddAction(2, 17, ActionArgs().Handle(h).Int(0));
+                o->AddAction(2, kActShoot, ActionArgs().Handle(h).Int(0));
                 return ActRunning;
             }
             if (unitMoving) {

@@ -2,6 +2,7 @@
 // object and going to a side of an object.
 #include "Action/Actions/BehaviourActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include "Action/ActionArgs.h"
 #include "Action/Actions/MoveActions.h"
@@ -14,21 +15,12 @@
 #include "World/Environment.h"
 
 namespace {
-constexpr int32_t kActTurnToPoint = 1;
-constexpr int32_t kActTurnToObject = 2;
-constexpr int32_t kActFlee = 3;
-constexpr int32_t kActStopTarget = 43;
-constexpr int32_t kActGoToSide = 44;
 constexpr int32_t kPushSlots = 6;
 constexpr int32_t kCrowdPushSlot = 5;
 constexpr int32_t kCrowdPush = 1000;
 constexpr int32_t kShark = 6; // "Animal - Shark"
 // The directions a fleeing unit tries, around its heading.
 constexpr int32_t kFleeTries[9] = {0, 1, -1, 2, -2, 3, -3, 4, -4};
-
-CPerson* PersonOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
 
 // A civilian in the way of a fleeing unit makes room.
 bool GivesWay(const CPerson& person) {
@@ -57,24 +49,6 @@ void RenewFlee(CAction* action, int32_t heading, int32_t grace) {
 void OfferFleeToPersons() {
     g_PersonServices.readFlee = ReadFlee;
     g_PersonServices.renewFlee = RenewFlee;
-}
-
-// The kind, index and id of a target as the turn record keeps them: kind first.
-void SaveTurnTarget(Platform::BinaryWriter& out, CBaseObject** target, int32_t id) {
-    const CEnvironment* world = GetGameWorld();
-    const bool alive = IsHandleValid(target, id);
-    out.I32(alive ? (*target)->m_iKind : -1);
-    out.I32(alive && world ? world->GetIndexById(id) : -1);
-    out.I32(id);
-}
-
-void LoadTurnTarget(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id) {
-    const int32_t kind = in.I32();
-    const int32_t index = in.I32();
-    id = in.I32();
-    CEnvironment* world = GetGameWorld();
-    target = in.Ok() && world && index >= 0 && kind >= kKindObject && kind <= kKindHouse ? world->GetSlot(kind, index)
-                                                                                         : nullptr;
 }
 
 // The wanted direction as a 32-bit field with the direction in its low byte.
@@ -157,7 +131,7 @@ int32_t CAction_TurnToObject::Update() { return TurnStepToward(GetOwner(), m_cWa
 bool CAction_TurnToObject::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    SaveTurnTarget(out, m_hTarget, m_iTargetId);
+    SaveTarget(out, ETargetFields::KindIndexId, m_hTarget, m_iTargetId);
     SaveWanted(out, m_cWanted);
     return true;
 }
@@ -165,7 +139,7 @@ bool CAction_TurnToObject::Save(Platform::BinaryWriter& out) {
 bool CAction_TurnToObject::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
-    LoadTurnTarget(in, m_hTarget, m_iTargetId);
+    LoadTarget(in, ETargetFields::KindIndexId, m_hTarget, &m_iTargetId);
     m_cWanted = LoadWanted(in);
     return in.Ok();
 }
@@ -181,7 +155,7 @@ CAction_Flee::CAction_Flee(CBaseObject** owner, ActionArgReader& args)
 }
 
 int32_t CAction_Flee::FullGrace() const {
-    const CPerson* person = PersonOf(GetOwner());
+    const CPerson* person = AsPerson(GetOwner());
     const CPersonType* type = person ? person->GetPersonType() : nullptr;
     return type && type->m_iTypeNumber == kShark ? 100 : 20;
 }
@@ -213,7 +187,7 @@ int32_t CAction_Flee::Update() {
             mover->SetPositionFacing(x, y, false, dir);
             return ActRunning;
         }
-        if (CPerson* person = PersonOf(blocker ? *blocker : nullptr); person && GivesWay(*person))
+        if (CPerson* person = AsPerson(blocker ? *blocker : nullptr); person && GivesWay(*person))
             person->AddPushVector(kCrowdPushSlot, x, y, kCrowdPush);
     }
     mover->SetStayAnimation();
@@ -266,7 +240,7 @@ int32_t CAction_StopTarget::Update() {
     if (m_iDuration == -1) {
         target->AddAction(0, kActIdle);
     } else {
-        const CPerson* person = PersonOf(target);
+        const CPerson* person = AsPerson(target);
         const bool hostile = person && person->m_iRole == kRoleHostile;
         target->AddAction(0, hostile ? kActFreeze : kActWait, ActionArgs().Int(m_iDuration));
     }
@@ -332,11 +306,7 @@ int32_t CAction_GoToSide::Update() {
 bool CAction_GoToSide::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    const CEnvironment* world = GetGameWorld();
-    const bool alive = IsHandleValid(m_hTarget, m_iTargetId);
-    out.I32(alive && world ? world->GetIndexById(m_iTargetId) : -1);
-    out.I32(alive ? (*m_hTarget)->m_iKind : -1);
-    out.I32(m_iTargetId);
+    SaveKindTarget(out, m_hTarget, m_iTargetId);
     out.I32(m_iCount);
     SaveInts(out, m_aiHeadings, 4);
     return true;

@@ -1,6 +1,7 @@
 // The patient seats of the F204 and the release from the F109.
 #include "Action/Actions/CasualtyActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <cstdlib>
 
@@ -8,34 +9,15 @@
 #include "Base/Helper.h"
 #include "Platform/Stream.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "World/Environment.h"
 
 namespace {
-constexpr int32_t kActFeedF204 = 80;
-constexpr int32_t kActDischargeF204 = 81;
-constexpr int32_t kActF109Release = 83;
-constexpr int32_t kActOpenRearDoor = 10;
 constexpr int32_t kVehicleSlack = 5;
 constexpr int32_t kDoorSlack = 10;
-
-int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
-int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
-
-// Within slack (inclusive) on both axes.
-bool Within(const CBaseObject& o, int32_t x, int32_t y, int32_t slack) {
-    return std::abs(IntX(o) - x) <= slack && std::abs(IntY(o) - y) <= slack;
-}
-
-CCar* CarOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
-}
-
-CPerson* PersonOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
 
 bool TypeIs(const CBaseObject& o, const char* name) { return o.m_pType && o.m_pType->m_pName == name; }
 
@@ -49,7 +31,7 @@ void SwapType(CPerson& paramedic, const char* from, const char* to) {
 
 // The person a paramedic carries, while it is still the one remembered.
 CPerson* CarriedPerson(const CPerson& paramedic) {
-    return PersonOf(CPerson::Resolve(paramedic.m_hCarried, paramedic.m_iCarriedId));
+    return AsPerson(CPerson::Resolve(paramedic.m_hCarried, paramedic.m_iCarriedId));
 }
 } // namespace
 
@@ -61,9 +43,7 @@ KV2_REGISTER_ACTION(kActF109Release, CAction_F109Release);
 
 CAction_FeedF204::CAction_FeedF204(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hVehicle = args.Handle(&m_iVehicleId);
-    for (auto& door : m_aiDoor)
-        for (int32_t& v : door)
-            v = args.Int();
+    m_Doors.Read(args, 2);
     if (const CBaseObject* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? *m_hVehicle : nullptr) {
         m_iVehicleX = IntX(*car);
         m_iVehicleY = IntY(*car);
@@ -78,23 +58,23 @@ CBaseObject** CAction_FeedF204::GetTargetHandle(int32_t* id) const {
 }
 
 CCar* CAction_FeedF204::DoorTest(bool unloading) const {
-    const CPerson* paramedic = PersonOf(GetOwner());
-    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
+    const CPerson* paramedic = AsPerson(GetOwner());
+    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;
     if (!paramedic || !car || !car->SeatsMade())
         return nullptr;
     if (unloading ? car->IsF204CarEmpty() : car->IsF204CarFull())
         return nullptr;
-    if (!Within(*car, m_iVehicleX, m_iVehicleY, kVehicleSlack) || car->GetDirection() != m_iVehicleDir)
+    if (!CStandPoints::Near(*car, m_iVehicleX, m_iVehicleY, kVehicleSlack, EReach::Inclusive) ||
+        car->GetDirection() != m_iVehicleDir)
         return nullptr;
-    for (const auto& door : m_aiDoor)
-        if (Within(*paramedic, door[0], door[1], kDoorSlack) && paramedic->GetDirection() == door[2])
-            return car;
-    return nullptr;
+    return m_Doors.Holds(*paramedic, kDoorSlack, EReach::Inclusive) ? car : nullptr;
 }
 
 int32_t CAction_FeedF204::Start() {
     CCar* car = DoorTest(Unloading());
-    if (!car)
+    // Loading needs a carried person, unloading free hands: refused before the doors move.
+    const CPerson* paramedic = AsPerson(GetOwner());
+    if (!car || !paramedic || (CarriedPerson(*paramedic) != nullptr) == Unloading())
         return ActCancelled;
     const CCarType* type = car->GetCarType();
     const bool open =
@@ -106,7 +86,7 @@ int32_t CAction_FeedF204::Start() {
 
 int32_t CAction_FeedF204::Update() {
     CCar* car = DoorTest(false);
-    CPerson* paramedic = PersonOf(GetOwner());
+    CPerson* paramedic = AsPerson(GetOwner());
     CPerson* patient = paramedic ? CarriedPerson(*paramedic) : nullptr;
     if (!car || !patient)
         return ActCancelled;
@@ -120,14 +100,14 @@ int32_t CAction_FeedF204::Update() {
 
 int32_t CAction_DischargeF204::Update() {
     CCar* car = DoorTest(true);
-    CPerson* paramedic = PersonOf(GetOwner());
+    CPerson* paramedic = AsPerson(GetOwner());
     // Hands that already hold a person take nobody else.
     if (!car || CarriedPerson(*paramedic))
         return ActCancelled;
     int32_t best = -1;
     CPerson* patient = nullptr;
     for (int32_t seat = 0; seat < car->m_iF204Seats; ++seat) {
-        CPerson* p = PersonOf(car->m_pF204Crew[static_cast<size_t>(seat)].Object());
+        CPerson* p = AsPerson(car->m_pF204Crew[static_cast<size_t>(seat)].Object());
         if (p && (!patient || p->m_iEnergy > patient->m_iEnergy)) {
             patient = p;
             best = seat;
@@ -146,7 +126,7 @@ bool CAction_FeedF204::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
     SaveTableTarget(out, kKindCar, m_hVehicle, m_iVehicleId);
-    SaveInts(out, &m_aiDoor[0][0], 6);
+    m_Doors.SaveList(out, 2);
     out.I32(m_iVehicleX);
     out.I32(m_iVehicleY);
     out.I32(m_iVehicleDir);
@@ -157,7 +137,8 @@ bool CAction_FeedF204::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
     LoadTableTarget(in, kKindCar, m_hVehicle, &m_iVehicleId);
-    LoadInts(in, &m_aiDoor[0][0], 6);
+    m_Doors.LoadList(in, 2);
+    m_Doors.SetCount(2);
     m_iVehicleX = in.I32();
     m_iVehicleY = in.I32();
     m_iVehicleDir = in.I32();
@@ -174,48 +155,24 @@ CAction_F109Release::CAction_F109Release(CBaseObject** owner) : CAction(owner) {
     }
 }
 
-bool CAction_F109Release::StandsStill(const CCar& car) const { return Within(car, m_iX, m_iY, kVehicleSlack); }
+bool CAction_F109Release::StandsStill(const CCar& car) const {
+    return CStandPoints::Near(car, m_iX, m_iY, kVehicleSlack, EReach::Inclusive);
+}
 
 int32_t CAction_F109Release::Start() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car || !StandsStill(*car))
         return ActCancelled;
-    CPerson* person = PersonOf(car->m_hCarried.Object());
+    CPerson* person = AsPerson(car->m_hCarried.Object());
     if (!person)
         return ActCancelled;
     const CCarType* type = car->GetCarType();
     const CCarExitSet* exit = type ? &type->m_ExitSets[kF109ExitSet] : nullptr;
-    const int32_t d = car->GetDirection() & 15;
-    int32_t side = -1, facing = -1;
-    if (exit && exit->bPresent) {
-        switch (exit->iMode) {
-        case 0:
-            side = d - 4, facing = d + 4;
-            break;
-        case 1:
-            side = d + 4, facing = d - 4;
-            break;
-        case 2:
-            side = d, facing = d + 8;
-            break;
-        case 3:
-            side = d + 8, facing = d;
-            break;
-        default:
-            break;
-        }
-    }
-    int32_t x = -1, y = -1;
-    if (side != -1) {
-        const SPoint16 o = exit->Points[d];
-        const int32_t packed = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(o.x)) |
-                                                    static_cast<uint32_t>(static_cast<uint16_t>(o.y)) << 16);
-        person->GetApproachPoint(car->m_ppHandle, WrapDirection(static_cast<int8_t>(side)), packed, &x, &y);
-        facing = WrapDirection(static_cast<int8_t>(facing));
-    }
+    int32_t x = -1, y = -1, facing = -1;
+    const bool door = exit && GetDoorStandPoint(*person, car->m_ppHandle, *exit, &x, &y, &facing);
     person->AttachTo(nullptr, false);
     float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    if (side == -1 || !person->FindFreeSpot(15, &fx, &fy, 200.0f))
+    if (!door || !person->FindFreeSpot(15, &fx, &fy, 200.0f))
         facing = -1;
     if (facing != -1 && fx >= 0.0f && fy >= 0.0f && !person->SetPositionFacing(fx, fy, true, facing)) {
         car->m_hCarried = SHeldHandle();
@@ -227,7 +184,7 @@ int32_t CAction_F109Release::Start() {
 }
 
 int32_t CAction_F109Release::Update() {
-    const CCar* car = CarOf(GetOwner());
+    const CCar* car = AsCar(GetOwner());
     return car && StandsStill(*car) ? ActFinished : ActCancelled;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Action/Action.h"
+#include "Action/StandPoints.h"
 
 class ActionArgReader;
 class CCar;
@@ -21,7 +22,7 @@ public:
 
     CBaseObject** m_hVehicle = nullptr;
     int32_t m_iVehicleId = -1;
-    int32_t m_aiDoor[2][3] = {}; // x, y, heading
+    CStandPoints m_Doors; // the two rear door points
     int32_t m_iVehicleX = 0;
     int32_t m_iVehicleY = 0;
     int32_t m_iVehicleDir = 0;

@@ -1,6 +1,7 @@
 // Boarding a vehicle, taking a seat at its door, waiting for it and getting out.
 #include "Action/Actions/CrewActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -10,6 +11,7 @@
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
@@ -17,62 +19,9 @@
 #include "World/Spot.h"
 
 namespace {
-constexpr int32_t kActEnterCar = 5;
-constexpr int32_t kActOpenDoors = 9;
-constexpr int32_t kActOpenRearDoor = 10;
-constexpr int32_t kActSeatInCar = 137;
-constexpr int32_t kActWaitForCar = 142;
 constexpr int32_t kSafetyNetTeam = 51; // "FirefightersWithSafetyNet"
 constexpr int32_t kF108 = 7;
-constexpr int32_t kLandingSpot = 1;
 constexpr int32_t kDoorReach = 40;
-
-int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
-int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
-
-// Strictly closer than reach on both axes.
-bool Near(const CBaseObject& o, int32_t x, int32_t y, int32_t reach) {
-    return std::abs(IntX(o) - x) < reach && std::abs(IntY(o) - y) < reach;
-}
-
-CCar* CarOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
-}
-
-CPerson* PersonOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
-
-bool TypeNamed(const CBaseObject* object, const char* name) {
-    return object && object->m_pType && strcasecmp(object->m_pType->m_pName.c_str(), name) == 0;
-}
-
-bool ShowsLandedOrOpen(const CCar& car) {
-    const CCarType* type = car.GetCarType();
-    return type && car.m_pActAnim && (car.m_pActAnim == type->m_pLanded || car.m_pActAnim == type->m_pOpen);
-}
-
-// Any seat holds a person of one of the type names.
-bool SeatHolds(const CCar& car, std::initializer_list<const char*> names) {
-    for (int32_t seat = 0; seat < car.m_iCrew && seat < static_cast<int32_t>(car.m_pCrew.size()); ++seat) {
-        const CBaseObject* p = car.m_pCrew[static_cast<size_t>(seat)].Object();
-        for (const char* name : names)
-            if (TypeNamed(p, name))
-                return true;
-    }
-    return false;
-}
-
-// The paramedic and doctor rules of the ambulances.
-bool SeatRulesAllow(const CCar& car, const CPerson& person) {
-    if (!car.IsType("F201") && !car.IsType("F203"))
-        return true;
-    if (TypeNamed(&person, "Paramedic") || TypeNamed(&person, "ParamedicWithInjured"))
-        return !SeatHolds(car, {"ParamedicWithInjured", "Paramedic"});
-    if (TypeNamed(&person, "Doctor"))
-        return !SeatHolds(car, {"Doctor"});
-    return true;
-}
 
 int32_t FrameCount(const CMovedObject& unit) {
     return unit.m_pActAnim ? GetGraphicFrameCount((*unit.m_pActAnim)[static_cast<size_t>(unit.m_cActDir & 15)]) : 0;
@@ -92,13 +41,9 @@ KV2_REGISTER_ACTION(kActCrewGetOut, CAction_CrewGetOut);
 bool IsVehicleAccessible(const CCar& car, bool boarding) {
     if (car.IsType("F203") || car.IsType("F304") || car.IsType("Civil - Helicopter") ||
         (boarding && car.IsType("F203WithInjured")))
-        return ShowsLandedOrOpen(car);
-    if (car.m_pType && car.m_pType->m_pName == "F116") {
-        const CEnvironment* world = GetCurrentWorld();
-        const int32_t x = IntX(car), y = IntY(car);
-        const CSpot* spot = world ? world->FindSpotAt(kLandingSpot, x, y) : nullptr;
-        return spot && spot->m_aiPoints[1][0] == x && spot->m_aiPoints[1][1] == y;
-    }
+        return IsLandedOrOpen(car);
+    if (car.m_pType && car.m_pType->m_pName == "F116")
+        return IsBoatAtLandingPointB(car);
     return true;
 }
 
@@ -122,11 +67,7 @@ CAction_EnterCar::CAction_EnterCar(CBaseObject** owner, ActionArgReader& args) :
     m_hVehicle = args.Handle(&m_iVehicleId);
     m_iVehicleX = args.Int();
     m_iVehicleY = args.Int();
-    m_iDoorCount = args.Int();
-    for (int32_t i = 0; i < m_iDoorCount && i < 2; ++i) {
-        m_aiDoor[i][0] = args.Int();
-        m_aiDoor[i][1] = args.Int();
-    }
+    m_Doors.Read(args, args.Int(), false);
 }
 
 CBaseObject** CAction_EnterCar::GetTargetHandle(int32_t* id) const {
@@ -136,14 +77,13 @@ CBaseObject** CAction_EnterCar::GetTargetHandle(int32_t* id) const {
 }
 
 CCar* CAction_EnterCar::BoardingTest() const {
-    CPerson* person = PersonOf(GetOwner());
-    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
+    CPerson* person = AsPerson(GetOwner());
+    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;
     if (!person || !car || person->m_iLayer == 1 || car->m_iLayer == 1)
         return nullptr;
     if (IntX(*car) != m_iVehicleX || IntY(*car) != m_iVehicleY)
         return nullptr;
-    if (m_iDoorCount > 0 && !Near(*person, m_aiDoor[0][0], m_aiDoor[0][1], kDoorReach) &&
-        !(m_iDoorCount > 1 && Near(*person, m_aiDoor[1][0], m_aiDoor[1][1], kDoorReach)))
+    if (m_Doors.Count() > 0 && !m_Doors.Holds(*person, kDoorReach, EReach::Strict, EFacing::None))
         return nullptr;
     if (!car->SeatsMade() || car->IsCarFull() || !SeatRulesAllow(*car, *person) || !IsVehicleAccessible(*car, true))
         return nullptr;
@@ -154,7 +94,7 @@ int32_t CAction_EnterCar::Start() {
     CCar* car = BoardingTest();
     if (!car)
         return ActCancelled;
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     const CPersonType* type = person->GetPersonType();
     if (type && type->m_iTypeNumber == kSafetyNetTeam && !m_bPrepared) {
         // The team takes its place at the door first; Start runs again after it.
@@ -177,7 +117,7 @@ int32_t CAction_EnterCar::Update() {
     CCar* car = BoardingTest();
     if (!car)
         return ActCancelled;
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     if (person->GetLeader()) {
         person->ReleaseLead(false);
         car->EnterCar(m_ppOwner);
@@ -205,8 +145,8 @@ bool CAction_EnterCar::Save(Platform::BinaryWriter& out) {
     SaveVehicle(out, m_hVehicle, m_iVehicleId);
     out.I32(m_iVehicleX);
     out.I32(m_iVehicleY);
-    out.I32(m_iDoorCount);
-    SaveInts(out, &m_aiDoor[0][0], 4);
+    out.I32(m_Doors.Count());
+    m_Doors.SaveList(out, 2, false);
     out.U8(m_bPrepared);
     return true;
 }
@@ -217,11 +157,9 @@ bool CAction_EnterCar::Load(Platform::BinaryReader& in) {
     LoadTableTarget(in, kKindCar, m_hVehicle, &m_iVehicleId);
     m_iVehicleX = in.I32();
     m_iVehicleY = in.I32();
-    m_iDoorCount = in.I32();
-    LoadInts(in, &m_aiDoor[0][0], 4);
+    m_Doors.LoadCount(in, 0, 2);
+    m_Doors.LoadList(in, 2, false);
     m_bPrepared = in.U8();
-    if (in.Ok() && (m_iDoorCount < 0 || m_iDoorCount > 2))
-        in.Fail();
     return in.Ok();
 }
 
@@ -236,11 +174,11 @@ CAction_SeatInCar::CAction_SeatInCar(CBaseObject** owner, ActionArgReader& args)
 }
 
 bool CAction_SeatInCar::AtPlace(const CPerson& person) const {
-    return m_cMode != 0 || (std::abs(IntX(person) - m_iX) <= 5 && std::abs(IntY(person) - m_iY) <= 5);
+    return m_cMode != 0 || CStandPoints::Near(person, m_iX, m_iY, 5, EReach::Inclusive);
 }
 
 int32_t CAction_SeatInCar::Start() {
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     if (!person || !AtPlace(*person))
         return ActCancelled;
     if (!m_bTurned) {
@@ -264,7 +202,7 @@ int32_t CAction_SeatInCar::Start() {
 }
 
 int32_t CAction_SeatInCar::Update() {
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     if (!person || !AtPlace(*person))
         return ActCancelled;
     const int32_t frames = FrameCount(*person);
@@ -296,6 +234,9 @@ bool CAction_SeatInCar::Load(Platform::BinaryReader& in) {
     m_bTurned = in.U8();
     m_iX = in.I32();
     m_iY = in.I32();
+    // Only modes 0 (take the seat) and 1 (leave it) exist.
+    if (m_cMode > 1)
+        in.Fail();
     return in.Ok();
 }
 
@@ -317,8 +258,9 @@ CBaseObject** CAction_WaitForCar::GetTargetHandle(int32_t* id) const {
 
 int32_t CAction_WaitForCar::Update() {
     const CBaseObject* person = GetOwner();
-    const CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
-    if (!person || !car || car->m_iLayer == 1 || !Near(*person, m_iWaitX, m_iWaitY, kDoorReach))
+    const CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;
+    if (!person || !car || car->m_iLayer == 1 ||
+        !CStandPoints::Near(*person, m_iWaitX, m_iWaitY, kDoorReach, EReach::Strict))
         return ActCancelled;
     return IntX(*car) == m_iArrivalX && IntY(*car) == m_iArrivalY ? ActFinished : ActRunning;
 }
@@ -351,7 +293,7 @@ CAction_CrewGetOut::CAction_CrewGetOut(CBaseObject** owner, ActionArgReader& arg
     : CAction(owner), m_iSeat(args.Int()), m_bPlayerUnitsOnly(args.Byte()) {}
 
 int32_t CAction_CrewGetOut::Update() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car || !car->SeatsMade() || !IsVehicleAccessible(*car, false))
         return ActCancelled;
     if (m_iSeat != -1) {
@@ -361,7 +303,7 @@ int32_t CAction_CrewGetOut::Update() {
     const bool boat = car->m_pType && car->m_pType->m_pName == "F116";
     const int32_t mission = g_pCurrentMission ? g_pCurrentMission->m_iMissionNumber : 0;
     for (int32_t seat = 0; seat < car->m_iCrew; ++seat) {
-        const CPerson* person = PersonOf(car->m_pCrew[static_cast<size_t>(seat)].Object());
+        const CPerson* person = AsPerson(car->m_pCrew[static_cast<size_t>(seat)].Object());
         if (!person)
             continue;
         if (!boat && m_bPlayerUnitsOnly && person->m_iRole != kRolePlayer &&

@@ -1,5 +1,6 @@
 #pragma once
 #include "Action/Action.h"
+#include "Action/StandPoints.h"
 
 class ActionArgReader;
 class CCar;
@@ -26,8 +27,7 @@ public:
     int32_t m_iVehicleId = -1;
     int32_t m_iVehicleX = 0;
     int32_t m_iVehicleY = 0;
-    int32_t m_iDoorCount = 0;
-    int32_t m_aiDoor[2][2] = {};
+    CStandPoints m_Doors; // up to two door points, no heading
     uint8_t m_bPrepared = 0;
 };
 

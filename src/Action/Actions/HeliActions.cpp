@@ -2,6 +2,7 @@
 // fire-fighting plane's flight and water drop.
 #include "Action/Actions/HeliActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +45,6 @@ constexpr float kSplashRadius = 800.0f;
 constexpr int32_t kSplashPush = 10000;
 constexpr int32_t kMaxCooling = 200;
 constexpr int32_t kDropBelow = 125;
-
-CCar* AsCar(CBaseObject* object) { return dynamic_cast<CCar*>(object); }
 
 // The shadow object a helicopter type casts and where, relative to its position.
 struct SShadowKind {
@@ -305,11 +304,7 @@ int32_t CAction_HeliObserve::Update() {
 bool CAction_HeliObserve::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    CEnvironment* world = GetGameWorld();
-    const bool alive = IsHandleValid(m_hTarget, m_iTargetId);
-    out.I32(alive ? (*m_hTarget)->m_iKind : -1);
-    out.I32(alive && world ? world->GetIndexById(m_iTargetId) : -1);
-    out.I32(m_iTargetId);
+    SaveTarget(out, ETargetFields::KindIndexId, m_hTarget, m_iTargetId);
     out.I32(m_iIdle);
     return true;
 }
@@ -317,12 +312,8 @@ bool CAction_HeliObserve::Save(Platform::BinaryWriter& out) {
 bool CAction_HeliObserve::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
-    const int32_t kind = in.I32();
-    const int32_t index = in.I32();
-    m_iTargetId = in.I32();
+    LoadTarget(in, ETargetFields::KindIndexId, m_hTarget, &m_iTargetId);
     m_iIdle = in.I32();
-    CEnvironment* world = GetGameWorld();
-    m_hTarget = in.Ok() && world && index >= 0 ? world->GetSlot(kind, index) : nullptr;
     return in.Ok();
 }
 
@@ -330,16 +321,13 @@ bool CAction_HeliObserve::Load(Platform::BinaryReader& in) {
 
 CAction_F203Pickup::CAction_F203Pickup(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hTarget = args.Handle(&m_iTargetId);
-    m_iX = args.Int();
-    m_iY = args.Int();
-    m_iHeading = args.Int();
+    m_Place.Read(args, 1);
 }
 
 bool CAction_F203Pickup::InPlace(const CCar& heli) const {
     if (!IsHandleValid(m_hTarget, m_iTargetId))
         return false;
-    if (std::abs(TruncToInt(heli.m_fPosX) - m_iX) > 5 || std::abs(TruncToInt(heli.m_fPosY) - m_iY) > 5 ||
-        heli.m_cActDir != m_iHeading)
+    if (!m_Place.Holds(heli, 5, EReach::Inclusive))
         return false;
     return m_bLifted || (*m_hTarget)->m_iLayer != kCarriedLayer;
 }
@@ -390,9 +378,7 @@ bool CAction_F203Pickup::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
     SaveTableTarget(out, kKindPerson, m_hTarget, IsHandleValid(m_hTarget, m_iTargetId) ? m_iTargetId : -1);
-    out.I32(m_iX);
-    out.I32(m_iY);
-    out.I32(m_iHeading);
+    m_Place.SaveList(out, 1);
     out.U8(m_bLifted);
     return true;
 }
@@ -401,9 +387,8 @@ bool CAction_F203Pickup::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
     LoadTableTarget(in, kKindPerson, m_hTarget, &m_iTargetId);
-    m_iX = in.I32();
-    m_iY = in.I32();
-    m_iHeading = in.I32();
+    m_Place.LoadList(in, 1);
+    m_Place.SetCount(1);
     m_bLifted = in.U8();
     return in.Ok();
 }

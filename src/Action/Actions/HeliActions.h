@@ -1,20 +1,10 @@
 #pragma once
 #include "Action/Action.h"
+#include "Action/StandPoints.h"
 #include "Units/Car/Car.h"
 
 class ActionArgReader;
 class CCar;
-
-// Action numbers of the aircraft.
-constexpr int32_t kActHeliLanding = 35;
-constexpr int32_t kActHeliTakeOff = 36;
-constexpr int32_t kActHeliObserve = 37;
-constexpr int32_t kActF111Fly = 38;
-constexpr int32_t kActF111Splash = 39;
-constexpr int32_t kActF203Pickup = 71;
-constexpr int32_t kActF203Drop = 72;
-constexpr int32_t kActF304Light = 132;
-constexpr int32_t kActF304LightOff = 133;
 
 // Landing and take-off count the drawing's lift between this and 0 in steps of 10.
 constexpr int32_t kHeliFlightHeight = 160;
@@ -90,9 +80,7 @@ public:
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;
-    int32_t m_iX = 0;
-    int32_t m_iY = 0;
-    int32_t m_iHeading = 0;
+    CStandPoints m_Place; // the one point above the person
     uint8_t m_bLifted = 0;
 
 private:

@@ -402,7 +402,7 @@ int32_t CAction_GoSegment::Update() {
         if (civil && GetCarMode(blocker) == 2) {
             if (GetCurrentMissionNumber() == 20)
                 return ActRunning;
-            o->AddAction(2, 17, ActionArgs().Handle(h).Int(0));
+            o->AddAction(2, kActShoot, ActionArgs().Handle(h).Int(0));
             return ActRunning;
         }
         if (unit && (unit->m_cMoveFlags & kMoveMoving))

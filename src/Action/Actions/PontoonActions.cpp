@@ -1,6 +1,7 @@
 // The pontoon bridge: building and taking in, the pieces' chain, and the crossing.
 #include "Action/Actions/PontoonActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,8 +31,6 @@ constexpr int32_t kBridgeMode = 1;
 // No chain is longer than the object table; a chain read from a savegame is counted
 // against it once.
 constexpr int32_t kChainLimit = kMaxObjects;
-
-CCar* AsCar(CBaseObject* object) { return dynamic_cast<CCar*>(object); }
 
 float Distance(float x, float y, const int32_t* point) {
     return DistanceXY(x, y, static_cast<float>(point[0]), static_cast<float>(point[1]));
@@ -96,22 +95,16 @@ CSpot* LoadSpot(Platform::BinaryReader& in) {
     return world->m_Spots[static_cast<size_t>(index)];
 }
 
-// Index in the game world's lists by the kept id (-1 for none), and the kind.
+// Pieces are saved without id (index and kind) and take their ids on first use.
 void SavePiece(Platform::BinaryWriter& out, const SHeldHandle& piece) {
     CBaseObject** h = piece.Get();
-    CEnvironment* world = GetGameWorld();
-    out.I32(h && world ? world->GetIndexById((*h)->m_iId) : -1);
-    out.I32(h ? (*h)->m_iKind : -1);
+    SaveTarget(out, ETargetFields::IndexKind, h, h ? (*h)->m_iId : -1);
 }
 
-// Pieces come back from the object list; their ids are taken on first use.
 SHeldHandle LoadPiece(Platform::BinaryReader& in) {
-    const int32_t index = in.I32();
-    in.I32(); // the kind: pieces are objects
-    CEnvironment* world = GetGameWorld();
-    if (!in.Ok() || index < 0 || !world)
-        return SHeldHandle();
-    return SHeldHandle::Loaded(world->GetSlot(kKindObject, index));
+    CBaseObject** slot = nullptr;
+    LoadTarget(in, ETargetFields::IndexKind, slot, nullptr);
+    return slot ? SHeldHandle::Loaded(slot) : SHeldHandle();
 }
 
 void SaveLinked(Platform::BinaryWriter& out, int32_t kind, const SHeldHandle& h) {
@@ -137,9 +130,8 @@ void ShowOpeningClosed(CCar& car) {
         LoopStay(car);
 }
 
-bool NearPoint(const CBaseObject& unit, int32_t x, int32_t y) {
-    return std::abs(TruncToInt(unit.m_fPosX) - x) < 10 && std::abs(TruncToInt(unit.m_fPosY) - y) < 10;
-}
+// The vehicles keep to their approach points strictly within 10 units.
+constexpr int32_t kApproachReach = 10;
 } // namespace
 
 int32_t GetBridgeDirection(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
@@ -154,24 +146,12 @@ int32_t GetBridgeDirection(int32_t fromX, int32_t fromY, int32_t toX, int32_t to
 
 CAction_InstallPontoon::CAction_InstallPontoon(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_pSpot = args.Spot();
-    m_iCount = args.Int();
-    for (int32_t i = 0; i < m_iCount && i < kMaxPontoonApproaches; ++i) {
-        m_aiX[i] = args.Int();
-        m_aiY[i] = args.Int();
-        m_aiHeading[i] = args.Int();
-    }
-}
-
-bool CAction_InstallPontoon::AtApproach(const CCar& car) const {
-    for (int32_t i = 0; i < m_iCount && i < kMaxPontoonApproaches; ++i)
-        if (NearPoint(car, m_aiX[i], m_aiY[i]) && car.m_cActDir == m_aiHeading[i])
-            return true;
-    return false;
+    m_Approaches.Read(args, args.Int());
 }
 
 int32_t CAction_InstallPontoon::Start() {
     CCar* car = AsCar(GetOwner());
-    if (!car || !AtApproach(*car))
+    if (!car || !m_Approaches.Holds(*car, kApproachReach, EReach::Strict))
         return ActCancelled;
     m_iPhase = 0;
     if (CCarType* type = car->GetCarType(); type && HasAnimation(type->m_pOpening))
@@ -181,7 +161,7 @@ int32_t CAction_InstallPontoon::Start() {
 
 int32_t CAction_InstallPontoon::Update() {
     CCar* car = AsCar(GetOwner());
-    if (!car || !AtApproach(*car))
+    if (!car || !m_Approaches.Holds(*car, kApproachReach, EReach::Strict))
         return ActCancelled;
     switch (m_iPhase) {
     case 0: {
@@ -278,9 +258,7 @@ int32_t CAction_InstallPontoon::Build(CCar& car) {
     car.m_iPontoonDir = m_iDir;
     car.m_hPontoon = first;
     car.m_iPontoonId = (*first)->m_iId;
-    car.ClearSkills();
-    if (CSkill* skill = g_WorldServices.findSkill ? g_WorldServices.findSkill("Skill_DeinstallPontoon") : nullptr)
-        car.AddSkill(skill, {26, 27});
+    car.SetupSkills();
     if (CCarType* carType = car.GetCarType(); carType && HasAnimation(carType->m_pUse))
         PlayOnce(car, carType->m_pUse, true);
     m_iPhase = 2;
@@ -328,12 +306,8 @@ int32_t CAction_InstallPontoon::PushOut(CCar& car) {
 bool CAction_InstallPontoon::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    out.I32(m_iCount);
-    for (int32_t i = 0; i < m_iCount && i < kMaxPontoonApproaches; ++i) {
-        out.I32(m_aiX[i]);
-        out.I32(m_aiY[i]);
-        out.I32(m_aiHeading[i]);
-    }
+    out.I32(m_Approaches.Count());
+    m_Approaches.SaveList(out, m_Approaches.Count());
     out.I32(SpotIndex(m_pSpot));
     out.I32(m_iPhase);
     out.F32(m_fFirstX);
@@ -350,14 +324,8 @@ bool CAction_InstallPontoon::Save(Platform::BinaryWriter& out) {
 bool CAction_InstallPontoon::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
-    m_iCount = in.I32();
-    if (in.Ok() && (m_iCount < 1 || m_iCount > kMaxPontoonApproaches))
-        in.Fail();
-    for (int32_t i = 0; in.Ok() && i < m_iCount; ++i) {
-        m_aiX[i] = in.I32();
-        m_aiY[i] = in.I32();
-        m_aiHeading[i] = in.I32();
-    }
+    m_Approaches.LoadCount(in, 1, kMaxPontoonApproaches);
+    m_Approaches.LoadList(in, m_Approaches.Count());
     m_pSpot = LoadSpot(in);
     m_iPhase = in.I32();
     if (in.Ok() && (m_iPhase < 0 || m_iPhase > 3))
@@ -488,10 +456,10 @@ int32_t CAction_DeinstallPontoon::Update() {
                 world->DeleteObject(first);
         m_First = SHeldHandle();
         m_Current = SHeldHandle();
-        car->SetupSkills();
         car->m_bPontoon = 0;
         car->m_hPontoon = nullptr;
         car->m_iPontoonId = -1;
+        car->SetupSkills();
         return ActFinished;
     }
     if (m_iSlide < 4) {
@@ -527,25 +495,15 @@ bool CAction_DeinstallPontoon::Load(Platform::BinaryReader& in) {
 
 CAction_UseBridge::CAction_UseBridge(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hPontoon = args.Handle(&m_iPontoonId);
-    m_iCount = args.Int();
-    for (int32_t i = 0; i < m_iCount && i < kMaxBridgeApproaches; ++i) {
-        m_aiX[i] = args.Int();
-        m_aiY[i] = args.Int();
-        m_aiHeading[i] = args.Int();
-    }
+    m_Approaches.Read(args, args.Int());
 }
 
 int32_t CAction_UseBridge::Update() {
     CBaseObject* self = GetOwner();
     if (!self || !IsHandleValid(m_hPontoon, m_iPontoonId))
         return ActCancelled;
-    if (m_iCount > 0) {
-        bool near = false;
-        for (int32_t i = 0; i < m_iCount && i < kMaxBridgeApproaches && !near; ++i)
-            near = NearPoint(*self, m_aiX[i], m_aiY[i]) && self->GetDirection() == m_aiHeading[i];
-        if (!near)
-            return ActCancelled;
-    }
+    if (m_Approaches.Count() > 0 && !m_Approaches.Holds(*self, kApproachReach, EReach::Strict))
+        return ActCancelled;
     CBaseObject* pontoon = *m_hPontoon;
     if (pontoon->GetActionCount() != 0)
         return ActCancelled; // the pontoon vehicle is busy
@@ -556,28 +514,14 @@ int32_t CAction_UseBridge::Update() {
 bool CAction_UseBridge::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    SaveKindTarget(out, m_hPontoon, m_iPontoonId);
-    out.I32(m_iCount);
-    for (int32_t i = 0; i < kMaxBridgeApproaches; ++i) {
-        out.I32(m_aiX[i]);
-        out.I32(m_aiY[i]);
-    }
-    SaveInts(out, m_aiHeading, kMaxBridgeApproaches);
+    SaveStandPointsRecord(out, m_hPontoon, m_iPontoonId, m_Approaches);
     return true;
 }
 
 bool CAction_UseBridge::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
-    LoadKindTarget(in, m_hPontoon, m_iPontoonId);
-    m_iCount = in.I32();
-    if (in.Ok() && (m_iCount < 0 || m_iCount > kMaxBridgeApproaches))
-        in.Fail();
-    for (int32_t i = 0; i < kMaxBridgeApproaches; ++i) {
-        m_aiX[i] = in.I32();
-        m_aiY[i] = in.I32();
-    }
-    LoadInts(in, m_aiHeading, kMaxBridgeApproaches);
+    LoadStandPointsRecord(in, m_hPontoon, m_iPontoonId, m_Approaches);
     return in.Ok();
 }
 
@@ -586,20 +530,21 @@ CAction_TraverseBridge::CAction_TraverseBridge(CBaseObject** owner, ActionArgRea
 }
 
 CAction_TraverseBridge::~CAction_TraverseBridge() {
-    if (!m_bSkillsTaken || !IsHandleValid(m_hCrossing, m_iCrossingId))
-        return;
-    CEnvironment* world = GetWorldOf(m_hCrossing);
-    if (world && world->m_bClearing)
-        return;
-    if (auto* crossing = dynamic_cast<CMovedObject*>(*m_hCrossing))
-        crossing->SetupSkills();
+    CEnvironment* world = m_bSkillsTaken ? GetWorldOf(m_hCrossing) : nullptr;
+    if (!world || !world->m_bClearing)
+        End(ActRunning);
 }
 
 int32_t CAction_TraverseBridge::End(int32_t status) {
-    if (m_bSkillsTaken && IsHandleValid(m_hCrossing, m_iCrossingId))
-        if (auto* crossing = dynamic_cast<CMovedObject*>(*m_hCrossing))
-            crossing->SetupSkills();
+    CBaseObject** crossing = m_hCrossing;
+    const int32_t id = m_iCrossingId;
+    const bool taken = m_bSkillsTaken != 0;
+    // The crossing is over: the car's skill set-up no longer finds it carried.
+    m_hCrossing = nullptr;
     m_bSkillsTaken = 0;
+    if (taken && IsHandleValid(crossing, id))
+        if (auto* car = dynamic_cast<CMovedObject*>(*crossing))
+            car->SetupSkills();
     return status;
 }
 
@@ -660,7 +605,11 @@ bool CAction_TraverseBridge::Load(Platform::BinaryReader& in) {
     m_iDir = in.I32() & 15;
     m_fDistance = in.F32();
     m_fRemaining = in.F32();
-    // A crossing under way has taken the crossing vehicle's skills.
+    // A crossing under way has taken the crossing vehicle's skills; a crossing vehicle
+    // loaded later finds itself carried in its own skill set-up.
     m_bSkillsTaken = m_bStartPending ? 0 : 1;
+    if (m_bSkillsTaken && IsHandleValid(m_hCrossing, m_iCrossingId))
+        if (auto* crossing = dynamic_cast<CMovedObject*>(*m_hCrossing))
+            crossing->ClearSkills();
     return in.Ok();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Action/Action.h"
+#include "Action/StandPoints.h"
 #include "Units/Car/Car.h"
 
 #include <vector>
@@ -8,13 +9,7 @@ class ActionArgReader;
 class CCar;
 class CSpot;
 
-constexpr int32_t kActInstallPontoon = 116;
-constexpr int32_t kActDeinstallPontoon = 122;
-constexpr int32_t kActUseBridge = 123;
-constexpr int32_t kActTraverseBridge = 124;
-
 constexpr int32_t kMaxPontoonApproaches = 4;
-constexpr int32_t kMaxBridgeApproaches = 16;
 
 // The pontoon vehicle builds a bridge of pieces across the two banks of a pontoon
 // place: all pieces are placed hidden at once, then revealed one by one while the
@@ -29,10 +24,7 @@ public:
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
 
-    int32_t m_iCount = 0;
-    int32_t m_aiX[kMaxPontoonApproaches] = {};
-    int32_t m_aiY[kMaxPontoonApproaches] = {};
-    int32_t m_aiHeading[kMaxPontoonApproaches] = {};
+    CStandPoints m_Approaches;
     CSpot* m_pSpot = nullptr;
     int32_t m_iSlide = 0;
     uint8_t m_bBuilt = 0;
@@ -45,7 +37,6 @@ public:
     SHeldHandle m_Current;
 
 private:
-    bool AtApproach(const CCar& car) const;
     int32_t Build(CCar& car);
     int32_t PushOut(CCar& car);
     // Chain walks stop after the pieces built (counted again after loading).
@@ -115,10 +106,7 @@ public:
 
     CBaseObject** m_hPontoon = nullptr;
     int32_t m_iPontoonId = -1;
-    int32_t m_iCount = 0;
-    int32_t m_aiX[kMaxBridgeApproaches] = {};
-    int32_t m_aiY[kMaxBridgeApproaches] = {};
-    int32_t m_aiHeading[kMaxBridgeApproaches] = {};
+    CStandPoints m_Approaches;
 };
 
 // On the pontoon vehicle: moves the crossing vehicle over the bridge one unit a tick;

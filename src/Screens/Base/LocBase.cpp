@@ -38,9 +38,6 @@ namespace {
 
 CLocBase* g_pTheBase = nullptr;
 
-constexpr int32_t kActEnterCar = 5;
-constexpr int32_t kActHeliLanding = 35;
-constexpr int32_t kActHeliTakeOff = 36;
 // A turn's flag value: turn on the spot.
 constexpr int32_t kTurnOnSpot = 1;
 // Queue modes of AddAction.

@@ -13,9 +13,11 @@
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 #include "Units/Car/CarType.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
+#include "Units/UnitKinds.h"
 #include "World/Environment/Environment.h"
 #include "World/WorldServices.h"
 
@@ -24,13 +26,6 @@
 
 namespace {
 
-constexpr int32_t kActionOpenDoors = 9;
-constexpr int32_t kActionCrewGetOut = 16;
-constexpr int32_t kActionHealInjured = 27;
-constexpr int32_t kActionF106Install = 87;
-constexpr int32_t kActionF106Deinstall = 90;
-constexpr int32_t kActionF106LeaveUp = 91;
-constexpr int32_t kActionF106LeaveDown = 92;
 constexpr int32_t kQueueAppend = 4;
 constexpr int32_t kSpotKindLanding = 1;
 
@@ -76,18 +71,16 @@ bool IsType(const CBaseObject& o, std::initializer_list<const char*> names) {
     return false;
 }
 
-CPerson* AsPerson(CBaseObject* o) { return o && o->m_iKind == kKindPerson ? static_cast<CPerson*>(o) : nullptr; }
 const CPerson* AsPerson(const CBaseObject* o) {
     return o && o->m_iKind == kKindPerson ? static_cast<const CPerson*>(o) : nullptr;
 }
-CCar* AsCar(CBaseObject* o) { return o && o->m_iKind == kKindCar ? static_cast<CCar*>(o) : nullptr; }
 const CCar* AsCar(const CBaseObject* o) { return o && o->m_iKind == kKindCar ? static_cast<const CCar*>(o) : nullptr; }
 
 CPerson* Carried(const CPerson& p) { return AsPerson(CPerson::Resolve(p.m_hCarried, p.m_iCarriedId)); }
 
 // The doctor's patient: the target of its front HealInjured.
 CPerson* Patient(const CBaseObject& doctor) {
-    if (!IsType(doctor, {"Doctor"}) || doctor.GetActionNumber() != kActionHealInjured)
+    if (!IsType(doctor, {"Doctor"}) || doctor.GetActionNumber() != kActHealInjured)
         return nullptr;
     const CAction* heal = doctor.GetFrontAction();
     return AsPerson(heal ? heal->GetTargetObject() : nullptr);
@@ -561,25 +554,25 @@ bool CSelectionPanel::CrewGetOut(CCar& car, int seat) {
             return false;
     }
     if (IsType(car, {"F203", "F203WithInjured", "F304", "Civil - Helicopter", "Civil - Heilkopter"}) &&
-        (!car.m_pActAnim || (car.m_pActAnim != type->m_pLanded && car.m_pActAnim != type->m_pOpen)))
+        !IsLandedOrOpen(car))
         return false;
     const bool f106 = IsType(car, {"F106"});
     if (f106) {
         const int32_t front = car.GetActionNumber();
-        if (front == kActionF106LeaveDown || front == kActionF106LeaveUp || front == kActionF106Install ||
-            front == kActionF106Deinstall)
+        if (front == kActF106LeaveDown || front == kActF106LeaveUp || front == kActF106Install ||
+            front == kActF106Deinstall)
             return false;
     }
     car.ClearActions();
     if (f106 && car.m_pActAnim && car.m_pActAnim == type->m_pUp) {
         // The ladder comes down first, with nobody riding it.
         const ActionArgs rider = ActionArgs().Handle(nullptr).Int(0).Int(0).Int(0);
-        car.AddAction(kQueueAppend, kActionF106LeaveUp, rider);
-        car.AddAction(kQueueAppend, kActionF106LeaveDown, rider);
+        car.AddAction(kQueueAppend, kActF106LeaveUp, rider);
+        car.AddAction(kQueueAppend, kActF106LeaveDown, rider);
     }
-    car.AddAction(kQueueAppend, kActionOpenDoors, ActionArgs().Int(-1));
-    car.AddAction(kQueueAppend, kActionCrewGetOut, ActionArgs().Int(seat).Byte(0));
-    car.AddAction(kQueueAppend, kActionOpenDoors, ActionArgs().Int(500));
+    car.AddAction(kQueueAppend, kActOpenDoors, ActionArgs().Int(-1));
+    car.AddAction(kQueueAppend, kActCrewGetOut, ActionArgs().Int(seat).Byte(0));
+    car.AddAction(kQueueAppend, kActOpenDoors, ActionArgs().Int(500));
     return true;
 }
 

@@ -14,14 +14,13 @@
 #include "Sound/SoundManager.h"
 #include "Units/Car/CarType.h"
 #include "Units/Object/ObjectType.h"
+#include "World/Environment.h"
 #include "World/ObjectShape.h"
 #include "World/TypeHolder.h"
 #include "World/WorldServices.h"
 
 namespace {
 constexpr int32_t kRotorSound = 2;
-constexpr int32_t kActF111Fly = 38;
-constexpr int32_t kActF111Splash = 39;
 
 int32_t g_iCarCount = 0;
 CObjectType* g_pHaloType = nullptr;
@@ -302,9 +301,34 @@ std::vector<SCarSkillEntry> GetCarSkillList(const CCarType* type, int32_t mode, 
     return list;
 }
 
+namespace {
+// A pontoon vehicle is carrying the car across its bridge (the crossing has started).
+bool IsCarriedAcross(const CCar& car) {
+    CEnvironment* world = GetWorldOf(car.m_ppHandle);
+    if (!world)
+        return false;
+    CObjectTable<CBaseObject>& cars = world->Cars();
+    for (int32_t i = 0; i < cars.GetHighWater(); ++i) {
+        const CBaseObject* other = cars.At(i);
+        const CAction* front = other && other != &car ? other->GetFrontAction() : nullptr;
+        if (front && front->m_iNumber == kActTraverseBridge && !front->m_bStartPending &&
+            front->GetTargetObject() == &car)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void CCar::SetupSkills() {
     ClearSkills();
-    for (const SCarSkillEntry& entry : GetCarSkillList(GetCarType(), m_iMode, m_bInstalled != 0)) {
+    // A car carried across a bridge has no skills, and a built bridge leaves its vehicle
+    // the one skill that takes it in, also after a savegame is loaded.
+    if (IsCarriedAcross(*this))
+        return;
+    const std::vector<SCarSkillEntry> list = m_bPontoon
+                                                 ? std::vector<SCarSkillEntry>{{"Skill_DeinstallPontoon", {26, 27}}}
+                                                 : GetCarSkillList(GetCarType(), m_iMode, m_bInstalled != 0);
+    for (const SCarSkillEntry& entry : list) {
         CSkill* skill = g_WorldServices.findSkill ? g_WorldServices.findSkill(entry.name) : nullptr;
         if (!skill)
             continue; // the skill class is not there yet
@@ -318,7 +342,7 @@ void CCar::SetupSkills() {
                 m_aiSounds[slot][n++] = sound;
         m_aiSoundCount[slot] = n;
     }
-    if (g_pCurrentMission)
+    if (g_pCurrentMission && !m_bPontoon)
         g_pCurrentMission->AddMissionSkills(m_ppHandle);
 }
 

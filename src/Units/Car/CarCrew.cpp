@@ -1,5 +1,6 @@
 // CCar: the two seat arrays, getting in and getting out.
 #include "Units/Car/Car.h"
+#include "Units/Car/CarRules.h"
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr const char* kSource = "src/Game/Car";
 constexpr int32_t kF204Seats = 10;
 constexpr int32_t kSafetyNetTeam = 51;
-constexpr int32_t kActSeatInCar = 137;
 constexpr int32_t kExitSpotKind = 1;
 constexpr int32_t kF108 = 7;
 
@@ -169,25 +169,8 @@ bool CCar::CrewGetOut(int32_t seat) {
         y = spot->m_iY;
     } else {
         const CCarExitSet& set = type->m_ExitSets[type->m_iTypeNumber == kF108 ? 2 : 0];
-        if (!set.bPresent)
-            return false;
-        switch (set.iMode) {
-        case 0:
-            e = d - 4;
-            break;
-        case 1:
-            e = d + 4;
-            break;
-        case 2:
-            e = d;
-            break;
-        case 3:
-            e = d + 8;
-            break;
-        default:
+        if (!GetDoorSide(set, d, &e, nullptr))
             return false; // no exit point of that form
-        }
-        e = WrapDirection(static_cast<int8_t>(e));
         const SDirectionRow& step = g_DirectionTable[e];
         x = TruncToInt(static_cast<float>(rx + set.Points[d].x) + static_cast<float>(r) * step.fDirX);
         y = TruncToInt(static_cast<float>(ry + set.Points[d].y) + static_cast<float>(r) * step.fDirY);

@@ -20,9 +20,6 @@
 #include "World/Material.h"
 
 namespace {
-constexpr int32_t kActTurnToObject = 2;
-constexpr int32_t kActExtinguish = 30;
-constexpr int32_t kActF109Release = 83;
 constexpr int32_t kSprayStep = 80;
 constexpr int32_t kSprayLimit = 2000;
 // Flag 5 of an object: the bulldozer may shove it.

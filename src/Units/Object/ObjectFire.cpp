@@ -1,4 +1,5 @@
 // CObject: the fire tick, the fire source, igniting and putting out.
+#include "Action/Action.h"
 #include "Mission/BaseMission.h"
 #include "Units/Fire.h"
 #include "Units/Object/Object.h"
@@ -6,7 +7,6 @@
 #include "World/Material.h"
 
 namespace {
-constexpr int32_t kActExplosion = 18;
 
 const CMaterial* MaterialOf(const CObject& object) {
     const CObjectType* type = object.GetObjectType();
@@ -37,7 +37,7 @@ void CObject::UpdateFire() {
     if (m_abFlags[3] && damage != 0) {
         m_iEnergy -= damage;
         if (m_iEnergy <= 0) {
-            AddAction(0, kActExplosion);
+            AddAction(0, kActExplode);
             return;
         }
     }
@@ -51,7 +51,7 @@ void CObject::UpdateFire() {
                 if (mission)
                     ++mission->BurningObjects;
                 if (IsExplosive(*this)) {
-                    AddAction(0, kActExplosion);
+                    AddAction(0, kActExplode);
                     m_iFireState = kFireSmall;
                 } else if (m_bBurnt) {
                     m_iFireState = kFireFull;

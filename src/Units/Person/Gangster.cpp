@@ -23,16 +23,6 @@ bool QueueBoarding(CPerson& person, CBaseObject** carHandle, bool replace); // P
 
 namespace {
 
-enum : int32_t {
-    kActDragWeapon = 6,
-    kActDropWeapon = 7,
-    kActShoot = 17,
-    kActStandUp = 28,
-    kActThreaten = 32,
-    kActAlienAttack = 66,
-    kActFadeOut = 67,
-};
-
 // The longest warning text a savegame may hold.
 constexpr int32_t kWarningTextMax = 4096;
 

@@ -22,17 +22,6 @@
 
 namespace {
 
-// Action numbers the behaviours queue.
-enum : int32_t {
-    kActTurnToPoint = 1,
-    kActFlee = 3,
-    kActGoToSide = 44,
-    kActAttack = 65,
-    kActDogReport = 70,
-    kActEat = 104,
-    kActM21EnterCage = 106,
-};
-
 // The birds of the program flap and glide together.
 struct SBirdState {
     int32_t phase = 0; // 0 flapping, 1 gliding

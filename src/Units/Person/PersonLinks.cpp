@@ -1,4 +1,5 @@
 // CPerson: houses, boarding a car, lead links and the searches for a free place.
+#include "Units/Car/CarRules.h"
 #include "Units/Person/Person.h"
 
 #include "Action/Action.h"
@@ -18,13 +19,6 @@
 void ShowHouseInterior(CBaseObject* house); // Person.cpp
 
 namespace {
-
-enum : int32_t {
-    kActEnterCar = 5,
-    kActEnterHouse = 41,
-    kActLeaveHouse = 42,
-    kActChangeExit = 45,
-};
 
 int32_t Opposite(int32_t d) { return (d + 8) & 15; }
 
@@ -177,18 +171,7 @@ struct SApproach {
 // The approach point and facing of an exit point set of a car; false when the set
 // is absent or of a mode without a way in.
 bool ApproachOf(CPerson& person, CBaseObject** carHandle, const CCarExitSet& set, SApproach& out) {
-    if (!set.bPresent || set.iMode < 0 || set.iMode > 3)
-        return false;
-    const int32_t c = (*carHandle)->GetDirection() & 15;
-    static const int32_t kFrom[4] = {-4, 4, 0, 8};
-    static const int32_t kFace[4] = {4, -4, 8, 0};
-    const int32_t from = WrapDirection(static_cast<int8_t>(c + kFrom[set.iMode]));
-    out.facing = WrapDirection(static_cast<int8_t>(c + kFace[set.iMode]));
-    const SPoint16 p = set.Points[c];
-    const int32_t offset =
-        static_cast<int32_t>(static_cast<uint16_t>(p.x) | static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16);
-    person.GetApproachPoint(carHandle, from, offset, &out.x, &out.y);
-    return true;
+    return GetDoorStandPoint(person, carHandle, set, &out.x, &out.y, &out.facing);
 }
 
 } // namespace

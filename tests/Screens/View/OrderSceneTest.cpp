@@ -116,7 +116,7 @@ TEST_F(OrderScene, SelectSendBoardAndLetTheCrewOutThroughTheView) {
     ASSERT_TRUE(menu->m_bOpen);
     EXPECT_EQ(menu->GetX(), ScreenX(1600));
     EXPECT_EQ(menu->GetY(), ScreenY(990));
-    CSkill* out = GetSkill(kSkillSlotCrewGetOut);
+    CSkill* out = GetSkill(SkillSlotOf<CSkill_CrewGetOut>());
     int32_t x = 0, y = 0;
     menu->GetSkillIconPosition(out, &x, &y);
     ASSERT_NE(x, -100) << "the menu offers Aussteigen";
