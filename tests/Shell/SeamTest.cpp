@@ -171,11 +171,6 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_HudServices, setDatabaseEntry),
         SEAM(g_HudServices, unitRecordName),
         SEAM(g_HudServices, crewExitVehicleId),
-        SEAM(g_HudServices, carPortraits),
-        SEAM(g_HudServices, personPortraits),
-        SEAM(g_HudServices, portraitIndex),
-        SEAM(g_HudServices, miniIndex),
-        SEAM(g_HudServices, heartMonitor),
     };
 }
 
@@ -208,13 +203,6 @@ const std::vector<std::string> kOptional = {
     "g_HudServices.crewExitVehicleId",
 };
 
-// Filled by the selection panel work (the HUD's portraits); removed from here once
-// that work is merged.
-const std::vector<std::string> kFilledBySelectionPanelWork = {
-    "g_HudServices.carPortraits", "g_HudServices.personPortraits", "g_HudServices.portraitIndex",
-    "g_HudServices.miniIndex",    "g_HudServices.heartMonitor",
-};
-
 bool Listed(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -242,7 +230,7 @@ TEST_F(SeamTest, TheProgramsStartUpFillsEverySeamThatMayNotStayEmpty) {
     WireShellServices();
     ASSERT_TRUE(InitGame());
     for (const SEntry& e : AllSeams()) {
-        if (Listed(kOptional, e.name) || Listed(kFilledBySelectionPanelWork, e.name))
+        if (Listed(kOptional, e.name))
             continue;
         EXPECT_TRUE(e.set) << e.name << " is empty after start-up";
     }
