@@ -59,14 +59,26 @@ public:
     void AddLink(int32_t from, int d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         ForCells(x1, y1, x2, y2, [&](size_t cell) { m_Links[cell].push_back(from * 16 + d); });
     }
-    // Every link entered in a cell that the box touches, each once, in the order of
-    // node and direction.
-    void LinksNear(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<int32_t>& out) const {
-        out.clear();
-        ForCells(x1, y1, x2, y2,
-                 [&](size_t cell) { out.insert(out.end(), m_Links[cell].begin(), m_Links[cell].end()); });
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+    // Every link entered in a cell that the box touches. visit(link, cell) answers
+    // false for an entry that no longer belongs to the cell, which is dropped.
+    template <typename Visit> void LinksNear(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit) {
+        ForCells(x1, y1, x2, y2, [&](size_t cell) {
+            std::vector<int32_t>& links = m_Links[cell];
+            for (size_t i = 0; i < links.size();) {
+                if (visit(links[i], cell)) {
+                    ++i;
+                } else {
+                    links[i] = links.back();
+                    links.pop_back();
+                }
+            }
+        });
+    }
+    // Whether the box touches a cell.
+    bool Covers(size_t cell, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+        const auto column = static_cast<int64_t>(cell % kCells), row = static_cast<int64_t>(cell / kCells);
+        return column >= Column(std::min(x1, x2)) && column <= Column(std::max(x1, x2)) &&
+               row >= Row(std::min(y1, y2)) && row <= Row(std::max(y1, y2));
     }
     template <typename Visit> void NodesNear(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit) const {
         ForCells(x1, y1, x2, y2, [&](size_t cell) {
@@ -168,42 +180,46 @@ public:
         const int32_t b = m_Nodes[static_cast<size_t>(a)].aiNeighbours[da];
         if (b < 0)
             return false;
-        {
-            const SRoadNode &na = m_Nodes[static_cast<size_t>(a)], &nb = m_Nodes[static_cast<size_t>(b)];
-            m_Grid.LinksNear(na.iX, na.iY, nb.iX, nb.iY, m_Near);
-        }
-        for (const int32_t link : m_Near) {
+        int32_t first = -1, x = 0, y = 0;
+        const SRoadNode na = m_Nodes[static_cast<size_t>(a)], nb = m_Nodes[static_cast<size_t>(b)];
+        m_Grid.LinksNear(na.iX, na.iY, nb.iX, nb.iY, [&](int32_t link, size_t cell) {
             const int32_t c = link / 16;
-            const int dc = link % 16;
-            if (c == a || c == b)
-                continue;
-            const int32_t d = m_Nodes[static_cast<size_t>(c)].aiNeighbours[dc];
-            if (d < 0 || d == a || d == b)
-                continue;
-            const SRoadNode &na = m_Nodes[static_cast<size_t>(a)], &nb = m_Nodes[static_cast<size_t>(b)];
-            const SRoadNode &nc = m_Nodes[static_cast<size_t>(c)], &nd = m_Nodes[static_cast<size_t>(d)];
-            int x = 0, y = 0;
-            if (!IntersectSegments(na.iX, na.iY, nb.iX, nb.iY, nc.iX, nc.iY, nd.iX, nd.iY, &x, &y) || NearNode(x, y))
-                continue;
-            const int32_t valueAB = na.aiValues[da];
-            const int32_t valueBA = ValueOf(b, a, valueAB);
-            const int32_t valueCD = nc.aiValues[dc];
-            const int32_t valueDC = ValueOf(d, c, valueCD);
-            const int32_t n = Add(x, y);
-            if (n < 0)
+            const int32_t d = m_Nodes[static_cast<size_t>(c)].aiNeighbours[link % 16];
+            if (d < 0)
                 return false;
-            // Towards an end, the value its far end has along the segment.
-            Link(n, a, valueBA);
-            Link(n, b, valueAB);
-            Link(n, c, valueDC);
-            Link(n, d, valueCD);
-            Relink(a, b, n, valueAB);
-            Relink(b, a, n, valueBA);
-            Relink(c, d, n, valueCD);
-            Relink(d, c, n, valueDC);
+            const SRoadNode &nc = m_Nodes[static_cast<size_t>(c)], &nd = m_Nodes[static_cast<size_t>(d)];
+            if (!m_Grid.Covers(cell, nc.iX, nc.iY, nd.iX, nd.iY))
+                return false;
+            if ((first >= 0 && link >= first) || c == a || c == b || d == a || d == b)
+                return true;
+            int cx = 0, cy = 0;
+            if (IntersectSegments(na.iX, na.iY, nb.iX, nb.iY, nc.iX, nc.iY, nd.iX, nd.iY, &cx, &cy) &&
+                !NearNode(cx, cy))
+                first = link, x = cx, y = cy;
             return true;
-        }
-        return false;
+        });
+        if (first < 0)
+            return false;
+        const int32_t c = first / 16;
+        const int dc = first % 16;
+        const int32_t d = m_Nodes[static_cast<size_t>(c)].aiNeighbours[dc];
+        const int32_t valueAB = na.aiValues[da];
+        const int32_t valueBA = ValueOf(b, a, valueAB);
+        const int32_t valueCD = m_Nodes[static_cast<size_t>(c)].aiValues[dc];
+        const int32_t valueDC = ValueOf(d, c, valueCD);
+        const int32_t n = Add(x, y);
+        if (n < 0)
+            return false;
+        // Towards an end, the value its far end has along the segment.
+        Link(n, a, valueBA);
+        Link(n, b, valueAB);
+        Link(n, c, valueDC);
+        Link(n, d, valueCD);
+        Relink(a, b, n, valueAB);
+        Relink(b, a, n, valueBA);
+        Relink(c, d, n, valueCD);
+        Relink(d, c, n, valueDC);
+        return true;
     }
 
 private:
@@ -218,7 +234,6 @@ private:
 
     std::vector<SRoadNode>& m_Nodes;
     CGraphGrid m_Grid;
-    std::vector<int32_t> m_Near;
     bool m_bIndexed = false;
     bool m_bFullReported = false;
 };
