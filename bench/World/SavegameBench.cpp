@@ -128,12 +128,16 @@ std::vector<uint8_t> Block() {
     return sink.Data();
 }
 
+// The block written as a savegame writes it: compressed through the game's file writer.
 void BM_SaveWorldBlock(benchmark::State& state) {
     World();
-    size_t bytes = 0;
-    for (auto _ : state)
-        bytes = Block().size();
-    state.counters["bytes"] = static_cast<double>(bytes);
+    const std::string path = (World().dir / "block.bin").string();
+    for (auto _ : state) {
+        auto out = Platform::BinaryWriter::CreateFile(path, true, false);
+        if (!out || !World().world->SaveState(*out) || !out->Close())
+            state.SkipWithError("the world block was not written");
+    }
+    state.counters["bytes"] = static_cast<double>(Block().size());
 }
 BENCHMARK(BM_SaveWorldBlock)->Unit(benchmark::kMillisecond);
 

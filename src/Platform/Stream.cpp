@@ -107,19 +107,41 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic) {
     return true;
 }
 
+namespace {
+constexpr size_t kWriteBuffer = size_t{1} << 18;
+} // namespace
+
 bool GzOutput::Write(const void* src, size_t size) {
     if (!m_handle || m_failed)
         return false;
     if (size == 0)
         return true;
-    if (gzwrite(static_cast<gzFile>(m_handle), src, static_cast<unsigned>(size)) != static_cast<int>(size))
+    if (m_buffer.size() + size > kWriteBuffer && !Flush())
+        return false;
+    if (size >= kWriteBuffer) {
+        if (gzwrite(static_cast<gzFile>(m_handle), src, static_cast<unsigned>(size)) != static_cast<int>(size))
+            m_failed = true;
+        return !m_failed;
+    }
+    if (m_buffer.capacity() < kWriteBuffer)
+        m_buffer.reserve(kWriteBuffer);
+    const auto* p = static_cast<const uint8_t*>(src);
+    m_buffer.insert(m_buffer.end(), p, p + size);
+    return true;
+}
+
+bool GzOutput::Flush() {
+    if (!m_buffer.empty() && gzwrite(static_cast<gzFile>(m_handle), m_buffer.data(),
+                                     static_cast<unsigned>(m_buffer.size())) != static_cast<int>(m_buffer.size()))
         m_failed = true;
+    m_buffer.clear();
     return !m_failed;
 }
 
 bool GzOutput::Close() {
     if (!m_handle)
         return false;
+    Flush();
     bool ok = gzclose(static_cast<gzFile>(m_handle)) == Z_OK && !m_failed;
     m_handle = nullptr;
     if (m_atomic) {
@@ -137,6 +159,7 @@ bool GzOutput::Close() {
 }
 
 void GzOutput::Abort() {
+    m_buffer.clear();
     if (m_handle)
         gzclose(static_cast<gzFile>(m_handle));
     m_handle = nullptr;

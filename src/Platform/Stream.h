@@ -55,7 +55,8 @@ private:
     size_t m_pos = 0;
 };
 
-// Writes a file through zlib. With atomic set it writes "<name>.tmp" beside the
+// Writes a file through zlib, collecting small writes into large ones. With atomic
+// set it writes "<name>.tmp" beside the
 // target and renames it over the target only when Close succeeds and the file is
 // flushed to the disk, so a failed write, a killed process or a power cut never
 // destroys the old file.
@@ -73,8 +74,10 @@ public:
 
 private:
     void CloseSyncFd();
+    bool Flush();
 
     void* m_handle = nullptr;
+    std::vector<uint8_t> m_buffer;
     int m_syncFd = -1;
     bool m_failed = false;
     bool m_atomic = false;

@@ -45,33 +45,6 @@ private:
     size_t m_Pos = 0;
 };
 
-// Collects the many small writes of the records into large ones for the gzip layer.
-class BufferedSink : public Platform::ByteSink {
-public:
-    explicit BufferedSink(Platform::GzOutput& file) : m_File(file), m_Buffer(new uint8_t[kSize]) {}
-    bool Write(const void* src, size_t size) override {
-        if (m_Used + size > kSize && !Flush())
-            return false;
-        if (size > kSize)
-            return m_File.Write(src, size);
-        std::memcpy(m_Buffer.get() + m_Used, src, size);
-        m_Used += size;
-        return true;
-    }
-    bool Close() override { return Flush() && m_File.Close(); }
-    bool Flush() {
-        const bool ok = m_Used == 0 || m_File.Write(m_Buffer.get(), m_Used);
-        m_Used = 0;
-        return ok;
-    }
-
-private:
-    static constexpr size_t kSize = size_t{1} << 18;
-    Platform::GzOutput& m_File;
-    std::unique_ptr<uint8_t[]> m_Buffer;
-    size_t m_Used = 0;
-};
-
 // The most a savegame's blocks can hold after its head: every table of the world full
 // (12000 objects and 1000 of each other kind), each record with its action queue
 // given 4 KB, which is several times what the game writes; the overview and mission
@@ -272,8 +245,7 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
         ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
         return false;
     }
-    BufferedSink buffered(file);
-    Platform::BinaryWriter out(buffered);
+    Platform::BinaryWriter out(file);
     if (!WriteSavegame(out, mission, description, true)) {
         file.Abort();
         ShowWarning(0, "Savegame file %s was not written; the old one is kept.", path.c_str());

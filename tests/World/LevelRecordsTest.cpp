@@ -26,10 +26,106 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleTypes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace {
+
+// The road graph as the crossing search is described, link against every link and
+// again after each split: what the world's build must give, node for node.
+std::vector<SRoadNode> RoadGraphByTheRule(const std::vector<CGlobalEdge*>& edges) {
+    std::vector<SRoadNode> nodes;
+    auto empty = [](int32_t x, int32_t y) {
+        SRoadNode n;
+        n.iX = x;
+        n.iY = y;
+        for (int d = 0; d < 16; ++d)
+            n.aiNeighbours[d] = -1, n.aiSearch[d] = 0, n.aiValues[d] = -1;
+        return n;
+    };
+    auto towards = [](const SRoadNode& n, int32_t px, int32_t py) {
+        long double angle = GetAngleFromNorth(static_cast<float>(px - n.iX), static_cast<float>(py - n.iY));
+        if (px <= n.iX)
+            angle = 360.0L - angle;
+        return GetDirectionIndex(static_cast<float>(angle), true);
+    };
+    for (const CGlobalEdge* e : edges) {
+        const auto first = static_cast<int32_t>(nodes.size()), count = static_cast<int32_t>(e->m_Points.size());
+        for (const SPoint16& p : e->m_Points)
+            nodes.push_back(empty(p.x, p.y));
+        for (int32_t k = 0; k < count; ++k) {
+            SRoadNode& n = nodes[static_cast<size_t>(first + k)];
+            for (int32_t other : {k - 1, k + 1}) {
+                if (other < 0 || other >= count)
+                    continue;
+                const int d =
+                    towards(n, e->m_Points[static_cast<size_t>(other)].x, e->m_Points[static_cast<size_t>(other)].y);
+                n.aiNeighbours[d] = first + other;
+                n.aiValues[d] = e->m_piValues[static_cast<size_t>(std::min(k, other))];
+            }
+        }
+    }
+    auto valueOf = [&](int32_t from, int32_t to, int32_t fallback) {
+        for (int d = 0; d < 16; ++d)
+            if (nodes[static_cast<size_t>(from)].aiNeighbours[d] == to)
+                return nodes[static_cast<size_t>(from)].aiValues[d];
+        return fallback;
+    };
+    auto link = [&](int32_t from, int32_t to, int32_t value) {
+        const int d = towards(nodes[static_cast<size_t>(from)], nodes[static_cast<size_t>(to)].iX,
+                              nodes[static_cast<size_t>(to)].iY);
+        nodes[static_cast<size_t>(from)].aiNeighbours[d] = to;
+        nodes[static_cast<size_t>(from)].aiValues[d] = value;
+    };
+    auto relink = [&](int32_t end, int32_t other, int32_t crossing, int32_t value) {
+        SRoadNode& e = nodes[static_cast<size_t>(end)];
+        for (int d = 0; d < 16; ++d)
+            if (e.aiNeighbours[d] == other)
+                e.aiNeighbours[d] = -1, e.aiValues[d] = -1;
+        const int back = (towards(nodes[static_cast<size_t>(crossing)], e.iX, e.iY) + 8) % 16;
+        e.aiNeighbours[back] = crossing;
+        e.aiValues[back] = value;
+    };
+    auto split = [&](int32_t a, int da) {
+        const int32_t b = nodes[static_cast<size_t>(a)].aiNeighbours[da];
+        if (b < 0)
+            return false;
+        for (int32_t c = 0; c < static_cast<int32_t>(nodes.size()); ++c) {
+            if (c == a || c == b)
+                continue;
+            for (int dc = 0; dc < 16; ++dc) {
+                const int32_t d = nodes[static_cast<size_t>(c)].aiNeighbours[dc];
+                if (d < 0 || d == a || d == b)
+                    continue;
+                const SRoadNode na = nodes[static_cast<size_t>(a)], nb = nodes[static_cast<size_t>(b)];
+                const SRoadNode nc = nodes[static_cast<size_t>(c)], nd = nodes[static_cast<size_t>(d)];
+                int x = 0, y = 0;
+                if (!IntersectSegments(na.iX, na.iY, nb.iX, nb.iY, nc.iX, nc.iY, nd.iX, nd.iY, &x, &y))
+                    continue;
+                bool near = false;
+                for (const SRoadNode& n : nodes)
+                    near = near || (std::abs(n.iX - x) < 5 && std::abs(n.iY - y) < 5);
+                if (near)
+                    continue;
+                const int32_t vab = na.aiValues[da], vba = valueOf(b, a, vab);
+                const int32_t vcd = nc.aiValues[dc], vdc = valueOf(d, c, vcd);
+                nodes.push_back(empty(x, y));
+                const auto n = static_cast<int32_t>(nodes.size()) - 1;
+                link(n, a, vba), link(n, b, vab), link(n, c, vdc), link(n, d, vcd);
+                relink(a, b, n, vab), relink(b, a, n, vba), relink(c, d, n, vcd), relink(d, c, n, vdc);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t a = 0; a < static_cast<int32_t>(nodes.size()); ++a)
+        for (int da = 0; da < 16; ++da)
+            while (split(a, da)) {
+            }
+    return nodes;
+}
 
 using namespace kv2w;
 
@@ -171,6 +267,48 @@ TEST_F(LevelRecordTest, SmallRecords) {
     auto edgeIn = Reader(GlobalEdgeRecordBytes(e));
     EXPECT_FALSE(edge.LoadInstance(edgeIn));
     EXPECT_TRUE(Shown("Wrong GlobalEdge Instane 2 expected 1"));
+}
+
+TEST_F(LevelRecordTest, TheRoadGraphOfManyCrossingEdgesIsTheOneTheRuleGives) {
+    InitDirectionTable();
+    CEnvironment world;
+    Platform::SRand(66);
+    auto coordinate = [] { return static_cast<int16_t>(Platform::Rand() % 3000); };
+    // Random polylines, and a grid of streets with crossings close to each other.
+    for (int i = 0; i < 40; ++i) {
+        auto* e = new CGlobalEdge;
+        const int points = 2 + Platform::Rand() % 3;
+        for (int k = 0; k < points; ++k) {
+            e->m_Points.push_back({coordinate(), coordinate()});
+            e->m_piValues.push_back(Platform::Rand() % 40);
+        }
+        world.m_GlobalEdges.push_back(e);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const auto at = static_cast<int16_t>(3200 + i * 7 * (i % 3 + 1));
+        auto* across = new CGlobalEdge;
+        across->m_Points = {{3100, at}, {3400, static_cast<int16_t>(at + i)}};
+        across->m_piValues = {i, i + 1};
+        auto* down = new CGlobalEdge;
+        down->m_Points = {{at, 3100}, {static_cast<int16_t>(at - i), 3400}};
+        down->m_piValues = {2 * i, 2 * i + 1};
+        world.m_GlobalEdges.push_back(across);
+        world.m_GlobalEdges.push_back(down);
+    }
+    const std::vector<SRoadNode> expected = RoadGraphByTheRule(world.m_GlobalEdges);
+    world.BuildRoadGraph();
+    ASSERT_EQ(world.m_iRoadNodeCount, static_cast<int32_t>(expected.size()));
+    EXPECT_GT(world.m_iRoadNodeCount, 300) << "many crossings";
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SRoadNode& got = world.m_RoadNodes[i];
+        ASSERT_EQ(got.iX, expected[i].iX);
+        ASSERT_EQ(got.iY, expected[i].iY);
+        for (int d = 0; d < 16; ++d) {
+            ASSERT_EQ(got.aiNeighbours[d], expected[i].aiNeighbours[d]) << d;
+            ASSERT_EQ(got.aiValues[d], expected[i].aiValues[d]) << d;
+        }
+    }
 }
 
 TEST_F(LevelRecordTest, TheRoadGraphJoinsCrossingEdges) {
