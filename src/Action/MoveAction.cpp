@@ -1,5 +1,6 @@
 #include "Action/MoveAction.h"
 
+#include "Base/FileCoordinate.h"
 #include "Platform/Stream.h"
 #include "World/BaseObject.h"
 #include "World/PathQueueOwner.h"
@@ -47,5 +48,9 @@ bool CMoveAction::Load(Platform::BinaryReader& in) {
     m_iHeading = in.I32();
     m_dX2 = in.F64();
     m_dY2 = in.F64();
+    // Targets are truncated to whole units: they must be numbers near the map.
+    if (in.Ok() &&
+        !(IsFileCoordinate(m_dX) && IsFileCoordinate(m_dY) && IsFileCoordinate(m_dX2) && IsFileCoordinate(m_dY2)))
+        in.Fail();
     return in.Ok();
 }

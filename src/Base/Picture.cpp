@@ -9,8 +9,6 @@
 
 namespace {
 constexpr const char* kSource = "src/Base/Helper";
-// A picture larger than this is refused like a failed allocation.
-constexpr uint64_t kMaxPictureBytes = 256ull << 20;
 } // namespace
 
 int NextPowerOfTwo(int v) {
@@ -23,7 +21,6 @@ int NextPowerOfTwo(int v) {
 std::unique_ptr<uint32_t[]> LoadTGA(const char* path, int* width, int* height, int* bits) {
     if (!path)
         return nullptr;
-    int64_t fileSize = GetUnpackedFileSize(path);
     std::unique_ptr<Platform::BinaryReader> in = Platform::BinaryReader::OpenFile(path);
     if (!in) {
         ReportError(kSource, 589, 0, "Can't find tgafile \"%s\"", path);
@@ -34,9 +31,11 @@ std::unique_ptr<uint32_t[]> LoadTGA(const char* path, int* width, int* height, i
     int w = header[12] | header[13] << 8;
     int h = header[14] | header[15] << 8;
     uint64_t bytes = static_cast<uint64_t>(w) * h * 4;
-    // The pixels must be in the file: sizes from the header never size more than it holds.
+    // The pixels must be in the file: sizes from the header never size more than it holds
+    // (a small compressed file may unpack to gigabytes, so a sane limit comes first).
     // A picture without pixels makes no texture and would copy from nowhere.
-    if (in->Failed() || header[2] != 2 || bytes == 0 || 18 + bytes > static_cast<uint64_t>(fileSize)) {
+    if (in->Failed() || header[2] != 2 || bytes == 0 || bytes > kMaxPictureBytes ||
+        18 + bytes > static_cast<uint64_t>(GetUnpackedFileSize(path))) {
         ReportError(kSource, 600, 0, "TGA file \"%s\" isn't valid.", path);
         return nullptr;
     }
@@ -79,9 +78,10 @@ std::unique_ptr<uint8_t[]> LoadPCX(const char* path, uint8_t* palette, int* widt
     // Maxima below minima, no bits or a size no allocation should take: no picture.
     if (w <= 0 || h <= 0 || b <= 0 || size == 0 || size > kMaxPictureBytes)
         return nullptr;
-    std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
-    uint64_t at = 0;
-    while (at < size) {
+    // The pixels grow as the runs are read, so a header that claims more than the file
+    // holds allocates no more than the file gives.
+    std::vector<uint8_t> pixels;
+    while (pixels.size() < size) {
         uint8_t c = in->U8();
         if (in->Failed())
             return nullptr; // the data ends before the picture is complete
@@ -90,13 +90,14 @@ std::unique_ptr<uint8_t[]> LoadPCX(const char* path, uint8_t* palette, int* widt
             if (in->Failed())
                 return nullptr;
             // A run past the end of the picture is cut there.
-            uint64_t n = std::min<uint64_t>(c - 192, size - at);
-            std::memset(out.get() + at, v, n);
-            at += n;
+            uint64_t n = std::min<uint64_t>(c - 192, size - pixels.size());
+            pixels.insert(pixels.end(), static_cast<size_t>(n), v);
         } else {
-            out[at++] = c;
+            pixels.push_back(c);
         }
     }
+    std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+    std::memcpy(out.get(), pixels.data(), static_cast<size_t>(size));
     if (palette && b == 8) {
         in->U8();
         if (!in->Bytes(palette, 768))

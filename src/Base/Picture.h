@@ -4,6 +4,9 @@
 
 // Pictures come back as heap buffers owned by the caller; none on failure.
 
+// A picture larger than this is refused like a failed allocation, whatever its file holds.
+constexpr uint64_t kMaxPictureBytes = 256ull << 20;
+
 // Uncompressed true-colour TGA (image type 2): width x height ARGB pixels, top row first.
 std::unique_ptr<uint32_t[]> LoadTGA(const char* path, int* width, int* height, int* bits);
 // PCX: width x height x bits / 8 bytes, top row first; palette (768 bytes of r, g, b)

@@ -1,6 +1,7 @@
 #include "Movement/PathFollower.h"
 
 #include "Action/Action.h"
+#include "Base/FileCoordinate.h"
 #include "Movement/PathListNode.h"
 #include "Movement/RoadRoute.h"
 #include "Platform/Stream.h"
@@ -18,7 +19,8 @@ void WriteNode(Platform::BinaryWriter& out, const SRouteNode& n) {
         out.I32(v);
 }
 
-void ReadNode(Platform::BinaryReader& in, SRouteNode& n) {
+// Whole-unit points are summed and turned into floats again: they must lie near the map.
+bool ReadNode(Platform::BinaryReader& in, SRouteNode& n) {
     n.iX = in.I32();
     n.iY = in.I32();
     for (int32_t& v : n.aiNeighbours)
@@ -27,7 +29,10 @@ void ReadNode(Platform::BinaryReader& in, SRouteNode& n) {
         v = in.I32();
     for (int32_t& v : n.aiValues)
         v = in.I32();
+    return IsFileCoordinate(n.iX) && IsFileCoordinate(n.iY);
 }
+
+bool IsFilePoint(double x, double y) { return IsFileCoordinate(x) && IsFileCoordinate(y); }
 
 void SaveRouteList(Platform::BinaryWriter& out, const CPathListNode* n) {
     for (; n; n = n->m_pNext) {
@@ -55,6 +60,10 @@ bool LoadRouteList(Platform::BinaryReader& in, CPathListNode** head) {
         n->m_iFlag = in.I32();
         *tail = n;
         tail = &n->m_pNext;
+        if (!IsFilePoint(n->m_fX, n->m_fY)) {
+            in.Fail();
+            return false;
+        }
     }
     return in.Ok();
 }
@@ -131,8 +140,8 @@ CRoadRoute* LoadRoute(Platform::BinaryReader& in) {
         candidateCount < 0 || candidateCount > candidateCapacity)
         return fail();
     r->m_iOverlayCount = overlayCount;
-    ReadNode(in, r->m_StartNode);
-    ReadNode(in, r->m_GoalNode);
+    if (!ReadNode(in, r->m_StartNode) || !ReadNode(in, r->m_GoalNode))
+        return fail();
     if (in.U8() == 1) {
         SSavedMove* m = new SSavedMove;
         r->m_pSavedMove = m;
@@ -144,6 +153,8 @@ CRoadRoute* LoadRoute(Platform::BinaryReader& in) {
         m->dApproachX = in.F64();
         m->dApproachY = in.F64();
         m->iRange = in.I32();
+        if (!IsFilePoint(m->fX, m->fY) || !IsFilePoint(m->dApproachX, m->dApproachY))
+            return fail();
     }
     if (in.U8() == 1) {
         if (candidateCapacity == 0)
@@ -160,6 +171,8 @@ CRoadRoute* LoadRoute(Platform::BinaryReader& in) {
             c.fDistance = in.F32();
             c.bReachable = in.U8();
             in.Skip(3);
+            if (!IsFilePoint(c.fX, c.fY) || !IsFileCoordinate(c.fDistance))
+                return fail();
         }
     }
     if (in.U8() == 1) {
@@ -169,7 +182,8 @@ CRoadRoute* LoadRoute(Platform::BinaryReader& in) {
         r->m_piOverlayIndices = new int32_t[overlayCapacity];
         r->m_iOverlayCapacity = overlayCapacity;
         for (int32_t i = 0; i < overlayCapacity && in.Ok(); ++i)
-            ReadNode(in, r->m_pOverlayNodes[i]);
+            if (!ReadNode(in, r->m_pOverlayNodes[i]))
+                return fail();
         for (int32_t i = 0; i < overlayCapacity && in.Ok(); ++i)
             r->m_piOverlayIndices[i] = in.I32();
     }
@@ -226,7 +240,8 @@ bool CPathFollower::LoadState(Platform::BinaryReader& in) {
     const float stepSpeed = in.F32();
     const int32_t write = in.I32();
     const int32_t read = in.I32();
-    if (!in.Ok() || write < 0 || write >= kWaypointCount || read < 0 || read >= kWaypointCount) {
+    if (!in.Ok() || write < 0 || write >= kWaypointCount || read < 0 || read >= kWaypointCount ||
+        !IsFileCoordinate(stepSpeed)) {
         in.Fail();
         return false;
     }
@@ -239,6 +254,10 @@ bool CPathFollower::LoadState(Platform::BinaryReader& in) {
         in.Skip(2);
         w.fX = in.F32();
         w.fY = in.F32();
+        if (!IsFilePoint(w.fX, w.fY)) {
+            in.Fail();
+            return false;
+        }
     }
     m_cMoveFlags = in.U8() & kMoveFollowsPath;
     m_fSearchBound = in.F32();
@@ -258,12 +277,20 @@ bool CPathFollower::LoadState(Platform::BinaryReader& in) {
         t.fY = static_cast<float>(in.I32());
         t.iLayer = in.I32();
         t.iDoor = in.I32();
+        if (!IsFilePoint(t.fX, t.fY)) {
+            in.Fail();
+            return false;
+        }
     }
     m_bTrailFull = in.U8();
     m_fSavedX = in.F32();
     m_fSavedY = in.F32();
     m_cSavedDir = in.U8();
     m_cSavedFlags = in.U8();
+    if (!IsFilePoint(m_fSavedX, m_fSavedY) || !IsFileCoordinate(m_fSearchBound)) {
+        in.Fail();
+        return false;
+    }
     const uint8_t route = in.U8();
     FreeSearch();
     m_pCurMove = nullptr;

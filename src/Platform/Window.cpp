@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform {
@@ -63,16 +66,11 @@ std::string g_lastError;
 LostHandler g_lostHandler = nullptr;
 int g_lostExitCode = 1;
 
+std::atomic<bool> g_ending{false};
+std::atomic<std::thread::id> g_endingThread{};
+
 // Xlib calls this once its connection is broken and would call exit afterwards.
-int OnDisplayLost(void*) {
-    static bool s_ending = false;
-    if (!s_ending) {
-        s_ending = true;
-        if (g_lostHandler)
-            g_lostHandler();
-    }
-    _exit(g_lostExitCode);
-}
+int OnDisplayLost(void*) { EndForLostDisplay(); }
 
 // The X library is SDL's, loaded by it at run time; without it there is no X display.
 void CatchDisplayLoss() {
@@ -92,6 +90,22 @@ void CatchDisplayLoss() {
 void SetLostHandler(LostHandler handler, int exitCode) {
     g_lostHandler = handler;
     g_lostExitCode = exitCode;
+}
+
+void EndForLostDisplay() {
+    if (!g_ending.exchange(true)) {
+        g_endingThread = std::this_thread::get_id();
+        if (g_lostHandler)
+            g_lostHandler();
+        _exit(g_lostExitCode);
+    }
+    // Another thread runs the handler and ends the process when it is done; a handler
+    // that hangs still ends it after a while. The handler's own thread (a loss met
+    // again from inside it) ends at once.
+    if (g_endingThread.load() != std::this_thread::get_id())
+        for (int i = 0; i < 1000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    _exit(g_lostExitCode);
 }
 
 bool Init() {

@@ -61,6 +61,10 @@ std::string LastError();
 // destructors, which would wait on the dead connection for ever. Kept across Init.
 using LostHandler = void (*)();
 void SetLostHandler(LostHandler handler, int exitCode);
+// Runs the handler once and ends the process. Xlib calls it on every thread that meets
+// the broken connection: a later caller on another thread waits for the first one's
+// handler to finish (so what it logs and saves is complete) instead of ending first.
+[[noreturn]] void EndForLostDisplay();
 } // namespace Display
 
 // The one window of the game, with an OpenGL 3.3 core context made on it by the

@@ -4,6 +4,7 @@
 #include "Base/Config.h"
 #include "Base/Direct3d.h"
 #include "Base/Log.h"
+#include "Base/Picture.h"
 #include "Platform/Stream.h"
 
 #include <algorithm>
@@ -448,13 +449,23 @@ bool LoadTGA32(const std::string& path, uint8_t header[18], std::vector<uint32_t
         return false;
     if (header[2] != 2 || header[16] != 32)
         return false;
-    const int32_t width = header[12] | header[13] << 8;
-    const int32_t height = header[14] | header[15] << 8;
-    std::vector<uint32_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int32_t y = height - 1; y >= 0; --y)
-        if (!in->Bytes(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
-                       static_cast<size_t>(width) * 4))
+    const size_t width = header[12] | header[13] << 8;
+    const size_t height = header[14] | header[15] << 8;
+    if (width == 0 || height == 0 || width * height * 4 > kMaxPictureBytes)
+        return false;
+    // Rows grow with the data read, so a header claiming more than the file holds
+    // allocates no more than the file gives.
+    std::vector<uint32_t> rows;
+    std::vector<uint32_t> row(width);
+    for (size_t y = 0; y < height; ++y) {
+        if (!in->Bytes(row.data(), width * 4))
             return false;
-    pixels = std::move(rows);
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    // File rows run bottom-up.
+    pixels.assign(rows.size(), 0);
+    for (size_t y = 0; y < height; ++y)
+        std::copy_n(rows.begin() + static_cast<ptrdiff_t>(y * width), width,
+                    pixels.begin() + static_cast<ptrdiff_t>((height - 1 - y) * width));
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Base/FileCoordinate.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
 #include "Sound/SoundManager.h"
@@ -26,6 +27,17 @@ bool ValidCellBox(const SGridRange& r) {
 }
 
 int32_t MaxWidthOf(const CBaseType* type) { return type ? type->m_iMaxWidth : 0; }
+
+// Whether every place, height and push vector a saved record gave is a file coordinate:
+// they are truncated to whole units for the screen rectangle and the grid.
+bool HasFilePlace(const CBaseObject& o) {
+    for (const SEscapeVector& v : o.m_aEscape)
+        if (!IsFileCoordinate(v.x) || !IsFileCoordinate(v.y))
+            return false;
+    return IsFileCoordinate(o.m_fDrawX) && IsFileCoordinate(o.m_fDrawY) && IsFileCoordinate(o.m_fPosX) &&
+           IsFileCoordinate(o.m_fPosY) && IsFileCoordinate(o.m_iHeight) && IsFileCoordinate(o.m_iHotX) &&
+           IsFileCoordinate(o.m_iHotY);
+}
 } // namespace
 
 bool IsHandleValid(CBaseObject* const* handle, int32_t id) { return handle && *handle && (*handle)->m_iId == id; }
@@ -321,6 +333,10 @@ bool CBaseObject::LoadState(Platform::BinaryReader& in) {
     m_dwFrameTime = g_dwGameTime - static_cast<uint32_t>(in.I32());
     m_iHotX = in.I32();
     m_iHotY = in.I32();
+    if (in.Ok() && !HasFilePlace(*this)) {
+        in.Fail();
+        return false;
+    }
     if (!m_Footprint.LoadRaw(in))
         return false;
     SGridRange cells;

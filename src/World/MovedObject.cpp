@@ -6,6 +6,7 @@
 
 #include "Base/BankSprite.h"
 #include "Base/ConsoleOut.h"
+#include "Base/FileCoordinate.h"
 #include "Base/Log.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
@@ -362,7 +363,7 @@ bool CMovedObject::LoadState(Platform::BinaryReader& in) {
     m_bGone = in.U8();
     if (in.Failed())
         return false;
-    if (dir < 0 || dir >= 16) {
+    if (dir < 0 || dir >= 16 || !IsFileCoordinate(m_fCurSpeed)) {
         in.Fail();
         return false;
     }

@@ -79,6 +79,8 @@ bool CTypeHolder::Init() {
     m_ppEntries.resize(kGrowth);
     m_iCapacity = kGrowth;
     m_iTotal = m_iCarTypes = m_iHouseTypes = m_iPersonTypes = m_iObjectTypes = 0;
+    // A fresh table: nothing has failed in it yet.
+    ForgetFailedTypes();
     return true;
 }
 

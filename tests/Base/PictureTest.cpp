@@ -1,8 +1,11 @@
 #include "Base/Picture.h"
+#include "Platform/Stream.h"
 #include "support/TestSupport.h"
 #include "writers/Pictures.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -160,4 +163,23 @@ TEST(NextPowerOfTwo, StrictlyAbove) {
                             {128, 256}, {255, 256}, {256, 512}, {65535, 65536}, {65536, -1}, {70000, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(NextPowerOfTwo(c[0]), c[1]) << c[0];
+}
+
+// A compressed file may hold a picture of gigabytes in a few kilobytes: the header's size is
+// held against a sane limit before anything is allocated or unpacked.
+TEST_F(PictureTest, ACompressedTgaAboveTheLimitIsRefused) {
+    const int w = 8192, h = static_cast<int>(kMaxPictureBytes / (4 * 8192)) + 1;
+    {
+        Platform::GzOutput out;
+        ASSERT_TRUE(out.Open("big.tga", true, false));
+        const std::string header = TgaHeader(2, w, h);
+        ASSERT_TRUE(out.Write(header.data(), header.size()));
+        const std::vector<char> row(static_cast<size_t>(w) * 4, '\0');
+        for (int y = 0; y < h; ++y)
+            ASSERT_TRUE(out.Write(row.data(), row.size()));
+        ASSERT_TRUE(out.Close());
+    }
+    EXPECT_LT(std::filesystem::file_size(dir.Path() + "/big.tga"), 2u << 20);
+    EXPECT_FALSE(LoadTGA("big.tga", nullptr, nullptr, nullptr));
+    EXPECT_EQ(LastBox(), "src/Base/Helper(600): TGA file \"big.tga\" isn't valid.");
 }

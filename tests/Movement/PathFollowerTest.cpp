@@ -8,6 +8,9 @@
 #include "Platform/Stream.h"
 #include "World/WorldFixture.h"
 
+#include <bit>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -323,6 +326,18 @@ TEST_F(PathFollowerBasics, LoadRestoresOnlyTheFoundPathBitAndChecksIndices) {
     EXPECT_FALSE(loadPatched(route + 17, 1 << 30)); // candidate capacity
     EXPECT_FALSE(loadPatched(route + 21, 3));       // candidate count above capacity
     EXPECT_FALSE(loadPatched(0, 0, 5));             // cut inside the route lists
+
+    // Points are turned into whole units again when the game is saved: each must be a
+    // number near the map, not one near the int32 limit.
+    const int32_t nan = std::bit_cast<int32_t>(std::nanf(""));
+    const int32_t far = std::bit_cast<int32_t>(3e9f);
+    EXPECT_FALSE(loadPatched(0, nan));                // step speed
+    EXPECT_FALSE(loadPatched(16, nan));               // a waypoint
+    EXPECT_FALSE(loadPatched(334, INT32_MAX - 64));   // a trail point
+    EXPECT_FALSE(loadPatched(338, INT32_MIN));        // a trail point
+    EXPECT_TRUE(loadPatched(334, 1 << 20));           // the edge of the range
+    EXPECT_FALSE(loadPatched(330 + 800 + 1, far));    // the saved position
+    EXPECT_FALSE(loadPatched(route + 25, INT32_MAX)); // the route's start node
 }
 
 } // namespace

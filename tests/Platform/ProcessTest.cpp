@@ -1,11 +1,15 @@
 #include "Platform/Process.h"
 #include "Platform/Clock.h"
 #include "Platform/Messages.h"
+#include "Platform/Window.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(InstanceLock, SecondHolderIsRefusedUntilRelease) {
     Platform::InstanceLock first, second;
@@ -102,4 +106,28 @@ TEST(CommandLine, ARelativeGameDirectoryIsMadeAbsolute) {
         EXPECT_FALSE(cl.error);
         EXPECT_EQ(cl.gameDir, c.gameDir);
     }
+}
+
+namespace {
+std::atomic<bool> g_lossHandlerStarted{false};
+void SlowLossHandler() {
+    g_lossHandlerStarted = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Platform::WriteSignalSafe("loss logged\n");
+}
+} // namespace
+
+// Xlib reports a lost display on every thread that meets it: the second thread must not end
+// the process before the first one's handler has written what it writes.
+TEST(DisplayLoss, SecondThreadWaitsForTheHandler) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Platform::Display::SetLostHandler(SlowLossHandler, 7);
+            std::thread first([] { Platform::Display::EndForLostDisplay(); });
+            while (!g_lossHandlerStarted)
+                std::this_thread::yield();
+            Platform::Display::EndForLostDisplay();
+        },
+        ::testing::ExitedWithCode(7), "loss logged");
 }

@@ -1,5 +1,8 @@
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "Base/BankSprite.h"
 #include "Platform/Stream.h"
@@ -312,6 +315,12 @@ TEST(BaseObject, LoadStateRestoresAndChecksTheRecord) {
         std::memcpy(b.data() + b.size() - fromEnd, &value, 4);
         return b;
     };
+    auto patchedAt = [&](size_t at, float value) {
+        std::vector<uint8_t> b = bytes;
+        std::memcpy(b.data() + at, &value, 4);
+        return b;
+    };
+    auto patchedFloat = [&](size_t fromEnd, float value) { return patchedAt(bytes.size() - fromEnd, value); };
     struct Case {
         const char* name;
         std::vector<uint8_t> record;
@@ -322,6 +331,14 @@ TEST(BaseObject, LoadStateRestoresAndChecksTheRecord) {
         {"no link", patched(12, -1), true, false},
         {"link beyond the car table", patched(12, 1000), false, false},
         {"cell box beyond the grid", patched(12 + 4 + 1 + 12 + 4 + 1 + 1 + 4 + 4, 600), false, false},
+        // Places are truncated to whole units for the screen rectangle: no NaN, nothing far off the map.
+        {"draw origin x NaN", patchedFloat(113, std::nanf("")), false, false},
+        {"draw origin y 3e9", patchedFloat(109, 3e9f), false, false},
+        {"position y infinite", patchedFloat(101, std::numeric_limits<float>::infinity()), false, false},
+        {"height at the int32 limit", patched(97, INT32_MAX), false, false},
+        {"hotspot far off the map", patched(83, -2000000000), false, false},
+        {"push vector NaN", patchedAt(8 + 12, std::nanf("")), false, false},
+        {"draw origin at the edge of the range", patchedFloat(113, -1048576.0f), true, true},
         {"short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 5), false, false},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "writers/SampleTypes.h"
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -225,6 +226,26 @@ TEST_F(LevelFileTest, AFailedRecordGivesItsSlotToTheNext) {
     ASSERT_EQ(world.m_WaitPoints.size(), 1u);
     EXPECT_EQ(world.m_WaitPoints.front()->m_pName, "Halt");
     EXPECT_TRUE(Shown("Wrong WaitPoint version 5 expected 4"));
+}
+
+// Each refused car is deleted before the next is made: the cars' shared halo type must
+// still be read once for the section, not once per record.
+TEST_F(LevelFileTest, RefusedCarsReadTheHaloTypeOnce) {
+    LevelFile level = OneOfEach(115);
+    CarRecord badCar = level.cars.front();
+    badCar.type = "Unbekannt";
+    level.cars.assign(5, badCar);
+    ASSERT_TRUE(Save(level));
+    // Without its file every attempt to read the halo type shows a box that names it.
+    std::filesystem::remove(Game() + "/Objects/Halos/smallhalo.kot");
+    boxes.boxes.clear();
+    ASSERT_TRUE(world.LoadLevel("level/test.klf", -1));
+    EXPECT_EQ(world.Cars().GetLiveCount(), 0);
+    int haloBoxes = 0;
+    for (const auto& b : boxes.boxes)
+        haloBoxes += b.text.find("smallhalo") != std::string::npos;
+    EXPECT_EQ(haloBoxes, 1);
+    EXPECT_EQ(CCar::GetHaloType(), nullptr) << "the halo type goes with the last car";
 }
 
 TEST_F(LevelFileTest, RefusedFilesLeaveTheWorldAlone) {

@@ -402,6 +402,15 @@ TEST_F(LevelRecordTest, ATgaMustBeWhole) {
     ASSERT_EQ(out.size(), 4u);
     ASSERT_TRUE(SaveBytes("misc/short.tga", std::vector<uint8_t>(tga.begin(), tga.end() - 3)));
     EXPECT_FALSE(LoadTGA32("misc/short.tga", header, out));
+    // A header claiming 65535 x 65535 pixels over four: refused without asking for 17 GB.
+    std::string claims = tga;
+    claims[12] = claims[13] = claims[14] = claims[15] = '\xFF';
+    ASSERT_TRUE(SaveBytes("misc/claims.tga", std::vector<uint8_t>(claims.begin(), claims.end())));
+    EXPECT_FALSE(LoadTGA32("misc/claims.tga", header, out));
+    claims[12] = claims[14] = '\x00';
+    claims[13] = claims[15] = '\x01'; // 256 x 256 from four pixels
+    ASSERT_TRUE(SaveBytes("misc/claims.tga", std::vector<uint8_t>(claims.begin(), claims.end())));
+    EXPECT_FALSE(LoadTGA32("misc/claims.tga", header, out));
 }
 
 // Records that spawn and track units of the sample types.

@@ -4,6 +4,7 @@
 #include "World/WorldSaveFixture.h"
 #include "writers/SavegameWriter.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -136,6 +137,7 @@ TEST_F(WorldSaveTest, ASavegameOfAnotherLevelReadsThatLevelFirst) {
 TEST_F(WorldSaveTest, AHostileBlockIsRefusedAndLeavesTheWorldEmpty) {
     Populate();
     const std::vector<uint8_t> good = Saved();
+    const int32_t personId = world->Persons().At(0)->m_iId;
     const size_t counts = 78, firstSlot = counts + 24;
     struct Case {
         const char* what;
@@ -170,6 +172,12 @@ TEST_F(WorldSaveTest, AHostileBlockIsRefusedAndLeavesTheWorldEmpty) {
         {"cut inside the records", [&](auto& b) { b.resize(b.size() / 2); }},
         {"cut before the scalars end", [&](auto& b) { b.resize(b.size() - 2); }},
         {"a level size beyond the grid", [&](auto& b) { PutI32(b, b.size() - 56, 301 | (5 << 16)); }},
+        // The next object's id must not overflow, and ids tell objects apart.
+        {"an id counter at the int32 limit", [&](auto& b) { PutI32(b, b.size() - 28, INT32_MAX); }},
+        {"a negative id counter", [&](auto& b) { PutI32(b, b.size() - 28, -5); }},
+        {"an object id at the int32 limit", [&](auto& b) { PutI32(b, firstSlot + 32, INT32_MAX); }},
+        {"an object id of 0", [&](auto& b) { PutI32(b, firstSlot + 32, 0); }},
+        {"an object with a person's id", [&](auto& b) { PutI32(b, firstSlot + 32, personId); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,9 +26,12 @@
 #include "writers/FloorPolygonWriter.h"
 #include "writers/Fonts.h"
 #include "writers/HouseTypeWriter.h"
+#include "writers/LevelWriter.h"
+#include "writers/MissionTextWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
 #include "writers/Pictures.h"
+#include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
@@ -37,8 +40,11 @@
 #include "writers/WaveWriter.h"
 #include "writers/WriterFile.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -231,7 +237,10 @@ void BankSpriteSeeds() {
 
 kv2w::GraphicWriter Box() { return kv2w::BoxGraphic(3, 2, 0xF888); }
 
+// The types a seed names are the sample's (the type targets load them), so that reading
+// goes past every reference.
 void TypeSeeds() {
+    const kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
     for (int v = 0; v <= 11; ++v) {
         kv2w::CarTypeFile f;
         f.version = v;
@@ -242,7 +251,8 @@ void TypeSeeds() {
         f.lights.resize(v >= 8 ? 1 : 0);
         f.animations.push_back({"Fahren", {}});
         f.animations[0].directions.fill(Box());
-        f.explosion = "Boom";
+        f.explosion = "Explosion01";
+        f.wreck = names.cars.front();
         Seed("cartype", "v" + std::to_string(v), kv2w::CarTypeFileBytes(f));
     }
     for (int v = 0; v <= 8; ++v) {
@@ -251,7 +261,7 @@ void TypeSeeds() {
         f.footprint = kv2w::RectPolygon(-2, -1, 2, 1);
         f.lyingFootprints.fill(kv2w::RectPolygon(-4, -1, 4, 1));
         f.canGoInCar = {"F201"};
-        f.blood[0] = "Blut";
+        f.blood.fill("Blut01");
         f.animations.push_back({"Gehen", {}});
         f.animations[0].directions.fill(Box());
         Seed("persontype", "v" + std::to_string(v), kv2w::PersonTypeFileBytes(f));
@@ -273,7 +283,10 @@ void TypeSeeds() {
             f.footprint = kv2w::RectPolygon(-3, -3, 3, 3);
             f.pictures.fill(Box());
             f.smallFires.push_back({});
-            f.smallFires[0].name = "Klein";
+            f.smallFires[0].name = "Flamme01";
+            f.explosion.name = "Explosion01";
+            f.wreck.name = "Autowrack";
+            f.smut.name = "Russ01";
             std::string name =
                 std::string(kv2w::IsParticleCategory(category) ? "particle-" : "plain-") + "v" + std::to_string(v);
             Seed("objecttype", name, kv2w::ObjectTypeFileBytes(f));
@@ -382,6 +395,12 @@ void SavegameSeeds() {
     mover.m_fPosX = 50.0f;
     mover.m_fPosY = 60.0f;
     Seed("pathfollower", "standing", Written([&](Platform::BinaryWriter& out) { mover.SaveState(out); }));
+    // A trail point near the int32 limit overflowed when the follower was saved again.
+    Bytes trail = Written([&](Platform::BinaryWriter& out) { mover.SaveState(out); });
+    const size_t append = Written([&](Platform::BinaryWriter& out) { mover.CMovedObject::SaveState(out); }).size();
+    const int32_t nearLimit = INT32_MAX - 64;
+    std::memcpy(trail.data() + append + 12 + 300 + 18 + 4, &nearLimit, 4);
+    Crash("pathfollower", "trail-point-near-the-int-limit", trail);
     g_WorldServices.objectTypeCategory = nullptr;
 }
 
@@ -441,6 +460,23 @@ void WorldBlockSeeds() {
     Seed("slotheader", "cut-in-thumbnail", Bytes(saved.begin(), saved.begin() + 2000));
     file.version = 9;
     Seed("slotheader", "undescribed", kv2w::SavegameBytes(file));
+
+    // An object whose draw origin is no number, or far beyond the int32 range, reached the
+    // float conversion of its screen rectangle; the id counter at the int32 limit
+    // overflowed with the next object.
+    for (auto [label, x] : {std::pair{"draw-origin-nan", std::nanf("")}, {"draw-origin-3e9", 3e9f}}) {
+        kv2w::WorldBlock bad = full;
+        CObject far(0);
+        far.m_fDrawX = x;
+        bad.slots[0] = {{2, 0, record(far)}};
+        Crash("worldblock", label, kv2w::WorldBlockBytes(bad));
+    }
+    kv2w::WorldBlock counter = full;
+    counter.idCounter = INT32_MAX;
+    Crash("worldblock", "id-counter-at-the-limit", kv2w::WorldBlockBytes(counter));
+    file.version = 9;
+    file.blocks = kv2w::WorldBlockBytes(counter);
+    Crash("savegame", "id-counter-at-the-limit", kv2w::SavegameBytes(file));
 }
 
 // Overview blocks over the target's routes (of one to four points by list) with the
@@ -480,6 +516,60 @@ void OverviewSeeds() {
     stacked.entries = {{2, std::nullopt, heli}};
     stacked.stack = {{0, std::nullopt, plane}, {3, std::nullopt, waiting}};
     Seed("overview", "stacked", kv2w::OverviewBlockBytes(stacked));
+}
+
+// The readers of mission control's texts, the heart monitor, the unit database and the
+// pictures converted after loading.
+void ScreenFileSeeds() {
+    Seed("ecg", "sample", kv2w::EcgConfigText({{8, 1}, {6, 1}, {10, 1}, {4, 2}, {1, 0}}));
+    Seed("ecg", "three-phases", kv2w::EcgConfigText({{1, 0}, {2, 1}, {3, 1}}));
+    Seed("ecg", "too-few", kv2w::EcgConfigText({{1, 1}, {1, 1}}));
+
+    const std::string briefing = "Einsatz in der Altstadt:\nIn einem Wohnhaus an der Kirchgasse brennt es im "
+                                 "Dachstuhl. Drei Bewohner werden vermisst.\n\nSichern Sie die Umgebung ab "
+                                 "und bringen Sie die Verletzten zum Rettungswagen. Ein_sehr_langes_Wort_"
+                                 "das_keine_Zeile_fassen_kann_und_trotzdem_gesetzt_wird.";
+    Seed("briefing", "plain", briefing);
+    Seed("briefing", "compressed", Compressed(Bytes(briefing.begin(), briefing.end())));
+    Seed("tips", "laid-out",
+         kv2w::TipsFileBytes({{0, "Schicken Sie zuerst das L\xF6schfahrzeug.\nDann die Polizei."},
+                              {5, std::string(300, 'x') + " kurz"}}));
+
+    // Records for the types the target registers (the first of each kind), an alias and
+    // cross references of the viewer.
+    const kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
+    const std::string car = names.cars.front(), person = names.persons.front();
+    const std::string object = names.objects.front().substr(names.objects.front().find('/') + 1);
+    Seed("unitdatabase", "sample",
+         kv2w::KdbBytes({{car,
+                          {{"Name", "L\xF6schgruppenfahrzeug"},
+                           {"Shortname", "LF 16"},
+                           {"Occupants", "%d Mann"},
+                           {"Price", "%d Euro"},
+                           {"Equipment", object + ",Fass,"},
+                           {person, "20, 200, 160, 40"}}},
+                         {names.cars.size() > 1 ? names.cars[1] : car, {{"Alias", car}}},
+                         {person, {{"Name", "Feuerwehrmann"}, {"Speed", "6 km/h"}, {car, "1, 2"}}},
+                         {object, {{"Name", "Standrohr"}, {"Alias", "Unbekannt"}}}}));
+
+    std::vector<uint32_t> px = Checker(5, 3);
+    Seed("liquidpicture", "5x3", kv2w::TgaBytes(5, 3, px.data()));
+    Seed("pictureconvert", "5x3", kv2w::TgaBytes(5, 3, px.data()));
+    // A tile sheet of 640 x 480 in runs of one colour (it compresses in the PCX runs).
+    std::vector<uint8_t> sheet(640u * 480u);
+    for (size_t i = 0; i < sheet.size(); ++i)
+        sheet[i] = static_cast<uint8_t>((i % 640) / 63 + 20 * ((i / 640) / 33));
+    std::vector<uint8_t> palette(768);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<uint8_t>(i * 37);
+    Seed("tilesheet", "one-sheet", kv2w::PcxBytes(640, 480, sheet.data(), palette.data()));
+    Seed("tilesheet", "too-small", kv2w::PcxBytes(64, 32, sheet.data(), palette.data()));
+    std::vector<uint8_t> idx(8 * 4);
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = static_cast<uint8_t>(i == 9 || i == 22 ? 255 : i);
+    Seed("blockfallback", "pcx", std::string(1, '\1') + kv2w::PcxBytes(8, 4, idx.data(), palette.data()));
+    kv2w::KblFrame frame = kv2w::KblFrameFromPicture(100, 5, 3, px.data());
+    Seed("blockfallback", "kbl", std::string(1, '\0') + kv2w::KblBytes(3, 2, {frame}));
 }
 
 // A picture whose canvas sides add up past the int limit (16 + 2^31 - 1).
@@ -532,6 +622,21 @@ void CrashInputs() {
     for (kv2w::KblTile& t : far.tiles)
         t.x = INT32_MAX - 8;
     Crash("kbl", "offsets-past-the-int-limit", kv2w::KblBytes(3, 2, {far}));
+
+    // 18 bytes whose header asks the liquid areas' reader for 2.6 GB.
+    std::string claims = kv2w::TgaBytes(0, 0, nullptr);
+    claims[12] = claims[13] = '\xFF';
+    claims[14] = '\xC0';
+    claims[15] = '\x26';
+    claims[16] = 32;
+    Crash("liquidpicture", "header-claims-gigabytes", claims);
+
+    // Refused car records, each of which read the cars' halo type again.
+    kv2w::LevelFile level = kv2w::SmallSampleLevel(115);
+    kv2w::CarRecord refused = level.cars.front();
+    refused.type = "Unbekannt";
+    level.cars.assign(400, refused);
+    Crash("level", "many-refused-cars", kv2w::LevelBytes(level));
 }
 
 } // namespace
@@ -562,6 +667,7 @@ int main(int argc, char** argv) {
     SavegameSeeds();
     WorldBlockSeeds();
     OverviewSeeds();
+    ScreenFileSeeds();
     CrashInputs();
     std::printf("%d seed files below %s\n", g_files, g_out.string().c_str());
     return 0;

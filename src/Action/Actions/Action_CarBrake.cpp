@@ -1,6 +1,7 @@
 #include "Action/Actions/Action_CarBrake.h"
 #include "Action/ActionFactory.h"
 
+#include "Base/FileCoordinate.h"
 #include "Base/Helper.h"
 #include "Platform/Stream.h"
 #include "World/MovedObject.h"
@@ -41,5 +42,7 @@ bool CAction_CarBrake::Load(Platform::BinaryReader& in) {
     if (!CAction::Load(in))
         return false;
     m_fSpeed = in.F32();
+    if (in.Ok() && !IsFileCoordinate(m_fSpeed))
+        in.Fail();
     return in.Ok();
 }

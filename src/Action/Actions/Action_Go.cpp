@@ -4,6 +4,7 @@
 #include "Action/ActionArgs.h"
 #include "Action/Actions/MoveActions.h"
 #include "Action/Actions/MoveQueue.h"
+#include "Base/FileCoordinate.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
@@ -97,6 +98,8 @@ bool CAction_Go::Load(Platform::BinaryReader& in) {
     m_Target.followX = in.F64();
     m_Target.followY = in.F64();
     m_Target.range = in.I32();
+    if (in.Ok() && !(IsFileCoordinate(m_Target.followX) && IsFileCoordinate(m_Target.followY)))
+        in.Fail();
     return in.Ok();
 }
 

@@ -6,6 +6,7 @@
 
 #include "Action/ActionArgs.h"
 #include "Action/Actions/MoveActions.h"
+#include "Base/FileCoordinate.h"
 #include "Base/Helper.h"
 #include "Movement/PathFollower.h"
 #include "Platform/Stream.h"
@@ -209,7 +210,7 @@ bool CAction_Flee::Load(Platform::BinaryReader& in) {
     m_fAngle = in.F32();
     m_iGrace = in.I32();
     m_iSlot = in.I32();
-    if (in.Ok() && (m_iSlot < 0 || m_iSlot >= kPushSlots))
+    if (in.Ok() && (m_iSlot < 0 || m_iSlot >= kPushSlots || !IsFileCoordinate(m_fAngle)))
         in.Fail();
     return in.Ok();
 }

@@ -4,6 +4,7 @@
 #include "Action/ActionArgs.h"
 #include "Action/Actions/Action_Go.h"
 #include "Action/Actions/MoveQueue.h"
+#include "Base/FileCoordinate.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
@@ -275,6 +276,8 @@ bool CAction_GoNearest::Load(Platform::BinaryReader& in) {
         m_pPoints[i].iHeading = in.I32();
         m_pPoints[i].cFlag = in.U8();
         in.Skip(3);
+        if (in.Ok() && !(IsFileCoordinate(m_pPoints[i].fX) && IsFileCoordinate(m_pPoints[i].fY)))
+            in.Fail();
     }
     return in.Ok();
 }
@@ -576,6 +579,8 @@ bool CAction_SeekObject::Load(Platform::BinaryReader& in) {
     m_Target.followX = in.F64();
     m_Target.followY = in.F64();
     m_Target.range = in.I32();
+    if (in.Ok() && !(IsFileCoordinate(m_Target.followX) && IsFileCoordinate(m_Target.followY)))
+        in.Fail();
     return in.Ok();
 }
 

@@ -8,6 +8,7 @@
 
 #include "Action/ActionArgs.h"
 #include "Action/Actions/VehicleAnimation.h"
+#include "Base/FileCoordinate.h"
 #include "Base/Helper.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
@@ -338,6 +339,8 @@ bool CAction_InstallPontoon::Load(Platform::BinaryReader& in) {
     m_bBuilt = in.U8();
     m_iDir = in.I32() & 15;
     m_fLength = in.F32();
+    if (in.Ok() && !(IsFileCoordinate(m_fFirstX) && IsFileCoordinate(m_fFirstY) && IsFileCoordinate(m_fLength)))
+        in.Fail();
     return in.Ok();
 }
 
@@ -488,6 +491,8 @@ bool CAction_DeinstallPontoon::Load(Platform::BinaryReader& in) {
     m_iDir = in.I32() & 15;
     m_iSlide = in.I32();
     m_fLength = in.F32();
+    if (in.Ok() && !IsFileCoordinate(m_fLength))
+        in.Fail();
     return in.Ok();
 }
 
@@ -605,6 +610,8 @@ bool CAction_TraverseBridge::Load(Platform::BinaryReader& in) {
     m_iDir = in.I32() & 15;
     m_fDistance = in.F32();
     m_fRemaining = in.F32();
+    if (in.Ok() && !(IsFileCoordinate(m_fDistance) && IsFileCoordinate(m_fRemaining)))
+        in.Fail();
     // A crossing under way has taken the crossing vehicle's skills; a crossing vehicle
     // loaded later finds itself carried in its own skill set-up.
     m_bSkillsTaken = m_bStartPending ? 0 : 1;

@@ -1,6 +1,7 @@
 // CCar: members, set-up after placement, mode, skills, the plane's pass and the small
 // operations that cars share with persons.
 #include "Units/Car/Car.h"
+#include "Units/Car/HaloHold.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,8 +23,23 @@
 namespace {
 constexpr int32_t kRotorSound = 2;
 
+// Cars and halo holds alive: the halo type goes with the last.
 int32_t g_iCarCount = 0;
 CObjectType* g_pHaloType = nullptr;
+
+void AcquireHalo() {
+    if (g_iCarCount++ == 0) {
+        g_pHaloType = new CObjectType("smallhalo", "Halos");
+        g_pHaloType->Load();
+    }
+}
+
+void ReleaseHalo() {
+    if (--g_iCarCount == 0) {
+        delete g_pHaloType;
+        g_pHaloType = nullptr;
+    }
+}
 
 bool Named(const CBaseType* type, const char* name) { return type && Platform::EqualsNoCase(type->m_pName, name); }
 } // namespace
@@ -45,23 +61,21 @@ SHeldHandle SHeldHandle::Loaded(CBaseObject** handle) {
 
 CObjectType* CCar::GetHaloType() { return g_pHaloType; }
 
+CHaloHold::CHaloHold() { AcquireHalo(); }
+
+CHaloHold::~CHaloHold() { ReleaseHalo(); }
+
 CCar::CCar() {
     m_iKind = kKindCar;
     Init();
-    if (g_iCarCount++ == 0) {
-        g_pHaloType = new CObjectType("smallhalo", "Halos");
-        g_pHaloType->Load();
-    }
+    AcquireHalo();
 }
 
 CCar::~CCar() {
     m_pCrew.clear();
     m_pF204Crew.clear();
     m_pLights.clear();
-    if (--g_iCarCount == 0) {
-        delete g_pHaloType;
-        g_pHaloType = nullptr;
-    }
+    ReleaseHalo();
 }
 
 void CCar::Init() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Base/FileCoordinate.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Stream.h"
@@ -137,8 +138,9 @@ bool CCar::LoadInstance(Platform::BinaryReader& in, int32_t stage) {
         ReportError(kSource, __LINE__, 0, "Unknown Cartype \"%s\" in instance \"%s\"", typeName.c_str(), GetName());
         return false;
     }
-    // A car without a type could never be drawn, moved or saved.
-    if (dropped || !type)
+    // A car without a type could never be drawn, moved or saved; one far off the map
+    // or with a speed that is no number could not be placed.
+    if (dropped || !type || !IsFileCoordinate(m_iHeight) || !IsFileCoordinate(m_fCurSpeed))
         return false;
     m_cActDir = direction >= 0 && direction < 16 ? direction : 0;
     m_iHotX = type->m_iHotX;

@@ -2,6 +2,7 @@
 #include "Units/House/House.h"
 
 #include "Base/BankSprite.h"
+#include "Base/FileCoordinate.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Random.h"
@@ -291,7 +292,7 @@ bool CHouse::LoadInstance(Platform::BinaryReader& in) {
         inside.aiStart[k] = in.I32();
     in.Bytes(outside.acMode, static_cast<size_t>(n));
     in.Bytes(inside.acMode, static_cast<size_t>(n));
-    if (in.Failed() || !type)
+    if (in.Failed() || !type || !IsFileCoordinate(m_iHeight))
         return false;
 
     SetAnimation(state);

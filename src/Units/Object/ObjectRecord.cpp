@@ -1,5 +1,6 @@
 // CObject: the level record and the savegame record.
 #include "Base/BankSprite.h"
+#include "Base/FileCoordinate.h"
 #include "Base/Log.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
@@ -158,6 +159,9 @@ bool CObject::LoadInstance(Platform::BinaryReader& in) {
         m_cDrawLevel = in.I8();
     if (in.Failed())
         return false;
+    // An elevation far off the map is read to the record's end and dropped.
+    if (!IsFileCoordinate(m_iHeight))
+        usable = false;
     if (!usable) {
         // Only the child records are left to skip.
         if (version >= 7) {

@@ -1,6 +1,7 @@
 // CPerson: the level record and the savegame record.
 #include "Units/Person/Person.h"
 
+#include "Base/FileCoordinate.h"
 #include "Base/Log.h"
 #include "Platform/Stream.h"
 #include "Units/Person/PersonType.h"
@@ -124,7 +125,7 @@ bool CPerson::LoadInstance(Platform::BinaryReader& in, int32_t stage) {
     }
     if (version >= 5)
         m_iDoor = in.I32();
-    if (in.Failed()) {
+    if (in.Failed() || !IsFileCoordinate(m_iHeight)) {
         ReportError(kSource, __LINE__, 0, "Corrupt personinstance %s.", name.c_str());
         return false;
     }

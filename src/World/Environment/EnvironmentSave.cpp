@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 SWorldSaveHooks g_WorldSaveHooks{{}, {}, [](CEnvironment& world) { world.BuildRoadGraph(); }};
 // Another level's statics come from its level file, named relative to the game path.
@@ -181,6 +182,10 @@ bool CEnvironment::SaveState(Platform::BinaryWriter& out) {
 
 namespace {
 
+// The highest id (and counter) a savegame may give: far enough below the int32 limit
+// that the objects made afterwards still get new positive ids.
+constexpr int32_t kMaxObjectId = 1 << 30;
+
 // Makes the object a slot's record describes; null for an unknown selector.
 using MakeObject = std::function<CBaseObject*(int32_t selector)>;
 
@@ -338,18 +343,26 @@ bool CEnvironment::LoadState(Platform::BinaryReader& in) {
         tiles < 0 || tiles > CWorldGrid::kColumns * CWorldGrid::kRows || pixelWidth < 0 ||
         pixelWidth > CWorldGrid::kColumns * 64 + 32 || pixelHeight < 0 || pixelHeight > CWorldGrid::kRows * 16)
         return fail();
+    // Objects made later must not take the id of one that was read, and the ids read
+    // must tell the objects apart (the level's liquid areas are not in the block).
+    int32_t highestId = 0;
+    std::unordered_set<int32_t> ids;
+    for (const CObjectTable<CBaseObject>* table : m_apTables)
+        for (int32_t i = 0; i < table->GetHighWater(); ++i)
+            if (const CBaseObject* object = table->At(i)) {
+                const bool read = table != &m_LiquidAreas;
+                if (read && (object->m_iId < 1 || object->m_iId > kMaxObjectId || !ids.insert(object->m_iId).second))
+                    return fail();
+                highestId = std::max(highestId, object->m_iId);
+            }
+    if (idCounter < 0 || idCounter > kMaxObjectId)
+        return fail();
     m_iTileCount = tiles;
     m_sColumns = columns;
     m_sRows = rows;
     m_iPixelWidth = pixelWidth;
     m_iPixelHeight = pixelHeight;
     m_Clock = clock;
-    // Objects made later must not take the id of one that was read.
-    int32_t highestId = 0;
-    for (const CObjectTable<CBaseObject>* table : m_apTables)
-        for (int32_t i = 0; i < table->GetHighWater(); ++i)
-            if (const CBaseObject* object = table->At(i))
-                highestId = std::max(highestId, object->m_iId);
     g_iObjectCounter = std::max(idCounter, highestId);
     m_iF101Count = std::max(f101, 0);
     m_iF113Count = std::max(f113, 0);

@@ -7,6 +7,7 @@
 #include "Platform/Text.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/HaloHold.h"
 #include "Units/House/House.h"
 #include "Units/LiquidArea.h"
 #include "Units/Object/Object.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -238,6 +240,9 @@ private:
         }
     }
     void Cars(const SSection& s) {
+        std::optional<CHaloHold> halo;
+        if (s.count > 0)
+            halo.emplace();
         Records<CCar>(
             s, kKindCar, [] { return new CCar; }, [&](CCar& c, int32_t) { return c.LoadInstance(m_In, m_iStage); },
             [&](CCar& c) {

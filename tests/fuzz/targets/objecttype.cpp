@@ -4,7 +4,7 @@
 #include "World/TypeHolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kv2fuzz::Setup(kv2fuzz::kNeedsTypes);
+    kv2fuzz::Setup(kv2fuzz::kNeedsSampleTypes);
     kv2fuzz::BeginInput();
     // A category of plain objects and one of particles: the two read different records.
     kv2fuzz::WriteInput("Objects/Trees/Fuzz.kot", data, size);

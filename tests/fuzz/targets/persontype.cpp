@@ -4,7 +4,7 @@
 #include "World/TypeHolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kv2fuzz::Setup(kv2fuzz::kNeedsTypes);
+    kv2fuzz::Setup(kv2fuzz::kNeedsSampleTypes);
     kv2fuzz::BeginInput();
     kv2fuzz::WriteInput("Persons/Fuzz.kpt", data, size);
     g_pTypeHolder->LoadPersonType("Fuzz", kOnDemand);

@@ -8,6 +8,9 @@
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv2fuzz::Setup(kv2fuzz::kNeedsSampleTypes);
     kv2fuzz::BeginInput();
@@ -27,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     world->m_sLevelPath = LevelPathOfName("sample");
     const std::string path = kv2fuzz::WriteInput("savegames/fuzz.ksg", data, size);
-    LoadGame(path.c_str(), true);
+    const bool loaded = LoadGame(path.c_str(), true);
+    if (std::getenv("KV2_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "savegame %s\n", loaded ? "loaded" : "refused");
     delete g_pCurrentMission;
     g_pCurrentMission = nullptr;
     world->Clear(false);

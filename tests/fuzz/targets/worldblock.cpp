@@ -7,6 +7,9 @@
 #include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv2fuzz::Setup(kv2fuzz::kNeedsSampleTypes);
     kv2fuzz::BeginInput();
@@ -19,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     world->m_sLevelPath = LevelPathOfName("sample");
     Platform::BinaryReader in = Platform::BinaryReader::FromMemory(data, size);
-    if (world->LoadState(in)) {
+    const bool loaded = world->LoadState(in);
+    if (std::getenv("KV2_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "world block %s\n", loaded ? "loaded" : "refused");
+    if (loaded) {
         Platform::MemorySink sink;
         Platform::BinaryWriter out(sink);
         world->SaveState(out);
