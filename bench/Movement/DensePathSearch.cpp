@@ -3,41 +3,23 @@
 // 1000 standing persons on the 300 x 600 grid. Only the search is timed, in thread
 // CPU time: the mean of one whole search as the time, p99 and max of whole searches,
 // and the most one tick's share of a search took (the searcher has the whole budget).
-#include "BenchDevice.h"
+#include "BenchGame.h"
 
 #include "Action/Actions/MoveQueue.h"
-#include "Base/BankMgr.h"
-#include "Base/Config.h"
 #include "Movement/PathFollower.h"
-#include "Platform/FileSystem.h"
 #include "World/BusyWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct DenseLevel {
     DenseLevel() {
-        char tmpl[] = "/tmp/kv2benchdenseXXXXXX";
-        dir = mkdtemp(tmpl);
-        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.c_str());
-        Platform::SetCurrentDir(dir);
-        if (!OpenBenchDevice())
-            std::abort();
-        g_pBankMgr = new CBankMgr();
+        dir = OpenBenchGameDir("kv2benchdense");
         kv2test::BusyMix mix;
         mix.engines = mix.walkers = mix.fires = mix.emitters = 0;
         // Room in the tables for the searchers.

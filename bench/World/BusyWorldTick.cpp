@@ -4,49 +4,24 @@
 // tick in thread CPU time, as the machine may be shared (mean as the time, p99 and
 // max as counters), and the same world with only one part of the load at a time:
 // idle, fires, drivers, walkers.
-#include "BenchDevice.h"
+#include "BenchGame.h"
 
-#include "Base/BankMgr.h"
-#include "Base/Config.h"
-#include "Platform/FileSystem.h"
 #include "World/BusyWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct GameDir {
-    GameDir() {
-        char tmpl[] = "/tmp/kv2benchbusyXXXXXX";
-        dir = mkdtemp(tmpl);
-        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.c_str());
-        Platform::SetCurrentDir(dir);
-        if (!OpenBenchDevice())
-            std::abort();
-        g_pBankMgr = new CBankMgr();
-    }
-    std::string dir;
-};
-
-GameDir& Dir() {
-    static GameDir* d = new GameDir;
-    return *d;
+const std::string& Dir() {
+    static const std::string dir = OpenBenchGameDir("kv2benchbusy");
+    return dir;
 }
 
 void RunTicks(benchmark::State& state, const kv2test::BusyMix& mix) {
-    auto world = std::make_unique<kv2test::BusyWorld>(Dir().dir, mix, 1234);
+    auto world = std::make_unique<kv2test::BusyWorld>(Dir(), mix, 1234);
     // The first ticks start every search and fill every queue.
     for (int i = 0; i < 20; ++i)
         world->Tick();

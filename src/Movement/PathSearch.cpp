@@ -477,12 +477,12 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
     CCLHolder* store = tree.m_pStore;
     if (!store)
         return kSearchFailed;
-    if (HasCornerNear(node->m_pCorners, obstacle, r.sEdge, r.fX, r.fY) ||
-        HasCornerAt(m_pSearchList, obstacle, r.sEdge, r.fX, r.fY))
+    if (HasCornerNear(node->m_pCorners, obstacle, r.sEdge, r.fX, r.fY) || s.HasMetCorner(obstacle, r.sEdge, r.fX, r.fY))
         return PruneAnswer(tree, node);
     node->m_pCorners = store->NewCorner(0, r.sEdge, obstacle, node->m_pCorners, r.fX, r.fY);
     InitCornerNode(r.sEdge, node->m_pCorners, obstacle, node->m_pCorners->m_pChainNext, r.fX, r.fY);
     m_pSearchList = store->NewCorner(node->m_pCorners->m_cLongEdge, r.sEdge, obstacle, m_pSearchList, r.fX, r.fY);
+    s.m_MetCorners.push_back({obstacle, r.sEdge, r.fX, r.fY});
 
     float meanX = 0.0f, meanY = 0.0f;
     for (int i = 0; i < tree.m_iTargetCount; ++i) {

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "Movement/PathTree.h"
+
+class CBaseObject;
 
 // Working record of one path search, owned by its mover while the search runs.
 class CPathSearch {
@@ -23,6 +27,23 @@ public:
     // Nodes expanded so far; a search that needs more than kMaxExpansions ends as if
     // its open queue had run dry.
     int32_t m_iExpansions = 0;
+
+    // The corners of the follower's search list side by side, so that asking whether
+    // one was met walks no chain.
+    struct SMetCorner {
+        const CBaseObject* pObject;
+        int32_t iCorner;
+        float fX, fY;
+    };
+    std::vector<SMetCorner> m_MetCorners;
+    // As HasCornerAt on the search list: the object and corner within 3 units on both axes.
+    bool HasMetCorner(const CBaseObject* object, int32_t corner, float x, float y) const {
+        for (const SMetCorner& c : m_MetCorners)
+            if (c.pObject == object && c.iCorner == corner && std::abs(static_cast<int>(x - c.fX)) < 3 &&
+                std::abs(static_cast<int>(y - c.fY)) < 3)
+                return true;
+        return false;
+    }
 
     CPathNode* Best() const { return m_Tree.m_pWatched; }
     void SetBest(CPathNode* node, float x, float y, uint8_t dir, float length) {

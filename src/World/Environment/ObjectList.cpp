@@ -81,8 +81,9 @@ uint64_t CHandleSet::NextMark() {
 }
 
 bool CHandleSet::Add(CBaseObject** handle) {
-    CBaseObject* object = *handle;
-    if (object->m_uSetMark == m_uMark)
+    CBaseObject* object = handle ? *handle : nullptr;
+    // An empty slot is skipped by every walk of a set: it is not taken in.
+    if (!object || object->m_uSetMark == m_uMark)
         return false;
     object->m_uSetMark = m_uMark;
     m_Items.push_back(handle);

@@ -48,7 +48,7 @@ void ListRelease(CObjectSet& list, CNodePool& pool);
 // adding costs the same however many the set holds; every Clear takes a new mark.
 class CHandleSet {
 public:
-    // False when the object is in the set already.
+    // False when the object is in the set already or the slot is empty.
     bool Add(CBaseObject** handle);
     void Clear();
     bool Empty() const { return m_Items.empty(); }
