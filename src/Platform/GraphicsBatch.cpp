@@ -3,6 +3,7 @@
 #include "Platform/GraphicsDeviceImpl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Platform {
@@ -359,6 +360,7 @@ void GraphicsDevice::ApplyState() {
         if (set(as.texture, ks.texture)) {
             glActiveTexture(GL_TEXTURE0 + st);
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(ks.texture));
+            ++m_counters.binds;
         }
         if (set(as.hasTexture, ks.hasTexture))
             glUniform1i(st == 0 ? gl.uHasTex0 : gl.uHasTex1, ks.hasTexture);
@@ -397,6 +399,13 @@ void GraphicsDevice::Clear(bool target, bool depth, uint32_t argb, float z) {
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
+        // A whole clear is what a pixel watched from now on starts with.
+        if (m_viewport.x == 0 && m_viewport.y == 0 && m_viewport.width == m_settings.width &&
+            m_viewport.height == m_settings.height)
+            m_impl->watchCleared = std::clamp(z, 0.0f, 1.0f);
+        if (m_watch.on && m_watch.x >= m_viewport.x && m_watch.x < m_viewport.x + m_viewport.width &&
+            m_watch.y >= m_viewport.y && m_watch.y < m_viewport.y + m_viewport.height)
+            m_watch.depth = std::clamp(z, 0.0f, 1.0f);
         glClearDepth(std::clamp(z, 0.0f, 1.0f));
         glDepthMask(GL_TRUE);
         m_impl->applied.depthMask = 1;
@@ -455,6 +464,7 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
     uint32_t size = m_state.format == VertexFormat::Screen2 ? kScreen2VertexSize : kScreenVertexSize;
     uint32_t base = m_vertexCount;
     size_t at = m_vertices.size();
+    const size_t firstIndex = m_indices.size();
     m_vertices.resize(at + static_cast<size_t>(count) * size);
     if (stride == size) {
         std::memcpy(m_vertices.data() + at, vertices, static_cast<size_t>(count) * size);
@@ -534,6 +544,190 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
         }
         break;
     }
+    if (m_watch.on && cls == Class::Triangles)
+        WatchTriangles(firstIndex, size);
+}
+
+void GraphicsDevice::WatchPixel(int x, int y) {
+    m_watch.on = x >= 0 && y >= 0 && x < m_settings.width && y < m_settings.height;
+    // Depth writes since the clear are not known: the view turns them on only after this.
+    m_watch.depth = m_impl->watchCleared;
+    m_watch.x = x;
+    m_watch.y = y;
+}
+
+namespace {
+
+// The alpha of a texel of a texture's own copy of its pixels.
+int TexelAlpha(const uint8_t* texel, PixelFormat format) {
+    uint16_t v16 = 0;
+    switch (format) {
+    case PixelFormat::A8R8G8B8:
+        return texel[3];
+    case PixelFormat::A4R4G4B4:
+        std::memcpy(&v16, texel, 2);
+        return (v16 >> 12) * 17;
+    case PixelFormat::A1R5G5B5:
+        std::memcpy(&v16, texel, 2);
+        return (v16 & 0x8000) ? 255 : 0;
+    default:
+        return 255;
+    }
+}
+
+bool Passes(uint32_t func, int value, int ref) {
+    switch (static_cast<CompareFunc>(func)) {
+    case CompareFunc::Never:
+        return false;
+    case CompareFunc::Less:
+        return value < ref;
+    case CompareFunc::Equal:
+        return value == ref;
+    case CompareFunc::LessEqual:
+        return value <= ref;
+    case CompareFunc::Greater:
+        return value > ref;
+    case CompareFunc::NotEqual:
+        return value != ref;
+    case CompareFunc::GreaterEqual:
+        return value >= ref;
+    default:
+        return true;
+    }
+}
+
+bool DepthPasses(uint32_t func, float z, float stored) {
+    switch (static_cast<CompareFunc>(func)) {
+    case CompareFunc::Never:
+        return false;
+    case CompareFunc::Less:
+        return z < stored;
+    case CompareFunc::Equal:
+        return z == stored;
+    case CompareFunc::LessEqual:
+        return z <= stored;
+    case CompareFunc::Greater:
+        return z > stored;
+    case CompareFunc::NotEqual:
+        return z != stored;
+    case CompareFunc::GreaterEqual:
+        return z >= stored;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+void GraphicsDevice::WatchTriangles(size_t firstIndex, uint32_t size) {
+    Watch& w = m_watch;
+    const Viewport& v = m_viewport;
+    if (w.x < v.x || w.x >= v.x + v.width || w.y < v.y || w.y >= v.y + v.height)
+        return;
+    auto rs = [&](RenderState r) { return m_state.rs[static_cast<int>(r)]; };
+    auto ss = [&](StageState e) { return m_state.ss[0][static_cast<int>(e)]; };
+    const bool blends = rs(RenderState::AlphaBlendEnable) != 0;
+    // Blending zero and one leaves the colour as it was (and may still write depth).
+    const bool keepsColour = blends && rs(RenderState::SrcBlend) == uint32_t(BlendFactor::Zero) &&
+                             rs(RenderState::DestBlend) == uint32_t(BlendFactor::One);
+    // The pixel's centre, where OpenGL samples it, in the game's coordinates.
+    const float px = static_cast<float>(w.x) + 0.5f - kPixelOffset, py = static_cast<float>(w.y) + 0.5f - kPixelOffset;
+    const Impl::Remap& remap = m_impl->remap;
+    Texture* tex = m_state.tex[0];
+    const uint32_t alphaOp = ss(StageState::AlphaOp);
+    const bool colourRuns = ss(StageState::ColorOp) != uint32_t(TextureOp::Disable);
+    auto arg = [&](uint32_t a, int texAlpha, int diffuse) {
+        return a == uint32_t(TextureArg::Texture) ? texAlpha : diffuse;
+    };
+    for (size_t i = firstIndex; i + 2 < m_indices.size(); i += 3) {
+        const uint8_t* p[3];
+        float x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = m_vertices.data() + static_cast<size_t>(m_indices[i + k]) * size;
+            std::memcpy(&x[k], p[k], 4);
+            std::memcpy(&y[k], p[k] + 4, 4);
+        }
+        const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+        if (area == 0.0f)
+            continue;
+        float b[3];
+        b[0] = ((x[1] - px) * (y[2] - py) - (x[2] - px) * (y[1] - py)) / area;
+        b[1] = ((x[2] - px) * (y[0] - py) - (x[0] - px) * (y[2] - py)) / area;
+        b[2] = 1.0f - b[0] - b[1];
+        if (b[0] < 0.0f || b[1] < 0.0f || b[2] < 0.0f)
+            continue;
+        auto lerp = [&](size_t offset) {
+            float sum = 0;
+            for (int k = 0; k < 3; ++k) {
+                float f;
+                std::memcpy(&f, p[k] + offset, 4);
+                sum += b[k] * f;
+            }
+            return sum;
+        };
+        const float z = lerp(8);
+        const bool depthOn = rs(RenderState::ZEnable) != 0;
+        if (depthOn && !DepthPasses(rs(RenderState::ZFunc), z, w.depth))
+            continue;
+        // The fragment's alpha as stage 0 makes it.
+        uint32_t colour[3];
+        for (int k = 0; k < 3; ++k)
+            std::memcpy(&colour[k], p[k] + 16, 4);
+        const int diffuse =
+            static_cast<int>(b[0] * (colour[0] >> 24) + b[1] * (colour[1] >> 24) + b[2] * (colour[2] >> 24) + 0.5f);
+        int texAlpha = 255;
+        if (tex && !tex->m_pixels.empty()) {
+            float u = lerp(20 + 8 * static_cast<size_t>(remap.on ? remap.set : 0));
+            float t = lerp(24 + 8 * static_cast<size_t>(remap.on ? remap.set : 0));
+            if (remap.on) {
+                u = (u - remap.ou) / remap.su;
+                t = (t - remap.ov) / remap.sv;
+            }
+            const int tx =
+                std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tex->m_width))), 0, tex->m_width - 1);
+            const int ty =
+                std::clamp(static_cast<int>(std::floor(t * static_cast<float>(tex->m_height))), 0, tex->m_height - 1);
+            texAlpha = TexelAlpha(tex->m_pixels.data() + static_cast<size_t>(ty) * tex->m_pitch +
+                                      static_cast<size_t>(tx) * BytesPerPixel(tex->m_format),
+                                  tex->m_format);
+        }
+        int alpha = diffuse;
+        if (colourRuns && alphaOp != uint32_t(TextureOp::Disable)) {
+            const int a1 = arg(ss(StageState::AlphaArg1), texAlpha, diffuse);
+            const int a2 = arg(ss(StageState::AlphaArg2), texAlpha, diffuse);
+            switch (static_cast<TextureOp>(alphaOp)) {
+            case TextureOp::SelectArg1:
+                alpha = a1;
+                break;
+            case TextureOp::SelectArg2:
+                alpha = a2;
+                break;
+            case TextureOp::Modulate:
+                alpha = (a1 * a2 + 127) / 255;
+                break;
+            case TextureOp::Modulate2X:
+                alpha = std::min(255, 2 * a1 * a2 / 255);
+                break;
+            case TextureOp::Add:
+                alpha = std::min(255, a1 + a2);
+                break;
+            default:
+                break;
+            }
+        }
+        if (rs(RenderState::AlphaTestEnable) &&
+            !Passes(rs(RenderState::AlphaFunc), alpha, static_cast<int>(rs(RenderState::AlphaRef) & 0xFF)))
+            continue;
+        if (depthOn && rs(RenderState::ZWriteEnable))
+            w.depth = z;
+        // A fragment blended in with no alpha leaves the colour as it was.
+        if (keepsColour)
+            continue;
+        if (blends && alpha == 0 && rs(RenderState::SrcBlend) == uint32_t(BlendFactor::SrcAlpha) &&
+            rs(RenderState::DestBlend) == uint32_t(BlendFactor::InvSrcAlpha))
+            continue;
+        ++w.writes;
+    }
 }
 
 void GraphicsDevice::Flush() {
@@ -564,6 +758,7 @@ void GraphicsDevice::Flush() {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ioff), static_cast<GLsizeiptr>(ibytes),
                     m_indices.data());
     gl.iboUsed = ioff + ibytes;
+    m_counters.uploads += 2;
     GLenum mode = m_class == Class::Points ? GL_POINTS : m_class == Class::Lines ? GL_LINES : GL_TRIANGLES;
     GLint stride = gl.batch.vao == 1 ? kScreen2VertexSize : kScreenVertexSize;
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT,

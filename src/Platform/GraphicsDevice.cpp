@@ -475,6 +475,7 @@ uint32_t GraphicsDevice::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= m_settings.width || y >= m_settings.height)
         return 0;
     Flush();
+    ++m_counters.readbacks;
     uint32_t argb = 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->fbo);
     glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &argb);
@@ -483,6 +484,7 @@ uint32_t GraphicsDevice::ReadPixel(int x, int y) {
 
 bool GraphicsDevice::ReadBackBuffer(std::vector<uint8_t>& pixels, int& pitch, PixelFormat& format) {
     Flush();
+    ++m_counters.readbacks;
     int w = m_settings.width, h = m_settings.height;
     std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->fbo);

@@ -228,8 +228,24 @@ public:
     // The whole back buffer, top row first, in its packed format.
     bool ReadBackBuffer(std::vector<uint8_t>& pixels, int& pitch, PixelFormat& format);
 
+    // Watches one pixel of the target without reading it back (x < 0: none): counts the
+    // triangles' fragments there that pass the scissor, alpha and depth tests and write
+    // colour, sampling the textures' own copies of their pixels.
+    void WatchPixel(int x, int y);
+    uint64_t WatchedPixelWrites() const { return m_watch.writes; }
+
     // Draw calls issued to OpenGL since the device was made (for benchmarks).
     uint64_t BatchCount() const { return m_batchCount; }
+    // What the device asked of OpenGL since it was made (for benchmarks): draw calls,
+    // texture binds, uploads of vertices, indices or pixels, and synchronous read-backs.
+    struct Counters {
+        uint64_t draws = 0, binds = 0, uploads = 0, readbacks = 0;
+    };
+    Counters GetCounters() const {
+        Counters c = m_counters;
+        c.draws = m_batchCount;
+        return c;
+    }
     // Atlas textures made so far.
     int AtlasPageCount() const;
 
@@ -264,6 +280,16 @@ private:
     void Upload(Texture& texture, const Rect& rect);
     void Forget(Texture* texture);
 
+    // The watched pixel's fragment tests for the triangles of the pending batch from
+    // index firstIndex on (vertices of the given size).
+    void WatchTriangles(size_t firstIndex, uint32_t size);
+    struct Watch {
+        bool on = false;
+        int x = 0, y = 0;
+        float depth = 0.0f;
+        uint64_t writes = 0;
+    } m_watch;
+
     std::unique_ptr<Impl> m_impl;
     Window* m_window = nullptr;
     DeviceSettings m_settings;
@@ -282,6 +308,7 @@ private:
     std::vector<uint32_t> m_indices;
     uint32_t m_vertexCount = 0;
     uint64_t m_batchCount = 0;
+    Counters m_counters;
     std::vector<Texture*> m_textures;
 };
 

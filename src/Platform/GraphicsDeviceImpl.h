@@ -94,6 +94,9 @@ struct GraphicsDevice::Impl {
         float slackU = 0, slackV = 0; // how far outside 0..1 a coordinate may lie
     } remap;
 
+    // The depth of the last clear of the whole target.
+    float watchCleared = 0.0f;
+
     std::vector<std::unique_ptr<AtlasPage>> pages;
     std::vector<uint8_t> scratch;
 

@@ -82,6 +82,7 @@ Texture* GraphicsDevice::CreateTexture(int width, int height, PixelFormat format
 }
 
 bool GraphicsDevice::MakeOwnTexture(Texture& t) {
+    ++m_counters.uploads;
     t.m_name = m_impl->MakeTexture(t.m_width, t.m_height, t.m_format, t.m_pixels.data());
     return t.m_name != 0;
 }
@@ -155,6 +156,7 @@ void GraphicsDevice::UploadToAtlas(Texture& t, const Rect& r) {
     UploadFormat up = UploadFormatOf(t.m_format);
     gl.BindForUpload(page);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    ++m_counters.uploads;
     glTexSubImage2D(GL_TEXTURE_2D, 0, t.m_atlasX + x0, t.m_atlasY + y0, w, h, up.format, up.type, gl.scratch.data());
 }
 
@@ -229,6 +231,7 @@ void GraphicsDevice::Upload(Texture& texture, const Rect& r) {
     int bpp = BytesPerPixel(texture.m_format);
     m_impl->BindForUpload(texture.m_name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.m_width);
+    ++m_counters.uploads;
     const uint8_t* src =
         texture.m_pixels.data() + static_cast<size_t>(r.top) * texture.m_pitch + static_cast<size_t>(r.left) * bpp;
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, up.format, up.type, src);

@@ -233,6 +233,74 @@ LevelFile SampleLevel() {
     return level;
 }
 
+LevelFile BusyLevel() {
+    LevelFile level = SampleLevel();
+    level.houses.clear();
+    level.objects.clear();
+    level.persons.clear();
+    level.cars.clear();
+    level.gazerTargets.clear();
+    // Positions spread over the screen by a fixed scramble, so the picture is the same every run.
+    auto spread = [](int i, int salt, int range) { return (i * 7919 + salt * 104729 + i * i * 31) % range; };
+    auto at = [](int x, int y) { return SPoint16{int16_t(kBusyLeft + x), int16_t(kBusyTop + y)}; };
+    for (int i = 0; i < 40; ++i) {
+        HouseRecord h;
+        h.name = "Haus " + std::to_string(i);
+        h.typeName = i % 3 ? "Wohnhaus" : "Lagerhalle";
+        h.position = at(60 + (i % 8) * 125, 120 + (i / 8) * 150);
+        level.houses.push_back(h);
+    }
+    for (int i = 0; i < 150; ++i) {
+        ObjectRecord o;
+        o.name = "Baum " + std::to_string(i);
+        o.category = "Nature";
+        o.typeName = "Baum";
+        o.position = at(spread(i, 1, 1024), 40 + spread(i, 2, 740));
+        level.objects.push_back(o);
+    }
+    // Ten rounds of pavement for the walkers.
+    const size_t firstPath = level.paths.size();
+    for (int k = 0; k < 10; ++k) {
+        PathRecord round;
+        round.name = "Runde " + std::to_string(k);
+        round.closed = 1;
+        const SPoint16 a = at(40 + (k % 5) * 190, 80 + (k / 5) * 360);
+        round.points = {
+            a, {int16_t(a.x + 160), a.y}, {int16_t(a.x + 160), int16_t(a.y + 280)}, {a.x, int16_t(a.y + 280)}};
+        round.values = {1, 1, 1, 1};
+        level.paths.push_back(round);
+    }
+    const char* const types[] = {"Firefighter",  "Paramedic",      "Doctor",         "Policeman",
+                                 "Civil - Man1", "Civil - Woman1", "Civil - OldMan", "Civil - Mother",
+                                 "Mafioso",      "MafiosoWithGun", "RescueDog"};
+    for (int i = 0; i < 200; ++i) {
+        const bool walks = i % 2 == 0;
+        const int k = (i / 2) % 10;
+        const SPoint16 p = walks ? level.paths[firstPath + size_t(k)].points[size_t(i / 20 % 4)]
+                                 : at(spread(i, 3, 1000), 30 + spread(i, 4, 730));
+        PersonRecord r =
+            Walker("Person " + std::to_string(i), types[i % 11], walks ? int(firstPath) + k : -1, p.x, p.y);
+        r.pathPoint = i / 20 % 4;
+        r.direction = uint8_t(i % 16);
+        level.persons.push_back({0, r});
+    }
+    for (int i = 0; i < 100; ++i) {
+        CarRecord c;
+        c.name = "Auto " + std::to_string(i);
+        c.type = i % 4 == 0 ? "F101" : i % 4 == 1 ? "Civil - Car1" : i % 4 == 2 ? "F201" : "F301";
+        const SPoint16 p = at(spread(i, 5, 1000), 40 + spread(i, 6, 720));
+        c.x = p.x;
+        c.y = p.y;
+        c.mode = 1;
+        c.direction = uint8_t(i % 16);
+        level.cars.push_back(c);
+    }
+    level.settings.cameraX = kBusyLeft + 512;
+    level.settings.cameraY = kBusyTop + 384;
+    level.types = TypeListsOf(level);
+    return level;
+}
+
 LevelFile SmallSampleLevel(int32_t version) {
     LevelFile level;
     level.version = version;

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using Platform::BlendFactor;
 using Platform::CompareFunc;
@@ -208,6 +209,12 @@ bool OccluderBox(const CBaseObject& o, int32_t cameraX, int32_t cameraY, SBox& b
     return true;
 }
 
+// What has been drawn at the watched pixel so far; -1 without a device.
+int64_t WatchedPixel() {
+    Platform::GraphicsDevice* device = Device();
+    return device ? static_cast<int64_t>(device->WatchedPixelWrites()) : -1;
+}
+
 } // namespace
 
 void CGameView::ScrollStep() {
@@ -259,7 +266,7 @@ void CGameView::HoverTest(CBaseObject** slot, int64_t& pixel) {
     if (!(*slot)->HitTestScreen(static_cast<float>(m_iMouseX), static_cast<float>(m_iMouseY),
                                 static_cast<float>(m_iCameraX), static_cast<float>(m_iCameraY), m_fZoom))
         return;
-    const int64_t now = ReadFramePixel(m_iMouseX, m_iMouseY);
+    const int64_t now = WatchedPixel();
     if (now != pixel) {
         pixel = now;
         m_pHovered = slot;
@@ -270,7 +277,30 @@ void CGameView::MarkSeeThrough() {
     CEnvironment& world = *m_pWorld;
     const bool mouseMode = g_Config.CTransparency == 1;
     const float reach = 6400.0f * m_fZoom;
-    for (int32_t i = 0; i < world.m_iSortedCount; ++i) {
+    // The units of the list with their boxes, once: each occluder then looks only at the
+    // units listed before it that are not marked yet.
+    struct SUnit {
+        CMovedObject* unit;
+        int32_t position;
+        SBox box;
+        bool eligible;
+    };
+    std::vector<SUnit> units;
+    for (int32_t j = 0; j < world.m_iSortedCount; ++j) {
+        const SDrawListItem& item = world.m_SortedList[static_cast<size_t>(j)];
+        if (item.iKind != kKindPerson && item.iKind != kKindCar)
+            continue;
+        auto* unit = dynamic_cast<CMovedObject*>(At(world, item.iKind, item.iIndex));
+        if (!unit)
+            continue;
+        bool eligible = true;
+        if (const auto* car = dynamic_cast<const CCar*>(unit); car && car->m_iMode == kWreckMode)
+            eligible = false;
+        if (const auto* person = dynamic_cast<const CPerson*>(unit); person && IsCarried(*person))
+            eligible = false;
+        units.push_back({unit, j, UnitBox(*unit, m_iCameraX, m_iCameraY), eligible});
+    }
+    for (int32_t i = 0; i < world.m_iSortedCount && !units.empty(); ++i) {
         const SDrawListItem& occluderItem = world.m_SortedList[static_cast<size_t>(i)];
         if (occluderItem.iKind != kKindObject && occluderItem.iKind != kKindHouse)
             continue;
@@ -278,14 +308,13 @@ void CGameView::MarkSeeThrough() {
         SBox box;
         if (!occluder || !OccluderBox(*occluder, m_iCameraX, m_iCameraY, box))
             continue;
-        for (int32_t j = 0; j < i; ++j) {
-            const SDrawListItem& item = world.m_SortedList[static_cast<size_t>(j)];
-            if (item.iKind != kKindPerson && item.iKind != kKindCar)
+        for (SUnit& u : units) {
+            if (u.position >= i)
+                break;
+            CMovedObject* unit = u.unit;
+            if (unit->m_bViewFlag)
                 continue;
-            auto* unit = dynamic_cast<CMovedObject*>(At(world, item.iKind, item.iIndex));
-            if (!unit || unit->m_bViewFlag)
-                continue;
-            const SBox ub = UnitBox(*unit, m_iCameraX, m_iCameraY);
+            const SBox& ub = u.box;
             bool qualifies = true;
             if (mouseMode && !unit->m_bSelected) {
                 const float cx = static_cast<float>(ub.left + ub.width / 2) * m_fZoom;
@@ -293,11 +322,7 @@ void CGameView::MarkSeeThrough() {
                 const float dx = static_cast<float>(m_iMouseX) - cx, dy = static_cast<float>(m_iMouseY) - cy;
                 qualifies = dx * dx + dy * dy <= reach;
             }
-            qualifies = qualifies && box.Overlaps(ub) && box.width > ub.width && box.height > ub.height;
-            if (const auto* car = dynamic_cast<const CCar*>(unit); car && car->m_iMode == kWreckMode)
-                qualifies = false;
-            if (const auto* person = dynamic_cast<const CPerson*>(unit); person && IsCarried(*person))
-                qualifies = false;
+            qualifies = qualifies && u.eligible && box.Overlaps(ub) && box.width > ub.width && box.height > ub.height;
             unit->m_bViewFlag = qualifies ? 1 : 0;
             if (!qualifies)
                 continue;
@@ -336,15 +361,20 @@ void CGameView::Draw() {
     DrawTerrain();
     const uint32_t light = GetDaylightColor();
     m_pHovered = nullptr;
-    int64_t pixel = ReadFramePixel(m_iMouseX, m_iMouseY);
+    // The pixel under the mouse is watched as the passes draw, not read back.
+    if (device)
+        device->WatchPixel(m_iMouseX, m_iMouseY);
+    int64_t pixel = WatchedPixel();
     AlphaTest(CompareFunc::Always, 0);
     DrawFlatPass(light, pixel);
     DrawLiquidPass(light);
     DrawLightPass();
     DrawShadowPass(light);
     m_iCarsDrawn = m_iHousesDrawn = m_iPersonsDrawn = m_iObjectsDrawn = 0;
-    pixel = ReadFramePixel(m_iMouseX, m_iMouseY);
+    pixel = WatchedPixel();
     DrawMainPass(light, pixel);
+    if (device)
+        device->WatchPixel(-1, -1);
     AlphaTest(CompareFunc::Greater, 0);
     DrawScreenTint();
     if (!m_pRainDrops.empty())

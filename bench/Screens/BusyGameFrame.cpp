@@ -1,0 +1,205 @@
+// The game as the player sees it: start-up to the first frame of the main menu, and a
+// busy frame of the game screen (the world view and the HUD) on a crowded level of the
+// sample game directory. Times are main-thread CPU; the counters are what the frame
+// asked of OpenGL.
+#include "BenchDevice.h"
+
+#include "Base/BitmapFont.h"
+#include "Base/Config.h"
+#include "Base/Direct3d.h"
+#include "Base/ShellGlobals.h"
+#include "Platform/Clock.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Random.h"
+#include "Screens/View/GameView.h"
+#include "Shell/Init.h"
+#include "Shell/Shell.h"
+#include "World/Environment/Environment.h"
+#include "writers/Sample.h"
+#include "writers/SampleLevel.h"
+#include "writers/WriterFile.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The sample game directory without its videos (they are skipped), written once.
+const std::string& GameDir() {
+    static std::string dir = [] {
+        char tmpl[] = "/tmp/kv2benchgameXXXXXX";
+        std::string root = std::string(mkdtemp(tmpl)) + "/game";
+        if (!kv2w::WriteSampleGameDir(root))
+            std::abort();
+        std::filesystem::remove_all(root + "/Videos");
+        Platform::SetCurrentDir(root);
+        if (!kv2w::SaveBytes("level/busy.klf", kv2w::LevelBytes(kv2w::BusyLevel())))
+            std::abort();
+        Platform::InvalidateDirectoryCache();
+        return root;
+    }();
+    return dir;
+}
+
+void UseGameDir() {
+    const std::string& root = GameDir();
+    g_Config = CConfig();
+    g_Config.ScreenWidth = 1024;
+    g_Config.ScreenHeight = 768;
+    g_Config.ColorDepth = 32;
+    g_Config.FullScreen = false;
+    std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", root.c_str());
+    Platform::SetCurrentDir(root);
+}
+
+// One frame as the main loop draws it.
+void DrawScreenFrame() {
+    if (!g_Direct3d.BeginFrame())
+        return;
+    if (CLocation* screen = g_pCurrentLocation) {
+        screen->PreDraw();
+        screen->Draw();
+        screen->Render(true);
+    }
+}
+
+void PresentFrame() {
+    g_Direct3d.m_pDevice->EndScene();
+    g_Direct3d.m_pDevice->Present();
+    ++g_Direct3d.m_iPresentCount;
+}
+
+// Launch to the first frame of the main menu: the device, every manager and screen, one
+// menu frame. The videos are missing and skipped.
+void BM_StartUp(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    UseGameDir();
+    g_Direct3d.Release();
+    std::vector<double> times;
+    for (auto _ : state) {
+        UseGameDir();
+        const double start = ThreadSeconds();
+        const uint64_t wall = Platform::Clock::GetPerformanceCounter();
+        const bool ok = g_Direct3d.Init() && g_Direct3d.CreateDevice() && InitGame();
+        if (ok) {
+            DrawScreenFrame();
+            PresentFrame();
+        }
+        const double cpu = ThreadSeconds() - start;
+        const double seconds = static_cast<double>(Platform::Clock::GetPerformanceCounter() - wall) /
+                               static_cast<double>(Platform::Clock::GetPerformanceFrequency());
+        state.SetIterationTime(seconds);
+        times.push_back(cpu);
+        ShutdownGame();
+        g_Direct3d.Release();
+        if (!ok) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["cpu_median_ms"] = times[times.size() / 2] * 1000.0;
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The game started, the busy level loaded into the game screen and the screen current.
+struct BusyGame {
+    BusyGame() {
+        UseGameDir();
+        if (!OpenBenchDevice() || !InitGame())
+            std::abort();
+        view = dynamic_cast<CGameView*>(g_pLocGame);
+        if (!view || !view->m_pWorld)
+            std::abort();
+        // The level reader gives the current screen the level's size.
+        SwitchScreen(view);
+        {
+            CViewWorldScope scope(view->m_pWorld);
+            if (!view->m_pWorld->LoadLevel("level/busy.klf", -1))
+                std::abort();
+        }
+        view->ScrollTo(kv2w::kBusyLeft, kv2w::kBusyTop, true);
+        Platform::SRand(11);
+        for (int tick = 0; tick < 40; ++tick)
+            view->Update(false);
+    }
+    CGameView* view = nullptr;
+};
+
+BusyGame& TheBusyGame() {
+    static BusyGame* game = new BusyGame;
+    return *game;
+}
+
+// Args: night with rain (0 day, 1 night), see-through mode (0 off, 2 always).
+void BM_BusyGameFrame(benchmark::State& state) {
+    BusyGame& game = TheBusyGame();
+    CGameView& view = *game.view;
+    const bool night = state.range(0) != 0;
+    g_Config.CTransparency = static_cast<int32_t>(state.range(1));
+    view.SetDaytime(night ? 22 : 12, 0);
+    // Without a mission the clock stands: the hour is taken at once.
+    view.m_pWorld->m_Clock.UpdateTimeOfDay(true, view.m_pWorld->m_Settings.iTimeScale);
+    view.m_pWorld->m_iRainDrops = night ? 1500 : 0;
+    view.CreateRainDrops();
+    // The mouse over the middle of the crowd.
+    view.SetMousePosition(520, 400);
+    for (int i = 0; i < 3; ++i) {
+        view.Update(false);
+        DrawScreenFrame();
+        PresentFrame();
+    }
+    Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+    Platform::GraphicsDevice::Counters total;
+    CBitmapFont* font = g_pFontMisc1;
+    for (auto _ : state) {
+        // The world moves on between frames, outside the time.
+        view.Update(false);
+        const Platform::GraphicsDevice::Counters before = dev->GetCounters();
+        const double start = ThreadSeconds();
+        DrawScreenFrame();
+        for (int line = 0; font && line < 30; ++line)
+            font->Print(10 + (line % 2) * 500, 40 + line * 14, "Meldung %d: L\xF6schzug F%03d erreicht den Einsatzort",
+                        line, line);
+        dev->Flush();
+        const Platform::GraphicsDevice::Counters after = dev->GetCounters();
+        PresentFrame();
+        state.SetIterationTime(ThreadSeconds() - start);
+        total.draws += after.draws - before.draws;
+        total.binds += after.binds - before.binds;
+        total.uploads += after.uploads - before.uploads;
+        total.readbacks += after.readbacks - before.readbacks;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["draws"] = static_cast<double>(total.draws) / n;
+    state.counters["binds"] = static_cast<double>(total.binds) / n;
+    state.counters["uploads"] = static_cast<double>(total.uploads) / n;
+    state.counters["readbacks"] = static_cast<double>(total.readbacks) / n;
+    state.counters["houses"] = view.m_iHousesDrawn;
+    state.counters["persons"] = view.m_iPersonsDrawn;
+    state.counters["cars"] = view.m_iCarsDrawn;
+    state.counters["objects"] = view.m_iObjectsDrawn;
+}
+BENCHMARK(BM_BusyGameFrame)
+    ->ArgNames({"night", "seethrough"})
+    ->Args({0, 0})
+    ->Args({0, 2})
+    ->Args({1, 0})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
+
+} // namespace
