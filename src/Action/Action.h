@@ -1,4 +1,6 @@
 #pragma once
+// The action base, the action numbers and the shared save records. How to write an
+// action class, register, save, load and test it: docs/ACTIONS.md.
 #include <cstdint>
 
 namespace Platform {

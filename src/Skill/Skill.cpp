@@ -12,6 +12,7 @@
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
+#include "Units/UnitKinds.h"
 #include "World/Environment/Environment.h"
 #include "World/VObject.h"
 
@@ -25,18 +26,10 @@ CSkill::CSkill(const char* name, const char* label, const char* cursor, const SS
 
 // ---- units and targets ----
 
-CPerson* SkillPerson(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
-CCar* SkillCar(CBaseObject* object) {
-    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
-}
-CHouse* SkillHouse(CBaseObject* object) {
-    return object && object->m_iKind == kKindHouse ? dynamic_cast<CHouse*>(object) : nullptr;
-}
-CObject* SkillThing(CBaseObject* object) {
-    return object && object->m_iKind == kKindObject ? dynamic_cast<CObject*>(object) : nullptr;
-}
+CPerson* SkillPerson(CBaseObject* object) { return AsPerson(object); }
+CCar* SkillCar(CBaseObject* object) { return AsCar(object); }
+CHouse* SkillHouse(CBaseObject* object) { return AsHouse(object); }
+CObject* SkillThing(CBaseObject* object) { return AsThing(object); }
 CVObject* SkillScenery(CBaseObject* object) {
     return object && object->m_iKind == kKindVObject ? dynamic_cast<CVObject*>(object) : nullptr;
 }

@@ -1,4 +1,6 @@
 #pragma once
+// The skill base, its registration and placement procedures. How to write a skill
+// class, register and test it: docs/ACTIONS.md.
 #include <cstdint>
 #include <functional>
 #include <new>

@@ -2,6 +2,7 @@
 // object and going to a side of an object.
 #include "Action/Actions/BehaviourActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include "Action/ActionArgs.h"
 #include "Action/Actions/MoveActions.h"
@@ -20,10 +21,6 @@ constexpr int32_t kCrowdPush = 1000;
 constexpr int32_t kShark = 6; // "Animal - Shark"
 // The directions a fleeing unit tries, around its heading.
 constexpr int32_t kFleeTries[9] = {0, 1, -1, 2, -2, 3, -3, 4, -4};
-
-CPerson* PersonOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
 
 // A civilian in the way of a fleeing unit makes room.
 bool GivesWay(const CPerson& person) {
@@ -158,7 +155,7 @@ CAction_Flee::CAction_Flee(CBaseObject** owner, ActionArgReader& args)
 }
 
 int32_t CAction_Flee::FullGrace() const {
-    const CPerson* person = PersonOf(GetOwner());
+    const CPerson* person = AsPerson(GetOwner());
     const CPersonType* type = person ? person->GetPersonType() : nullptr;
     return type && type->m_iTypeNumber == kShark ? 100 : 20;
 }
@@ -190,7 +187,7 @@ int32_t CAction_Flee::Update() {
             mover->SetPositionFacing(x, y, false, dir);
             return ActRunning;
         }
-        if (CPerson* person = PersonOf(blocker ? *blocker : nullptr); person && GivesWay(*person))
+        if (CPerson* person = AsPerson(blocker ? *blocker : nullptr); person && GivesWay(*person))
             person->AddPushVector(kCrowdPushSlot, x, y, kCrowdPush);
     }
     mover->SetStayAnimation();
@@ -243,7 +240,7 @@ int32_t CAction_StopTarget::Update() {
     if (m_iDuration == -1) {
         target->AddAction(0, kActIdle);
     } else {
-        const CPerson* person = PersonOf(target);
+        const CPerson* person = AsPerson(target);
         const bool hostile = person && person->m_iRole == kRoleHostile;
         target->AddAction(0, hostile ? kActFreeze : kActWait, ActionArgs().Int(m_iDuration));
     }

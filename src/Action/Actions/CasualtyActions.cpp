@@ -1,6 +1,7 @@
 // The patient seats of the F204 and the release from the F109.
 #include "Action/Actions/CasualtyActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <cstdlib>
 
@@ -18,17 +19,6 @@ namespace {
 constexpr int32_t kVehicleSlack = 5;
 constexpr int32_t kDoorSlack = 10;
 
-int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
-int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
-
-CCar* CarOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
-}
-
-CPerson* PersonOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
-
 bool TypeIs(const CBaseObject& o, const char* name) { return o.m_pType && o.m_pType->m_pName == name; }
 
 // Swaps the paramedic's type; a type that cannot be had leaves the old one.
@@ -41,7 +31,7 @@ void SwapType(CPerson& paramedic, const char* from, const char* to) {
 
 // The person a paramedic carries, while it is still the one remembered.
 CPerson* CarriedPerson(const CPerson& paramedic) {
-    return PersonOf(CPerson::Resolve(paramedic.m_hCarried, paramedic.m_iCarriedId));
+    return AsPerson(CPerson::Resolve(paramedic.m_hCarried, paramedic.m_iCarriedId));
 }
 } // namespace
 
@@ -68,8 +58,8 @@ CBaseObject** CAction_FeedF204::GetTargetHandle(int32_t* id) const {
 }
 
 CCar* CAction_FeedF204::DoorTest(bool unloading) const {
-    const CPerson* paramedic = PersonOf(GetOwner());
-    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
+    const CPerson* paramedic = AsPerson(GetOwner());
+    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;
     if (!paramedic || !car || !car->SeatsMade())
         return nullptr;
     if (unloading ? car->IsF204CarEmpty() : car->IsF204CarFull())
@@ -83,7 +73,7 @@ CCar* CAction_FeedF204::DoorTest(bool unloading) const {
 int32_t CAction_FeedF204::Start() {
     CCar* car = DoorTest(Unloading());
     // Loading needs a carried person, unloading free hands: refused before the doors move.
-    const CPerson* paramedic = PersonOf(GetOwner());
+    const CPerson* paramedic = AsPerson(GetOwner());
     if (!car || !paramedic || (CarriedPerson(*paramedic) != nullptr) == Unloading())
         return ActCancelled;
     const CCarType* type = car->GetCarType();
@@ -96,7 +86,7 @@ int32_t CAction_FeedF204::Start() {
 
 int32_t CAction_FeedF204::Update() {
     CCar* car = DoorTest(false);
-    CPerson* paramedic = PersonOf(GetOwner());
+    CPerson* paramedic = AsPerson(GetOwner());
     CPerson* patient = paramedic ? CarriedPerson(*paramedic) : nullptr;
     if (!car || !patient)
         return ActCancelled;
@@ -110,14 +100,14 @@ int32_t CAction_FeedF204::Update() {
 
 int32_t CAction_DischargeF204::Update() {
     CCar* car = DoorTest(true);
-    CPerson* paramedic = PersonOf(GetOwner());
+    CPerson* paramedic = AsPerson(GetOwner());
     // Hands that already hold a person take nobody else.
     if (!car || CarriedPerson(*paramedic))
         return ActCancelled;
     int32_t best = -1;
     CPerson* patient = nullptr;
     for (int32_t seat = 0; seat < car->m_iF204Seats; ++seat) {
-        CPerson* p = PersonOf(car->m_pF204Crew[static_cast<size_t>(seat)].Object());
+        CPerson* p = AsPerson(car->m_pF204Crew[static_cast<size_t>(seat)].Object());
         if (p && (!patient || p->m_iEnergy > patient->m_iEnergy)) {
             patient = p;
             best = seat;
@@ -170,10 +160,10 @@ bool CAction_F109Release::StandsStill(const CCar& car) const {
 }
 
 int32_t CAction_F109Release::Start() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car || !StandsStill(*car))
         return ActCancelled;
-    CPerson* person = PersonOf(car->m_hCarried.Object());
+    CPerson* person = AsPerson(car->m_hCarried.Object());
     if (!person)
         return ActCancelled;
     const CCarType* type = car->GetCarType();
@@ -194,7 +184,7 @@ int32_t CAction_F109Release::Start() {
 }
 
 int32_t CAction_F109Release::Update() {
-    const CCar* car = CarOf(GetOwner());
+    const CCar* car = AsCar(GetOwner());
     return car && StandsStill(*car) ? ActFinished : ActCancelled;
 }
 

@@ -1,6 +1,7 @@
 // Boarding a vehicle, taking a seat at its door, waiting for it and getting out.
 #include "Action/Actions/CrewActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -21,17 +22,6 @@ namespace {
 constexpr int32_t kSafetyNetTeam = 51; // "FirefightersWithSafetyNet"
 constexpr int32_t kF108 = 7;
 constexpr int32_t kDoorReach = 40;
-
-int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
-int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
-
-CCar* CarOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
-}
-
-CPerson* PersonOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
 
 int32_t FrameCount(const CMovedObject& unit) {
     return unit.m_pActAnim ? GetGraphicFrameCount((*unit.m_pActAnim)[static_cast<size_t>(unit.m_cActDir & 15)]) : 0;
@@ -87,8 +77,8 @@ CBaseObject** CAction_EnterCar::GetTargetHandle(int32_t* id) const {
 }
 
 CCar* CAction_EnterCar::BoardingTest() const {
-    CPerson* person = PersonOf(GetOwner());
-    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
+    CPerson* person = AsPerson(GetOwner());
+    CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;
     if (!person || !car || person->m_iLayer == 1 || car->m_iLayer == 1)
         return nullptr;
     if (IntX(*car) != m_iVehicleX || IntY(*car) != m_iVehicleY)
@@ -104,7 +94,7 @@ int32_t CAction_EnterCar::Start() {
     CCar* car = BoardingTest();
     if (!car)
         return ActCancelled;
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     const CPersonType* type = person->GetPersonType();
     if (type && type->m_iTypeNumber == kSafetyNetTeam && !m_bPrepared) {
         // The team takes its place at the door first; Start runs again after it.
@@ -127,7 +117,7 @@ int32_t CAction_EnterCar::Update() {
     CCar* car = BoardingTest();
     if (!car)
         return ActCancelled;
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     if (person->GetLeader()) {
         person->ReleaseLead(false);
         car->EnterCar(m_ppOwner);
@@ -188,7 +178,7 @@ bool CAction_SeatInCar::AtPlace(const CPerson& person) const {
 }
 
 int32_t CAction_SeatInCar::Start() {
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     if (!person || !AtPlace(*person))
         return ActCancelled;
     if (!m_bTurned) {
@@ -212,7 +202,7 @@ int32_t CAction_SeatInCar::Start() {
 }
 
 int32_t CAction_SeatInCar::Update() {
-    CPerson* person = PersonOf(GetOwner());
+    CPerson* person = AsPerson(GetOwner());
     if (!person || !AtPlace(*person))
         return ActCancelled;
     const int32_t frames = FrameCount(*person);
@@ -268,7 +258,7 @@ CBaseObject** CAction_WaitForCar::GetTargetHandle(int32_t* id) const {
 
 int32_t CAction_WaitForCar::Update() {
     const CBaseObject* person = GetOwner();
-    const CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? CarOf(*m_hVehicle) : nullptr;
+    const CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;
     if (!person || !car || car->m_iLayer == 1 ||
         !CStandPoints::Near(*person, m_iWaitX, m_iWaitY, kDoorReach, EReach::Strict))
         return ActCancelled;
@@ -303,7 +293,7 @@ CAction_CrewGetOut::CAction_CrewGetOut(CBaseObject** owner, ActionArgReader& arg
     : CAction(owner), m_iSeat(args.Int()), m_bPlayerUnitsOnly(args.Byte()) {}
 
 int32_t CAction_CrewGetOut::Update() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car || !car->SeatsMade() || !IsVehicleAccessible(*car, false))
         return ActCancelled;
     if (m_iSeat != -1) {
@@ -313,7 +303,7 @@ int32_t CAction_CrewGetOut::Update() {
     const bool boat = car->m_pType && car->m_pType->m_pName == "F116";
     const int32_t mission = g_pCurrentMission ? g_pCurrentMission->m_iMissionNumber : 0;
     for (int32_t seat = 0; seat < car->m_iCrew; ++seat) {
-        const CPerson* person = PersonOf(car->m_pCrew[static_cast<size_t>(seat)].Object());
+        const CPerson* person = AsPerson(car->m_pCrew[static_cast<size_t>(seat)].Object());
         if (!person)
             continue;
         if (!boat && m_bPlayerUnitsOnly && person->m_iRole != kRolePlayer &&

@@ -1,6 +1,7 @@
 // The vehicles' doors, and the way home through an exit point.
 #include "Action/Actions/DoorActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <cmath>
 
@@ -19,10 +20,6 @@ namespace {
 constexpr int32_t kFirstExitPoint = 1;
 constexpr int32_t kExitPoints = 4;
 constexpr float kExitReach = 100.0f;
-
-CCar* CarOf(CBaseObject* object) {
-    return object && object->m_iKind == kKindCar ? dynamic_cast<CCar*>(object) : nullptr;
-}
 
 int32_t LastFrame(const CCar& car) {
     const int32_t frames =
@@ -66,7 +63,7 @@ CAction_OpenDoors::CAction_OpenDoors(CBaseObject** owner, ActionArgReader& args)
     : CAction(owner), m_iHoldTicks(args.Int()) {}
 
 int32_t CAction_OpenDoors::Start() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car)
         return ActCancelled;
     const CCarType* type = car->GetCarType();
@@ -93,7 +90,7 @@ int32_t CAction_OpenDoors::Start() {
 }
 
 int32_t CAction_OpenDoors::Update() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car)
         return ActCancelled;
     const CCarType* type = car->GetCarType();
@@ -149,7 +146,7 @@ CAction_OpenRearDoor::CAction_OpenRearDoor(CBaseObject** owner, ActionArgReader&
     : CAction(owner), m_iHoldTicks(args.Int()) {}
 
 int32_t CAction_OpenRearDoor::Start() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car)
         return ActCancelled;
     const CCarType* type = car->GetCarType();
@@ -162,7 +159,7 @@ int32_t CAction_OpenRearDoor::Start() {
 }
 
 int32_t CAction_OpenRearDoor::Update() {
-    CCar* car = CarOf(GetOwner());
+    CCar* car = AsCar(GetOwner());
     if (!car)
         return ActCancelled;
     if (--m_iHoldTicks > 0)

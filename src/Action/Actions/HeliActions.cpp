@@ -2,6 +2,7 @@
 // fire-fighting plane's flight and water drop.
 #include "Action/Actions/HeliActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +45,6 @@ constexpr float kSplashRadius = 800.0f;
 constexpr int32_t kSplashPush = 10000;
 constexpr int32_t kMaxCooling = 200;
 constexpr int32_t kDropBelow = 125;
-
-CCar* AsCar(CBaseObject* object) { return dynamic_cast<CCar*>(object); }
 
 // The shadow object a helicopter type casts and where, relative to its position.
 struct SShadowKind {

@@ -1,6 +1,7 @@
 // The pontoon bridge: building and taking in, the pieces' chain, and the crossing.
 #include "Action/Actions/PontoonActions.h"
 #include "Action/ActionFactory.h"
+#include "Units/UnitKinds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,8 +31,6 @@ constexpr int32_t kBridgeMode = 1;
 // No chain is longer than the object table; a chain read from a savegame is counted
 // against it once.
 constexpr int32_t kChainLimit = kMaxObjects;
-
-CCar* AsCar(CBaseObject* object) { return dynamic_cast<CCar*>(object); }
 
 float Distance(float x, float y, const int32_t* point) {
     return DistanceXY(x, y, static_cast<float>(point[0]), static_cast<float>(point[1]));

@@ -17,6 +17,7 @@
 #include "Units/Car/CarType.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
+#include "Units/UnitKinds.h"
 #include "World/Environment/Environment.h"
 #include "World/WorldServices.h"
 
@@ -70,11 +71,9 @@ bool IsType(const CBaseObject& o, std::initializer_list<const char*> names) {
     return false;
 }
 
-CPerson* AsPerson(CBaseObject* o) { return o && o->m_iKind == kKindPerson ? static_cast<CPerson*>(o) : nullptr; }
 const CPerson* AsPerson(const CBaseObject* o) {
     return o && o->m_iKind == kKindPerson ? static_cast<const CPerson*>(o) : nullptr;
 }
-CCar* AsCar(CBaseObject* o) { return o && o->m_iKind == kKindCar ? static_cast<CCar*>(o) : nullptr; }
 const CCar* AsCar(const CBaseObject* o) { return o && o->m_iKind == kKindCar ? static_cast<const CCar*>(o) : nullptr; }
 
 CPerson* Carried(const CPerson& p) { return AsPerson(CPerson::Resolve(p.m_hCarried, p.m_iCarriedId)); }
