@@ -319,3 +319,21 @@ TEST_F(CareTest, AContaminatedUnitStepsIntoAStandingDecontaminationVehicleOneAtA
     EXPECT_EQ(third->GetActionCount(), 0);
     EXPECT_EQ(third->m_iLayer, 0);
 }
+
+TEST_F(CareTest, AFirefighterCarriesAPersonOutOfABurningHouse) {
+    CHouse* house = House(1000, 1000, kHouseOpen);
+    house->m_iFireState = 1;
+    CPerson* target = Injured(1000, 1000);
+    target->SetInHouse(house->m_ppHandle);
+    CPerson* f = Unit("Firefighter", 960, 1000, 4);
+    ASSERT_TRUE(f->AddAction(0, kActPullAwayInjured, Pull(target)));
+    EXPECT_GT(StepUntilIdle(f), 3);
+    EXPECT_EQ(target->GetHouse(), nullptr) << "out of the house";
+    // The put-down takes the person the firefighter carries when it is ordered.
+    ASSERT_TRUE(f->AddAction(0, kActPutDownInjured, ActionArgs().Int(900).Int(1200).Int(0)));
+    EXPECT_GT(StepUntilIdle(f), 3);
+    EXPECT_EQ(target->m_iLayer, 0);
+    EXPECT_EQ(target->m_fPosX, 900.0f);
+    EXPECT_EQ(target->m_fPosY, 1200.0f);
+    EXPECT_EQ(f->m_pType->m_pName, "Firefighter");
+}

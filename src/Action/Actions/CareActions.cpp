@@ -11,7 +11,6 @@
 #include "Mission/BaseMission.h"
 #include "Platform/Stream.h"
 #include "Units/Car/Car.h"
-#include "Units/Car/CarType.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "World/Environment/Environment.h"
@@ -26,9 +25,6 @@ constexpr int32_t kCarrierExposure = 10000;
 constexpr int32_t kNeedsReviving = 5;
 constexpr int32_t kDecontaminationSlack = 5;
 constexpr int32_t kDoorSlack = 10;
-
-int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
-int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
 
 CPerson* ValidPerson(CBaseObject** handle, int32_t id) {
     return IsHandleValid(handle, id) ? AsPerson(*handle) : nullptr;
@@ -171,36 +167,16 @@ bool CAction_ParamedicPickupInjured::Load(Platform::BinaryReader& in) {
     return in.Ok();
 }
 
-CAction_ParamedicDropInjured::CAction_ParamedicDropInjured(CBaseObject** owner, ActionArgReader& args)
-    : CAction(owner) {
-    for (int32_t& v : m_aiPlace)
-        v = args.Int();
-}
-
 int32_t CAction_ParamedicDropInjured::Start() {
     CPerson* paramedic = AsPerson(GetOwner());
     CPerson* person = paramedic ? carry::CarriedPerson(*paramedic) : nullptr;
     // Empty hands: nothing changes.
     if (!person)
         return ActFinished;
-    carry::SetDown(*paramedic, *person, m_aiPlace[0], m_aiPlace[1], m_aiPlace[2]);
+    carry::SetDown(*paramedic, *person, m_aiValues[0], m_aiValues[1], m_aiValues[2]);
     if (CPersonType* type = FindPersonTypeNamed("Paramedic"))
         paramedic->InitType(type);
     return ActFinished;
-}
-
-bool CAction_ParamedicDropInjured::Save(Platform::BinaryWriter& out) {
-    if (!CAction::Save(out))
-        return false;
-    SaveInts(out, m_aiPlace, 3);
-    return true;
-}
-
-bool CAction_ParamedicDropInjured::Load(Platform::BinaryReader& in) {
-    if (!CAction::Load(in))
-        return false;
-    LoadInts(in, m_aiPlace, 3);
-    return in.Ok();
 }
 
 // ---- 27 and 28 ----
@@ -240,7 +216,7 @@ CPerson* CAction_HealInjured::Test() const {
 }
 
 int32_t CAction_HealInjured::End(bool fromStart) {
-    CMovedObject* doctor = dynamic_cast<CMovedObject*>(GetOwner());
+    CPerson* doctor = AsPerson(GetOwner());
     const CPersonType* type = PersonTypeOf(doctor);
     if (doctor && type) {
         int32_t from = -1;
@@ -259,7 +235,7 @@ int32_t CAction_HealInjured::End(bool fromStart) {
 }
 
 int32_t CAction_HealInjured::Start() {
-    CMovedObject* doctor = dynamic_cast<CMovedObject*>(GetOwner());
+    CPerson* doctor = AsPerson(GetOwner());
     if (!doctor || !Test())
         return End(true);
     if (const CPersonType* type = PersonTypeOf(doctor))
@@ -349,42 +325,25 @@ bool CAction_HealInjured::Load(Platform::BinaryReader& in) {
     return in.Ok();
 }
 
-CAction_StandUp::CAction_StandUp(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
-    m_iStartFrame = args.Int();
-}
-
 int32_t CAction_StandUp::Start() {
-    CMovedObject* unit = dynamic_cast<CMovedObject*>(GetOwner());
+    CPerson* unit = AsPerson(GetOwner());
     const CPersonType* type = PersonTypeOf(unit);
     if (unit && type && Show(*unit, type->m_pGoUp, 3)) {
         // A start frame from the order or a savegame is held to the animation's frames.
         const int32_t frames = FrameCount(*unit, type->m_pGoUp);
-        unit->m_iFrame = m_iStartFrame >= 0 && m_iStartFrame < frames ? m_iStartFrame : 0;
+        const int32_t from = StartFrame();
+        unit->m_iFrame = from >= 0 && from < frames ? from : 0;
     }
     return ActRunning;
 }
 
 int32_t CAction_StandUp::Update() {
-    CMovedObject* unit = dynamic_cast<CMovedObject*>(GetOwner());
+    CPerson* unit = AsPerson(GetOwner());
     const CPersonType* type = PersonTypeOf(unit);
     if (!unit || !type || !IsCurrent(*unit, type->m_pGoUp) || unit->m_iFrame < LastFrame(*unit))
         return ActRunning;
     Stay(*unit, 3);
     return ActFinished;
-}
-
-bool CAction_StandUp::Save(Platform::BinaryWriter& out) {
-    if (!CAction::Save(out))
-        return false;
-    out.I32(m_iStartFrame);
-    return true;
-}
-
-bool CAction_StandUp::Load(Platform::BinaryReader& in) {
-    if (!CAction::Load(in))
-        return false;
-    m_iStartFrame = in.I32();
-    return in.Ok();
 }
 
 // ---- 57 and 58 ----
@@ -508,7 +467,7 @@ CAction_PutDownInjured::~CAction_PutDownInjured() {
 CPerson* CAction_PutDownInjured::Carried() const { return ValidPerson(m_hCarried, m_iCarriedId); }
 
 int32_t CAction_PutDownInjured::Start() {
-    CMovedObject* unit = dynamic_cast<CMovedObject*>(GetOwner());
+    CPerson* unit = AsPerson(GetOwner());
     if (!unit || !Carried())
         return ActCancelled;
     if (const CPersonType* type = PersonTypeOf(unit))
@@ -585,7 +544,7 @@ CBaseObject** CAction_PickupDrowning::GetTargetHandle(int32_t* id) const {
 int32_t CAction_PickupDrowning::Update() {
     CBaseObject* owner = GetOwner();
     // Only a boat takes a person aboard.
-    CCar* boat = owner && owner->m_iKind == kKindCar ? dynamic_cast<CCar*>(owner) : nullptr;
+    CCar* boat = AsCar(owner);
     CPerson* target = ValidPerson(m_hTarget, m_iTargetId);
     if (!boat || !target || target->m_bInjured || target->m_iLayer == 1 || boat->IsCarFull())
         return ActCancelled;
@@ -625,7 +584,7 @@ bool CAction_PickupDrowning::Load(Platform::BinaryReader& in) {
 CCar* CAction_Decontaminate::Test() const {
     const CBaseObject* owner = GetOwner();
     CBaseObject* vehicle = IsHandleValid(m_hVehicle, m_iVehicleId) ? *m_hVehicle : nullptr;
-    CCar* car = vehicle && vehicle->m_iKind == kKindCar ? dynamic_cast<CCar*>(vehicle) : nullptr;
+    CCar* car = AsCar(vehicle);
     // The place holds one person at a time.
     if (!owner || !car || AsPerson(car->m_hCarried.Object()))
         return nullptr;
@@ -639,11 +598,7 @@ int32_t CAction_Decontaminate::Start() {
     CCar* car = Test();
     if (!car)
         return ActCancelled;
-    const CCarType* type = car->GetCarType();
-    const bool open =
-        type && car->m_pActAnim && (car->m_pActAnim == type->m_pOpen || car->m_pActAnim == type->m_pOpening);
-    if (!open)
-        car->AddAction(0, kActOpenRearDoor, ActionArgs().Int(500));
+    OpenRearDoorUnlessOpen(*car);
     return ActRunning;
 }
 

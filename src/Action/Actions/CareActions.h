@@ -1,6 +1,7 @@
 #pragma once
 #include "Action/Action.h"
 #include "Action/Actions/CasualtyActions.h"
+#include "Action/Actions/IntsAction.h"
 #include "Action/StandPoints.h"
 
 class ActionArgReader;
@@ -40,17 +41,11 @@ public:
 };
 
 // 29: the paramedic sets its person down.
-class CAction_ParamedicDropInjured : public CAction {
+class CAction_ParamedicDropInjured : public CIntsAction<3> {
 public:
-    explicit CAction_ParamedicDropInjured(CBaseObject** owner) : CAction(owner) {}
-    CAction_ParamedicDropInjured(CBaseObject** owner, ActionArgReader& args);
+    using CIntsAction::CIntsAction;
     int32_t Start() override;
     int32_t Update() override { return ActFinished; }
-    bool CanSave() override { return true; }
-    bool Save(Platform::BinaryWriter& out) override;
-    bool Load(Platform::BinaryReader& in) override;
-
-    int32_t m_aiPlace[3] = {}; // x, y, heading
 };
 
 // 27: a doctor kneels, treats and revives; a stand-up is left behind when it ends.
@@ -82,17 +77,12 @@ private:
 };
 
 // 28: gets up from the start frame of "GOUP".
-class CAction_StandUp : public CAction {
+class CAction_StandUp : public CIntsAction<1> {
 public:
-    explicit CAction_StandUp(CBaseObject** owner) : CAction(owner) {}
-    CAction_StandUp(CBaseObject** owner, ActionArgReader& args);
+    using CIntsAction::CIntsAction;
     int32_t Start() override;
     int32_t Update() override;
-    bool CanSave() override { return true; }
-    bool Save(Platform::BinaryWriter& out) override;
-    bool Load(Platform::BinaryReader& in) override;
-
-    int32_t m_iStartFrame = 0;
+    int32_t StartFrame() const { return m_aiValues[0]; }
 };
 
 // 57: a firefighter kneels and takes a person up; the rescue lock keeps others off.

@@ -33,9 +33,7 @@ constexpr int32_t kBarkSound = 8;
 constexpr int32_t kTowerEntryX = 150;
 constexpr int32_t kTowerEntryY = 180;
 
-CHouse* ValidHouse(CBaseObject** handle, int32_t id) {
-    return IsHandleValid(handle, id) ? dynamic_cast<CHouse*>(*handle) : nullptr;
-}
+CHouse* ValidHouse(CBaseObject** handle, int32_t id) { return IsHandleValid(handle, id) ? AsHouse(*handle) : nullptr; }
 
 const CHouseType* TypeOf(const CHouse* house) { return house ? house->GetHouseType() : nullptr; }
 
@@ -137,14 +135,9 @@ bool CAction_EnterHouse::Load(Platform::BinaryReader& in) {
 
 // ---- 42 ----
 
-CAction_LeaveHouse::CAction_LeaveHouse(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
-    for (int32_t& v : m_aiPlace)
-        v = args.Int();
-}
-
 bool CAction_LeaveHouse::Holds() const {
     const CBaseObject* owner = GetOwner();
-    return owner && CStandPoints::Near(*owner, m_aiPlace[0], m_aiPlace[1], kLeaveSlack, EReach::Inclusive);
+    return owner && CStandPoints::Near(*owner, m_aiValues[0], m_aiValues[1], kLeaveSlack, EReach::Inclusive);
 }
 
 int32_t CAction_LeaveHouse::Start() { return Holds() ? ActRunning : ActCancelled; }
@@ -153,7 +146,7 @@ int32_t CAction_LeaveHouse::Update() {
     if (!Holds())
         return ActCancelled;
     CPerson* person = AsPerson(GetOwner());
-    CHouse* house = person ? dynamic_cast<CHouse*>(person->GetHouse()) : nullptr;
+    CHouse* house = person ? AsHouse(person->GetHouse()) : nullptr;
     const CHouseType* type = TypeOf(house);
     // Outside a house there is nothing to leave.
     if (!type)
@@ -165,20 +158,6 @@ int32_t CAction_LeaveHouse::Update() {
     for (int32_t k = 0; k <= kPlaceTries && person->SetPositionFacing(x, y, true, d); ++k)
         Step(x, y, d, step);
     return ActFinished;
-}
-
-bool CAction_LeaveHouse::Save(Platform::BinaryWriter& out) {
-    if (!CAction::Save(out))
-        return false;
-    SaveInts(out, m_aiPlace, 2);
-    return true;
-}
-
-bool CAction_LeaveHouse::Load(Platform::BinaryReader& in) {
-    if (!CAction::Load(in))
-        return false;
-    LoadInts(in, m_aiPlace, 2);
-    return in.Ok();
 }
 
 // ---- 45 ----
@@ -224,7 +203,7 @@ int32_t CAction_ChangeExit::Update() {
         return PutBack();
     if (--m_iRemaining > 0)
         return ActRunning;
-    CHouse* house = dynamic_cast<CHouse*>(person->GetHouse());
+    CHouse* house = AsHouse(person->GetHouse());
     const CHouseType* type = TypeOf(house);
     // No house, or a door the house does not have: the person comes back where it was.
     if (!type || m_iDoor < 0 || m_iDoor >= static_cast<int32_t>(type->m_DoorData.size()))
@@ -372,8 +351,8 @@ bool CAction_Evacuate::Load(Platform::BinaryReader& in) {
 CAction_FollowRescuer::CAction_FollowRescuer(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hRescuer = args.Handle(&m_iRescuerId);
     if (m_hRescuer && *m_hRescuer) {
-        m_iRescuerX = TruncToInt((*m_hRescuer)->m_fPosX);
-        m_iRescuerY = TruncToInt((*m_hRescuer)->m_fPosY);
+        m_iRescuerX = IntX(**m_hRescuer);
+        m_iRescuerY = IntY(**m_hRescuer);
     } else {
         m_hRescuer = nullptr;
         m_iRescuerId = -1;
@@ -420,9 +399,7 @@ bool CAction_DogJoinTrainer::Holds() const {
     const CBaseObject* dog = GetOwner();
     const CPerson* trainer = ValidPerson(m_hTrainer, m_iTrainerId);
     return dog && trainer && trainer->m_iLayer != 1 && trainer->m_iMedicalState == 0 &&
-           CStandPoints::Near(*dog, TruncToInt(trainer->m_fPosX), TruncToInt(trainer->m_fPosY), kDogSlack,
-                              EReach::Inclusive) &&
-           !Held(*trainer);
+           CStandPoints::Near(*dog, IntX(*trainer), IntY(*trainer), kDogSlack, EReach::Inclusive) && !Held(*trainer);
 }
 
 int32_t CAction_DogJoinTrainer::Start() {
@@ -467,7 +444,7 @@ bool CAction_DogReport::PersonThere() const {
 }
 
 int32_t CAction_DogReport::Start() {
-    CMovedObject* dog = dynamic_cast<CMovedObject*>(GetOwner());
+    CPerson* dog = AsPerson(GetOwner());
     if (!dog || !PersonThere())
         return ActFinished;
     if (const CPersonType* type = PersonTypeOf(dog))
@@ -485,7 +462,7 @@ int32_t CAction_DogReport::Start() {
 int32_t CAction_DogReport::Update() {
     if (PersonThere())
         return ActRunning;
-    CMovedObject* dog = dynamic_cast<CMovedObject*>(GetOwner());
+    CPerson* dog = AsPerson(GetOwner());
     const CPersonType* type = PersonTypeOf(dog);
     if (dog && type && IsCurrent(*dog, type->m_pUse))
         Stay(*dog);

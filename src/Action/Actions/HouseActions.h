@@ -1,5 +1,6 @@
 #pragma once
 #include "Action/Action.h"
+#include "Action/Actions/IntsAction.h"
 
 class ActionArgReader;
 
@@ -26,17 +27,11 @@ private:
 };
 
 // 42: a person at the entrance leaves its house.
-class CAction_LeaveHouse : public CAction {
+class CAction_LeaveHouse : public CIntsAction<2> {
 public:
-    explicit CAction_LeaveHouse(CBaseObject** owner) : CAction(owner) {}
-    CAction_LeaveHouse(CBaseObject** owner, ActionArgReader& args);
+    using CIntsAction::CIntsAction;
     int32_t Start() override;
     int32_t Update() override;
-    bool CanSave() override { return true; }
-    bool Save(Platform::BinaryWriter& out) override;
-    bool Load(Platform::BinaryReader& in) override;
-
-    int32_t m_aiPlace[2] = {}; // x, y
 
 private:
     bool Holds() const;

@@ -28,9 +28,6 @@ constexpr int32_t kAxeSlack = 20;
 constexpr int32_t kLogSlack = 10;
 constexpr int32_t kLogSearch = 200;
 
-int32_t IntX(const CBaseObject& o) { return TruncToInt(o.m_fPosX); }
-int32_t IntY(const CBaseObject& o) { return TruncToInt(o.m_fPosY); }
-
 // count (x, y, heading) triples of which the first cap are kept.
 void ReadPoints(ActionArgReader& args, CStandPoints& points, int32_t count, int32_t cap) {
     for (int32_t i = 0; i < count; ++i) {
@@ -53,7 +50,7 @@ void TakePosition(CBaseObject** handle, int32_t id, int32_t& x, int32_t& y) {
     }
 }
 
-CMovedObject* Unit(CBaseObject* owner) { return dynamic_cast<CMovedObject*>(owner); }
+CPerson* Unit(CBaseObject* owner) { return AsPerson(owner); }
 
 // Lowers the remaining ticks; true once they have run out.
 bool CountDown(int32_t& remaining) { return --remaining <= 0; }
@@ -90,21 +87,27 @@ bool CAction_UseShears::Holds() const {
            m_Points.Holds(*owner, kWorkSlack, EReach::Strict);
 }
 
-int32_t CAction_UseShears::Start() {
-    CMovedObject* unit = Unit(GetOwner());
+bool CAction_UseShears::Begin() {
+    CPerson* unit = Unit(GetOwner());
     if (!unit || !Holds()) {
         if (unit)
             Stay(*unit);
-        return ActFinished;
+        return false;
     }
     if (const CPersonType* type = PersonTypeOf(unit))
         Show(*unit, type->m_pUse, unit->m_iPlayMode);
-    m_pSample = PlayFor(*unit, kShearsSound);
+    return true;
+}
+
+int32_t CAction_UseShears::Start() {
+    if (!Begin())
+        return ActFinished;
+    m_pSample = PlayFor(*GetOwner(), kShearsSound);
     return Update();
 }
 
 int32_t CAction_UseShears::Update() {
-    CMovedObject* unit = Unit(GetOwner());
+    CPerson* unit = Unit(GetOwner());
     if (!unit)
         return ActFinished;
     if (!Holds()) {
@@ -147,17 +150,7 @@ bool CAction_UseShears::Load(Platform::BinaryReader& in) {
     return in.Ok();
 }
 
-int32_t CAction_UseItem::Start() {
-    CMovedObject* unit = Unit(GetOwner());
-    if (!unit || !Holds()) {
-        if (unit)
-            Stay(*unit);
-        return ActFinished;
-    }
-    if (const CPersonType* type = PersonTypeOf(unit))
-        Show(*unit, type->m_pUse, unit->m_iPlayMode);
-    return ActRunning;
-}
+int32_t CAction_UseItem::Start() { return Begin() ? ActRunning : ActFinished; }
 
 void CAction_UseItem::Done() {
     if (CBaseMission* mission = GetCurrentMission())
@@ -213,7 +206,7 @@ int32_t CAction_CutTree::Stop() {
 }
 
 int32_t CAction_CutTree::Start() {
-    CMovedObject* unit = Unit(GetOwner());
+    CPerson* unit = Unit(GetOwner());
     if (!unit || !Unmoved(m_hTarget, m_iTargetId, m_iTargetX, m_iTargetY) ||
         !m_Points.Holds(*unit, kWorkSlack, EReach::Strict))
         return Stop();
@@ -225,7 +218,7 @@ int32_t CAction_CutTree::Start() {
 }
 
 int32_t CAction_CutTree::Update() {
-    CMovedObject* unit = Unit(GetOwner());
+    CPerson* unit = Unit(GetOwner());
     if (!unit || !Unmoved(m_hTarget, m_iTargetId, m_iTargetX, m_iTargetY) ||
         !m_Points.Holds(*unit, kWorkSlack, EReach::Strict))
         return Stop();
@@ -238,7 +231,7 @@ int32_t CAction_CutTree::Update() {
 
 void CAction_CutTree::Fell() {
     CEnvironment* world = GetCurrentWorld();
-    CObject* tree = dynamic_cast<CObject*>(*m_hTarget);
+    CObject* tree = AsThing(*m_hTarget);
     if (!world || !tree)
         return;
     // What is needed of the tree is taken before it goes.
@@ -253,7 +246,7 @@ void CAction_CutTree::Fell() {
         return;
     CObjectType* logType = FindObjectTypeNamed("log02", "misc");
     CBaseObject** h = logType ? world->CreateObject(logType, x, y) : nullptr;
-    CObject* log = h ? dynamic_cast<CObject*>(*h) : nullptr;
+    CObject* log = h ? AsThing(*h) : nullptr;
     if (!log)
         return;
     log->SetPosition(x, y, false, 0);
@@ -317,7 +310,7 @@ CBaseObject** CAction_BreakHouseWithAxe::GetTargetHandle(int32_t* id) const {
 
 bool CAction_BreakHouseWithAxe::Holds() const {
     const CBaseObject* owner = GetOwner();
-    const CHouse* house = IsHandleValid(m_hHouse, m_iHouseId) ? dynamic_cast<const CHouse*>(*m_hHouse) : nullptr;
+    const CHouse* house = IsHandleValid(m_hHouse, m_iHouseId) ? AsHouse(*m_hHouse) : nullptr;
     return owner && house && CStandPoints::Near(*owner, m_iX, m_iY, kAxeSlack, EReach::Inclusive) &&
            owner->GetDirection() == m_iHeading && house->m_iEntry == kHouseLocked;
 }
@@ -329,7 +322,7 @@ int32_t CAction_BreakHouseWithAxe::Stop() {
 }
 
 int32_t CAction_BreakHouseWithAxe::Start() {
-    CMovedObject* unit = Unit(GetOwner());
+    CPerson* unit = Unit(GetOwner());
     if (!unit || !Holds())
         return Stop();
     if (const CPersonType* type = PersonTypeOf(unit))
@@ -338,7 +331,7 @@ int32_t CAction_BreakHouseWithAxe::Start() {
 }
 
 int32_t CAction_BreakHouseWithAxe::Update() {
-    CMovedObject* unit = Unit(GetOwner());
+    CPerson* unit = Unit(GetOwner());
     if (!unit || !Holds())
         return Stop();
     if (unit->m_pActAnim && unit->m_iFrame == LastFrame(*unit))
@@ -346,7 +339,7 @@ int32_t CAction_BreakHouseWithAxe::Update() {
     if (!CountDown(m_iRemaining))
         return ActRunning;
     Stay(*unit);
-    static_cast<CHouse*>(*m_hHouse)->m_iEntry = kHouseOpen;
+    AsHouse(*m_hHouse)->m_iEntry = kHouseOpen;
     return ActFinished;
 }
 
@@ -445,7 +438,7 @@ int32_t CAction_PullAwayLog::Start() {
 }
 
 int32_t CAction_PullAwayLog::Update() {
-    CMovedObject* unit = Unit(GetOwner());
+    CPerson* unit = Unit(GetOwner());
     const CPersonType* type = PersonTypeOf(unit);
     if (!unit)
         return ActFinished;
@@ -477,14 +470,9 @@ bool CAction_PullAwayLog::Load(Platform::BinaryReader& in) {
     return in.Ok();
 }
 
-CAction_PutDownLog::CAction_PutDownLog(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
-    for (int32_t& v : m_aiPlace)
-        v = args.Int();
-}
-
 namespace {
 // The log the person carries, null for anything else.
-CObject* CarriedLog(const CPerson& person) { return dynamic_cast<CObject*>(Held(person)); }
+CObject* CarriedLog(const CPerson& person) { return AsThing(Held(person)); }
 } // namespace
 
 int32_t CAction_PutDownLog::Start() {
@@ -508,7 +496,7 @@ int32_t CAction_PutDownLog::Update() {
         (!IsCurrent(*firefighter, type->m_pFromLog) || firefighter->m_iFrame < LastFrame(*firefighter)))
         return ActRunning;
     log->AttachTo(nullptr, false);
-    if (log->SetPosition(static_cast<float>(m_aiPlace[0]), static_cast<float>(m_aiPlace[1]), true, 0)) {
+    if (log->SetPosition(static_cast<float>(m_aiValues[0]), static_cast<float>(m_aiValues[1]), true, 0)) {
         // The place is taken: the firefighter keeps the log.
         log->AttachTo(m_ppOwner, true);
         return ActFinished;
@@ -518,18 +506,4 @@ int32_t CAction_PutDownLog::Update() {
     SwapType(*firefighter, {{"FirefighterWithLog", "Firefighter"}, {"Firefighter2WithLog", "Firefighter2"}});
     Stay(*firefighter, 1);
     return ActFinished;
-}
-
-bool CAction_PutDownLog::Save(Platform::BinaryWriter& out) {
-    if (!CAction::Save(out))
-        return false;
-    SaveInts(out, m_aiPlace, 3);
-    return true;
-}
-
-bool CAction_PutDownLog::Load(Platform::BinaryReader& in) {
-    if (!CAction::Load(in))
-        return false;
-    LoadInts(in, m_aiPlace, 3);
-    return in.Ok();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Action/Action.h"
+#include "Action/Actions/IntsAction.h"
 #include "Action/StandPoints.h"
 
 class ActionArgReader;
@@ -31,6 +32,8 @@ public:
 
 protected:
     bool Holds() const;
+    // The test, then "USE"; false (and "STAY") when the test fails.
+    bool Begin();
     virtual void Done();
 };
 
@@ -134,15 +137,9 @@ public:
     CStandPoints m_Points; // two
 };
 
-class CAction_PutDownLog : public CAction {
+class CAction_PutDownLog : public CIntsAction<3> {
 public:
-    explicit CAction_PutDownLog(CBaseObject** owner) : CAction(owner) {}
-    CAction_PutDownLog(CBaseObject** owner, ActionArgReader& args);
+    using CIntsAction::CIntsAction;
     int32_t Start() override;
     int32_t Update() override;
-    bool CanSave() override { return true; }
-    bool Save(Platform::BinaryWriter& out) override;
-    bool Load(Platform::BinaryReader& in) override;
-
-    int32_t m_aiPlace[3] = {}; // x, y, heading
 };

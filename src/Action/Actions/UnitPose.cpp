@@ -8,10 +8,6 @@
 
 namespace unitpose {
 
-CPerson* AsPerson(CBaseObject* object) {
-    return object && object->m_iKind == kKindPerson ? dynamic_cast<CPerson*>(object) : nullptr;
-}
-
 const CPersonType* PersonTypeOf(const CBaseObject* object) {
     return object ? dynamic_cast<const CPersonType*>(object->m_pType) : nullptr;
 }

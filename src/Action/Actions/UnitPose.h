@@ -11,11 +11,11 @@ class CPerson;
 class CPersonType;
 class CSample;
 
+#include "Units/UnitKinds.h"
 #include "World/Animation.h"
 
 namespace unitpose {
 
-CPerson* AsPerson(CBaseObject* object);
 const CPersonType* PersonTypeOf(const CBaseObject* object);
 // Frames of an animation in the unit's direction (0 without a graphic there).
 int32_t FrameCount(const CMovedObject& unit, const CAnimation* animation);
