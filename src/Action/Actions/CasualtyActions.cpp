@@ -76,12 +76,15 @@ int32_t CAction_FeedF204::Start() {
     const CPerson* paramedic = AsPerson(GetOwner());
     if (!car || !paramedic || (CarriedPerson(*paramedic) != nullptr) == Unloading())
         return ActCancelled;
-    const CCarType* type = car->GetCarType();
-    const bool open =
-        type && car->m_pActAnim && (car->m_pActAnim == type->m_pOpen || car->m_pActAnim == type->m_pOpening);
-    if (!open)
-        car->AddAction(0, kActOpenRearDoor, ActionArgs().Int(500));
+    OpenRearDoorUnlessOpen(*car);
     return ActRunning;
+}
+
+void OpenRearDoorUnlessOpen(CCar& car) {
+    const CCarType* type = car.GetCarType();
+    const bool open = type && car.m_pActAnim && (car.m_pActAnim == type->m_pOpen || car.m_pActAnim == type->m_pOpening);
+    if (!open)
+        car.AddAction(0, kActOpenRearDoor, ActionArgs().Int(500));
 }
 
 int32_t CAction_FeedF204::Update() {

@@ -63,5 +63,8 @@ private:
     bool StandsStill(const CCar& car) const;
 };
 
+// The vehicle opens its rear door (for half a second) unless it is open or opening.
+void OpenRearDoorUnlessOpen(CCar& car);
+
 // The door set by which an F109 lets its person out.
 constexpr int32_t kF109ExitSet = 2;
