@@ -1,4 +1,5 @@
 #include "Action/Actions/BehaviourActions.h"
+#include "Action/Actions/HouseActions.h"
 #include "Units/Person/PersonFixture.h"
 #include "support/HookMission.h"
 
@@ -170,7 +171,9 @@ TEST_F(PersonBehaviour, TheDogFindsHiddenPersonsFirst) {
     dog->UpdateDogSearch();
     EXPECT_EQ(dog->m_bDogSearch, 0);
     ASSERT_EQ(Queue(dog), (std::vector<int32_t>{kActGo, 70}));
-    EXPECT_EQ(Recorded(dog, 1)->handleValues[0], hidden->m_ppHandle);
+    auto* report = dynamic_cast<CAction_DogReport*>(dog->GetAction(1));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->m_hPerson, hidden->m_ppHandle);
 }
 
 TEST_F(PersonBehaviour, AnimalsGrazeAndTheSharkNeedsAMission) {

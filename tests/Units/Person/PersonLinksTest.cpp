@@ -1,3 +1,4 @@
+#include "Action/Actions/HouseActions.h"
 #include "Units/Person/PersonFixture.h"
 #include "support/HookMission.h"
 
@@ -204,7 +205,9 @@ TEST_F(PersonLinks, EnterHouseQueuesByEntrySetting) {
         EXPECT_NEAR(walk.x, 1000.0f, 0.01f);
         EXPECT_NEAR(walk.y, 1040.0f + 8.0f * g_DirectionTable[8].fDirY, 0.01f);
         if (c.queue.size() > 2) {
-            EXPECT_EQ(Recorded(p, 2)->values[2], 1000);
+            auto* enter = dynamic_cast<CAction_EnterHouse*>(p->GetAction(2));
+            ASSERT_NE(enter, nullptr);
+            EXPECT_EQ(enter->m_iX, 1000);
         }
     }
 }
@@ -274,7 +277,9 @@ TEST_F(PersonLinks, LeaveHouseWithABlockedExitStillWalksToTheLastPointTried) {
     p->LeaveHouse();
     ASSERT_EQ(Queue(p), (std::vector<int32_t>{kActGo, kActTurn, 42}));
     const float last = 1040.0f + 400.0f * g_DirectionTable[0].fDirY;
-    EXPECT_EQ(Recorded(p, 2)->values[1], TruncToInt(last));
+    auto* leave = dynamic_cast<CAction_LeaveHouse*>(p->GetAction(2));
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(leave->m_aiValues[1], TruncToInt(last));
     EXPECT_NEAR(GoTarget(p, 0).y, last, 0.01f);
 
     // Through a second door first.
