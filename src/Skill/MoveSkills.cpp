@@ -62,18 +62,18 @@ bool SceneryAdmits(const CBaseObject* unit, SSkillPoint p, int32_t layer, int32_
 
 // A target object whose type's terrain lets the unit pass.
 bool ObjectAdmits(CBaseObject* target, const CBaseObject* unit) {
-    const CObject* thing = SkillThing(target);
+    const CObject* thing = AsThing(target);
     const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
     return type && CSkill::AdmitsTerrainClass(type->m_pTerrain, unit);
 }
 
 bool IsInjuredPerson(CBaseObject* unit) {
-    const CPerson* person = SkillPerson(unit);
+    const CPerson* person = AsPerson(unit);
     return person && person->IsInjured();
 }
 
 void LeaveHouseIfInside(CBaseObject* unit) {
-    CPerson* person = SkillPerson(unit);
+    CPerson* person = AsPerson(unit);
     if (InHouse(person))
         person->LeaveHouse();
 }
@@ -82,14 +82,14 @@ float F(int32_t v) { return static_cast<float>(v); }
 
 // The hose connection of a person laying a plugged hose, or null.
 CBaseObject* HoseConnection(CBaseObject* unit) {
-    const CPerson* person = SkillPerson(unit);
+    const CPerson* person = AsPerson(unit);
     return person ? CPerson::Resolve(person->m_hHoseStart, person->m_iHoseStartId) : nullptr;
 }
 
 bool ApplyEnterHouse(const CSkill& skill, CBaseObject** target, CBaseObject** unit) {
     if (!skill.CanApply(target, unit))
         return false;
-    CPerson* person = SkillPerson(Unit(unit));
+    CPerson* person = AsPerson(Unit(unit));
     person->ClearActions();
     LeaveHouseIfInside(person);
     person->EnterHouse(target, 0, false);
@@ -99,8 +99,8 @@ bool ApplyEnterHouse(const CSkill& skill, CBaseObject** target, CBaseObject** un
 // The house tests both house skills share: a house with its interior hidden that the
 // person is not inside already.
 CHouse* EnterableHouse(CBaseObject** target, CBaseObject** unit) {
-    CHouse* house = SkillHouse(SkillObject(target));
-    const CPerson* person = SkillPerson(Unit(unit));
+    CHouse* house = AsHouse(SkillObject(target));
+    const CPerson* person = AsPerson(Unit(unit));
     if (!house || !person || house->m_bInterior)
         return nullptr;
     if (InHouse(person) && person->GetHouse() == house)
@@ -122,12 +122,12 @@ void PushTakeOffIfDown(CCar* car) {
 bool CanLandAt(CBaseObject** target, CBaseObject** unit, SSkillPoint p) {
     CBaseObject* t = SkillObject(target);
     if (t && t->m_iKind != kKindVObject && t->m_iKind != kKindLiquidArea) {
-        const CObject* thing = SkillThing(t);
+        const CObject* thing = AsThing(t);
         const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
         if (!type || type->m_cDrawLayer != 2)
             return false;
     }
-    auto* car = SkillCar(Unit(unit));
+    auto* car = AsCar(Unit(unit));
     return car && !car->GetCollisionAt(F(p.x), F(p.y), 6, 0);
 }
 
@@ -155,7 +155,7 @@ bool CSkill_Go::CanApply(CBaseObject** targetHandle, CBaseObject** unitHandle) c
     if (object &&
         (target->GetActionNumber() == kActBelongToRoadblock || target->GetActionNumber() == kActBelongToBridge))
         return false;
-    const CCar* car = SkillCar(unit);
+    const CCar* car = AsCar(unit);
     if (CarTypeIs(car, {"F203", "F203WithInjured", "F304"}))
         return !target || target->m_iKind == kKindObject || target->m_iKind == kKindHouse;
     if (!target) {
@@ -183,7 +183,7 @@ bool CSkill_Go::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
         LeaveHouseIfInside(unit);
     QueueMoveToPoint(unit, F(c.x), F(c.y));
     QueueLeaveState(unitHandle);
-    if (CurrentMission() == 7 && SkillPerson(unit) && unit->m_iLayer == 3 && g_SkillServices.m07LeaveBridge)
+    if (CurrentMission() == 7 && AsPerson(unit) && unit->m_iLayer == 3 && g_SkillServices.m07LeaveBridge)
         g_SkillServices.m07LeaveBridge(unitHandle, 1, c);
     return true;
 }
@@ -231,16 +231,16 @@ bool CSkill_GoWithHose::Apply(CBaseObject** target, CBaseObject** unitHandle) co
 KV2_REGISTER_SKILL(30, CSkill_GoInHouse);
 
 bool CSkill_GoInHouse::CanApply(CBaseObject** target, CBaseObject** unit) const {
-    CHouse* house = SkillHouse(SkillObject(target));
-    if (!house || !house->m_bInterior || !SkillPerson(Unit(unit)) || IsMissionRoom(house))
+    CHouse* house = AsHouse(SkillObject(target));
+    if (!house || !house->m_bInterior || !AsPerson(Unit(unit)) || IsMissionRoom(house))
         return false;
     const SSkillPoint m = GetMousePoint();
     return house->GetDoorAt(F(m.x), F(m.y)) >= 0;
 }
 
 bool CSkill_GoInHouse::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
-    CHouse* house = SkillHouse(SkillObject(target));
-    CPerson* person = SkillPerson(Unit(unitHandle));
+    CHouse* house = AsHouse(SkillObject(target));
+    CPerson* person = AsPerson(Unit(unitHandle));
     if (!house || !house->m_bInterior || !person)
         return false;
     const SSkillPoint c = GetOrderPoint();
@@ -286,8 +286,8 @@ bool HasCrewDoor(const CCarType* type) {
 } // namespace
 
 bool CSkill_EnterCar::CanApply(CBaseObject** target, CBaseObject** unitHandle) const {
-    CCar* car = SkillCar(SkillObject(target));
-    CPerson* person = SkillPerson(Unit(unitHandle));
+    CCar* car = AsCar(SkillObject(target));
+    CPerson* person = AsPerson(Unit(unitHandle));
     if (!car || car->m_iMode != 2 || !person)
         return false;
     const CPerson* leader = person->GetLeader();
@@ -322,8 +322,8 @@ bool CSkill_EnterCar::CanApply(CBaseObject** target, CBaseObject** unitHandle) c
 bool CSkill_EnterCar::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
     if (!CanApply(target, unitHandle))
         return false;
-    CCar* car = SkillCar(SkillObject(target));
-    CPerson* person = SkillPerson(Unit(unitHandle));
+    CCar* car = AsCar(SkillObject(target));
+    CPerson* person = AsPerson(Unit(unitHandle));
     const CCarType* type = car->GetCarType();
     const bool boat = type->m_pName == "F116";
     // The boat's landing spot is looked up first, so that a refusal changes nothing.
@@ -391,7 +391,7 @@ bool CSkill_CrewGetOut::CanApply(CBaseObject** target, CBaseObject** unit) const
     if (CurrentMission() == 20 && t && g_SkillServices.m20Transporter && t == g_SkillServices.m20Transporter() &&
         t->GetActionCount() > 0)
         return false;
-    CCar* car = SkillCar(t);
+    CCar* car = AsCar(t);
     const CCarType* type = car ? car->GetCarType() : nullptr;
     if (!IsSelf(target, unit) || !type || type->m_iCrew <= 0 || car->IsCarEmpty())
         return false;
@@ -410,7 +410,7 @@ bool CSkill_CrewGetOut::CanApply(CBaseObject** target, CBaseObject** unit) const
 bool CSkill_CrewGetOut::Apply(CBaseObject** target, CBaseObject** unit) const {
     if (!CanApply(target, unit))
         return false;
-    CCar* car = SkillCar(SkillObject(target));
+    CCar* car = AsCar(SkillObject(target));
     const CCarType* type = car->GetCarType();
     const bool ladder = CarTypeIs(car, {"F106"});
     car->ClearActions();
@@ -443,7 +443,7 @@ bool CSkill_ReturnToBase::Apply(CBaseObject** target, CBaseObject** unitHandle) 
     SSkillPoint home;
     if (CEnvironment* world = GetCurrentWorld())
         home = {world->m_Settings.aiArrivals[0][0], world->m_Settings.aiArrivals[0][1]};
-    if (CarTypeIs(SkillCar(unit), {"F115"}) && g_SkillServices.boatReturnPoint) {
+    if (CarTypeIs(AsCar(unit), {"F115"}) && g_SkillServices.boatReturnPoint) {
         SSkillPoint boat;
         if (g_SkillServices.boatReturnPoint(&boat))
             home = boat;
@@ -463,9 +463,9 @@ KV2_REGISTER_SKILL(28, CSkill_HeliLanding);
 bool CSkill_HeliLanding::CanApply(CBaseObject** target, CBaseObject** unit) const {
     if (!CanLandAt(target, unit, GetMousePoint()))
         return false;
-    if (CarTypeNumber(SkillCar(Unit(unit))) == kTypeF203WithInjured)
+    if (CarTypeNumber(AsCar(Unit(unit))) == kTypeF203WithInjured)
         return false;
-    const CObject* thing = SkillThing(SkillObject(target));
+    const CObject* thing = AsThing(SkillObject(target));
     const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
     if (CurrentMission() == 3 && type && Platform::EqualsNoCase(type->m_pName, "CraterSmall01"))
         return g_SkillServices.m03CraterStopped && g_SkillServices.m03CraterStopped();
@@ -476,7 +476,7 @@ bool CSkill_HeliLanding::Apply(CBaseObject** target, CBaseObject** unit) const {
     const SSkillPoint c = GetOrderPoint();
     if (!CanLandAt(target, unit, c))
         return false;
-    CCar* car = SkillCar(Unit(unit));
+    CCar* car = AsCar(Unit(unit));
     const int32_t y = c.y - 160;
     car->ClearActions();
     QueueMoveToPoint(car, F(c.x), F(y));
@@ -494,9 +494,9 @@ bool CSkill_HeliObserve::CanApply(CBaseObject** target, CBaseObject** unit) cons
     CBaseObject* t = SkillObject(target);
     if (!t || target == unit)
         return false;
-    if (const CPerson* person = SkillPerson(t))
+    if (const CPerson* person = AsPerson(t))
         return person->m_iRole != kRolePlayer && !person->IsInjured() && person->m_iLayer != 1;
-    if (const CCar* car = SkillCar(t))
+    if (const CCar* car = AsCar(t))
         return car->m_iMode != 2;
     return false;
 }
@@ -506,7 +506,7 @@ bool CSkill_HeliObserve::Apply(CBaseObject** target, CBaseObject** unit) const {
         return false;
     CBaseObject* heli = Unit(unit);
     heli->AddAction(0, kActHeliObserve, ActionArgs().Handle(target));
-    PushTakeOffIfDown(SkillCar(heli));
+    PushTakeOffIfDown(AsCar(heli));
     return true;
 }
 

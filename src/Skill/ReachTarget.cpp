@@ -29,7 +29,7 @@ const CCarExitSet* UsableDoorSet(const CCarType* type, int32_t n) {
 bool IsDoorSetUsable(const CCarType* type, int32_t n) { return UsableDoorSet(type, n) != nullptr; }
 
 void CSkill::ReachTarget(CBaseObject** target, CBaseObject** unit) {
-    CPerson* person = SkillPerson(SkillObject(unit));
+    CPerson* person = AsPerson(SkillObject(unit));
     if (!person)
         return;
     if (CurrentMission() == 7 && g_SkillServices.m07RouteToTarget)
@@ -62,7 +62,7 @@ void CSkill::ReachTarget(CBaseObject** target, CBaseObject** unit) {
 
 bool CSkill::QueueDoorApproach(CBaseObject** vehicle, CBaseObject** unitHandle, int32_t setA, int32_t setB,
                                int32_t work) {
-    CCar* car = SkillCar(SkillObject(vehicle));
+    CCar* car = AsCar(SkillObject(vehicle));
     CBaseObject* unit = SkillObject(unitHandle);
     if (!car || !unit)
         return false;
@@ -136,7 +136,7 @@ bool CSkill::AdmitsTerrainClass(const CTerrain* terrain, const CBaseObject* unit
 
 void CSkill::QueueLeaveState(CBaseObject** unitHandle, uint32_t parts) {
     CBaseObject* unit = SkillObject(unitHandle);
-    if (CPerson* person = SkillPerson(unit)) {
+    if (CPerson* person = AsPerson(unit)) {
         const CPersonType* type = person->GetPersonType();
         if (!(parts & kLeaveStandUp) || !type || !type->m_pGoUp || !person->m_pActAnim)
             return;
@@ -149,7 +149,7 @@ void CSkill::QueueLeaveState(CBaseObject** unitHandle, uint32_t parts) {
         }
         return;
     }
-    CCar* car = SkillCar(unit);
+    CCar* car = AsCar(unit);
     if (!car)
         return;
     const bool heli = ((parts & kLeaveTakeOff) && CarTypeIs(car, {"F203", "F203WithInjured", "F304"})) ||

@@ -26,10 +26,6 @@ CSkill::CSkill(const char* name, const char* label, const char* cursor, const SS
 
 // ---- units and targets ----
 
-CPerson* SkillPerson(CBaseObject* object) { return AsPerson(object); }
-CCar* SkillCar(CBaseObject* object) { return AsCar(object); }
-CHouse* SkillHouse(CBaseObject* object) { return AsHouse(object); }
-CObject* SkillThing(CBaseObject* object) { return AsThing(object); }
 CVObject* SkillScenery(CBaseObject* object) {
     return object && object->m_iKind == kKindVObject ? dynamic_cast<CVObject*>(object) : nullptr;
 }

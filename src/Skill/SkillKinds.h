@@ -2,6 +2,7 @@
 // What the skills ask of units and targets: their concrete class by kind, type names,
 // animations and the mission routings. Shared by the skill files only.
 #include "Skill/Skill.h"
+#include "Units/UnitKinds.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,10 +15,6 @@ class CPerson;
 class CVObject;
 struct SHouseLink;
 
-CPerson* SkillPerson(CBaseObject* object);
-CCar* SkillCar(CBaseObject* object);
-CHouse* SkillHouse(CBaseObject* object);
-CObject* SkillThing(CBaseObject* object);
 CVObject* SkillScenery(CBaseObject* object);
 
 // The car's type name is one of the names, ignoring case; exactly when asked.
