@@ -90,6 +90,9 @@ const SHover kHovers[] = {
 class BusyFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The rain and the walkers draw from rand: start from the process's first seed,
+        // so the picture is the same whichever tests ran before in this process.
+        Platform::SRand(1);
         ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
         std::filesystem::remove_all(dir.File("game/Videos"));
         saved = g_Config;
