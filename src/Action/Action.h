@@ -272,6 +272,13 @@ inline void LoadKindTarget(Platform::BinaryReader& in, CBaseObject**& target, in
 void SaveInts(Platform::BinaryWriter& out, const int32_t* values, int count);
 void LoadInts(Platform::BinaryReader& in, int32_t* values, int count);
 
+// The GetTargetHandle body of an action that keeps its target by handle and id.
+inline CBaseObject** HeldTarget(CBaseObject** handle, int32_t id, int32_t* out) {
+    if (out)
+        *out = id;
+    return handle;
+}
+
 // CanSave bodies.
 bool IsTargetAlive(CBaseObject** target, int32_t id);
 bool HasTarget(CBaseObject** target);
