@@ -111,12 +111,6 @@ CAction_TurnToObject::CAction_TurnToObject(CBaseObject** owner, ActionArgReader&
     m_hTarget = args.Handle(&m_iTargetId);
 }
 
-CBaseObject** CAction_TurnToObject::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
-}
-
 int32_t CAction_TurnToObject::Start() {
     const CBaseObject* owner = GetOwner();
     if (!owner || !IsHandleValid(m_hTarget, m_iTargetId))
@@ -223,12 +217,6 @@ CAction_StopTarget::CAction_StopTarget(CBaseObject** owner, ActionArgReader& arg
     m_iDuration = args.Int();
 }
 
-CBaseObject** CAction_StopTarget::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
-}
-
 int32_t CAction_StopTarget::Update() {
     const CBaseObject* owner = GetOwner();
     if (!owner || !IsHandleValid(m_hTarget, m_iTargetId))
@@ -273,12 +261,6 @@ CAction_GoToSide::CAction_GoToSide(CBaseObject** owner, ActionArgReader& args) :
     m_iCount = args.Int();
     for (int32_t i = 0; i < m_iCount && i < 4; ++i)
         m_aiHeadings[i] = args.Int();
-}
-
-CBaseObject** CAction_GoToSide::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
 }
 
 int32_t CAction_GoToSide::Update() {

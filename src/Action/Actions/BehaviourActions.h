@@ -29,7 +29,7 @@ public:
     bool CanSave() override { return true; }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     uint8_t m_cWanted = 255;
     CBaseObject** m_hTarget = nullptr;
@@ -70,7 +70,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;
@@ -89,7 +89,7 @@ public:
     bool Save(Platform::BinaryWriter& out) override;
     // Fails on a side count outside 0 to 4.
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;

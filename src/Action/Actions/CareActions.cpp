@@ -120,12 +120,6 @@ CAction_ParamedicPickupInjured::CAction_ParamedicPickupInjured(CBaseObject** own
     m_Points.Read(args, 2, false);
 }
 
-CBaseObject** CAction_ParamedicPickupInjured::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
-}
-
 int32_t CAction_ParamedicPickupInjured::Update() {
     CPerson* paramedic = AsPerson(GetOwner());
     CPerson* target = Unmoved(m_hTarget, m_iTargetId, m_iTargetX, m_iTargetY);
@@ -197,12 +191,6 @@ CAction_HealInjured::~CAction_HealInjured() {
         target->m_bInTreatment = 0;
         target->m_dwLastCry = 0;
     }
-}
-
-CBaseObject** CAction_HealInjured::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
 }
 
 CPerson* CAction_HealInjured::Test() const {
@@ -359,12 +347,6 @@ CAction_PullAwayInjured::~CAction_PullAwayInjured() {
     if (m_bLockHeld)
         if (CPerson* target = StillThere(m_hTarget, m_iTargetId))
             target->m_bBeingCarried = 0;
-}
-
-CBaseObject** CAction_PullAwayInjured::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
 }
 
 CPerson* CAction_PullAwayInjured::Test() const {
@@ -533,12 +515,6 @@ bool CAction_PutDownInjured::Load(Platform::BinaryReader& in) {
 CAction_PickupDrowning::CAction_PickupDrowning(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hTarget = args.Handle(&m_iTargetId);
     m_iMaxDistance = args.Int();
-}
-
-CBaseObject** CAction_PickupDrowning::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
 }
 
 int32_t CAction_PickupDrowning::Update() {

@@ -31,7 +31,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     int32_t m_iTargetId = -1;
     CBaseObject** m_hTarget = nullptr;
@@ -59,7 +59,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     static constexpr int32_t kPoints = 4;
     enum : int32_t { kKneeling = 0, kTreating = 1, kReviving = 2 };
@@ -96,7 +96,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     int32_t m_iTargetId = -1;
     CBaseObject** m_hTarget = nullptr;
@@ -142,7 +142,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;

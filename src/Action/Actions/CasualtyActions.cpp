@@ -51,12 +51,6 @@ CAction_FeedF204::CAction_FeedF204(CBaseObject** owner, ActionArgReader& args) :
     }
 }
 
-CBaseObject** CAction_FeedF204::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iVehicleId;
-    return m_hVehicle;
-}
-
 CCar* CAction_FeedF204::DoorTest(bool unloading) const {
     const CPerson* paramedic = AsPerson(GetOwner());
     CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;

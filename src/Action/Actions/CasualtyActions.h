@@ -18,7 +18,7 @@ public:
     bool CanSave() override { return true; }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hVehicle, m_iVehicleId, id); }
 
     CBaseObject** m_hVehicle = nullptr;
     int32_t m_iVehicleId = -1;

@@ -70,12 +70,6 @@ CAction_EnterCar::CAction_EnterCar(CBaseObject** owner, ActionArgReader& args) :
     m_Doors.Read(args, args.Int(), false);
 }
 
-CBaseObject** CAction_EnterCar::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iVehicleId;
-    return m_hVehicle;
-}
-
 CCar* CAction_EnterCar::BoardingTest() const {
     CPerson* person = AsPerson(GetOwner());
     CCar* car = IsHandleValid(m_hVehicle, m_iVehicleId) ? AsCar(*m_hVehicle) : nullptr;
@@ -248,12 +242,6 @@ CAction_WaitForCar::CAction_WaitForCar(CBaseObject** owner, ActionArgReader& arg
     m_iArrivalY = args.Int();
     m_iWaitX = args.Int();
     m_iWaitY = args.Int();
-}
-
-CBaseObject** CAction_WaitForCar::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iVehicleId;
-    return m_hVehicle;
 }
 
 int32_t CAction_WaitForCar::Update() {

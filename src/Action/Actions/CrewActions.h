@@ -18,7 +18,7 @@ public:
     bool Save(Platform::BinaryWriter& out) override;
     // Fails on a door point count outside 0 to 2.
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hVehicle, m_iVehicleId, id); }
 
     // The vehicle while the boarding rules let the owner in, else null.
     CCar* BoardingTest() const;
@@ -63,7 +63,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hVehicle, m_iVehicleId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hVehicle, m_iVehicleId, id); }
 
     CBaseObject** m_hVehicle = nullptr;
     int32_t m_iVehicleId = -1;

@@ -51,11 +51,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override {
-        if (id)
-            *id = m_iTargetId;
-        return m_hTarget;
-    }
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;
@@ -72,11 +68,7 @@ public:
     bool CanSave() override { return true; }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override {
-        if (id)
-            *id = m_iTargetId;
-        return m_hTarget;
-    }
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;

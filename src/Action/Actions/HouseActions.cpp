@@ -65,12 +65,6 @@ CAction_EnterHouse::CAction_EnterHouse(CBaseObject** owner, ActionArgReader& arg
     m_iY = args.Int();
 }
 
-CBaseObject** CAction_EnterHouse::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iHouseId;
-    return m_hHouse;
-}
-
 bool CAction_EnterHouse::Holds() const {
     const CBaseObject* owner = GetOwner();
     return owner && ValidHouse(m_hHouse, m_iHouseId) &&
@@ -260,12 +254,6 @@ CAction_Evacuate::CAction_Evacuate(CBaseObject** owner, ActionArgReader& args) :
     m_bLastDoor = args.Byte();
 }
 
-CBaseObject** CAction_Evacuate::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iHouseId;
-    return m_hHouse;
-}
-
 namespace {
 // The persons inside the house: every person whose house link holds it.
 std::vector<CPerson*> Occupants(CEnvironment& world, const CHouse& house) {
@@ -359,12 +347,6 @@ CAction_FollowRescuer::CAction_FollowRescuer(CBaseObject** owner, ActionArgReade
     }
 }
 
-CBaseObject** CAction_FollowRescuer::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iRescuerId;
-    return m_hRescuer;
-}
-
 bool CAction_FollowRescuer::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
@@ -387,12 +369,6 @@ bool CAction_FollowRescuer::Load(Platform::BinaryReader& in) {
 
 CAction_DogJoinTrainer::CAction_DogJoinTrainer(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hTrainer = args.Handle(&m_iTrainerId);
-}
-
-CBaseObject** CAction_DogJoinTrainer::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTrainerId;
-    return m_hTrainer;
 }
 
 bool CAction_DogJoinTrainer::Holds() const {
@@ -430,12 +406,6 @@ bool CAction_DogJoinTrainer::Load(Platform::BinaryReader& in) {
 
 CAction_DogReport::CAction_DogReport(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
     m_hPerson = args.Handle(&m_iPersonId);
-}
-
-CBaseObject** CAction_DogReport::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iPersonId;
-    return m_hPerson;
 }
 
 bool CAction_DogReport::PersonThere() const {

@@ -14,7 +14,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hHouse, m_iHouseId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hHouse, m_iHouseId, id); }
 
     int32_t m_iHouseId = -1;
     CBaseObject** m_hHouse = nullptr;
@@ -77,7 +77,7 @@ public:
     bool CanSave() override { return true; }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hHouse, m_iHouseId, id); }
 
     CBaseObject** m_hHouse = nullptr;
     int32_t m_iHouseId = -1;
@@ -98,7 +98,7 @@ public:
     bool CanSave() override { return true; }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hRescuer, m_iRescuerId, id); }
 
     CBaseObject** m_hRescuer = nullptr;
     int32_t m_iRescuerId = -1;
@@ -116,7 +116,7 @@ public:
     bool CanSave() override { return true; }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTrainer, m_iTrainerId, id); }
 
     CBaseObject** m_hTrainer = nullptr;
     int32_t m_iTrainerId = -1;
@@ -135,7 +135,7 @@ public:
     bool CanSave() override { return true; }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hPerson, m_iPersonId, id); }
 
     CBaseObject** m_hPerson = nullptr;
     int32_t m_iPersonId = -1;

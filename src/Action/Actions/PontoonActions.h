@@ -98,11 +98,7 @@ public:
     bool CanSave() override { return IsHandleValid(m_hPontoon, m_iPontoonId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override {
-        if (id)
-            *id = m_iPontoonId;
-        return m_hPontoon;
-    }
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hPontoon, m_iPontoonId, id); }
 
     CBaseObject** m_hPontoon = nullptr;
     int32_t m_iPontoonId = -1;
@@ -122,11 +118,7 @@ public:
     bool CanSave() override { return IsHandleValid(m_hCrossing, m_iCrossingId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override {
-        if (id)
-            *id = m_iCrossingId;
-        return m_hCrossing;
-    }
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hCrossing, m_iCrossingId, id); }
 
     CBaseObject** m_hCrossing = nullptr;
     int32_t m_iCrossingId = -1;

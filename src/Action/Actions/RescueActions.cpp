@@ -75,12 +75,6 @@ CAction_UseShears::CAction_UseShears(CBaseObject** owner, ActionArgReader& args)
 
 CAction_UseShears::~CAction_UseShears() { StopOwnSample(GetOwner(), m_pSample); }
 
-CBaseObject** CAction_UseShears::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
-}
-
 bool CAction_UseShears::Holds() const {
     const CBaseObject* owner = GetOwner();
     return owner && Unmoved(m_hTarget, m_iTargetId, m_iTargetX, m_iTargetY) &&
@@ -192,12 +186,6 @@ CAction_CutTree::CAction_CutTree(CBaseObject** owner, ActionArgReader& args) : C
 
 CAction_CutTree::~CAction_CutTree() { StopOwnSample(GetOwner(), m_pSample); }
 
-CBaseObject** CAction_CutTree::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
-}
-
 int32_t CAction_CutTree::Stop() {
     if (CMovedObject* unit = Unit(GetOwner()))
         Stay(*unit);
@@ -302,12 +290,6 @@ CAction_BreakHouseWithAxe::CAction_BreakHouseWithAxe(CBaseObject** owner, Action
     m_iRemaining = args.Int();
 }
 
-CBaseObject** CAction_BreakHouseWithAxe::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iHouseId;
-    return m_hHouse;
-}
-
 bool CAction_BreakHouseWithAxe::Holds() const {
     const CBaseObject* owner = GetOwner();
     const CHouse* house = IsHandleValid(m_hHouse, m_iHouseId) ? AsHouse(*m_hHouse) : nullptr;
@@ -370,12 +352,6 @@ CAction_UseObject::CAction_UseObject(CBaseObject** owner, ActionArgReader& args)
     ReadPoints(args, m_Points, args.Int(), CStandPoints::kMax);
 }
 
-CBaseObject** CAction_UseObject::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iTargetId;
-    return m_hTarget;
-}
-
 int32_t CAction_UseObject::Update() {
     const CBaseObject* owner = GetOwner();
     if (!owner || !IsHandleValid(m_hTarget, m_iTargetId))
@@ -413,12 +389,6 @@ CAction_PullAwayLog::CAction_PullAwayLog(CBaseObject** owner, ActionArgReader& a
     m_iLogX = args.Int();
     m_iLogY = args.Int();
     m_Points.Read(args, 2);
-}
-
-CBaseObject** CAction_PullAwayLog::GetTargetHandle(int32_t* id) const {
-    if (id)
-        *id = m_iLogId;
-    return m_hLog;
 }
 
 int32_t CAction_PullAwayLog::Start() {

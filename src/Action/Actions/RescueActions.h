@@ -18,7 +18,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     // The class holds four stand points.
     static constexpr int32_t kPoints = 4;
@@ -60,7 +60,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;
@@ -86,7 +86,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hHouse, m_iHouseId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hHouse, m_iHouseId, id); }
 
     CBaseObject** m_hHouse = nullptr;
     int32_t m_iHouseId = -1;
@@ -110,7 +110,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hTarget, m_iTargetId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
     CBaseObject** m_hTarget = nullptr;
     int32_t m_iTargetId = -1;
@@ -128,7 +128,7 @@ public:
     bool CanSave() override { return IsTargetAlive(m_hLog, m_iLogId); }
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
-    CBaseObject** GetTargetHandle(int32_t* id) const override;
+    CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hLog, m_iLogId, id); }
 
     int32_t m_iLogId = -1;
     CBaseObject** m_hLog = nullptr;
