@@ -1,20 +1,30 @@
 #pragma once
-// The car test world with vehicles that have door animations and persons of the types
-// the crew and casualty actions tell apart, ticked as the world ticks.
-#include "Units/Car/CarFixture.h"
+// The shared vehicle-action world with the sample's vehicles and persons written to a
+// game directory and loaded as the game loads them (door animations, exits, seats),
+// ticked as the world ticks.
+#include "Action/VehicleActionFixture.h"
+#include "Base/BankMgr.h"
+#include "World/TypeFixture.h"
 #include "support/HookMission.h"
+#include "writers/CarTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
+#include "writers/SampleTypes.h"
 
 #include <string>
 
 namespace kv2test {
 
-class CrewTest : public CarTest {
+class CrewTest : public VehicleActionTest {
 protected:
     void SetUp() override {
-        CarTest::SetUp();
-        if (IsSkipped())
-            return;
+        // The skills as the test made them (the registry, or none), not the stand-in.
+        const auto findSkill = g_WorldServices.findSkill;
+        VehicleActionTest::SetUp();
+        g_WorldServices.findSkill = findSkill;
+        if (!UseDevice())
+            GTEST_SKIP() << "no graphics device";
+        g_pBankMgr = new CBankMgr();
+        ASSERT_TRUE(kv2w::WriteSampleTypes(written.Game()));
         g_WorldServices.findType = [this](int32_t kind, const std::string& name, const std::string&) -> CBaseType* {
             if (kind == kKindCar)
                 return types.LoadCarType(name, kOnDemand);
@@ -23,6 +33,26 @@ protected:
             return nullptr;
         };
     }
+    void TearDown() override {
+        VehicleActionTest::TearDown();
+        types.Init(); // the pictures go before their pages
+        delete g_pBankMgr;
+        g_pBankMgr = nullptr;
+    }
+
+    // A sample vehicle of that name, written and loaded.
+    kv2w::CarTypeFile Vehicle(const std::string& name, int crew = 2) {
+        return kv2w::SampleVehicle(name, 0xFD11, 0xFFFF, crew, 4.0f, -1);
+    }
+    CCarType* Write(const kv2w::CarTypeFile& file) {
+        EXPECT_TRUE(kv2w::WriteCarType(Game(), file));
+        return types.LoadCarType(file.name, kOnDemand);
+    }
+    CCarType* Type(const std::string& name) { return types.LoadCarType(name, kOnDemand); }
+    CCar* Make(CCarType* type, int32_t mode, float x, float y, int8_t direction = 0) {
+        return MakeCar(type, x, y, direction, mode);
+    }
+    std::string Game() const { return written.Game(); }
 
     // A vehicle of that name with OPENING (frames), OPEN, LANDED and HOPEN graphics for
     // every direction, or without door graphics.
@@ -90,6 +120,11 @@ protected:
         g_pCurrentMission = mission.get();
         return ref;
     }
+
+    TypeDirectory written;
+    CTypeHolder& types = written.types;
+    std::unique_ptr<CEnvironment>& world = m_pWorld;
+    std::unique_ptr<CBaseMission>& mission = m_pMission;
 };
 
 } // namespace kv2test

@@ -18,9 +18,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-class TypeFixture : public ::testing::Test {
-protected:
-    TypeFixture() {
+// The game directory and the holders, for any fixture that loads written types.
+class TypeDirectory {
+public:
+    TypeDirectory() {
         std::memcpy(m_oldGamePath, g_Config.GamePath, sizeof m_oldGamePath);
         std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.Path().c_str());
         kv2w::WriteMaterialFile(kMaterialFile, kv2w::DefaultMaterials());
@@ -31,7 +32,7 @@ protected:
         types.Init();
         g_pTypeHolder = &types;
     }
-    ~TypeFixture() override {
+    ~TypeDirectory() {
         g_pTypeHolder = nullptr;
         g_pStuffHolder = nullptr;
         std::memcpy(g_Config.GamePath, m_oldGamePath, sizeof m_oldGamePath);
@@ -79,6 +80,8 @@ protected:
 private:
     char m_oldGamePath[kConfigTextSize];
 };
+
+class TypeFixture : public ::testing::Test, public TypeDirectory {};
 
 // The same with a graphics device and texture pages, for types with pictures.
 class TypeGraphicsFixture : public TypeFixture {
