@@ -311,8 +311,12 @@ std::vector<SCarSkillEntry> GetCarSkillList(const CCarType* type, int32_t mode, 
     if (pickupDrowning)
         list.push_back({"Skill_PickupDrowning", {26, 27}});
     if (is({"F106"}) && installed)
-        list = {{"Skill_F106Deinstall", {36, 37}}};
+        list = GetInstalledLadderSkills();
     return list;
+}
+
+std::vector<SCarSkillEntry> GetInstalledLadderSkills() {
+    return {{"Skill_F106Deinstall", {36, 37}}, {"Skill_CrewGetOut", {20, 21}}};
 }
 
 namespace {
@@ -333,15 +337,7 @@ bool IsCarriedAcross(const CCar& car) {
 }
 } // namespace
 
-void CCar::SetupSkills() {
-    ClearSkills();
-    // A car carried across a bridge has no skills, and a built bridge leaves its vehicle
-    // the one skill that takes it in, also after a savegame is loaded.
-    if (IsCarriedAcross(*this))
-        return;
-    const std::vector<SCarSkillEntry> list = m_bPontoon
-                                                 ? std::vector<SCarSkillEntry>{{"Skill_DeinstallPontoon", {26, 27}}}
-                                                 : GetCarSkillList(GetCarType(), m_iMode, m_bInstalled != 0);
+void CCar::AddSkillEntries(const std::vector<SCarSkillEntry>& list) {
     for (const SCarSkillEntry& entry : list) {
         CSkill* skill = g_WorldServices.findSkill ? g_WorldServices.findSkill(entry.name) : nullptr;
         if (!skill)
@@ -356,6 +352,18 @@ void CCar::SetupSkills() {
                 m_aiSounds[slot][n++] = sound;
         m_aiSoundCount[slot] = n;
     }
+}
+
+void CCar::SetupSkills() {
+    ClearSkills();
+    // A car carried across a bridge has no skills, and a built bridge leaves its vehicle
+    // the one skill that takes it in, also after a savegame is loaded.
+    if (IsCarriedAcross(*this))
+        return;
+    const std::vector<SCarSkillEntry> list = m_bPontoon
+                                                 ? std::vector<SCarSkillEntry>{{"Skill_DeinstallPontoon", {26, 27}}}
+                                                 : GetCarSkillList(GetCarType(), m_iMode, m_bInstalled != 0);
+    AddSkillEntries(list);
     if (g_pCurrentMission && !m_bPontoon)
         g_pCurrentMission->AddMissionSkills(m_ppHandle);
 }

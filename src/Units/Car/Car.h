@@ -11,6 +11,7 @@ class CFloorPolygon;
 class CObjectType;
 class CPath;
 struct CCarTypeLight;
+struct SCarSkillEntry;
 
 namespace Platform {
 class BinaryReader;
@@ -76,6 +77,8 @@ public:
     // The fire-fighting plane's pass over (x, y).
     void FlyOver(int32_t x, int32_t y);
     void SetupSkills() override;
+    // Appends the skills of the list by name with their sounds (names without a skill are skipped).
+    void AddSkillEntries(const std::vector<SCarSkillEntry>& list);
     bool SaveState(Platform::BinaryWriter& out) override;
     bool LoadState(Platform::BinaryReader& in) override;
     // The ids of seats read from a savegame, once every person is read.
@@ -209,3 +212,5 @@ struct SCarSkillEntry {
     std::vector<int32_t> sounds;
 };
 std::vector<SCarSkillEntry> GetCarSkillList(const CCarType* type, int32_t mode, bool installed);
+// The two skills of a turntable ladder that is set up at a house.
+std::vector<SCarSkillEntry> GetInstalledLadderSkills();

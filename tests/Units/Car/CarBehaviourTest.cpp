@@ -51,7 +51,7 @@ TEST_F(CarTest, SkillsByTypeModeAndLadder) {
          {"Skill_Go", "Skill_CrewGetOut", "Skill_BoatLanding", "Skill_LoadUpBoat", "Skill_PickupDrowning"}},
         {"F114", 1, 2, false, {"Skill_Go", "Skill_UseBridge", "Skill_CrewGetOut", "Skill_ClearWay"}},
         {"F106", 2, 2, false, with({"Skill_F106Install", "Skill_F106Deinstall"})},
-        {"F106", 2, 2, true, {"Skill_F106Deinstall"}},
+        {"F106", 2, 2, true, {"Skill_F106Deinstall", "Skill_CrewGetOut"}},
         {"F303",
          0,
          2,
