@@ -331,3 +331,43 @@ TEST_F(Ladder, TheMastIsRaisedWithinReachPlusFiftyAndLoweredAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Ladder, TheFactoryBuildsEveryNumberFromAnOrderAndForLoading) {
+    const ActionArgs ride = ActionArgs().Handle(nullptr).Int(1).Int(2).Int(3);
+    const std::pair<int32_t, ActionArgs> orders[] = {
+        {kActF106Install, ActionArgs().Handle(house->m_ppHandle).Int(1).Int(2).Int(3)},
+        {kActF106Deinstall, ActionArgs()},
+        {kActEnterF106Ladder, ActionArgs().Byte(1).Handle(vehicle->m_ppHandle).Int(1).Int(2).Int(3)},
+        {kActF106LeaveDown, ride},
+        {kActF106LeaveUp, ride},
+        {kActF120Light, ActionArgs().Int(1).Int(2).Int(3)},
+        {kActF120LightOff, ActionArgs()},
+    };
+    for (const auto& [number, args] : orders) {
+        std::unique_ptr<CAction> made(CreateAction(number, vehicle->m_ppHandle, args));
+        EXPECT_NE(made, nullptr) << number;
+        std::unique_ptr<CAction> empty(CreateEmptyAction(number, vehicle->m_ppHandle));
+        EXPECT_NE(empty, nullptr) << number;
+    }
+}
+
+TEST_F(Ladder, AStepRecordWithADirectionOtherThanUpOrDownFails) {
+    CPerson* rider = Person(workerType, 1012, 1030, 4);
+    ASSERT_TRUE(rider->AddAction(0, kActEnterF106Ladder, Enter(1, *rider)));
+    Platform::MemorySink sink;
+    {
+        Platform::BinaryWriter out(sink);
+        ASSERT_TRUE(rider->SaveActions(out));
+    }
+    std::vector<uint8_t> bytes = sink.Data();
+    ASSERT_EQ(bytes.back(), 1);
+    bytes.back() = 2;
+    rider->ClearActions();
+    Platform::MemorySource src(bytes);
+    Platform::BinaryReader in(src);
+    EXPECT_FALSE(rider->LoadActions(in) && in.Ok());
+}
+
+} // namespace

@@ -456,3 +456,46 @@ TEST_F(Crane, ATargetThatGivesNoCopyCancelsBeforeAnythingMoves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Loaders, TheFactoryBuildsEveryNumberFromAnOrderAndForLoading) {
+    CCar* car = MakeCar(CarType("F110"), 1000, 1000, 4);
+    CObject* crate = MakeObject(crateType, 1100, 1000);
+    ActionArgs points = LoadArgs(*crate);
+    const std::pair<int32_t, ActionArgs> orders[] = {
+        {kActLoadUp, points},
+        {kActUnload, ActionArgs()},
+        {kActLoadUpBoat, ActionArgs().Int(1).Int(2).Int(3).Handle(crate->m_ppHandle).Int(4).Int(5)},
+        {kActUnloadBoat, ActionArgs().Int(1).Int(2).Int(3).Int(4).Int(5)},
+        {kActBoatLanding, ActionArgs().Int(1).Int(2).Int(3)},
+        {kActF112Drag, points},
+    };
+    for (const auto& [number, args] : orders) {
+        std::unique_ptr<CAction> made(CreateAction(number, car->m_ppHandle, args));
+        EXPECT_NE(made, nullptr) << number;
+        std::unique_ptr<CAction> empty(CreateEmptyAction(number, car->m_ppHandle));
+        EXPECT_NE(empty, nullptr) << number;
+    }
+}
+
+TEST_F(Crane, ASavedLiftWithAPhaseOutsideZeroToEightFailsItsRecord) {
+    ASSERT_TRUE(crane->AddAction(0, kActF112Drag, Drag()));
+    Tick();
+    Platform::MemorySink sink;
+    {
+        Platform::BinaryWriter out(sink);
+        ASSERT_TRUE(crane->SaveActions(out));
+    }
+    std::vector<uint8_t> bytes = sink.Data();
+    ASSERT_GE(bytes.size(), 4u);
+    bytes[bytes.size() - 4] = 9; // the phase is the record's last field
+    m_pWorld->m_bClearing = 1;
+    crane->ClearActions();
+    m_pWorld->m_bClearing = 0;
+    Platform::MemorySource src(bytes);
+    Platform::BinaryReader in(src);
+    EXPECT_FALSE(crane->LoadActions(in) && in.Ok());
+}
+
+} // namespace
