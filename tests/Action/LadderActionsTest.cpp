@@ -36,11 +36,7 @@ class Ladder : public RescueTest {
 protected:
     void SetUp() override {
         RescueTest::SetUp();
-        auto m = std::make_unique<LadderMission>();
-        ladderMission = m.get();
-        mission = ladderMission;
-        m_pMission = std::move(m);
-        g_pCurrentMission = ladderMission;
+        ladderMission = UseMission<LadderMission>();
         ladderType = Car("F106", 0);
         ladderType->m_pUp = Animation(ladderType->m_pAnims, ladderType->m_iAnimCount, 19);
         ladderType->m_pDown = Animation(ladderType->m_pAnims, ladderType->m_iAnimCount, 8);

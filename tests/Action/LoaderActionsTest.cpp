@@ -29,11 +29,7 @@ class Loaders : public RescueTest {
 protected:
     void SetUp() override {
         RescueTest::SetUp();
-        auto m = std::make_unique<LoaderMission>();
-        loaderMission = m.get();
-        mission = loaderMission;
-        m_pMission = std::move(m);
-        g_pCurrentMission = loaderMission;
+        loaderMission = UseMission<LoaderMission>();
         // The vehicles are 40 long: a set-down car clears its loader.
         for (const char* name : {"F110", "F110Covered", "F110WithObj", "F118", "F119", "F117"})
             Car(name, 3)->m_iMaxWidth = 40;

@@ -135,6 +135,15 @@ protected:
         return -1;
     }
     int Calls(const char* hook) { return mission->calls[hook]; }
+    // Replaces the counting mission by one of a class that counts more hooks.
+    template <class T> T* UseMission() {
+        auto m = std::make_unique<T>();
+        T* made = m.get();
+        mission = made;
+        m_pMission = std::move(m);
+        g_pCurrentMission = made;
+        return made;
+    }
 
     CountingMission* mission = nullptr;
     std::unique_ptr<CTerrain> m_pPass, m_pRock;

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "Action/ActionArgs.h"
+#include "Action/Actions/LoaderActions.h"
+#include "Action/Actions/UnitPose.h"
 #include "Action/Actions/VehicleAnimation.h"
 #include "Action/StandPoints.h"
 #include "Base/Helper.h"
@@ -53,14 +55,38 @@ template <size_t N> SRiderOffset Row(const SRiderOffset (&table)[N], int32_t fra
     return table[frame < 0 ? 0 : (static_cast<size_t>(frame) >= N ? N - 1 : static_cast<size_t>(frame))];
 }
 
-bool IsCurrentAnim(const CCar& car, const CAnimation* animation) { return animation && car.m_pActAnim == animation; }
+bool IsCurrentAnim(const CCar& car, const CAnimation* animation) { return unitpose::IsCurrent(car, animation); }
 bool AtLastFrame(const CCar& car, const CAnimation* animation) {
-    return IsCurrentAnim(car, animation) && car.m_iFrame >= LastFrameOf(car, animation);
+    return IsCurrentAnim(car, animation) && !IsPlaying(car, animation, true);
 }
 // A cancelled order turns the raising animation back.
 void TurnBack(CCar& car, const CAnimation* animation) {
     if (IsCurrentAnim(car, animation))
         car.m_iPlayMode = 5;
+}
+
+// The ladder and the mast rise by UP once forwards when the type has it.
+int32_t StartRaising(CCar* car, bool holds) {
+    if (!car || !holds)
+        return ActCancelled;
+    if (CCarType* type = car->GetCarType(); type && HasAnimation(type->m_pUp))
+        PlayOnce(*car, type->m_pUp, true);
+    return ActRunning;
+}
+
+// True once UP has reached its end (at once for a type without UP); otherwise the
+// status: running, or cancelled with UP turned back when the vehicle no longer holds.
+bool Raised(CCar& car, bool holds, int32_t& status) {
+    CCarType* type = car.GetCarType();
+    status = ActCancelled;
+    if (!type)
+        return false;
+    if (!holds) {
+        TurnBack(car, type->m_pUp);
+        return false;
+    }
+    status = ActRunning;
+    return !HasAnimation(type->m_pUp) || AtLastFrame(car, type->m_pUp);
 }
 
 CPerson* PersonOf(CBaseObject** handle, int32_t id) { return IsHandleValid(handle, id) ? AsPerson(*handle) : nullptr; }
@@ -91,24 +117,14 @@ bool CAction_F106Install::Holds(const CCar& car) const {
 
 int32_t CAction_F106Install::Start() {
     CCar* car = AsCar(GetOwner());
-    if (!car || !Holds(*car))
-        return ActCancelled;
-    if (CCarType* type = car->GetCarType(); type && HasAnimation(type->m_pUp))
-        PlayOnce(*car, type->m_pUp, true);
-    return ActRunning;
+    return StartRaising(car, car && Holds(*car));
 }
 
 int32_t CAction_F106Install::Update() {
     CCar* car = AsCar(GetOwner());
-    CCarType* type = car ? car->GetCarType() : nullptr;
-    if (!type)
-        return ActCancelled;
-    if (!Holds(*car)) {
-        TurnBack(*car, type->m_pUp);
-        return ActCancelled;
-    }
-    if (HasAnimation(type->m_pUp) && !AtLastFrame(*car, type->m_pUp))
-        return ActRunning;
+    int32_t status = ActCancelled;
+    if (!car || !Raised(*car, Holds(*car), status))
+        return status;
     car->m_bInstalled = 1;
     car->m_hInstalledAt = m_hTarget;
     car->m_iInstalledAtId = m_iTargetId;
@@ -236,12 +252,11 @@ void CLadderRide::Carry(CCar& vehicle) {
     const bool up = type && IsCurrentAnim(vehicle, type->m_pUp);
     if (!type || (!up && !IsCurrentAnim(vehicle, type->m_pDown)))
         return;
-    int32_t fx = 0, fy = 0, ox = 0, oy = 0;
-    if (HasGraphic(vehicle.m_pActAnim, vehicle.m_cActDir))
-        GetGraphicFrameOffset((*vehicle.m_pActAnim)[static_cast<size_t>(vehicle.m_cActDir)], vehicle.m_iFrame, &fx,
-                              &fy);
+    int32_t x = 0, y = 0, ox = 0, oy = 0;
+    GetFrameTopLeft(vehicle, &x, &y);
     GetLadderRiderOffset(up, vehicle.m_cActDir == 14, vehicle.m_iFrame, &ox, &oy);
-    const int32_t x = TruncToInt(fx + vehicle.m_fDrawX) + ox, y = TruncToInt(fy + vehicle.m_fDrawY) + oy;
+    x += ox;
+    y += oy;
     vehicle.m_cDrawLevel = kVehicleRideLevel;
     if (CPerson* rider = Rider()) {
         rider->SetPosition(static_cast<float>(x), static_cast<float>(y), false, 0);
@@ -456,24 +471,14 @@ bool CAction_F120Light::InReach(const CCar& car) const {
 
 int32_t CAction_F120Light::Start() {
     CCar* car = AsCar(GetOwner());
-    if (!car || !InReach(*car))
-        return ActCancelled;
-    if (CCarType* type = car->GetCarType(); type && HasAnimation(type->m_pUp))
-        PlayOnce(*car, type->m_pUp, true);
-    return ActRunning;
+    return StartRaising(car, car && InReach(*car));
 }
 
 int32_t CAction_F120Light::Update() {
     CCar* car = AsCar(GetOwner());
-    CCarType* type = TypeOf(car);
-    if (!type)
-        return ActCancelled;
-    if (!InReach(*car)) {
-        TurnBack(*car, type->m_pUp);
-        return ActCancelled;
-    }
-    if (HasAnimation(type->m_pUp) && !AtLastFrame(*car, type->m_pUp))
-        return ActRunning;
+    int32_t status = ActCancelled;
+    if (!car || !Raised(*car, InReach(*car), status))
+        return status;
     SwapCarType(*car, "F120Light");
     LoopStay(*car);
     return ActFinished;

@@ -95,22 +95,39 @@ constexpr SHookOffset kHook[4][2][kHookFrames] = {
 
 // The hook point of a table set for the crane's current frame.
 void HookPoint(const CCar& crane, const CBaseObject& copy, int32_t set, int32_t* x, int32_t* y) {
-    int32_t ox = 0, oy = 0;
+    int32_t ox = 0, oy = 0, fx = 0, fy = 0;
     GetCraneHookOffset(crane.m_cActDir, set, crane.m_iFrame, &ox, &oy);
-    int32_t fx = 0, fy = 0;
-    if (HasGraphic(crane.m_pActAnim, crane.m_cActDir))
-        GetGraphicFrameOffset((*crane.m_pActAnim)[static_cast<size_t>(crane.m_cActDir)], crane.m_iFrame, &fx, &fy);
-    *x = ox + TruncToInt(fx + crane.m_fDrawX);
-    *y = oy + TruncToInt(fy + crane.m_fDrawY) + 2 * TruncToInt(IntX(copy) - copy.m_fDrawX);
+    GetFrameTopLeft(crane, &fx, &fy);
+    *x = ox + fx;
+    *y = oy + fy + 2 * TruncToInt(IntX(copy) - copy.m_fDrawX);
 }
 
 void MoveTo(CBaseObject& object, int32_t x, int32_t y) {
     object.SetPosition(static_cast<float>(x), static_cast<float>(y), false, 0);
 }
 
+// The target, its integer position now and the four points of a loader or crane order.
+CBaseObject** ReadTargetOrder(ActionArgReader& args, int32_t& id, int32_t& x, int32_t& y, CStandPoints& points) {
+    CBaseObject** target = args.Handle(&id);
+    if (target && *target) {
+        x = IntX(**target);
+        y = IntY(**target);
+    }
+    points.Read(args, kLoaderPoints);
+    return target;
+}
+
 // The animation is current and has reached its end forwards.
 bool Reached(const CCar& car, const CAnimation* animation) { return !IsPlaying(car, animation, true); }
 } // namespace
+
+void GetFrameTopLeft(const CCar& car, int32_t* x, int32_t* y) {
+    int32_t fx = 0, fy = 0;
+    if (HasGraphic(car.m_pActAnim, car.m_cActDir))
+        GetGraphicFrameOffset((*car.m_pActAnim)[static_cast<size_t>(car.m_cActDir)], car.m_iFrame, &fx, &fy);
+    *x = TruncToInt(fx + car.m_fDrawX);
+    *y = TruncToInt(fy + car.m_fDrawY);
+}
 
 void GetCraneHookOffset(int32_t direction, int32_t set, int32_t frame, int32_t* x, int32_t* y) {
     *x = 0;
@@ -126,12 +143,7 @@ void GetCraneHookOffset(int32_t direction, int32_t set, int32_t frame, int32_t* 
 // ---- the loader ----
 
 CAction_LoadUp::CAction_LoadUp(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
-    m_hTarget = args.Handle(&m_iTargetId);
-    if (m_hTarget && *m_hTarget) {
-        m_iTargetX = IntX(**m_hTarget);
-        m_iTargetY = IntY(**m_hTarget);
-    }
-    m_Approaches.Read(args, kLoaderPoints);
+    m_hTarget = ReadTargetOrder(args, m_iTargetId, m_iTargetX, m_iTargetY, m_Approaches);
 }
 
 bool CAction_LoadUp::CanLoad(const CCar& loader) const {
@@ -282,12 +294,7 @@ int32_t CAction_BoatLanding::Update() {
 // ---- the crane ----
 
 CAction_F112Drag::CAction_F112Drag(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
-    m_hTarget = args.Handle(&m_iTargetId);
-    if (m_hTarget && *m_hTarget) {
-        m_iTargetX = IntX(**m_hTarget);
-        m_iTargetY = IntY(**m_hTarget);
-    }
-    m_Points.Read(args, kLoaderPoints);
+    m_hTarget = ReadTargetOrder(args, m_iTargetId, m_iTargetX, m_iTargetY, m_Points);
 }
 
 CAction_F112Drag::~CAction_F112Drag() {

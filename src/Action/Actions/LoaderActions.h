@@ -113,6 +113,9 @@ private:
     uint8_t m_bResumed = 0;
 };
 
+// The top-left of the vehicle's current frame image: its offset plus the draw origin.
+void GetFrameTopLeft(const CCar& car, int32_t* x, int32_t* y);
+
 // The offset of the lifted load for the crane's direction, table set (0 or 1) and
 // frame; frames past the table take its last row, other directions give (0, 0).
 void GetCraneHookOffset(int32_t direction, int32_t set, int32_t frame, int32_t* x, int32_t* y);
