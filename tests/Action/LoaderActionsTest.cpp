@@ -116,8 +116,8 @@ TEST_F(Loaders, TheLoadTestTakesAnApproachPointAnyOfItsHeadingsAndMissionFoursNe
         for (const std::string& l : console.lines)
             line = line || l == "CAction_LoadUp cleared: target too far away";
         EXPECT_EQ(line, c.consoleLine);
+        Remove(target); // first: a loader leaving the world takes its load along
         Remove(loader);
-        Remove(target);
     }
 }
 
@@ -436,6 +436,16 @@ TEST_F(Crane, ACraneSavedMidSwingGoesOnAndALiftEndedEarlyPutsTheTargetBack) {
     EXPECT_EQ(crate->m_bVisible, 1);
     EXPECT_EQ(IntX(*crate), 1300);
     EXPECT_GT(crane->m_iSkillCount, 0);
+
+    // The crane leaving the world mid-lift leaves neither copy nor hidden target.
+    ASSERT_TRUE(crane->AddAction(0, kActF112Drag, Drag()));
+    while (Lift() && Lift()->m_iPhase < 3)
+        Tick();
+    m_pWorld->DeleteCar(crane->m_ppHandle, false);
+    crane = nullptr;
+    EXPECT_EQ(crate->m_bVisible, 1);
+    EXPECT_EQ(crate->m_iLayer, 0);
+    EXPECT_EQ(CountObjects("crate"), 1);
 }
 
 TEST_F(Crane, ATargetThatGivesNoCopyCancelsBeforeAnythingMoves) {
