@@ -20,8 +20,6 @@ namespace {
 
 float F(int32_t v) { return static_cast<float>(v); }
 
-// The four places beside a tree, a fire or a hydrant, each facing the target.
-constexpr std::array<SSidePair, 4> kAroundPairs{{{6, 14}, {14, 6}, {10, 2}, {2, 10}}};
 // The terrain class whose value after a fire tells whether a burnt tree still stands.
 constexpr int32_t kBurntTreeClass = 7;
 constexpr int32_t kTreeCutMs = 10000;
@@ -139,13 +137,7 @@ bool CSkill_CutTree::CanApply(CBaseObject** target, CBaseObject** unit) const {
 bool CSkill_CutTree::Apply(CBaseObject** target, CBaseObject** unit) const {
     if (!CanApply(target, unit))
         return false;
-    SkillObject(unit)->ClearActions();
-    ReachTarget(target, unit);
-    const std::vector<SStandPoint> points = QueueSidePoints(target, unit, kAroundPairs);
-    ActionArgs args;
-    args.Handle(target).Int(kTreeCutMs);
-    AppendStandPoints(args, points);
-    SkillObject(unit)->AddAction(4, kActCutTree, args);
+    QueueWorkAround(target, unit, kActCutTree, ActionArgs().Handle(target).Int(kTreeCutMs));
     return true;
 }
 

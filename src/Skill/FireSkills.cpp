@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::array<SSidePair, 4> kAroundPairs{{{6, 14}, {14, 6}, {10, 2}, {2, 10}}};
 // How far beyond half the target's width a person reaches with the hose.
 constexpr int32_t kHoseReach = 250;
 // A vehicle stops this far inside its cannon's range.
@@ -117,13 +116,7 @@ bool CSkill_SmallExtinguish::CanApply(CBaseObject** target, CBaseObject** unit) 
 bool CSkill_SmallExtinguish::Apply(CBaseObject** target, CBaseObject** unit) const {
     if (!CanApply(target, unit))
         return false;
-    SkillObject(unit)->ClearActions();
-    ReachTarget(target, unit);
-    const std::vector<SStandPoint> points = QueueSidePoints(target, unit, kAroundPairs);
-    ActionArgs args;
-    args.Handle(target);
-    AppendStandPoints(args, points);
-    SkillObject(unit)->AddAction(4, kActSmallExtinguish, args);
+    QueueWorkAround(target, unit, kActSmallExtinguish, ActionArgs().Handle(target));
     return true;
 }
 

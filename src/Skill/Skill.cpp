@@ -157,3 +157,10 @@ void LeaveHouseIfInside(CBaseObject* unit) {
     if (InHouse(person))
         person->LeaveHouse();
 }
+
+void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, ActionArgs lead) {
+    SkillObject(unit)->ClearActions();
+    CSkill::ReachTarget(target, unit);
+    CSkill::AppendStandPoints(lead, CSkill::QueueSidePoints(target, unit, kAroundPairs));
+    SkillObject(unit)->AddAction(4, work, lead);
+}

@@ -4,6 +4,7 @@
 #include "Skill/Skill.h"
 #include "Units/UnitKinds.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -77,3 +78,10 @@ CHouse* EnterableHouse(CBaseObject** target, CBaseObject** unit);
 bool IsLockedHouseFor(CBaseObject** target, CBaseObject** unit);
 // A person inside a house walks out first.
 void LeaveHouseIfInside(CBaseObject* unit);
+
+// The four places beside a tree, a fire or a hydrant, each facing the target.
+inline constexpr std::array<SSidePair, 4> kAroundPairs{{{6, 14}, {14, 6}, {10, 2}, {2, 10}}};
+// Replaces the unit's queue: the walk to the target's house if need be, the nearest of
+// the four places around the target, then the work with its leading parameters and
+// those places.
+void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, ActionArgs lead);
