@@ -31,7 +31,6 @@ constexpr int32_t kBoatSpotKind = 1;
 constexpr float kHoseReach = 250.0f;
 
 CBaseObject* Unit(CBaseObject** unit) { return SkillObject(unit); }
-bool IsSelf(CBaseObject** target, CBaseObject** unit) { return target && target == unit && *target; }
 
 // The grid cell of a world point; false outside the grid.
 bool CellOf(SSkillPoint p, int32_t* column, int32_t* row) {
@@ -72,19 +71,7 @@ bool IsInjuredPerson(CBaseObject* unit) {
     return person && person->IsInjured();
 }
 
-void LeaveHouseIfInside(CBaseObject* unit) {
-    CPerson* person = AsPerson(unit);
-    if (InHouse(person))
-        person->LeaveHouse();
-}
-
 float F(int32_t v) { return static_cast<float>(v); }
-
-// The hose connection of a person laying a plugged hose, or null.
-CBaseObject* HoseConnection(CBaseObject* unit) {
-    const CPerson* person = AsPerson(unit);
-    return person ? CPerson::Resolve(person->m_hHoseStart, person->m_iHoseStartId) : nullptr;
-}
 
 bool ApplyEnterHouse(const CSkill& skill, CBaseObject** target, CBaseObject** unit) {
     if (!skill.CanApply(target, unit))
@@ -94,18 +81,6 @@ bool ApplyEnterHouse(const CSkill& skill, CBaseObject** target, CBaseObject** un
     LeaveHouseIfInside(person);
     person->EnterHouse(target, 0, false);
     return true;
-}
-
-// The house tests both house skills share: a house with its interior hidden that the
-// person is not inside already.
-CHouse* EnterableHouse(CBaseObject** target, CBaseObject** unit) {
-    CHouse* house = AsHouse(SkillObject(target));
-    const CPerson* person = AsPerson(Unit(unit));
-    if (!house || !person || house->m_bInterior)
-        return nullptr;
-    if (InHouse(person) && person->GetHouse() == house)
-        return nullptr;
-    return house;
 }
 
 bool IsMissionRoom(CHouse* house) {
@@ -120,13 +95,8 @@ void PushTakeOffIfDown(CCar* car) {
 
 // What the landing needs at a point: a place it may land on and nothing in the way.
 bool CanLandAt(CBaseObject** target, CBaseObject** unit, SSkillPoint p) {
-    CBaseObject* t = SkillObject(target);
-    if (t && t->m_iKind != kKindVObject && t->m_iKind != kKindLiquidArea) {
-        const CObject* thing = AsThing(t);
-        const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
-        if (!type || type->m_cDrawLayer != 2)
-            return false;
-    }
+    if (!IsLandingTarget(SkillObject(target)))
+        return false;
     auto* car = AsCar(Unit(unit));
     return car && !car->GetCollisionAt(F(p.x), F(p.y), 6, 0);
 }
@@ -374,8 +344,7 @@ bool CSkill_EnterHouse::Apply(CBaseObject** target, CBaseObject** unit) const {
 }
 
 bool CSkill_EnterLockedHouse::CanApply(CBaseObject** target, CBaseObject** unit) const {
-    CHouse* house = EnterableHouse(target, unit);
-    return house && house->m_iEntry == kHouseLocked;
+    return IsLockedHouseFor(target, unit);
 }
 
 bool CSkill_EnterLockedHouse::Apply(CBaseObject** target, CBaseObject** unit) const {
@@ -393,7 +362,7 @@ bool CSkill_CrewGetOut::CanApply(CBaseObject** target, CBaseObject** unit) const
         return false;
     CCar* car = AsCar(t);
     const CCarType* type = car ? car->GetCarType() : nullptr;
-    if (!IsSelf(target, unit) || !type || type->m_iCrew <= 0 || car->IsCarEmpty())
+    if (!IsOwnSlot(target, unit) || !type || type->m_iCrew <= 0 || car->IsCarEmpty())
         return false;
     if (type->m_pName == "F116")
         return IsBoatAtLandingPointB(*car);

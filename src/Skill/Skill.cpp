@@ -3,6 +3,7 @@
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
+#include "Action/Actions/IntsAction.h"
 #include "Movement/MoverFacts.h"
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
@@ -11,7 +12,9 @@
 #include "Units/Car/CarType.h"
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
 #include "Units/UnitKinds.h"
 #include "World/Environment/Environment.h"
 #include "World/VObject.h"
@@ -81,4 +84,83 @@ void QueueTurnToAt(CBaseObject* unit, float x, float y, int32_t direction) { uni
 
 void QueueStraightLine(CBaseObject* unit, float x, float y) {
     unit->AddAction(4, kActGoStraight, ActionArgs().Double(x).Double(y).Int(3).Int(MoveStraightLine));
+}
+
+bool ThingFlag(const CObject* thing, int32_t index) {
+    return thing && index >= 0 && index < static_cast<int32_t>(sizeof thing->m_abFlags) && thing->m_abFlags[index];
+}
+
+bool IsOwnSlot(CBaseObject** target, CBaseObject** unit) { return target && target == unit && *target; }
+
+bool IsSameUnit(CBaseObject** target, CBaseObject** unit) {
+    const CBaseObject* t = SkillObject(target);
+    const CBaseObject* u = SkillObject(unit);
+    return t && u && t->m_iId == u->m_iId;
+}
+
+bool IsLandingTarget(CBaseObject* target) {
+    if (!target || target->m_iKind == kKindVObject || target->m_iKind == kKindLiquidArea)
+        return true;
+    const CObject* thing = AsThing(target);
+    const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
+    return type && type->m_cDrawLayer == 2;
+}
+
+bool PersonTypeIs(const CPerson* person, std::initializer_list<const char*> names) {
+    if (!person || !person->m_pType)
+        return false;
+    for (const char* name : names)
+        if (Platform::EqualsNoCase(person->m_pType->m_pName, name))
+            return true;
+    return false;
+}
+
+bool ThingTypeBegins(const CObject* thing, const char* prefix) {
+    const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
+    const std::string_view p(prefix);
+    return type && type->m_pName.size() >= p.size() &&
+           Platform::EqualsNoCase(std::string_view(type->m_pName).substr(0, p.size()), p);
+}
+
+bool IsSearchlightOn(const CCar* car) { return car && car->m_pLights.size() >= 2 && car->m_pLights[1].bDayState; }
+
+CBaseObject* HoseConnection(CBaseObject* unit) {
+    const CPerson* person = AsPerson(unit);
+    return person ? CPerson::Resolve(person->m_hHoseStart, person->m_iHoseStartId) : nullptr;
+}
+
+int32_t HydrantHoseCount(const CBaseObject* hydrant) {
+    const CAction* front = hydrant ? hydrant->GetFrontAction() : nullptr;
+    if (!front || front->m_iNumber != kActHoseConnected)
+        return 0;
+    const auto* counted = dynamic_cast<const CIntsAction<1>*>(front);
+    return counted ? counted->m_aiValues[0] : 1;
+}
+
+CHouse* EnterableHouse(CBaseObject** target, CBaseObject** unit) {
+    CHouse* house = AsHouse(SkillObject(target));
+    const CPerson* person = AsPerson(SkillObject(unit));
+    if (!house || !person || house->m_bInterior)
+        return nullptr;
+    if (InHouse(person) && person->GetHouse() == house)
+        return nullptr;
+    return house;
+}
+
+bool IsLockedHouseFor(CBaseObject** target, CBaseObject** unit) {
+    const CHouse* house = EnterableHouse(target, unit);
+    return house && house->m_iEntry == kHouseLocked;
+}
+
+void LeaveHouseIfInside(CBaseObject* unit) {
+    CPerson* person = AsPerson(unit);
+    if (InHouse(person))
+        person->LeaveHouse();
+}
+
+void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, ActionArgs lead) {
+    SkillObject(unit)->ClearActions();
+    CSkill::ReachTarget(target, unit);
+    CSkill::AppendStandPoints(lead, CSkill::QueueSidePoints(target, unit, kAroundPairs));
+    SkillObject(unit)->AddAction(4, work, lead);
 }

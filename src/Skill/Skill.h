@@ -54,6 +54,8 @@ struct SkillServices {
     std::function<CBaseObject*()> m20Don;
     std::function<CBaseObject*()> m20Transporter;
     std::function<CBaseObject*()> m20ParlaCheck;
+    // Mission 25: the wreck is still held (the crane has not lifted the tracked object).
+    std::function<bool()> m25WreckHeld;
 };
 extern SkillServices g_SkillServices;
 

@@ -4,6 +4,7 @@
 #include "Skill/Skill.h"
 #include "Units/UnitKinds.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -43,3 +44,44 @@ void QueueMoveToPoint(CBaseObject* unit, float x, float y);
 void QueueTurnToAt(CBaseObject* unit, float x, float y, int32_t direction);
 // The straight move of mode 3 along a straight line.
 void QueueStraightLine(CBaseObject* unit, float x, float y);
+
+// ---- shared by the equipment, fire and vehicle skills ----
+
+// The object's own copies of its type's flag bytes that the skills ask.
+constexpr int32_t kThingCoolable = 0;
+constexpr int32_t kThingCuttable = 1;
+constexpr int32_t kThingLoadable = 2;
+// The type's sixth byte, which the object keeps at index 6.
+constexpr int32_t kThingLiftable = 6;
+bool ThingFlag(const CObject* thing, int32_t index);
+
+// The target is the unit's own slot.
+bool IsOwnSlot(CBaseObject** target, CBaseObject** unit);
+// The target is the unit itself: an object with the unit's id.
+bool IsSameUnit(CBaseObject** target, CBaseObject** unit);
+// No target, a scenery object, a liquid area or an object whose type is drawn flat.
+bool IsLandingTarget(CBaseObject* target);
+// The person's type name is one of the names, ignoring case.
+bool PersonTypeIs(const CPerson* person, std::initializer_list<const char*> names);
+// The object's type name begins with the text, ignoring case.
+bool ThingTypeBegins(const CObject* thing, const char* prefix);
+// The searchlight (the second light of the type) of the car is switched on.
+bool IsSearchlightOn(const CCar* car);
+// The object a hose-laying person's hose is plugged into, or null.
+CBaseObject* HoseConnection(CBaseObject* unit);
+// The hoses plugged into a hydrant: the count of its front CAction_HoseConnected, which
+// keeps it as its one int (the Int record); 0 when the hydrant serves none.
+int32_t HydrantHoseCount(const CBaseObject* hydrant);
+// A house with its interior hidden that the person is not inside already.
+CHouse* EnterableHouse(CBaseObject** target, CBaseObject** unit);
+// The locked-house test that entering and breaking open share.
+bool IsLockedHouseFor(CBaseObject** target, CBaseObject** unit);
+// A person inside a house walks out first.
+void LeaveHouseIfInside(CBaseObject* unit);
+
+// The four places beside a tree, a fire or a hydrant, each facing the target.
+inline constexpr std::array<SSidePair, 4> kAroundPairs{{{6, 14}, {14, 6}, {10, 2}, {2, 10}}};
+// Replaces the unit's queue: the walk to the target's house if need be, the nearest of
+// the four places around the target, then the work with its leading parameters and
+// those places.
+void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, ActionArgs lead);

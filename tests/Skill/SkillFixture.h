@@ -62,6 +62,8 @@ public:
         for (int32_t n = 0; n < kActionNumberCount; ++n)
             SetActionClass(n, m_Old[static_cast<size_t>(n)]);
     }
+    // The number builds its own class again (an action whose state a skill reads).
+    void Real(int32_t n) { SetActionClass(n, m_Old[static_cast<size_t>(n)]); }
 
 private:
     std::vector<SActionClass> m_Old;
@@ -185,6 +187,11 @@ protected:
         StartMission();
         m_pMission->m_iMissionNumber = number;
         return *m_pMission;
+    }
+    // No mission is current any more.
+    void EndMission() {
+        g_pCurrentMission = nullptr;
+        m_pMission.reset();
     }
 
     SSkillPoint mouse{1000, 1000};
