@@ -82,3 +82,63 @@ void QueueTurnToAt(CBaseObject* unit, float x, float y, int32_t direction) { uni
 void QueueStraightLine(CBaseObject* unit, float x, float y) {
     unit->AddAction(4, kActGoStraight, ActionArgs().Double(x).Double(y).Int(3).Int(MoveStraightLine));
 }
+
+bool IsUnitItself(CBaseObject** target, CBaseObject** unit) { return target && target == unit && *target; }
+
+bool IsUnitItselfById(CBaseObject** target, CBaseObject** unit) {
+    const CBaseObject* t = SkillObject(target);
+    const CBaseObject* u = SkillObject(unit);
+    return t && u && t->m_iId == u->m_iId;
+}
+
+bool TypeIs(const CBaseObject* object, std::initializer_list<const char*> names) {
+    if (!object || !object->m_pType)
+        return false;
+    for (const char* name : names)
+        if (Platform::EqualsNoCase(object->m_pType->m_pName, name))
+            return true;
+    return false;
+}
+
+CPerson* CarriedPersonOf(const CPerson* unit) {
+    return unit ? AsPerson(CPerson::Resolve(unit->m_hCarried, unit->m_iCarriedId)) : nullptr;
+}
+
+int32_t QuadrantDiagonal(int32_t direction) { return (direction & 15) / 4 * 4 + 2; }
+
+void QueueMoveToward(CBaseObject* unit, float x, float y, CBaseObject** target, int32_t distance) {
+    unit->AddAction(4, kActGo,
+                    ActionArgs()
+                        .Double(x)
+                        .Double(y)
+                        .Int(-1)
+                        .Int(0)
+                        .Int(0)
+                        .Double(0)
+                        .Double(0)
+                        .Int(0)
+                        .Handle(target)
+                        .Double(0)
+                        .Double(0)
+                        .Int(distance));
+}
+
+void CSkill::QueueCloseIn(CBaseObject** target, CBaseObject** unitHandle, int32_t distance, int32_t hold) {
+    CBaseObject* unit = SkillObject(unitHandle);
+    if (!unit)
+        return;
+    unit->QueueMoveToObject(4, target, distance);
+    unit->AddAction(4, kActStopTarget, ActionArgs().Handle(target).Int(hold).Int(10000));
+    unit->AddAction(4, kActGoToSide, ActionArgs().Handle(target).Int(4).Int(2).Int(6).Int(10).Int(14));
+}
+
+void LeaveAnyHouse(CBaseObject* unit) {
+    CPerson* person = AsPerson(unit);
+    if (InHouse(person))
+        person->LeaveHouse();
+}
+
+bool IsMission20Transporter(const CBaseObject* object) {
+    return object && CurrentMission() == 20 && g_SkillServices.m20Transporter &&
+           g_SkillServices.m20Transporter() == object;
+}

@@ -43,3 +43,20 @@ void QueueMoveToPoint(CBaseObject* unit, float x, float y);
 void QueueTurnToAt(CBaseObject* unit, float x, float y, int32_t direction);
 // The straight move of mode 3 along a straight line.
 void QueueStraightLine(CBaseObject* unit, float x, float y);
+
+// The target is the unit itself: the same slot, or an object of the same id.
+bool IsUnitItself(CBaseObject** target, CBaseObject** unit);
+bool IsUnitItselfById(CBaseObject** target, CBaseObject** unit);
+// The object's type name is one of the names, ignoring case.
+bool TypeIs(const CBaseObject* object, std::initializer_list<const char*> names);
+// The person the unit carries (not a log), while its handle holds it.
+CPerson* CarriedPersonOf(const CPerson* unit);
+// The diagonal of a direction's quadrant: 0 to 3 give 2, 4 to 7 give 6, 8 to 11 give
+// 10, 12 to 15 give 14.
+int32_t QuadrantDiagonal(int32_t direction);
+// The path move to a point with the target to reach and an arrival distance.
+void QueueMoveToward(CBaseObject* unit, float x, float y, CBaseObject** target, int32_t distance);
+// A person inside a house walks out of it first.
+void LeaveAnyHouse(CBaseObject* unit);
+// In mission 20, the vehicle the mission keeps as its transporter.
+bool IsMission20Transporter(const CBaseObject* object);
