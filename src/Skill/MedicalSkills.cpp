@@ -51,6 +51,20 @@ std::pair<SSidePair, SSidePair> SidePairs(int32_t diagonal, bool across) {
     return {{d, Wrap(d + 8)}, {Wrap(d + 8), d}};
 }
 
+// Replaces the unit's orders by the walk to the nearer of the two side points beside the
+// casualty (each facing the casualty, or both facing against its lying direction).
+std::vector<SStandPoint> ApproachCasualty(CBaseObject** target, CBaseObject** unitHandle, bool across,
+                                          bool againstLying) {
+    SkillObject(unitHandle)->ClearActions();
+    CSkill::ReachTarget(target, unitHandle);
+    const int32_t a = LyingDiagonal(**target);
+    auto [p, q] = SidePairs(a, across);
+    if (againstLying)
+        p.facing = q.facing = Wrap(a + 8);
+    const SSidePair pairs[2] = {p, q};
+    return CSkill::QueueSidePoints(target, unitHandle, pairs);
+}
+
 // ---- setting a carried person down ----
 
 bool SetCarriedDown(CBaseObject** unitHandle, bool paramedic, int32_t work) {
@@ -181,16 +195,11 @@ bool CSkill_HealInjured::CanApply(CBaseObject** target, CBaseObject** unit) cons
 bool CSkill_HealInjured::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
     if (!CanApply(target, unitHandle))
         return false;
-    CBaseObject* unit = SkillObject(unitHandle);
-    unit->ClearActions();
-    ReachTarget(target, unitHandle);
-    const auto [p, q] = SidePairs(LyingDiagonal(**target), false);
-    const SSidePair pairs[2] = {p, q};
-    const std::vector<SStandPoint> points = QueueSidePoints(target, unitHandle, pairs);
+    const std::vector<SStandPoint> points = ApproachCasualty(target, unitHandle, false, false);
     ActionArgs heal;
     heal.Handle(target).Int(2);
     AppendStandPoints(heal, points);
-    unit->AddAction(4, kActHealInjured, heal);
+    SkillObject(unitHandle)->AddAction(4, kActHealInjured, heal);
     QueueLeaveState(unitHandle, kLeaveStandUp);
     return true;
 }
@@ -217,18 +226,11 @@ bool CSkill_ParamedicPickupInjured::CanApply(CBaseObject** target, CBaseObject**
 bool CSkill_ParamedicPickupInjured::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
     if (!CanApply(target, unitHandle))
         return false;
-    CBaseObject* unit = SkillObject(unitHandle);
-    unit->ClearActions();
-    ReachTarget(target, unitHandle);
-    const int32_t a = LyingDiagonal(**target);
-    const auto [p, q] = SidePairs(a, false);
-    const SSidePair pairs[2] = {{p.direction, Wrap(a + 8)}, {q.direction, Wrap(a + 8)}};
-    const std::vector<SStandPoint> points = QueueSidePoints(target, unitHandle, pairs);
     ActionArgs pickup;
     pickup.Handle(target).Int(IntX(**target)).Int(IntY(**target));
-    for (const SStandPoint& s : points)
+    for (const SStandPoint& s : ApproachCasualty(target, unitHandle, false, true))
         pickup.Int(s.x).Int(s.y);
-    unit->AddAction(4, kActParamedicPickupInjured, pickup);
+    SkillObject(unitHandle)->AddAction(4, kActParamedicPickupInjured, pickup);
     return true;
 }
 
@@ -239,16 +241,10 @@ bool CSkill_PullAwayInjured::CanApply(CBaseObject** target, CBaseObject** unit) 
 bool CSkill_PullAwayInjured::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
     if (!CanApply(target, unitHandle))
         return false;
-    CBaseObject* unit = SkillObject(unitHandle);
-    unit->ClearActions();
-    ReachTarget(target, unitHandle);
-    const auto [p, q] = SidePairs(LyingDiagonal(**target), true);
-    const SSidePair pairs[2] = {p, q};
-    const std::vector<SStandPoint> points = QueueSidePoints(target, unitHandle, pairs);
     ActionArgs pull;
     pull.Handle(target).Int(IntX(**target)).Int(IntY(**target));
-    AppendStandPoints(pull, points);
-    unit->AddAction(4, kActPullAwayInjured, pull);
+    AppendStandPoints(pull, ApproachCasualty(target, unitHandle, true, false));
+    SkillObject(unitHandle)->AddAction(4, kActPullAwayInjured, pull);
     return true;
 }
 

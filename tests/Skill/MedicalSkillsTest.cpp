@@ -262,6 +262,28 @@ TEST_F(MedicalSkills, TheDogSearchesNinePointsNearestFirst) {
     EXPECT_EQ(std::unique(cells.begin(), cells.end()), cells.end()) << "one point in each 500 square";
 }
 
+TEST_F(MedicalSkills, WithNoRoomBesideTheTrainerTheDogStaysOnTheLeash) {
+    Type("RescueDogTrainer");
+    CPerson* trainer = Make("RescueDogTrainerWithDog", kRolePlayer, 2000, 2000, 4);
+    CPerson* dog = Make("RescueDog", kRolePlayer, 2000, 2000);
+    // A fence of posts closer than a dog's width, wider than the search around the trainer.
+    auto closed = MakeTerrain("closed", 0);
+    CObjectType* post = ObjectType("Post", "misc");
+    auto box = MakeBox(1, 260);
+    SetShape(*post, *box);
+    post->m_pTerrain = closed.get();
+    for (int k = 0; k <= 100; ++k)
+        ASSERT_NE(m_pWorld->CreateObject(post, 1750 + 5 * float(k), 2000), nullptr);
+    Carry(trainer, dog);
+    ASSERT_TRUE(S<CSkill_SendDog>()->Apply(trainer->m_ppHandle, trainer->m_ppHandle));
+    EXPECT_EQ(trainer->GetPersonType()->m_pName, "RescueDogTrainerWithDog");
+    EXPECT_EQ(CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId), dog);
+    EXPECT_EQ(dog->m_iLayer, 1);
+    EXPECT_EQ(dog->m_ppLink, trainer->m_ppHandle);
+    EXPECT_EQ(dog->GetActionCount(), 0);
+    EXPECT_EQ(dog->m_bDogSearch, 0);
+}
+
 TEST_F(MedicalSkills, TheHelicopterHoversAboveTheCasualtyAndSetsItDownBelow) {
     CCar* heli = Car(CarType("F203", 25), 2, 500, 500, 5);
     CPerson* casualty = Casualty(1000, 1000, 7);
