@@ -42,6 +42,15 @@ bool ApplyFetchFromCar(const CSkill& skill, CBaseObject** target, CBaseObject** 
     return true;
 }
 
+// An order the unit gives itself: its queue is replaced by the one action.
+bool ApplyOwnOrder(const CSkill& skill, CBaseObject** target, CBaseObject** unit, int32_t number) {
+    if (!skill.CanApply(target, unit))
+        return false;
+    SkillObject(unit)->ClearActions();
+    SkillObject(unit)->AddAction(4, number);
+    return true;
+}
+
 bool HasSideDoor(const CCar* car) {
     const CCarType* type = car ? car->GetCarType() : nullptr;
     return IsDoorSetUsable(type, 3) || IsDoorSetUsable(type, 4);
@@ -180,11 +189,7 @@ bool CSkill_BlockCivils::CanApply(CBaseObject** target, CBaseObject** unit) cons
 }
 
 bool CSkill_BlockCivils::Apply(CBaseObject** target, CBaseObject** unit) const {
-    if (!CanApply(target, unit))
-        return false;
-    SkillObject(unit)->ClearActions();
-    SkillObject(unit)->AddAction(4, kActBlockCivils);
-    return true;
+    return ApplyOwnOrder(*this, target, unit, kActBlockCivils);
 }
 
 bool CSkill_UnblockCivils::CanApply(CBaseObject** target, CBaseObject** unit) const {
@@ -208,11 +213,7 @@ bool CSkill_CallDog2::CanApply(CBaseObject** target, CBaseObject** unit) const {
 }
 
 bool CSkill_CallDog2::Apply(CBaseObject** target, CBaseObject** unit) const {
-    if (!CanApply(target, unit))
-        return false;
-    SkillObject(unit)->ClearActions();
-    SkillObject(unit)->AddAction(4, kActDisplaceCivils);
-    return true;
+    return ApplyOwnOrder(*this, target, unit, kActDisplaceCivils);
 }
 
 // ---- Skill_StopCars, Skill_Redirect ----
@@ -225,11 +226,7 @@ bool CSkill_StopCars::CanApply(CBaseObject** target, CBaseObject** unit) const {
 }
 
 bool CSkill_StopCars::Apply(CBaseObject** target, CBaseObject** unit) const {
-    if (!CanApply(target, unit))
-        return false;
-    SkillObject(unit)->ClearActions();
-    SkillObject(unit)->AddAction(4, kActStopCars);
-    return true;
+    return ApplyOwnOrder(*this, target, unit, kActStopCars);
 }
 
 bool CSkill_Redirect::CanApply(CBaseObject** target, CBaseObject** unit) const {
@@ -241,11 +238,7 @@ bool CSkill_Redirect::CanApply(CBaseObject** target, CBaseObject** unit) const {
 }
 
 bool CSkill_Redirect::Apply(CBaseObject** target, CBaseObject** unit) const {
-    if (!CanApply(target, unit))
-        return false;
-    SkillObject(unit)->ClearActions();
-    SkillObject(unit)->AddAction(4, kActRedirect);
-    return true;
+    return ApplyOwnOrder(*this, target, unit, kActRedirect);
 }
 
 // ---- Skill_GetRoadblockFromCar, Skill_RollOutRoadblock, Skill_UnrollRoadblock ----
@@ -269,11 +262,7 @@ bool CSkill_RollOutRoadblock::CanApply(CBaseObject** target, CBaseObject** unit)
 }
 
 bool CSkill_RollOutRoadblock::Apply(CBaseObject** target, CBaseObject** unit) const {
-    if (!CanApply(target, unit))
-        return false;
-    SkillObject(unit)->ClearActions();
-    SkillObject(unit)->AddAction(4, kActRollOutRoadblock);
-    return true;
+    return ApplyOwnOrder(*this, target, unit, kActRollOutRoadblock);
 }
 
 bool CSkill_UnrollRoadblock::CanApply(CBaseObject** target, CBaseObject**) const {
