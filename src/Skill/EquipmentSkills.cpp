@@ -113,7 +113,7 @@ bool CSkill_DropEquipment::Apply(CBaseObject** target, CBaseObject** unitHandle)
     unit->ClearActions();
     // A hose layer goes back along its hose first; one without a connection (a savegame
     // can hold one) has nothing to walk back to and only drops.
-    if (PersonTypeIs(AsPerson(unit), {"FirefighterHose", "Firefighter2Hose"}))
+    if (TypeIs(AsPerson(unit), {"FirefighterHose", "Firefighter2Hose"}))
         if (const CBaseObject* hose = HoseConnection(unit))
             QueueStraightLine(unit, F(IntX(*hose)), F(IntY(*hose)));
     unit->AddAction(4, kActDropEquipment);

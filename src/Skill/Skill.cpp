@@ -106,15 +106,6 @@ bool IsLandingTarget(CBaseObject* target) {
     return type && type->m_cDrawLayer == 2;
 }
 
-bool PersonTypeIs(const CPerson* person, std::initializer_list<const char*> names) {
-    if (!person || !person->m_pType)
-        return false;
-    for (const char* name : names)
-        if (Platform::EqualsNoCase(person->m_pType->m_pName, name))
-            return true;
-    return false;
-}
-
 bool ThingTypeBegins(const CObject* thing, const char* prefix) {
     const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
     const std::string_view p(prefix);
@@ -163,4 +154,51 @@ void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, Act
     CSkill::ReachTarget(target, unit);
     CSkill::AppendStandPoints(lead, CSkill::QueueSidePoints(target, unit, kAroundPairs));
     SkillObject(unit)->AddAction(4, work, lead);
+}
+
+
+bool TypeIs(const CBaseObject* object, std::initializer_list<const char*> names) {
+    if (!object || !object->m_pType)
+        return false;
+    for (const char* name : names)
+        if (Platform::EqualsNoCase(object->m_pType->m_pName, name))
+            return true;
+    return false;
+}
+
+CPerson* CarriedPersonOf(const CPerson* unit) {
+    return unit ? AsPerson(CPerson::Resolve(unit->m_hCarried, unit->m_iCarriedId)) : nullptr;
+}
+
+int32_t QuadrantDiagonal(int32_t direction) { return (direction & 15) / 4 * 4 + 2; }
+
+void QueueMoveToward(CBaseObject* unit, float x, float y, CBaseObject** target, int32_t distance) {
+    unit->AddAction(4, kActGo,
+                    ActionArgs()
+                        .Double(x)
+                        .Double(y)
+                        .Int(-1)
+                        .Int(0)
+                        .Int(0)
+                        .Double(0)
+                        .Double(0)
+                        .Int(0)
+                        .Handle(target)
+                        .Double(0)
+                        .Double(0)
+                        .Int(distance));
+}
+
+void CSkill::QueueCloseIn(CBaseObject** target, CBaseObject** unitHandle, int32_t distance, int32_t hold) {
+    CBaseObject* unit = SkillObject(unitHandle);
+    if (!unit)
+        return;
+    unit->QueueMoveToObject(4, target, distance);
+    unit->AddAction(4, kActStopTarget, ActionArgs().Handle(target).Int(hold).Int(10000));
+    unit->AddAction(4, kActGoToSide, ActionArgs().Handle(target).Int(4).Int(2).Int(6).Int(10).Int(14));
+}
+
+bool IsMission20Transporter(const CBaseObject* object) {
+    return object && CurrentMission() == 20 && g_SkillServices.m20Transporter &&
+           g_SkillServices.m20Transporter() == object;
 }

@@ -113,6 +113,10 @@ public:
         kLeaveAll = kLeaveStandUp | kLeaveTakeOff | kLeaveMastOff,
     };
     static void QueueLeaveState(CBaseObject** unit, uint32_t parts = kLeaveAll);
+    // The close-in sequence: walks to within distance of the target (when its slot holds
+    // an object), holds it there while it is within hold, and lines up on one of its four
+    // diagonal sides.
+    static void QueueCloseIn(CBaseObject** target, CBaseObject** unit, int32_t distance, int32_t hold = 70);
 
     std::string m_pName;
     std::string m_pLabel;

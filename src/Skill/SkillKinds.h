@@ -61,8 +61,6 @@ bool IsOwnSlot(CBaseObject** target, CBaseObject** unit);
 bool IsSameUnit(CBaseObject** target, CBaseObject** unit);
 // No target, a scenery object, a liquid area or an object whose type is drawn flat.
 bool IsLandingTarget(CBaseObject* target);
-// The person's type name is one of the names, ignoring case.
-bool PersonTypeIs(const CPerson* person, std::initializer_list<const char*> names);
 // The object's type name begins with the text, ignoring case.
 bool ThingTypeBegins(const CObject* thing, const char* prefix);
 // The searchlight (the second light of the type) of the car is switched on.
@@ -85,3 +83,16 @@ inline constexpr std::array<SSidePair, 4> kAroundPairs{{{6, 14}, {14, 6}, {10, 2
 // the four places around the target, then the work with its leading parameters and
 // those places.
 void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, ActionArgs lead);
+
+
+// The object's type name is one of the names, ignoring case.
+bool TypeIs(const CBaseObject* object, std::initializer_list<const char*> names);
+// The person the unit carries (not a log), while its handle holds it.
+CPerson* CarriedPersonOf(const CPerson* unit);
+// The diagonal of a direction's quadrant: 0 to 3 give 2, 4 to 7 give 6, 8 to 11 give
+// 10, 12 to 15 give 14.
+int32_t QuadrantDiagonal(int32_t direction);
+// The path move to a point with the target to reach and an arrival distance.
+void QueueMoveToward(CBaseObject* unit, float x, float y, CBaseObject** target, int32_t distance);
+// In mission 20, the vehicle the mission keeps as its transporter.
+bool IsMission20Transporter(const CBaseObject* object);
