@@ -357,8 +357,6 @@ LevelFile SmallSampleLevel(int32_t version) {
 
 bool WriteSampleLevel(std::string* error) {
     bool ok = SaveBytes("level/sample.klf", LevelBytes(SampleLevel()));
-    // Mission 1 plays on the sample level until it has a level of its own.
-    ok = SaveBytes("level/mission01.klf", LevelBytes(SampleLevel())) && ok;
     const std::string sheet = TileSheet();
     ok = SaveBytes("Background/Back0001.pcx", std::vector<uint8_t>(sheet.begin(), sheet.end())) && ok;
     for (int kind = 1; kind <= 5; ++kind)
