@@ -5,11 +5,14 @@
 #include "writers/ObjectTypeWriter.h"
 #include "writers/Sample.h"
 #include "writers/SampleOverview.h"
+#include "writers/TiledLevel.h"
 #include "writers/TypeWriterCommon.h"
 #include "writers/WaveWriter.h"
 #include "writers/WriterFile.h"
 
+#include "Mission/Mission01.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Stream.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -145,13 +148,7 @@ bool MapPicture() {
 } // namespace
 
 LevelFile Mission01Level() {
-    LevelFile level;
-    level.version = 115;
-    level.columns = kColumns;
-    level.rows = kRows;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r)
-            level.tiles.push_back(TileAt(64 * c + 32 - (r % 2 ? 32 : 0), 16 * r));
+    LevelFile level = TiledLevel(kColumns, kRows, TileAt);
 
     const int16_t ry = kRoadY, h = kRoadHalf, right = int16_t(kColumns * 64);
     level.edges.push_back({1, "Landstrasse", {{40, ry}, {int16_t(right - 40), ry}}, {1, 1}});
@@ -245,6 +242,21 @@ bool WriteMission01Sample(std::string* error) {
     if (!ok && error)
         *error = "cannot write mission 1's level";
     return ok;
+}
+
+std::vector<uint8_t> Mission01BlockBytes(int32_t countdown, int32_t trainState, bool withTrailer) {
+    CMission01 mission;
+    mission.m_iTicks = 1234;
+    mission.m_iTrainCountdown = countdown;
+    mission.m_iTrainState = trainState;
+    mission.m_bHornPlayed = countdown <= CMission01::kHornTicks;
+    Platform::MemorySink sink;
+    Platform::BinaryWriter out(sink);
+    mission.Save(out);
+    std::vector<uint8_t> bytes = sink.Data();
+    if (!withTrailer)
+        bytes.resize(bytes.size() - 12); // marker, version and state
+    return bytes;
 }
 
 } // namespace kv2w

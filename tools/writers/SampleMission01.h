@@ -1,8 +1,10 @@
 #pragma once
 #include "writers/LevelWriter.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Mission 1's level "level/mission01.klf": a road over an unguarded level crossing, the
 // off-road car "Landrover" wrecked on the crossing, the first train beyond it with its
@@ -19,5 +21,8 @@ LevelFile Mission01Level();
 bool WriteMission01Types(std::string_view gameDir);
 // Everything of the mission below the current directory (after the sample's parts).
 bool WriteMission01Sample(std::string* error);
+// The mission's savegame block as the mission writes it (outside a world: every handle
+// -1), with or without the trailer that holds the train state.
+std::vector<uint8_t> Mission01BlockBytes(int32_t countdown, int32_t trainState, bool withTrailer);
 
 } // namespace kv2w
