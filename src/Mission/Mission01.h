@@ -10,12 +10,30 @@ class CMission01 : public CBaseMission {
 public:
     CMission01();
 
+    bool Setup() override;
+    bool Init() override;
+    bool Update() override;
+    void OnBreakOpen(CBaseObject** unit, CBaseObject** target) override;
+    void OnObjectUsed(CBaseObject** unit, CBaseObject** target) override;
+    bool IsAccomplished() override;
+    bool IsFailed() override;
+    void AddMissionSkills(CBaseObject** unit) override;
+    bool Save(Platform::BinaryWriter& out) override;
+    bool Load(Platform::BinaryReader& in) override;
+    const char* GetFailureText() override;
+    int32_t GetScore() override;
+
     // The mission's own operations, called by its skills and by the loading action.
 
     // While the driver is still trapped: valid, in a vehicle (place 1) with no vehicle link.
     bool CanOpenLandrover();
     // The loader could not start on its target: says so when the target is the wreck.
     void WarnWreckBlocked(CBaseObject** target, CBaseObject** loader);
+
+    // Ticks from the start until the second train leaves (500 s), and the countdown at
+    // which its horn sounds.
+    static constexpr int32_t kTrainTicks = 10000;
+    static constexpr int32_t kHornTicks = 1000;
 
     SObjectHandle m_hLandrover;
     SObjectHandle m_hTrain1A;
@@ -37,4 +55,9 @@ public:
     uint8_t m_bWreckHintPlayed = 0;
     // 0 waiting, 1 running, 2 stopped.
     int32_t m_iTrainState = 0;
+
+private:
+    void ShowSignals();
+    void RunTrain();
+    bool TrainCrashed() const;
 };

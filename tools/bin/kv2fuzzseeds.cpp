@@ -33,6 +33,7 @@
 #include "writers/Pictures.h"
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
+#include "writers/SampleMission01.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -451,6 +452,11 @@ void WorldBlockSeeds() {
     const Bytes saved = kv2w::SavegameBytes(file);
     Seed("savegame", "every-kind", Compressed(saved));
     Seed("savegame", "plain", saved);
+    for (auto [name, countdown, state, trailer] : {std::tuple{"waiting", 9000, 0, true},
+                                                   {"running", 0, 1, true},
+                                                   {"crashed", 0, 2, true},
+                                                   {"no-trailer", 500, 0, false}})
+        Seed("mission01", name, kv2w::Mission01BlockBytes(countdown, state, trailer));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

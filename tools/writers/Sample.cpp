@@ -2,6 +2,7 @@
 
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
+#include "writers/SampleMission01.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -41,6 +42,7 @@ const Part kParts[] = {
     WriteMissionTexts,
     WriteOverviewPictures,
     WriteBaseDialogs,
+    WriteMission01Sample,
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "writers/CarTypeWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/SampleTypes.h"
+#include "writers/TiledLevel.h"
 #include "writers/WriterFile.h"
 
 #include <cstdlib>
@@ -156,13 +157,7 @@ Ring BaseRoute(int garage) {
 }
 
 LevelFile BaseLevel(const std::vector<BaseGarage>& garages) {
-    LevelFile level;
-    level.version = 115;
-    level.columns = kColumns;
-    level.rows = kRows;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r)
-            level.tiles.push_back(TileAt(64 * c + 32 - (r % 2 ? 32 : 0), 16 * r));
+    LevelFile level = TiledLevel(kColumns, kRows, TileAt);
     for (size_t i = 0; i < garages.size(); ++i) {
         const int g = static_cast<int>(i);
         const Ring route = BaseRoute(g);

@@ -3,6 +3,7 @@
 #include "writers/Pictures.h"
 #include "writers/Sample.h"
 #include "writers/SampleOverview.h"
+#include "writers/TiledLevel.h"
 #include "writers/WriterFile.h"
 
 #include <cmath>
@@ -100,13 +101,7 @@ PersonRecord Walker(const std::string& name, const std::string& type, int path, 
 } // namespace
 
 LevelFile SampleLevel() {
-    LevelFile level;
-    level.version = 115;
-    level.columns = kColumns;
-    level.rows = kRows;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r)
-            level.tiles.push_back(TileAt(64 * c + 32 - (r % 2 ? 32 : 0), 16 * r));
+    LevelFile level = TiledLevel(kColumns, kRows, TileAt);
 
     // Streets: the road graph (joined where they cross) and the scenery that marks them.
     level.edges.push_back({1, "Hauptstrasse", {{40, kStreetY}, {2520, kStreetY}}, {1, 1}});
@@ -357,8 +352,6 @@ LevelFile SmallSampleLevel(int32_t version) {
 
 bool WriteSampleLevel(std::string* error) {
     bool ok = SaveBytes("level/sample.klf", LevelBytes(SampleLevel()));
-    // Mission 1 plays on the sample level until it has a level of its own.
-    ok = SaveBytes("level/mission01.klf", LevelBytes(SampleLevel())) && ok;
     const std::string sheet = TileSheet();
     ok = SaveBytes("Background/Back0001.pcx", std::vector<uint8_t>(sheet.begin(), sheet.end())) && ok;
     for (int kind = 1; kind <= 5; ++kind)

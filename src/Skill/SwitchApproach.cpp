@@ -1,0 +1,40 @@
+#include "Skill/SwitchApproach.h"
+
+#include "Action/Action.h"
+#include "Action/ActionArgs.h"
+#include "Skill/Skill.h"
+#include "Skill/SkillKinds.h"
+#include "World/BaseObject.h"
+
+namespace {
+
+// Each diagonal side of the switch, facing back at it.
+constexpr SSidePair kSwitchSides[] = {{2, 10}, {14, 6}, {10, 2}, {6, 14}};
+
+bool Approach(CBaseObject** target, CBaseObject** unitHandle, bool houseMoves) {
+    CBaseObject* unit = SkillObject(unitHandle);
+    if (!unit || !SkillObject(target))
+        return false;
+    unit->ClearActions();
+    if (houseMoves)
+        CSkill::ReachTarget(target, unitHandle);
+    const std::vector<SStandPoint> points = CSkill::QueueSidePoints(target, unitHandle, kSwitchSides);
+    ActionArgs use;
+    use.Handle(target).Int(static_cast<int32_t>(points.size()));
+    CSkill::AppendStandPoints(use, points);
+    unit->AddAction(4, kActUseObject, use);
+    return true;
+}
+
+} // namespace
+
+bool ApplySwitchApproach(CBaseObject** target, CBaseObject** unit) { return Approach(target, unit, false); }
+
+bool ApplySwitchApproachWithHouseMoves(CBaseObject** target, CBaseObject** unit) {
+    return Approach(target, unit, true);
+}
+
+bool IsSwitchOneTarget(CBaseObject** target) {
+    CBaseObject* t = SkillObject(target);
+    return AsThing(t) && ObjectNamed(t, "switch_1");
+}
