@@ -1,5 +1,7 @@
 #include "Skill/VehicleSkills.h"
 
+#include "Skill/BulldozerSkill.h"
+
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Action/Actions/PontoonActions.h"
@@ -204,7 +206,6 @@ KV2_REGISTER_SKILL(85, CSkill_F112Drag);
 
 namespace {
 constexpr std::array<SSidePair, 4> kCranePairs{{{2, 6}, {6, 10}, {10, 14}, {14, 2}}};
-constexpr std::array<SSidePair, 4> kLoaderPairs{{{2, 2}, {6, 6}, {10, 10}, {14, 14}}};
 } // namespace
 
 bool CSkill_F112Drag::CanApply(CBaseObject** target, CBaseObject**) const {
@@ -360,14 +361,6 @@ KV2_REGISTER_SKILL(18, CSkill_LoadUpBoat);
 KV2_REGISTER_SKILL(20, CSkill_UnloadBoat);
 KV2_REGISTER_SKILL(27, CSkill_BoatLanding);
 
-void QueueLoadUp(CBaseObject** target, CBaseObject** loader) {
-    const std::vector<SStandPoint> points = CSkill::QueueSidePoints(target, loader, kLoaderPairs, 0);
-    ActionArgs args;
-    args.Handle(target);
-    CSkill::AppendStandPoints(args, points);
-    SkillObject(loader)->AddAction(4, kActLoadUp, args);
-}
-
 namespace {
 
 bool NameBegins(const CBaseObject* object, std::string_view prefix) {
@@ -409,7 +402,7 @@ bool CSkill_LoadUp::Apply(CBaseObject** target, CBaseObject** unit) const {
         return false;
     CBaseObject* t = *target;
     if (IsLoadableCar(AsCar(t)) || ThingFlag(AsThing(t), kThingLoadable))
-        QueueLoadUp(target, unit);
+        QueueLoadUpFromSides(target, unit);
     return true;
 }
 

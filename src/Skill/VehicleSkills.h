@@ -27,6 +27,3 @@ KV2_SKILL_CLASS(CSkill_InstallPontoon);
 KV2_SKILL_CLASS(CSkill_DeinstallPontoon);
 KV2_SKILL_CLASS(CSkill_UseBridge);
 
-// The loader's approach and loading of a wreck, a vehicle or an object: the choice of
-// the four places beside it replaces the queue, then the loading action follows.
-void QueueLoadUp(CBaseObject** target, CBaseObject** loader);
