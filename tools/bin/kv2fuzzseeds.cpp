@@ -218,7 +218,11 @@ void PolygonSeeds() {
         {"concave", {{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 30}, {0, 30}}},
         {"sliver", {{-30000, 0}, {30000, 1}, {30000, 2}}},
     };
-    for (const auto& [name, ring] : rings) {
+    // A named pair, not a structured binding: clang 14 (the fuzz build) does not let a
+    // lambda capture one.
+    for (const auto& entry : rings) {
+        const std::string& name = entry.first;
+        const kv2w::Polygon& ring = entry.second;
         Seed("polygon", name + "-plain",
              Written([&](Platform::BinaryWriter& out) { kv2w::WriteFloorPolygon(out, ring); }, 0x24));
         Seed("polygon", name + "-saved",
