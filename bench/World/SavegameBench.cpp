@@ -128,13 +128,19 @@ std::vector<uint8_t> Block() {
     return sink.Data();
 }
 
-// The block written as a savegame writes it: compressed through the game's file writer.
+// The block written as a savegame writes it: through the game's file writer, stored in
+// gzip's frame.
 void BM_SaveWorldBlock(benchmark::State& state) {
     World();
     const std::string path = (World().dir / "block.bin").string();
     for (auto _ : state) {
-        auto out = Platform::BinaryWriter::CreateFile(path, true, false);
-        if (!out || !World().world->SaveState(*out) || !out->Close())
+        Platform::GzOutput file;
+        if (!file.Open(path, true, false, Platform::GzOutput::kStored)) {
+            state.SkipWithError("the world block file was not created");
+            break;
+        }
+        Platform::BinaryWriter out(file);
+        if (!World().world->SaveState(out) || !out.Close())
             state.SkipWithError("the world block was not written");
     }
     state.counters["bytes"] = static_cast<double>(Block().size());

@@ -14,13 +14,15 @@ namespace Platform {
 
 GzInput::~GzInput() { Close(); }
 
-bool GzInput::Open(std::string_view gamePath) {
+bool GzInput::Open(std::string_view gamePath, size_t bufferBytes) {
     Close();
     std::string native = ResolvePath(gamePath);
     if (native.empty())
         return false;
     m_error = false;
     m_handle = gzopen(native.c_str(), "rb");
+    if (m_handle && bufferBytes > 0)
+        gzbuffer(static_cast<gzFile>(m_handle), static_cast<unsigned>(bufferBytes));
     return m_handle != nullptr;
 }
 
@@ -81,10 +83,15 @@ void SyncFolderOf(const std::string& path) {
 }
 } // namespace
 
-bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic) {
+namespace {
+constexpr size_t kWriteBuffer = size_t{1} << 18;
+} // namespace
+
+bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic, int level) {
     if (m_handle)
         Abort();
     m_failed = false;
+    m_used = 0;
     m_atomic = atomic;
     m_target = ResolvePathForWrite(gamePath);
     if (m_target.empty())
@@ -96,45 +103,42 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic) {
         return false;
     // Kept apart from the one gzclose closes, to flush the file to the disk before the rename.
     m_syncFd = atomic ? dup(fd) : -1;
-    // The fastest level: a savegame of a full world is megabytes, and deflate's
-    // higher levels cost several times the time for a few percent of size.
-    m_handle = gzdopen(fd, compressed ? "wb1" : "wbT");
+    const char mode[] = {'w', 'b', compressed ? static_cast<char>('0' + std::clamp(level, 0, 9)) : 'T', '\0'};
+    m_handle = gzdopen(fd, mode);
     if (!m_handle) {
         close(fd);
         Abort();
         return false;
     }
+    // Larger writes to the file than zlib's own: a savegame of a full world is megabytes.
+    // The buffer below is at least this large, so zlib reads it in place.
+    gzbuffer(static_cast<gzFile>(m_handle), kWriteBuffer / 4);
+    if (!m_buffer)
+        m_buffer.reset(new uint8_t[kWriteBuffer]);
     return true;
 }
-
-namespace {
-constexpr size_t kWriteBuffer = size_t{1} << 18;
-} // namespace
 
 bool GzOutput::Write(const void* src, size_t size) {
     if (!m_handle || m_failed)
         return false;
-    if (size == 0)
-        return true;
-    if (m_buffer.size() + size > kWriteBuffer && !Flush())
+    if (m_used + size > kWriteBuffer && !Flush())
         return false;
     if (size >= kWriteBuffer) {
         if (gzwrite(static_cast<gzFile>(m_handle), src, static_cast<unsigned>(size)) != static_cast<int>(size))
             m_failed = true;
         return !m_failed;
     }
-    if (m_buffer.capacity() < kWriteBuffer)
-        m_buffer.reserve(kWriteBuffer);
-    const auto* p = static_cast<const uint8_t*>(src);
-    m_buffer.insert(m_buffer.end(), p, p + size);
+    if (size > 0)
+        std::memcpy(m_buffer.get() + m_used, src, size);
+    m_used += size;
     return true;
 }
 
 bool GzOutput::Flush() {
-    if (!m_buffer.empty() && gzwrite(static_cast<gzFile>(m_handle), m_buffer.data(),
-                                     static_cast<unsigned>(m_buffer.size())) != static_cast<int>(m_buffer.size()))
+    if (m_used > 0 && gzwrite(static_cast<gzFile>(m_handle), m_buffer.get(), static_cast<unsigned>(m_used)) !=
+                          static_cast<int>(m_used))
         m_failed = true;
-    m_buffer.clear();
+    m_used = 0;
     return !m_failed;
 }
 
@@ -159,7 +163,7 @@ bool GzOutput::Close() {
 }
 
 void GzOutput::Abort() {
-    m_buffer.clear();
+    m_used = 0;
     if (m_handle)
         gzclose(static_cast<gzFile>(m_handle));
     m_handle = nullptr;
@@ -176,8 +180,17 @@ void GzOutput::CloseSyncFd() {
 }
 
 bool MemorySink::Write(const void* src, size_t size) {
-    auto* p = static_cast<const uint8_t*>(src);
-    m_data.insert(m_data.end(), p, p + size);
+    // A world block is millions of fields of a few bytes: those are appended in place,
+    // without the range insert's call per field.
+    const auto* p = static_cast<const uint8_t*>(src);
+    if (m_data.size() + size > m_data.capacity())
+        m_data.reserve(std::max({m_data.size() + size, m_data.capacity() * 2, size_t{4096}}));
+    if (size > 16) {
+        m_data.insert(m_data.end(), p, p + size);
+        return true;
+    }
+    for (size_t i = 0; i < size; ++i)
+        m_data.push_back(p[i]);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -33,7 +34,9 @@ public:
     ~GzInput() override;
     GzInput(const GzInput&) = delete;
     GzInput& operator=(const GzInput&) = delete;
-    bool Open(std::string_view gamePath);
+    // bufferBytes 0 keeps zlib's small buffer, which suits the many small files; a
+    // large file read whole is read with fewer system calls through a large one.
+    bool Open(std::string_view gamePath, size_t bufferBytes = 0);
     bool IsOpen() const { return m_handle != nullptr; }
     int64_t Read(void* dst, size_t size) override;
     void Close();
@@ -56,8 +59,7 @@ private:
 };
 
 // Writes a file through zlib, collecting small writes into large ones. With atomic
-// set it writes "<name>.tmp" beside the
-// target and renames it over the target only when Close succeeds and the file is
+// set it writes "<name>.tmp" beside the target and renames it over the target only when Close succeeds and the file is
 // flushed to the disk, so a failed write, a killed process or a power cut never
 // destroys the old file.
 class GzOutput : public ByteSink {
@@ -66,7 +68,10 @@ public:
     ~GzOutput() override;
     GzOutput(const GzOutput&) = delete;
     GzOutput& operator=(const GzOutput&) = delete;
-    bool Open(std::string_view gamePath, bool compressed, bool atomic);
+    // Deflate levels: every level reads back the same; 0 stores the data in gzip's frame.
+    static constexpr int kFastest = 1;
+    static constexpr int kStored = 0;
+    bool Open(std::string_view gamePath, bool compressed, bool atomic, int level = kFastest);
     bool Write(const void* src, size_t size) override;
     bool Close() override;
     // Drops what was written (the old file stays).
@@ -77,7 +82,8 @@ private:
     bool Flush();
 
     void* m_handle = nullptr;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_used = 0;
     int m_syncFd = -1;
     bool m_failed = false;
     bool m_atomic = false;
@@ -90,6 +96,8 @@ public:
     bool Write(const void* src, size_t size) override;
     bool Close() override { return true; }
     const std::vector<uint8_t>& Data() const { return m_data; }
+    // Hands the bytes over without a copy; the sink is empty afterwards.
+    std::vector<uint8_t> Take() { return std::exchange(m_data, {}); }
 
 private:
     std::vector<uint8_t> m_data;

@@ -27,6 +27,41 @@ SSavegameHooks g_SavegameHooks;
 
 namespace {
 
+// The buffers of a load, kept from one to the next: a full world's savegame is
+// megabytes, and memory the process has not touched yet is costly to fill page by page.
+std::vector<uint8_t>& BodyBuffer() {
+    static std::vector<uint8_t> bytes;
+    return bytes;
+}
+std::vector<uint8_t>& SnapshotBuffer() {
+    static std::vector<uint8_t> bytes;
+    return bytes;
+}
+// A full world's savegame is about 8 MB; what a damaged file made larger is given back.
+constexpr size_t kKeptBufferBytes = size_t{32} << 20;
+struct TrimBuffers {
+    ~TrimBuffers() {
+        for (std::vector<uint8_t>* bytes : {&BodyBuffer(), &SnapshotBuffer()})
+            if (bytes->capacity() > kKeptBufferBytes)
+                std::vector<uint8_t>().swap(*bytes);
+    }
+};
+
+// Appends to a buffer that keeps its memory.
+class BufferSink : public Platform::ByteSink {
+public:
+    explicit BufferSink(std::vector<uint8_t>& bytes) : m_Bytes(bytes) { m_Bytes.clear(); }
+    bool Write(const void* src, size_t size) override {
+        const auto* p = static_cast<const uint8_t*>(src);
+        m_Bytes.insert(m_Bytes.end(), p, p + size);
+        return true;
+    }
+    bool Close() override { return true; }
+
+private:
+    std::vector<uint8_t>& m_Bytes;
+};
+
 // Bytes read in place, without a copy.
 class SpanSource : public Platform::ByteSource {
 public:
@@ -51,6 +86,8 @@ private:
 // blocks are small. A body that unpacks to more is damaged.
 constexpr size_t kMaxRecordBytes = 4096;
 constexpr size_t kMaxSavegameBodyBytes = (12000 + 5 * 1000) * kMaxRecordBytes;
+// A savegame is read whole: large reads from the file.
+constexpr size_t kReadBuffer = size_t{1} << 18;
 
 std::string BuildPath(const char* name, bool fullPath) {
     if (fullPath)
@@ -64,7 +101,7 @@ std::string BuildPath(const char* name, bool fullPath) {
 // The 64-byte head, read alone so that an old or foreign file is told before anything
 // else is unpacked; false when the file cannot be opened.
 bool OpenSavegame(Platform::GzInput& in, const std::string& path, int32_t& version) {
-    if (!in.Open(path))
+    if (!in.Open(path, kReadBuffer))
         return false;
     uint8_t head[kSavegameHeaderSize] = {};
     version = in.Read(head, sizeof head) == static_cast<int64_t>(sizeof head) ? 0 : -1;
@@ -75,9 +112,10 @@ bool OpenSavegame(Platform::GzInput& in, const std::string& path, int32_t& versi
 
 // The rest of the (decompressed) file, so that it is checked before anything is given
 // up; false on a damaged stream or a body beyond what a savegame can hold.
-bool ReadBody(Platform::GzInput& in, std::vector<uint8_t>& bytes) {
-    // Straight into the buffer, which grows by doubling up to the limit.
-    bytes.resize(size_t{1} << 20);
+bool ReadBody(Platform::GzInput& in, size_t expected, std::vector<uint8_t>& bytes) {
+    // Straight into the buffer, sized once by what the file says it holds, and
+    // otherwise grown by doubling up to the limit.
+    bytes.resize(std::clamp(expected + 1, size_t{1} << 16, kMaxSavegameBodyBytes));
     size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {
@@ -98,6 +136,26 @@ bool ReadBody(Platform::GzInput& in, std::vector<uint8_t>& bytes) {
     }
     bytes.resize(used);
     return true;
+}
+
+// The unpacked size a gzip file gives in its last four bytes (that of a plain file is
+// its length), less the head already read; only a hint for the buffer, never trusted.
+size_t ExpectedBodySize(const std::string& path) {
+    const int64_t length = Platform::GetFileSize(path);
+    if (length < static_cast<int64_t>(kSavegameHeaderSize))
+        return 0;
+    uint32_t size = static_cast<uint32_t>(std::min<int64_t>(length, UINT32_MAX));
+    if (std::FILE* f = std::fopen(Platform::ResolvePath(path).c_str(), "rb")) {
+        uint8_t magic[2] = {};
+        uint8_t tail[4] = {};
+        if (std::fread(magic, 1, 2, f) == 2 && magic[0] == 0x1F && magic[1] == 0x8B &&
+            std::fseek(f, -4, SEEK_END) == 0 && std::fread(tail, 1, 4, f) == 4)
+            size = static_cast<uint32_t>(tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<uint32_t>(tail[3]) << 24);
+        std::fclose(f);
+    }
+    // Deflate packs at most about 1032 bytes into one.
+    const size_t bound = std::min(static_cast<size_t>(length) * 1032, kMaxSavegameBodyBytes + kSavegameHeaderSize);
+    return std::min<size_t>(size, bound) - std::min<size_t>(size, kSavegameHeaderSize);
 }
 
 struct SHeader {
@@ -241,7 +299,9 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
     if (slash != std::string::npos)
         Platform::MakeDirectories(path.substr(0, slash));
     Platform::GzOutput file;
-    if (!file.Open(path, true, true)) {
+    // Stored in gzip's frame: deflating a full world took longer than the whole save
+    // may; any gzip reader (and every older build) reads it the same.
+    if (!file.Open(path, true, true, Platform::GzOutput::kStored)) {
         ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
         return false;
     }
@@ -298,15 +358,17 @@ bool ReadBlocks(Platform::BinaryReader& in, CBaseMission* mission, int32_t numbe
 
 // The running game as a savegame in memory, so a load that fails late can put it back;
 // empty when there is none or it cannot be written.
-std::vector<uint8_t> SnapshotRunningGame() {
+const std::vector<uint8_t>& SnapshotRunningGame() {
+    std::vector<uint8_t>& bytes = SnapshotBuffer();
+    bytes.clear();
     CBaseMission* mission = g_pCurrentMission;
     if (!mission)
-        return {};
-    Platform::MemorySink sink;
+        return bytes;
+    BufferSink sink(bytes);
     Platform::BinaryWriter out(sink);
     if (!WriteSavegame(out, mission, nullptr, false))
-        return {};
-    return sink.Data();
+        bytes.clear();
+    return bytes;
 }
 
 // Puts the snapshot back as the running game; false when that fails too.
@@ -349,8 +411,9 @@ bool LoadGame(const char* name, bool fullPath) {
         return LoadFailed(ESavegameFailure::Obsolete);
     }
     // What can be checked before the running mission is given up.
-    std::vector<uint8_t> bytes;
-    bool intact = ReadBody(file, bytes);
+    const TrimBuffers trim;
+    std::vector<uint8_t>& bytes = BodyBuffer();
+    bool intact = ReadBody(file, ExpectedBodySize(path), bytes);
     file.Close();
     SpanSource source(bytes.data(), bytes.size());
     Platform::BinaryReader in(source);
@@ -378,7 +441,7 @@ bool LoadGame(const char* name, bool fullPath) {
         g_pCurrentLocation = g_pLocGame;
     // A block can only be checked by reading it into the world, so the running game is
     // kept in memory first and put back when one fails.
-    const std::vector<uint8_t> snapshot = SnapshotRunningGame();
+    const std::vector<uint8_t>& snapshot = SnapshotRunningGame();
     if (g_SavegameHooks.showLoadingPicture)
         g_SavegameHooks.showLoadingPicture();
     g_iSavedTicks = header.iTicks;

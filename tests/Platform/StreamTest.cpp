@@ -114,6 +114,60 @@ TEST(BinaryWriter, FilesReadBackPlainAndCompressed) {
     }
 }
 
+// Every deflate level, the stored one included, is a gzip file that reads back the same;
+// writes larger than the writer's buffer and many small ones around them arrive in order.
+TEST(BinaryWriter, EveryCompressionLevelReadsBackTheSameBytes) {
+    kv2test::TempDir dir;
+    kv2test::ScopedCurrentDir cd(dir.Path());
+    std::vector<uint8_t> big(700000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
+    for (int level : {Platform::GzOutput::kStored, Platform::GzOutput::kFastest, 9}) {
+        SCOPED_TRACE(level);
+        {
+            Platform::GzOutput out;
+            ASSERT_TRUE(out.Open("level.bin", true, true, level));
+            BinaryWriter w(out);
+            for (int32_t i = 0; i < 100000; ++i)
+                w.I32(i);
+            w.Bytes(big.data(), big.size());
+            w.U8(0xAB);
+            ASSERT_TRUE(w.Close());
+        }
+        const std::string raw = kv2test::ReadFile(dir.File("level.bin"));
+        ASSERT_GE(raw.size(), 2u);
+        EXPECT_EQ(static_cast<uint8_t>(raw[0]), 0x1F) << "a gzip file";
+        EXPECT_EQ(static_cast<uint8_t>(raw[1]), 0x8B);
+        auto r = BinaryReader::OpenFile("level.bin");
+        ASSERT_NE(r, nullptr);
+        bool same = true;
+        for (int32_t i = 0; i < 100000; ++i)
+            same = r->I32() == i && same;
+        std::vector<uint8_t> back(big.size());
+        EXPECT_TRUE(r->Bytes(back.data(), back.size()));
+        EXPECT_TRUE(same);
+        EXPECT_EQ(back, big);
+        EXPECT_EQ(r->U8(), 0xAB);
+        r->U8();
+        EXPECT_TRUE(r->Failed()) << "nothing after the last byte";
+    }
+}
+
+TEST(MemorySink, GivesItsBytesAwayWhole) {
+    Platform::MemorySink sink;
+    BinaryWriter w(sink);
+    for (int32_t i = 0; i < 5000; ++i)
+        w.I32(i);
+    const std::vector<uint8_t> copy = sink.Data();
+    std::vector<uint8_t> taken = sink.Take();
+    ASSERT_EQ(taken.size(), 20000u);
+    EXPECT_EQ(taken, copy);
+    int32_t last = 0;
+    std::memcpy(&last, taken.data() + 19996, 4);
+    EXPECT_EQ(last, 4999);
+    EXPECT_TRUE(sink.Data().empty());
+}
+
 TEST(BinaryWriter, AFailedSaveKeepsTheOldFile) {
     kv2test::TempDir dir;
     kv2test::ScopedCurrentDir cd(dir.Path());

@@ -115,10 +115,10 @@ void Setup(unsigned needs) {
 
 const std::string& GameDir() { return g_dir; }
 
-void BeginInput() {
+void BeginInput(bool freshTypes) {
     DeleteLogFile();
     Platform::ResetMessageQueue();
-    if (g_types)
+    if (g_types && freshTypes)
         g_types->Init();
 }
 

@@ -19,8 +19,10 @@ enum Needs : unsigned {
 void Setup(unsigned needs);
 // The game folder (native path), also the game path and the current directory.
 const std::string& GameDir();
-// Before every input: the log, the message queue and the registered types start empty.
-void BeginInput();
+// Before every input: the log and the message queue start empty, and with freshTypes
+// the registered types too. A target whose inputs only name types (the sample's files
+// never change) keeps them: a type loads the same whenever it is loaded.
+void BeginInput(bool freshTypes = true);
 // Writes the input to a file below the game folder; answers its game path.
 std::string WriteInput(const std::string& relative, const uint8_t* data, size_t size);
 

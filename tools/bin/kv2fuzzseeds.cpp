@@ -12,15 +12,24 @@
 #include "Platform/Registry.h"
 #include "Platform/Stream.h"
 #include "Units/Car/Car.h"
+#include "Units/Car/CarType.h"
 #include "Units/House/House.h"
+#include "Units/House/HouseType.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectType.h"
 #include "Units/Person/Gangster.h"
 #include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
 #include "World/BaseType.h"
 #include "World/Environment.h"
+#include "World/Environment/Statistics.h"
+#include "World/Environment/WorldSave.h"
+#include "World/GazerTarget.h"
 #include "World/MovedObject.h"
+#include "World/TypeHolder.h"
 #include "World/VObject.h"
 #include "World/WorldServices.h"
+#include "fuzz/FuzzSupport.h"
 #include "writers/BankSprite.h"
 #include "writers/CarTypeWriter.h"
 #include "writers/FloorPolygonWriter.h"
@@ -210,7 +219,11 @@ void PolygonSeeds() {
         {"concave", {{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 30}, {0, 30}}},
         {"sliver", {{-30000, 0}, {30000, 1}, {30000, 2}}},
     };
-    for (const auto& [name, ring] : rings) {
+    // A named pair, not a structured binding: clang 14 (the fuzz build) does not let a
+    // lambda capture one.
+    for (const auto& entry : rings) {
+        const std::string& name = entry.first;
+        const kv2w::Polygon& ring = entry.second;
         Seed("polygon", name + "-plain",
              Written([&](Platform::BinaryWriter& out) { kv2w::WriteFloorPolygon(out, ring); }, 0x24));
         Seed("polygon", name + "-saved",
@@ -439,7 +452,7 @@ void WorldBlockSeeds() {
     full.idCounter = 50;
     full.specialCars = {1, 0, 0};
     const Bytes fullBlock = kv2w::WorldBlockBytes(full);
-    Seed("worldblock", "every-kind", fullBlock);
+    Seed("worldblock", "untyped-kinds", fullBlock);
     kv2w::WorldBlock other = empty;
     other.level = "otherlevel";
     Seed("worldblock", "other-level", kv2w::WorldBlockBytes(other));
@@ -450,7 +463,7 @@ void WorldBlockSeeds() {
     file.description = "Vor dem Brand";
     file.blocks = fullBlock;
     const Bytes saved = kv2w::SavegameBytes(file);
-    Seed("savegame", "every-kind", Compressed(saved));
+    Seed("savegame", "untyped-kinds", Compressed(saved));
     Seed("savegame", "plain", saved);
     for (auto [name, countdown, state, trailer] : {std::tuple{"waiting", 9000, 0, true},
                                                    {"running", 0, 1, true},
@@ -587,6 +600,75 @@ kv2w::BankFrame WrappingFrame() {
 }
 
 // The faults found so far, each as the input that reached it.
+// A world of the sample types as the fuzz targets have them (the same set-up), with
+// objects, houses, cars, persons, a hostile person and a scenery object, each unit
+// with actions queued, written by the game itself: the world block and uncompressed
+// savegames around it, which load in the worldblock and savegame targets.
+void WholeWorldSeeds() {
+    kv2fuzz::Setup(kv2fuzz::kNeedsSampleTypes);
+    kv2fuzz::BeginInput();
+    const kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
+    CTypeHolder& types = *g_pTypeHolder;
+    const std::string& object = names.objects.front();
+    const size_t slash = object.find('/');
+    CObjectType* objectType = types.LoadObjectType(object.substr(slash + 1), object.substr(0, slash), kOnDemand);
+    CCarType* carType = types.LoadCarType(names.cars.front(), kOnDemand);
+    CPersonType* personType = types.LoadPersonType(names.persons.front(), kOnDemand);
+    CHouseType* houseType = types.LoadHouseType(names.houses.front(), kOnDemand);
+    if (!objectType || !carType || !personType || !houseType) {
+        std::fprintf(stderr, "kv2fuzzseeds: the sample types did not load\n");
+        std::exit(1);
+    }
+    CEnvironment world;
+    SetCurrentWorld(&world);
+    SetGameWorld(&world);
+    world.SetLevelSize(20, 40);
+    world.m_sLevelPath = LevelPathOfName("sample");
+    world.CreateObject(objectType, 120.0f, 200.0f);
+    world.CreateObject(objectType, 300.0f, 260.0f);
+    // As a level places a house: its flame timers and children follow the type.
+    auto* house = new CHouse;
+    house->m_fDrawX = 500.0f;
+    house->m_fDrawY = 200.0f;
+    house->InitType(houseType);
+    house->InitInstance();
+    world.InsertIntoTable(kKindHouse, house);
+    auto queue = [](CBaseObject** unit) {
+        (*unit)->AddAction(4, kActWait, ActionArgs().Int(500));
+        (*unit)->AddAction(4, kActIdle);
+    };
+    queue(world.CreateCar(carType, 2, 400.0f, 300.0f, 3));
+    queue(world.CreatePerson(personType, 0, 200.0f, 320.0f, 5));
+    queue(world.CreatePerson(personType, kRoleGangster, 260.0f, 340.0f, 9));
+    world.InsertIntoTable(kKindVObject, new CVObject);
+    world.m_GazerTargets.push_back(nullptr);
+    auto* gazer = new CGazerTarget;
+    gazer->m_iX = 100;
+    gazer->m_iY = 120;
+    gazer->m_iRadius = 40;
+    gazer->m_pName = "Unfall";
+    world.m_GazerTargets.push_back(gazer);
+    Platform::MemorySink sink;
+    Platform::BinaryWriter out(sink);
+    if (!world.SaveState(out)) {
+        std::fprintf(stderr, "kv2fuzzseeds: the sample world was not saved\n");
+        std::exit(1);
+    }
+    const Bytes block = sink.Take();
+    Seed("worldblock", "every-kind", block);
+    kv2w::SavegameFile file;
+    file.mission = 4;
+    file.ticks = 1200;
+    file.description = "Vor dem Brand";
+    file.blocks = block;
+    Seed("savegame", "every-kind", kv2w::SavegameBytes(file));
+    file.description.reset();
+    Seed("savegame", "every-kind-undescribed", kv2w::SavegameBytes(file));
+    world.Clear(true);
+    SetCurrentWorld(nullptr);
+    SetGameWorld(nullptr);
+}
+
 void CrashInputs() {
     Crash("banksprite", "canvas-wraps", std::string(1, '\0') + kv2w::BankSpriteBytes(3, true, {WrappingFrame()}));
     const kv2w::GraphicWriter wraps = kv2w::SpriteGraphic({WrappingFrame()});
@@ -648,7 +730,8 @@ void CrashInputs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    g_out = argc > 1 ? fs::path(argv[1]) : fs::path("tests/fuzz/corpus");
+    // Absolute: the world seeds' set-up changes into a game folder of its own.
+    g_out = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path("tests/fuzz/corpus"));
     InitDirectionTable();
     // Seeds of earlier runs go; the crash regressions beside them stay.
     std::vector<fs::path> old;
@@ -675,6 +758,7 @@ int main(int argc, char** argv) {
     OverviewSeeds();
     ScreenFileSeeds();
     CrashInputs();
+    WholeWorldSeeds();
     std::printf("%d seed files below %s\n", g_files, g_out.string().c_str());
     return 0;
 }

@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv2fuzz::Setup(kv2fuzz::kNeedsSampleTypes);
-    kv2fuzz::BeginInput();
+    // The sample's types stay loaded: loading them again for every input took most of its time.
+    kv2fuzz::BeginInput(false);
     static CEnvironment* world = [] {
         auto* w = new CEnvironment;
         InitDirectionTable();
