@@ -299,9 +299,9 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
     if (slash != std::string::npos)
         Platform::MakeDirectories(path.substr(0, slash));
     Platform::GzOutput file;
-    // Stored in gzip's frame: deflating a full world took longer than the whole save
-    // may; any gzip reader (and every older build) reads it the same.
-    if (!file.Open(path, true, true, Platform::GzOutput::kStored)) {
+    // Compressed at the fastest level: savegames are kept compressed, and deflate's
+    // higher levels cost several times the time for a few percent of size.
+    if (!file.Open(path, true, true, Platform::GzOutput::kFastest)) {
         ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
         return false;
     }
