@@ -1,6 +1,8 @@
 // Entering and leaving houses, changing the exit, evacuation and the rescue dog.
 #include "Action/Actions/HouseActions.h"
 
+#include "Base/FileCoordinate.h"
+
 #include <cstdlib>
 #include <strings.h>
 
@@ -240,7 +242,10 @@ bool CAction_ChangeExit::Load(Platform::BinaryReader& in) {
     m_fSavedY = in.F32();
     m_bCheck = in.U8();
     m_bMovedAway = in.U8();
-    return in.Ok();
+    if (in.Ok() && IsFileCoordinate(m_fSavedX) && IsFileCoordinate(m_fSavedY))
+        return true;
+    m_bMovedAway = 0; // a refused record puts nobody anywhere
+    return false;
 }
 
 // ---- 74 and 75 ----
