@@ -85,6 +85,18 @@ protected:
     CPersonType* roadblockCop = nullptr;
 };
 
+TEST_F(Police, TheFactoryBuildsEveryPoliceAndWeaponNumber) {
+    CPerson* cop = Cop(100, 100);
+    for (int32_t n : {kActLeadAway, kActFollow, kActCheckPerson, kActUnlink, kActBlockCivils, kActDisplaceCivils,
+                      kActStopCars, kActRedirect, kActRollOutRoadblock, kActBelongToRoadblock, kActUnrollRoadblock,
+                      kActShoot, kActSniperTarget, kActThrowFlashGrenade, kActThreaten}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(HasActionClass(n));
+        std::unique_ptr<CAction> empty(CreateEmptyAction(n, cop->m_ppHandle));
+        EXPECT_NE(empty, nullptr);
+    }
+}
+
 TEST_F(Police, AnArrestLinksThePairOnlyWhenEveryTestHolds) {
     enum Prep { None, AlreadyLed, Injured, InCar, CopInjured };
     struct Case {
@@ -317,26 +329,28 @@ TEST_F(Police, ARedirectedCarTurnsBackAlongItsLaneOrWaits) {
     path->m_bTraffic = 1;
     path->m_Points = {{100, 500}, {500, 500}, {900, 500}};
     m_pWorld->m_Paths.push_back(path);
+    auto* broken = new CPath; // a zero-length edge: no way back along it
+    broken->m_Points = {{100, 500}, {500, 500}, {500, 500}, {900, 500}};
+    broken->m_piValues = {40, 40, 40, 40};
+    m_pWorld->m_Paths.push_back(broken);
     struct Case {
         const char* what;
         int32_t offset;
         float copY;
-        bool onPath;
+        CPath* drivenOn;
         bool turnsBack;
     };
     const Case cases[] = {
-        {"two lanes, near", 40, 560, true, true},
-        {"lane offset 0", 0, 560, true, false},
-        {"policeman 80 away", 40, 580, true, false},
-        {"no path (missions 4 and 7)", 40, 560, false, false},
+        {"two lanes, near", 40, 560, path, true},       {"lane offset 0", 0, 560, path, false},
+        {"policeman 80 away", 40, 580, path, false},    {"no path (missions 4 and 7)", 40, 560, nullptr, false},
+        {"a zero-length edge", 40, 560, broken, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         path->m_piValues = {c.offset, c.offset, c.offset};
         CPerson* cop = Cop(700, c.copY, 12);
         CCar* car = MakeCar(Car("Civil - Car"), 700, 1500, 4, 4); // far off until the policeman stands
-        if (c.onPath)
-            car->m_pTrafficPath = path;
+        car->m_pTrafficPath = c.drivenOn;
         ASSERT_TRUE(cop->AddAction(0, kActRedirect));
         for (int i = 0; i < 60 && cop->m_pActAnim != policeman->m_pRedirect; ++i)
             Step(); // up first

@@ -167,6 +167,16 @@ TEST_F(Weapons, APlayersBulletHitsACivilianCarScaledButPassesPlayerCars) {
     }
 }
 
+TEST_F(Weapons, AShotAtTheTransporterInMissionTwentyEndsAtOnce) {
+    mission->m_iMissionNumber = 20;
+    CPerson* gangster = Gunman(shooter, 100, 300, kRoleHostile);
+    CCar* transporter = MakeCar(Car("F110"), 220, 300, 0, 2);
+    transporter->SetName("transporter");
+    Shoot(gangster, transporter, 0); // mode 0 would keep firing
+    EXPECT_LT(StepUntilIdle(gangster, 30), 30);
+    EXPECT_EQ(Damage(transporter), 0);
+}
+
 TEST_F(Weapons, ASniperShotSparesAnExemptPerson) {
     CPerson* s = Gunman(sniper, 100, 300);
     EXPECT_EQ(s->m_iAttackRange, 400);
