@@ -11,20 +11,10 @@
 namespace kv2test {
 namespace {
 
-class PoliceMission : public CountingMission {
-public:
-    void OnArrest(CBaseObject** unit, CBaseObject** target) override { Count("OnArrest", unit, target); }
-    void OnAction48(CBaseObject** unit, CBaseObject** target, int32_t) override { Count("OnAction48", unit, target); }
-};
-
 class Police : public RescueTest {
 protected:
     void SetUp() override {
         RescueTest::SetUp();
-        auto m = std::make_unique<PoliceMission>();
-        mission = m.get();
-        m_pMission = std::move(m);
-        g_pCurrentMission = mission;
         policeman = Worker("Policeman");
         policeman->m_pBlock = Animation(policeman->m_pAnims, policeman->m_iAnimCount, 1);
         policeman->m_pRedirect = Animation(policeman->m_pAnims, policeman->m_iAnimCount, 2);

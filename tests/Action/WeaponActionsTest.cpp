@@ -8,19 +8,10 @@
 namespace kv2test {
 namespace {
 
-class ShotMission : public CountingMission {
-public:
-    void OnShoot(CBaseObject** unit, CBaseObject** person) override { Count("OnShoot", unit, person); }
-};
-
 class Weapons : public RescueTest {
 protected:
     void SetUp() override {
         RescueTest::SetUp();
-        auto m = std::make_unique<ShotMission>();
-        mission = m.get();
-        m_pMission = std::move(m);
-        g_pCurrentMission = mission;
         shooter = Armed("Shooter");
         sniper = Armed("Sniper");
         target = PersonType("Mercenary");
