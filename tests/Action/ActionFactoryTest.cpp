@@ -164,10 +164,10 @@ TEST(ActionFactory, BuiltClassesAndTheRest) {
         EXPECT_NE(empty, nullptr) << n;
     }
     kv2test::ConsoleCapture console;
-    EXPECT_EQ(CreateAction(17, u->m_ppHandle, ActionArgs().Handle(u->m_ppHandle).Int(1)), nullptr);
+    EXPECT_EQ(CreateAction(66, u->m_ppHandle, ActionArgs().Handle(u->m_ppHandle).Int(1)), nullptr);
     ASSERT_EQ(console.lines.size(), 1u);
-    EXPECT_NE(console.lines[0].find("17"), std::string::npos);
-    EXPECT_EQ(CreateEmptyAction(17, u->m_ppHandle), nullptr);
+    EXPECT_NE(console.lines[0].find("66"), std::string::npos);
+    EXPECT_EQ(CreateEmptyAction(66, u->m_ppHandle), nullptr);
 
     // An empty handle is never read through.
     CBaseObject* empty = nullptr;

@@ -21,6 +21,9 @@ public:
     void OnAction64(CBaseObject** unit, CBaseObject** target) override { Count("OnAction64", unit, target); }
     void OnAction41(CBaseObject** house, CBaseObject** person) override { Count("OnAction41", person, house); }
     void OnAction95(CBaseObject** unit, CBaseObject** target) override { Count("OnAction95", unit, target); }
+    void OnArrest(CBaseObject** unit, CBaseObject** target) override { Count("OnArrest", unit, target); }
+    void OnAction48(CBaseObject** unit, CBaseObject** target, int32_t) override { Count("OnAction48", unit, target); }
+    void OnShoot(CBaseObject** unit, CBaseObject** person) override { Count("OnShoot", unit, person); }
     void Count(const char* name, CBaseObject** unit, CBaseObject** target) {
         ++calls[name];
         lastUnit = unit;

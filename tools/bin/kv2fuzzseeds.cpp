@@ -403,6 +403,16 @@ void SavegameSeeds() {
     queued.AddAction(4, kActWait, ActionArgs().Int(1000));
     queued.AddAction(4, kActIdle);
     Seed("actionqueue", "wait-idle", Written([&](Platform::BinaryWriter& out) { queued.SaveActions(out); }));
+    // The roadblock and traffic records, whose references are kept without ids.
+    SeedUnit police(kKindPerson);
+    CBaseObject* none = nullptr;
+    police.AddAction(4, kActRollOutRoadblock);
+    police.AddAction(4, kActUnrollRoadblock,
+                     ActionArgs().Handle(&none).Int(1).Int(2).Int(3).Handle(&none).Int(4).Int(5).Int(6));
+    police.AddAction(4, kActBelongToRoadblock, ActionArgs().Handle(nullptr).Int(2));
+    police.AddAction(4, kActRedirect);
+    police.AddAction(4, kActDisplaceCivils);
+    Seed("actionqueue", "police", Written([&](Platform::BinaryWriter& out) { police.SaveActions(out); }));
     SeedUnit empty(kKindPerson);
     Seed("actionqueue", "empty", Written([&](Platform::BinaryWriter& out) { empty.SaveActions(out); }));
     SeedMover mover;

@@ -77,6 +77,11 @@ void InstallGameViewHooks() {
         };
     if (!g_EnvironmentHooks.isPointOnScreen)
         g_EnvironmentHooks.isPointOnScreen = IsPointOnScreen;
+    if (!g_EnvironmentHooks.flashView)
+        g_EnvironmentHooks.flashView = [] {
+            if (CGameView* view = GetCurrentView())
+                view->m_bFlash = 1;
+        };
     if (!g_EnvironmentHooks.rebuildSelection)
         g_EnvironmentHooks.rebuildSelection = [](uint8_t flag) {
             if (CGameView* view = GetCurrentView())

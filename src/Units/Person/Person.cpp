@@ -131,7 +131,8 @@ void CPerson::InitFromType(CPersonType* type, int32_t role, float x, float y, in
     m_bVisible = 1;
     m_bBleeds = 1;
     m_iRole = role;
-    m_iAttackRange = 250;
+    // The sniper's rifle reaches farther than every other weapon.
+    m_iAttackRange = type && type->m_pName == "Sniper" ? 400 : 250;
     m_iViewDistance = 250;
     m_bVehicle = 0;
     m_fCurSpeed = type ? type->m_fSpeed : 1.0f;

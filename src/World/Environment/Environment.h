@@ -104,6 +104,8 @@ struct SEnvironmentHooks {
     void (*createRainDrops)(CEnvironment& world) = nullptr;
     // Whether a world point lies in the game view's visible rectangle.
     bool (*isPointOnScreen)(int32_t x, int32_t y) = nullptr;
+    // The current screen's view shows its next frame as a white flash (a flash grenade).
+    void (*flashView)() = nullptr;
 };
 extern SEnvironmentHooks g_EnvironmentHooks;
 

@@ -1,3 +1,4 @@
+#include "Action/Actions/WeaponActions.h"
 #include "Units/Person/PersonFixture.h"
 
 #include "Units/Car/Car.h"
@@ -81,7 +82,9 @@ TEST_F(Gangster, AGuardStaysHomeAndWalksBackWhenDisplaced) {
     shot->m_bAttacked = 1;
     EXPECT_TRUE(shot->GuardAttack());
     EXPECT_EQ(Queue(shot), (std::vector<int32_t>{17, kActWait}));
-    EXPECT_EQ(Recorded(shot, 0)->handleValues[0], unit->m_ppHandle);
+    auto* shoot = dynamic_cast<CAction_Shoot*>(shot->GetFrontAction());
+    ASSERT_NE(shoot, nullptr);
+    EXPECT_EQ(shoot->m_hTarget, unit->m_ppHandle);
 }
 
 TEST_F(Gangster, UnarmedHostilesDrawAndDropTheirWeaponPatrolsStopWaitingOnceAlarmed) {
@@ -111,7 +114,9 @@ TEST_F(Gangster, AWarnerWarnsThenHuntsOnItsSecondPath) {
     EXPECT_TRUE(g->WarnIdle());
     EXPECT_EQ(unit->GetActionCount(), 0) << "the unit stops";
     EXPECT_EQ(Queue(g), (std::vector<int32_t>{32, kActWait}));
-    EXPECT_EQ(Recorded(g, 0)->values[1], 15000 / 50);
+    auto* threat = dynamic_cast<CAction_Threaten*>(g->GetFrontAction());
+    ASSERT_NE(threat, nullptr);
+    EXPECT_EQ(threat->m_iTicks, 15000 / 50);
     g->m_bAttacked = 1; // the threat ran out
     EXPECT_TRUE(g->WarnAndAttack());
     EXPECT_EQ(g->m_iMode, 5);
