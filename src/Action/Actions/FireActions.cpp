@@ -92,13 +92,12 @@ void CAction_Extinguish::RemoveJet() {
     // whose owner is being destroyed (its own destructor deleted the jet), is forgotten.
     if (!world || world->m_bClearing || GetWorldOf(m_ppOwner) != world)
         return;
+    // A unit that no longer shows the jet has deleted it (a type change does).
     auto* unit = dynamic_cast<CMovedObject*>(GetOwner());
-    if (!unit)
+    if (!unit || unit->m_pWaterJet != jet)
         return;
-    if (unit->m_pWaterJet == jet) {
-        unit->m_pWaterJet = nullptr;
-        unit->UpdateScreenRect();
-    }
+    unit->m_pWaterJet = nullptr;
+    unit->UpdateScreenRect();
     world->DeleteWaterStream(jet);
 }
 
@@ -282,7 +281,11 @@ void CAction_Extinguish::Spray(CBaseObject& ownerObject, CBaseObject& target) {
     const float ground = DistanceXY(static_cast<float>(nozzleX), static_cast<float>(nozzleY),
                                     static_cast<float>(m_iAimX), static_cast<float>(m_iAimY));
     const int32_t angle = LaunchAngle(nozzleHeight, m_iTargetHeight, ground);
-    // 7: the jet.
+    // 7: the jet; one the unit dropped meanwhile is gone.
+    if (m_pJet && owner.m_pWaterJet != m_pJet) {
+        m_pJet = nullptr;
+        m_pJetWorld = nullptr;
+    }
     if (!m_pJet) {
         CEnvironment* world = GetCurrentWorld();
         m_pJet = world ? world->CreateWaterStream() : nullptr;
