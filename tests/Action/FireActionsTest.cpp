@@ -526,3 +526,15 @@ TEST_F(FireTest, TheArsonistHeatsObjectsHousesAndCarsButNotPersons) {
         EXPECT_EQ(p->m_pActAnim, p->GetPersonType()->m_pStand);
     }
 }
+
+TEST(FireEquipmentEffectActions, TheFactoryHasAClassForEveryNumber) {
+    for (int32_t number : {kActExtinguish, kActSmallExtinguish, kActPlugHose, kActHoseConnected, kActMB2SetOnFire,
+                           kActGetAxeFromCar, kActGetExtFromCar, kActGetChainsawFromCar, kActGetShearsFromCar,
+                           kActGetRoadblockFromCar, kActGetFlashGrenadeFromCar, kActGetHoseFromCar, kActGetRopeFromCar,
+                           kActDropEquipment, kActDragWeapon, kActDropWeapon, kActExplode, kActSmoke, kActBleed}) {
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(HasActionClass(number));
+        std::unique_ptr<CAction> empty(CreateEmptyAction(number, nullptr));
+        EXPECT_NE(empty, nullptr);
+    }
+}

@@ -21,6 +21,7 @@ public:
     void OnAction64(CBaseObject** unit, CBaseObject** target) override { Count("OnAction64", unit, target); }
     void OnAction41(CBaseObject** house, CBaseObject** person) override { Count("OnAction41", person, house); }
     void OnAction95(CBaseObject** unit, CBaseObject** target) override { Count("OnAction95", unit, target); }
+    void OnAction18(CBaseObject** unit, CBaseObject** none) override { Count("OnAction18", unit, none); }
     void Count(const char* name, CBaseObject** unit, CBaseObject** target) {
         ++calls[name];
         lastUnit = unit;
