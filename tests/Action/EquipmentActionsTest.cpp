@@ -154,17 +154,17 @@ TEST_F(EquipTest, TheFetcherMustStandAtAPointOfAnUnmovedVehicleWhoseRearDoorOpen
 
 TEST_F(EquipTest, AFetchSavedAfterItsStartEndsTheSameAndABadCountIsRefused) {
     CPerson* p = Someone("Firefighter");
-    Order(p, kActGetHoseFromCar, 2);
+    Order(p, kActGetAxeFromCar, 2);
     Step();
     ASSERT_TRUE(Reload(p));
-    ASSERT_EQ(p->GetActionNumber(), kActGetHoseFromCar);
+    ASSERT_EQ(p->GetActionNumber(), kActGetAxeFromCar);
     Step();
-    EXPECT_TRUE(TypeNameIs(*p, "FirefighterCarryHose"));
+    EXPECT_TRUE(TypeNameIs(*p, "FirefighterAxe"));
     EXPECT_EQ(p->GetActionNumber(), kActWait);
 
     // The point count sits after the base record, the car's index and id and the stored point.
     CPerson* q = Someone("Firefighter");
-    Order(q, kActGetAxeFromCar);
+    Order(q, kActGetHoseFromCar);
     Platform::MemorySink sink;
     {
         Platform::BinaryWriter out(sink);
