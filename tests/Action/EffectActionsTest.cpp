@@ -258,3 +258,11 @@ TEST_F(EffectTest, BleedingKeepsToItsOwnBloodAndIsNeverSaved) {
     m_pWorld->Clear(false);
     EXPECT_EQ(CountObjects("blood"), 0);
 }
+
+TEST_F(EffectTest, WithoutABloodTypeTheBleedingEndsAtOnce) {
+    CPerson* victim = Person(PersonType("Civil - Man1"), 1000, 1000, 0, kRoleCivilian);
+    ASSERT_TRUE(victim->AddAction(0, kActBleed, ActionArgs().Handle(nullptr)));
+    Step();
+    EXPECT_EQ(victim->GetActionCount(), 0);
+    EXPECT_EQ(m_pWorld->Objects().GetLiveCount(), 0);
+}
