@@ -538,3 +538,13 @@ TEST(FireEquipmentEffectActions, TheFactoryHasAClassForEveryNumber) {
         EXPECT_NE(empty, nullptr);
     }
 }
+
+TEST_F(FireTest, APlugWithoutAUseAnimationConnectsAndFinishes) {
+    CObject* hydrant = MakeObject(Object("hydrant", "misc", 3), 1000, 1000);
+    CPerson* helper = Person(PersonType("Helper"), 1020, 1000, 6);
+    ASSERT_TRUE(helper->AddAction(0, kActPlugHose, ActionArgs().Handle(hydrant->m_ppHandle)));
+    EXPECT_EQ(StepUntilIdle(helper), 2) << "the start, then one update";
+    ASSERT_NE(HoseCounterOf(hydrant), nullptr);
+    EXPECT_EQ(HoseCounterOf(hydrant)->m_iHoseCount, 1);
+    EXPECT_EQ(helper->m_hHoseStart, hydrant->m_ppHandle);
+}
