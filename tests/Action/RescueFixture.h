@@ -24,6 +24,7 @@ public:
     void OnArrest(CBaseObject** unit, CBaseObject** target) override { Count("OnArrest", unit, target); }
     void OnAction48(CBaseObject** unit, CBaseObject** target, int32_t) override { Count("OnAction48", unit, target); }
     void OnShoot(CBaseObject** unit, CBaseObject** person) override { Count("OnShoot", unit, person); }
+    void OnAction18(CBaseObject** unit, CBaseObject** none) override { Count("OnAction18", unit, none); }
     void Count(const char* name, CBaseObject** unit, CBaseObject** target) {
         ++calls[name];
         lastUnit = unit;
