@@ -2,7 +2,8 @@
 # Plays the real program in a real X server the way a person would: skips the
 # start-up videos, looks at the loading screen, then quits through the console
 # (first run), by closing the window (second run) and through the console on a German
-# keyboard layout, where the key left of "1" is a dead key (third run).
+# keyboard layout, where the key left of "1" is a dead key (third run); clicks a tab of
+# the options panel and mission control's page buttons and looks at the pages (fourth run).
 # Usage: desktop_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -69,6 +70,10 @@ finish_game() { # run number
 # Bright pixels of a rectangle (the line is white on the dark background).
 bright_pixels() { # shot x y w h
   convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 75% -format "%[fx:round(mean*w*h)]" info:
+}
+# Dark pixels of a rectangle (black text on a light page).
+dark_pixels() { # shot x y w h
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -negate -threshold 70% -format "%[fx:round(mean*w*h)]" info:
 }
 # Mean brightness of a rectangle, in per cent.
 brightness() { # shot x y w h
@@ -141,4 +146,57 @@ xdotool windowfocus --sync "$window"
 /usr/bin/python3 "$here/press_keys.py" 49 24 30 31 28 36 || fail "the keys could not be pressed"
 finish_game 3
 setxkbmap us
+
+# --- Run 4: the options panel's second tab shows its page; mission control's briefing
+# button shows the briefing again after another page.
+start_game 4
+until loading_seen; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended during start-up"
+  xdotool key --window "$window" Escape 2>/dev/null || true
+done
+wait_for 'log_has "Init CLC"' 30 || fail "start-up did not finish"
+sleep 0.5
+shot() { import -window "$window" "$artefacts/$1.png"; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
+key() { xdotool key --window "$window" "$@"; sleep 0.3; }
+console() {
+  key grave
+  xdotool type --window "$window" --delay 20 "$*"
+  key Return
+  key grave
+}
+click 512 420 # "Einstellungen"
+shot options1
+click 432 160 # the second tab
+shot options2
+# Page 1 has the see-through boxes in the row at y 510, page 2 the 1024 x 768 box at (625, 219).
+row1_before=$(bright_pixels "$artefacts/options1.png" 290 505 230 25)
+row1_after=$(bright_pixels "$artefacts/options2.png" 290 505 230 25)
+box_before=$(brightness "$artefacts/options1.png" 622 216 22 22)
+box_after=$(brightness "$artefacts/options2.png" 622 216 22 22)
+echo "options panel: $row1_before bright pixels in page 1's box row, $row1_after after the tab; 1024 x 768 box brightness $box_before% before, $box_after% after"
+[ "$row1_before" -gt 20 ] && [ "$row1_after" -eq 0 ] || fail "the tab did not take page 1 away"
+[ "$box_after" -gt "$box_before" ] || fail "the tab did not show page 2"
+
+console Blaulichtzug
+console mission sample
+sleep 1
+key space # ends mission control's countdown; the briefing opens by itself
+sleep 1.5
+click 530 617 # the database
+shot control-database
+click 700 583 # the briefing
+shot control-briefing
+# The briefing: black text on a light page in the live-view window, none below its lines.
+text=$(dark_pixels "$artefacts/control-briefing.png" 305 180 400 100)
+below=$(dark_pixels "$artefacts/control-briefing.png" 305 330 400 100)
+page=$(brightness "$artefacts/control-briefing.png" 305 160 400 280)
+database_page=$(brightness "$artefacts/control-database.png" 305 160 400 280)
+echo "mission control: briefing page brightness $page% (database page $database_page%), $text dark text pixels, $below below"
+[ "$page" -gt 60 ] && [ "$database_page" -lt 40 ] || fail "the briefing button did not change the page"
+[ "$text" -gt 500 ] && [ "$below" -eq 0 ] || fail "no briefing text"
+key grave
+xdotool type --window "$window" --delay 30 quit
+xdotool key --window "$window" Return
+finish_game 4
 echo "desktop test passed"

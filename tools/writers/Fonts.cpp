@@ -1,5 +1,7 @@
 #include "writers/Fonts.h"
 
+#include "writers/Canvas.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ft2build.h>
@@ -52,6 +54,24 @@ public:
     int Advance() const {
         int left = std::max(0, Slot()->bitmap_left);
         return std::max(static_cast<int>(Slot()->advance.x >> 6), left + static_cast<int>(Slot()->bitmap.width));
+    }
+    int Ascent() const { return Ascender(); }
+    // Blends the rendered glyph in the colour onto the pixels, its pen at (x, baseline).
+    void Blend(uint32_t* pixels, int width, int height, int x, int baseline, uint32_t color) const {
+        const FT_Bitmap& bm = Slot()->bitmap;
+        const int left = std::max(0, Slot()->bitmap_left);
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned c = 0; c < bm.width; ++c) {
+                const int px = x + left + static_cast<int>(c), py = baseline - Slot()->bitmap_top + static_cast<int>(r);
+                if (px < 0 || px >= width || py < 0 || py >= height)
+                    continue;
+                const uint32_t a = bm.buffer[r * bm.pitch + c] * (color >> 24) / 255;
+                uint32_t& d = pixels[static_cast<size_t>(py) * width + px];
+                const auto mix = [a](uint32_t under, uint32_t over) { return (over * a + under * (255 - a)) / 255; };
+                const uint32_t da = d >> 24, oa = a + da * (255 - a) / 255;
+                d = oa << 24 | mix(d >> 16 & 0xFF, color >> 16 & 0xFF) << 16 |
+                    mix(d >> 8 & 0xFF, color >> 8 & 0xFF) << 8 | mix(d & 0xFF, color & 0xFF);
+            }
     }
     // Draws the rendered glyph with its pen at (x, baseline).
     void Blit(Picture& p, int x, int baseline, int minY) const {
@@ -166,6 +186,31 @@ bool RenderMetricsFont(const std::string& fontFile, int pixelSize, Picture& text
         x += adv + 1;
     }
     return true;
+}
+
+bool DrawLabel(uint32_t* pixels, int width, int height, int x, int cy, const std::string& text, int pixelSize,
+               uint32_t color, bool fromLeft, const std::string& fontFile) {
+    Face face;
+    if (!face.Open(fontFile, pixelSize, nullptr))
+        return false;
+    const auto code = [](char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)); };
+    int textWidth = 0;
+    for (char c : text)
+        if (face.Render(code(c)))
+            textWidth += static_cast<int>(face.Slot()->advance.x >> 6);
+    int pen = fromLeft ? x : x - textWidth / 2;
+    const int baseline = cy - face.LineHeight() / 2 + face.Ascent();
+    for (char c : text) {
+        if (!face.Render(code(c)))
+            continue;
+        face.Blend(pixels, width, height, pen, baseline, color);
+        pen += static_cast<int>(face.Slot()->advance.x >> 6);
+    }
+    return true;
+}
+
+bool DrawLabel(Canvas& canvas, int x, int cy, const std::string& text, int pixelSize, uint32_t color, bool fromLeft) {
+    return DrawLabel(canvas.px.data(), canvas.w, canvas.h, x, cy, text, pixelSize, color, fromLeft);
 }
 
 } // namespace kv2w

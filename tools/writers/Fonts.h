@@ -30,4 +30,14 @@ std::string IfdBytes(const int32_t metrics[256][4]);
 bool RenderMetricsFont(const std::string& fontFile, int pixelSize, Picture& texture, int32_t metrics[256][4],
                        std::string* error = nullptr);
 
+// Draws a one-line label onto ARGB pixels (width x height, top row first), centred on
+// (x, cy), or starting at x when fromLeft is set, blended by the glyphs' coverage. The
+// text is Windows-1252, as the game's own texts are (Latin-1 from 160 on). False when the
+// font cannot be opened.
+bool DrawLabel(uint32_t* pixels, int width, int height, int x, int cy, const std::string& text, int pixelSize,
+               uint32_t color, bool fromLeft = false, const std::string& fontFile = DefaultFontFile());
+struct Canvas;
+bool DrawLabel(Canvas& canvas, int x, int cy, const std::string& text, int pixelSize, uint32_t color,
+               bool fromLeft = false);
+
 } // namespace kv2w

@@ -24,7 +24,7 @@ bool WriteFonts(std::string* error) {
         int size;
         int size86;
     } fonts[] = {{"time", 14, 12},  {"brief", 14, 12}, {"misc1", 13, 11}, {"money", 16, 13}, {"money2", 14, 12},
-                 {"misc2", 20, 16}, {"misc3", 12, 10}, {"menu1", 24, 20}, {"menu2", 16, 13}, {"menu3", 16, 13}};
+                 {"misc2", 20, 16}, {"misc3", 12, 10}, {"menu1", 24, 20}, {"menu2", 26, 21}, {"menu3", 26, 21}};
     for (const auto& f : fonts) {
         for (int variant = 0; variant < 2; ++variant) {
             Picture strip;

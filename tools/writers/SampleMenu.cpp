@@ -1,6 +1,7 @@
 // The pictures of the main menu, the pause screen and the credits, in both screen
 // sizes ("_86" and the "86" folder for 800 x 600).
 #include "writers/Canvas.h"
+#include "writers/Fonts.h"
 #include "writers/Pictures.h"
 #include "writers/SampleParts.h"
 #include "writers/WriterFile.h"
@@ -35,9 +36,21 @@ Plate Panel(int w, int h) {
     return p;
 }
 
-Plate Bar(int w, int h) {
-    Plate p(w, h, 0x90E0A020u);
-    p.Rim(0xFFFFD040u, 2);
+// The highlight bar, drawn from the top row to the bar's height; the menu places the
+// bar's picture a few pixels below the top of its entry's text, so the bar leaves rows
+// of it clear to sit behind the letters.
+Plate Bar(int w, int h, int top, int bar) {
+    Plate p(w, h, 0x00000000u);
+    p.Fill(0, top, w, top + bar, 0x90E0A020u);
+    p.Frame(0, top, w, top + bar, 0xFFFFD040u, 2);
+    return p;
+}
+
+// A yes or no button of the menu's questions (90 x 40), with its word.
+Plate Answer(uint32_t fill, const char* word) {
+    Plate p(90, 40, fill);
+    p.Rim(0xFFFFFFFFu, 2);
+    DrawLabel(p, 45, 20, word, 20, 0xFFFFFFFFu);
     return p;
 }
 
@@ -76,18 +89,17 @@ bool WriteMenuPictures(std::string* error) {
     ok = Panel(400, 470).Save("data/menuback1.tga") && ok;
     ok = Panel(320, 360).Save("data/menuback1_86.tga") && ok;
     ok = Panel(260, 350).Save("data/menuback2.tga") && ok;
-    ok = Bar(360, 44).Save("data/menusel0.tga") && ok;
-    ok = Bar(290, 34).Save("data/menusel0_86.tga") && ok;
-    ok = Bar(240, 32).Save("data/menusel1.tga") && ok;
+    ok = Bar(360, 44, 0, 32).Save("data/menusel0.tga") && ok;
+    ok = Bar(290, 34, 0, 27).Save("data/menusel0_86.tga") && ok;
+    ok = Bar(240, 44, 8, 32).Save("data/menusel1.tga") && ok;
     ok = Logo(480, 140).Save("data/logo0.tga") && ok;
     ok = Logo(380, 110).Save("data/logo0_86.tga") && ok;
     // The quit question: yes at (285, 210) and no at (393, 210) inside it.
-    ok = Panel(500, 270).Save("data/Options/quit.tga") && ok;
-    Plate yes(90, 40, 0xFF208020u), no(90, 40, 0xFF902020u);
-    yes.Rim(0xFFFFFFFFu, 2);
-    no.Rim(0xFFFFFFFFu, 2);
-    ok = yes.Save("data/Options/restarty.tga") && ok;
-    ok = no.Save("data/Options/restartn.tga") && ok;
+    Plate quit = Panel(500, 270);
+    ok = DrawLabel(quit, 250, 100, "Programm beenden?", 26, 0xFFFFFFFFu) && ok;
+    ok = quit.Save("data/Options/quit.tga") && ok;
+    ok = Answer(0xFF208020u, "Ja").Save("data/Options/restarty.tga") && ok;
+    ok = Answer(0xFF902020u, "Nein").Save("data/Options/restartn.tga") && ok;
     for (int i = 0; i < 9; ++i) {
         ok = SaveCompressed(Credits(1024, 768, i), std::string("Data/Credits/") + kCreditsNames[i] + ".tga") && ok;
         ok = SaveCompressed(Credits(800, 600, i), std::string("Data/Credits/86/") + kCreditsNames[i] + ".tga") && ok;

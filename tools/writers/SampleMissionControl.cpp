@@ -1,5 +1,6 @@
 // Mission control's pictures under "data/MC" and the map pictures of the sample levels.
 #include "writers/Canvas.h"
+#include "writers/Fonts.h"
 #include "writers/Pictures.h"
 #include "writers/Sample.h"
 #include "writers/SampleParts.h"
@@ -32,9 +33,25 @@ bool Background(bool small, bool night) {
     const int lx = small ? 191 : 300, ly = small ? 62 : 149;
     p.Fill(lx - 4, ly - 4, lx + 418, ly + 311, 0xFF101010u);
     p.Fill(lx, ly, lx + 414, ly + 307, 0x00000000u);
+    // The three base-area buttons and the title over the overview map, with their keys.
+    bool ok = true;
+    const int bases[3][4] = {{28, 568, 119, 631}, {141, 568, 233, 632}, {254, 568, 348, 632}};
+    const int bases86[3][4] = {{7, 429, 98, 492}, {122, 430, 214, 494}, {234, 431, 328, 495}};
+    for (int i = 0; i < 3; ++i) {
+        const int* b = small ? bases86[i] : bases[i];
+        p.Fill(b[0] + 2, b[1] + 2, b[2] - 1, b[3] - 1, Dim(0xFF3A4A5Au, night));
+        p.Frame(b[0] + 2, b[1] + 2, b[2] - 1, b[3] - 1, 0xFFA0A0A0u, 2);
+        const int cx = (b[0] + b[2]) / 2, cy = (b[1] + b[3]) / 2;
+        char key[8];
+        std::snprintf(key, sizeof key, "F%d", i + 1);
+        ok = DrawLabel(p, cx, cy - 9, "Basis", small ? 13 : 15, 0xFFFFFFFFu) && ok;
+        ok = DrawLabel(p, cx, cy + 10, key, small ? 11 : 13, 0xFFC0C8D0u) && ok;
+    }
+    ok = DrawLabel(p, small ? 91 : 175, small ? 80 : 166, "Übersicht (F4)", small ? 12 : 14, 0xFFFFFFFFu) && ok;
+    ok = DrawLabel(p, lx + 207, ly + 326, "Zum Einsatzort: Leertaste oder F5", small ? 12 : 14, 0xFFE0E0E0u) && ok;
     char name[64];
     std::snprintf(name, sizeof name, "data/MC/back%d%s.tga", night ? 1 : 0, small ? "_86" : "");
-    return p.Save(name);
+    return p.Save(name) && ok;
 }
 
 } // namespace
@@ -62,18 +79,23 @@ bool WriteMissionControlPictures(std::string* error) {
                      .Save(name) &&
                  ok;
         }
+        // The state of the room: ready, barred, the transmission before a video, loading.
         const char* status[4] = {"touch_green", "touch_red", "operation", "activation"};
+        const char* statusText[4] = {"Bereit", "Gesperrt", "Übertragung", "Einsatz wird geladen"};
         const uint32_t statusColor[4] = {0xFF20A040u, 0xFFC02020u, 0xFFD08020u, 0xFF2060D0u};
-        for (int i = 0; i < 4; ++i)
-            ok = Plate(120, 14, Dim(statusColor[i], n))
-                     .Rim(0xFFFFFFFFu)
-                     .Save(std::string("data/MC/") + status[i] + (n ? "_n" : "") + ".tga") &&
-                 ok;
+        for (int i = 0; i < 4; ++i) {
+            Plate p(120, 14, Dim(statusColor[i], n));
+            p.Rim(0xFFFFFFFFu);
+            ok = DrawLabel(p, 60, 7, statusText[i], 10, 0xFFFFFFFFu) && ok;
+            ok = p.Save(std::string("data/MC/") + status[i] + (n ? "_n" : "") + ".tga") && ok;
+        }
+        // The page labels beside the buttons; "help" is the awards' and "hints" the tips'.
         const char* labels[7] = {"briefing", "database", "help", "hints", "mission", "video", "operation"};
+        const char* labelText[7] = {"Briefing", "Datenbank", "Orden", "Tipps", "Einsatz", "Video", "Einsatz"};
         for (int i = 0; i < 7; ++i)
             for (int on = 0; on < 2; ++on) {
                 Plate p(100, 24, Dim(on ? 0xFF30C060u : 0xFF304030u, n));
-                p.Fill(8, 10, 8 + 10 * (i + 1), 14, on ? 0xFFFFFFFFu : 0xFF909090u);
+                ok = DrawLabel(p, 50, 12, labelText[i], 15, on ? 0xFFFFFFFFu : 0xFFC0C8C0u) && ok;
                 std::string name =
                     std::string("data/MC/") + labels[i] + (on ? "_on" : "_off") + (n ? "_n" : "") + ".tga";
                 ok = p.Rim(0xFFA0A0A0u).Save(name) && ok;

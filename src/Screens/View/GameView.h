@@ -185,6 +185,15 @@ public:
     int32_t m_iLastRainTick = -1;
     // Terrain tiles the last frame drew (covered ones are skipped).
     int32_t m_iTilesDrawn = 0;
+    // The pointer position for which m_pHovered was found.
+    int32_t m_iHoverX = -1;
+    int32_t m_iHoverY = -1;
+
+    // The object under a screen point by the frame's own rule (the last object drawn that
+    // changes the pixel there), found by the frame's passes up to the units alone;
+    // m_pHovered and the hover point take the answer. A click uses it when the pointer
+    // moved since the last frame.
+    void FindHoveredAt(int x, int y);
 
     // Steps of Draw, also run alone by the tests: the 35-ms scrolling step, the rain
     // and the ambient loops from the shares of the last terrain.
@@ -204,6 +213,9 @@ private:
     void DrawSeeThroughMask(const CMovedObject& unit);
     void HoverTest(CBaseObject** slot, int64_t& pixel);
 
+    // Set while FindHoveredAt runs the passes: no scrolling, particles, tint, rain, sounds
+    // or overlay.
+    bool m_bHoverOnly = false;
     // Counts as a world-owning view and as a user of the rain texture.
     bool m_bOwnsMasks = false;
     bool m_bRainUser = false;

@@ -342,7 +342,7 @@ void CGameView::MarkSeeThrough() {
 
 void CGameView::Draw() {
     Platform::GraphicsDevice* device = Device();
-    if (m_bFlash) {
+    if (m_bFlash && !m_bHoverOnly) {
         if (device)
             device->Clear(true, false, kWhite, 0.0f);
         m_bFlash = 0;
@@ -352,7 +352,8 @@ void CGameView::Draw() {
         return;
     CViewWorldScope scope(m_pWorld);
     SetState(RenderState::ZWriteEnable, 0);
-    ScrollStep();
+    if (!m_bHoverOnly)
+        ScrollStep();
     m_pWorld->DrawObjects();
     ClearCurrentTexture();
     if (g_Config.CTransparency != 0 && GetScreenId(g_pCurrentLocation) == kGameScreenId)
@@ -375,7 +376,11 @@ void CGameView::Draw() {
     DrawMainPass(light, pixel);
     if (device)
         device->WatchPixel(-1, -1);
+    m_iHoverX = m_iMouseX;
+    m_iHoverY = m_iMouseY;
     AlphaTest(CompareFunc::Greater, 0);
+    if (m_bHoverOnly)
+        return;
     DrawScreenTint();
     if (!m_pRainDrops.empty())
         DrawRain();
@@ -384,6 +389,24 @@ void CGameView::Draw() {
     AlphaTest(CompareFunc::Greater, 0);
     if (m_bShowOverlay)
         DrawOverlay();
+}
+
+void CGameView::FindHoveredAt(int x, int y) {
+    // Without a device or a world no frame names anything either: the hover stays.
+    if (!Device() || !m_pWorld || m_pWorld->m_iTileCount <= 0 || IsSkillMenuOpen(this))
+        return;
+    // The frame's passes up to the units, into the back buffer, which the next frame
+    // draws over completely: the same states, so the same object wins.
+    const int savedX = m_iMouseX, savedY = m_iMouseY;
+    const int32_t drawn[4] = {m_iCarsDrawn, m_iHousesDrawn, m_iPersonsDrawn, m_iObjectsDrawn};
+    m_iMouseX = x;
+    m_iMouseY = y;
+    m_bHoverOnly = true;
+    CGameView::Draw();
+    m_bHoverOnly = false;
+    m_iMouseX = savedX;
+    m_iMouseY = savedY;
+    m_iCarsDrawn = drawn[0], m_iHousesDrawn = drawn[1], m_iPersonsDrawn = drawn[2], m_iObjectsDrawn = drawn[3];
 }
 
 void CGameView::DrawFlatPass(uint32_t light, int64_t& pixel) {
@@ -497,7 +520,7 @@ void CGameView::DrawMainPass(uint32_t light, int64_t& pixel) {
             return;
         ++m_iObjectsDrawn;
         if (IsParticle(object)) {
-            if (object.m_pEmitter) {
+            if (object.m_pEmitter && !m_bHoverOnly) {
                 object.m_pEmitter->Update(m_fZoom);
                 object.m_pEmitter->Draw(cx, cy + static_cast<float>(object.m_iHeight), m_fZoom);
             }

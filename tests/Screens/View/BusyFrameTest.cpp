@@ -5,6 +5,7 @@
 #include "Base/Direct3d.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Messages.h"
 #include "Platform/Random.h"
 #include "Screens/View/GameView.h"
 #include "Shell/Init.h"
@@ -208,6 +209,36 @@ TEST_F(BusyFrameTest, PictureHoverAndSeeThroughStayAsTheyWere) {
     view->CreateRainDrops();
     Frame();
     ExpectBlocks(BlockMeans(Picture()), kNightBlocks, "night");
+}
+
+// A fast move and a right-click arrive before the next frame: the click acts on the
+// object under the pointer where it clicks, not on the one the last frame found.
+TEST_F(BusyFrameTest, ARightClickAfterAFastMoveTakesTheObjectUnderThePointer) {
+    view->SetDaytime(12, 0);
+    view->m_pWorld->m_Clock.UpdateTimeOfDay(true, view->m_pWorld->m_Settings.iTimeScale);
+    const auto lParam = [](int x, int y) { return Platform::MakeLParam(x, y); };
+    int checked = 0;
+    for (size_t i = 0; i < std::size(kHovers); ++i) {
+        const SHover& h = kHovers[i];
+        const SHover& before = kHovers[(i + 7) % std::size(kHovers)];
+        // The HUD takes the clicks of the bottom rows and of the right edge.
+        if (h.y > 600 || h.x > 1000 || std::strcmp(h.name, before.name) == 0)
+            continue;
+        Frame(before.x, before.y);
+        ASSERT_EQ(Hovered(), before.name);
+        WndProc(Platform::WM_MOUSEMOVE, 0, lParam(h.x, h.y));
+        WndProc(Platform::WM_RBUTTONDOWN, 0, lParam(h.x, h.y));
+        EXPECT_EQ(Hovered(), h.name) << "clicked at " << h.x << ", " << h.y;
+        // Nothing was selected: the click selects the unit there, as a left click would.
+        const bool unit = std::strncmp(h.name, "Auto", 4) == 0 || std::strncmp(h.name, "Person", 6) == 0;
+        const CBaseObject* selected = view->m_iSelected > 0 && *view->m_pSelected[0] ? *view->m_pSelected[0] : nullptr;
+        EXPECT_STREQ(selected ? selected->GetName() : "-", unit ? h.name : "-") << "clicked at " << h.x << ", " << h.y;
+        WndProc(Platform::WM_RBUTTONUP, 0, lParam(h.x, h.y));
+        view->ClearSelection(false);
+        view->RebuildSelection(true);
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
 }
 
 } // namespace

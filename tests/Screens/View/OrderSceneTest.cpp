@@ -51,6 +51,8 @@ protected:
     void PointAt(CBaseObject* object, int x, int y) {
         Send(WM_MOUSEMOVE, x, y);
         view->m_pHovered = object ? object->m_ppHandle : nullptr;
+        view->m_iHoverX = x;
+        view->m_iHoverY = y;
         view->ChooseCursor();
     }
     void Press(uint32_t down, uint32_t up, int x, int y) {

@@ -152,6 +152,8 @@ protected:
     }
     void RightClick(CBaseObject* on, int x = 500, int y = 400) {
         Hover(on);
+        view->m_iHoverX = x;
+        view->m_iHoverY = y;
         Send(Platform::WM_MOUSEMOVE, x, y);
         Send(Platform::WM_RBUTTONDOWN, x, y);
         Send(Platform::WM_RBUTTONUP, x, y);
