@@ -125,7 +125,7 @@ bool CSkill_SmallExtinguish::Apply(CBaseObject** target, CBaseObject** unit) con
 KV2_REGISTER_SKILL(87, CSkill_PlugHose);
 
 bool CSkill_PlugHose::CanApply(CBaseObject** target, CBaseObject** unit) const {
-    const CObject* hydrant = AsThing(SkillObject(target));
+    CObject* hydrant = AsThing(SkillObject(target));
     if (!hydrant || !AsPerson(SkillObject(unit)) || !ThingTypeBegins(hydrant, "Hydrant"))
         return false;
     // A hydrant serves two hoses at most.

@@ -362,8 +362,8 @@ bool CSkill_CallDog::Apply(CBaseObject** target, CBaseObject** unitHandle) const
 
 bool CSkill_SendDog::CanApply(CBaseObject** target, CBaseObject** unitHandle) const {
     const CPerson* trainer = AsPerson(SkillObject(unitHandle));
-    return trainer && IsSameUnit(target, unitHandle) &&
-           CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId) && trainer->m_iLayer == 0;
+    return trainer && IsSameUnit(target, unitHandle) && CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId) &&
+           trainer->m_iLayer == 0;
 }
 
 bool CSkill_SendDog::Apply(CBaseObject** target, CBaseObject** unitHandle) const {

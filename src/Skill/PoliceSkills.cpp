@@ -2,9 +2,9 @@
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
+#include "Action/Actions/PoliceActions.h"
 #include "Base/Helper.h"
 #include "Platform/Text.h"
-#include "Skill/RoadblockSegment.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
@@ -58,10 +58,10 @@ bool HasSideDoor(const CCar* car) {
 
 // ---- the roadblock's chain ----
 
-const IRoadblockSegment* SegmentLink(const CBaseObject* segment) {
+const CAction_BelongToRoadblock* SegmentLink(const CBaseObject* segment) {
     if (!segment || segment->GetActionNumber() != kActBelongToRoadblock)
         return nullptr;
-    return dynamic_cast<const IRoadblockSegment*>(segment->GetFrontAction());
+    return dynamic_cast<const CAction_BelongToRoadblock*>(segment->GetFrontAction());
 }
 
 // Walks from a segment along one side's references to the end of the chain. A step
@@ -71,9 +71,9 @@ CBaseObject* ChainEnd(CBaseObject* from, bool previous) {
     std::vector<int32_t> met{from->m_iId};
     CBaseObject* at = from;
     for (;;) {
-        const IRoadblockSegment* link = SegmentLink(at);
-        int32_t id = -1;
-        CBaseObject** next = link ? (previous ? link->GetPreviousSegment(&id) : link->GetNextSegment(&id)) : nullptr;
+        const CAction_BelongToRoadblock* link = SegmentLink(at);
+        const int32_t id = link ? (previous ? link->m_iPrevId : link->m_iNextId) : -1;
+        CBaseObject** next = link ? (previous ? link->m_hPrev : link->m_hNext) : nullptr;
         if (!next || !IsHandleValid(next, id) || !SegmentLink(*next))
             return at;
         for (int32_t seen : met)
@@ -208,9 +208,7 @@ bool CSkill_UnblockCivils::Apply(CBaseObject** target, CBaseObject** unitHandle)
     return true;
 }
 
-bool CSkill_CallDog2::CanApply(CBaseObject** target, CBaseObject** unit) const {
-    return IsSameUnit(target, unit);
-}
+bool CSkill_CallDog2::CanApply(CBaseObject** target, CBaseObject** unit) const { return IsSameUnit(target, unit); }
 
 bool CSkill_CallDog2::Apply(CBaseObject** target, CBaseObject** unit) const {
     return ApplyOwnOrder(*this, target, unit, kActDisplaceCivils);
@@ -276,13 +274,13 @@ bool CSkill_UnrollRoadblock::Apply(CBaseObject** target, CBaseObject** unitHandl
     CBaseObject* unit = SkillObject(unitHandle);
     CBaseObject* first = ChainEnd(*target, true);
     CBaseObject* last = ChainEnd(*target, false);
-    const IRoadblockSegment* firstLink = SegmentLink(first);
-    const IRoadblockSegment* lastLink = SegmentLink(last);
+    const CAction_BelongToRoadblock* firstLink = SegmentLink(first);
+    const CAction_BelongToRoadblock* lastLink = SegmentLink(last);
     // Only the two segment types the roll-out lays have stand points.
     if (!firstLink || !lastLink || !unit->m_pType || !TypeIs(first, {"roadblock", "roadblock_1"}))
         return false;
-    const int32_t s = firstLink->GetRollDirection() & 15;
-    const int32_t t = lastLink->GetRollDirection() & 15;
+    const int32_t s = firstLink->m_iRollDir & 15;
+    const int32_t t = lastLink->m_iRollDir & 15;
     // Both points are measured from the first segment.
     const SStandPoint points[2] = {RoadblockStandPoint(*unit, *first, (s + 8) & 15),
                                    RoadblockStandPoint(*unit, *first, t)};

@@ -3,7 +3,7 @@
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
-#include "Action/Actions/IntsAction.h"
+#include "Action/Actions/FireActions.h"
 #include "Movement/MoverFacts.h"
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
@@ -120,12 +120,9 @@ CBaseObject* HoseConnection(CBaseObject* unit) {
     return person ? CPerson::Resolve(person->m_hHoseStart, person->m_iHoseStartId) : nullptr;
 }
 
-int32_t HydrantHoseCount(const CBaseObject* hydrant) {
-    const CAction* front = hydrant ? hydrant->GetFrontAction() : nullptr;
-    if (!front || front->m_iNumber != kActHoseConnected)
-        return 0;
-    const auto* counted = dynamic_cast<const CIntsAction<1>*>(front);
-    return counted ? counted->m_aiValues[0] : 1;
+int32_t HydrantHoseCount(CBaseObject* hydrant) {
+    const CAction_HoseConnected* counter = HoseCounterOf(hydrant);
+    return counter ? counter->m_iHoseCount : 0;
 }
 
 CHouse* EnterableHouse(CBaseObject** target, CBaseObject** unit) {
@@ -155,7 +152,6 @@ void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, Act
     CSkill::AppendStandPoints(lead, CSkill::QueueSidePoints(target, unit, kAroundPairs));
     SkillObject(unit)->AddAction(4, work, lead);
 }
-
 
 bool TypeIs(const CBaseObject* object, std::initializer_list<const char*> names) {
     if (!object || !object->m_pType)

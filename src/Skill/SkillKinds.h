@@ -67,9 +67,9 @@ bool ThingTypeBegins(const CObject* thing, const char* prefix);
 bool IsSearchlightOn(const CCar* car);
 // The object a hose-laying person's hose is plugged into, or null.
 CBaseObject* HoseConnection(CBaseObject* unit);
-// The hoses plugged into a hydrant: the count of its front CAction_HoseConnected, which
-// keeps it as its one int (the Int record); 0 when the hydrant serves none.
-int32_t HydrantHoseCount(const CBaseObject* hydrant);
+// The hoses plugged into a hydrant: the count of its running CAction_HoseConnected; 0
+// when the hydrant serves none.
+int32_t HydrantHoseCount(CBaseObject* hydrant);
 // A house with its interior hidden that the person is not inside already.
 CHouse* EnterableHouse(CBaseObject** target, CBaseObject** unit);
 // The locked-house test that entering and breaking open share.
@@ -83,7 +83,6 @@ inline constexpr std::array<SSidePair, 4> kAroundPairs{{{6, 14}, {14, 6}, {10, 2
 // the four places around the target, then the work with its leading parameters and
 // those places.
 void QueueWorkAround(CBaseObject** target, CBaseObject** unit, int32_t work, ActionArgs lead);
-
 
 // The object's type name is one of the names, ignoring case.
 bool TypeIs(const CBaseObject* object, std::initializer_list<const char*> names);

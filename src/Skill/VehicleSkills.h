@@ -26,4 +26,3 @@ KV2_SKILL_CLASS(CSkill_BoatLanding);
 KV2_SKILL_CLASS(CSkill_InstallPontoon);
 KV2_SKILL_CLASS(CSkill_DeinstallPontoon);
 KV2_SKILL_CLASS(CSkill_UseBridge);
-

@@ -1,24 +1,13 @@
 #include "Skill/FireSkills.h"
 #include "Skill/SkillFixture.h"
 
-#include "Action/Actions/IntsAction.h"
+#include "Action/Actions/FireActions.h"
 #include "Action/Actions/PontoonActions.h"
 
 namespace kv2test {
 namespace {
 
 constexpr int32_t kGo = 143, kGoNearest = 145;
-
-// The hydrant's own action with a hose count, as the fire actions keep it.
-class HoseCount : public CIntsAction<1> {
-public:
-    HoseCount(CBaseObject** owner, int32_t count) : CIntsAction<1>(owner) {
-        m_iNumber = kActHoseConnected;
-        m_aiValues[0] = count;
-    }
-    int32_t Start() override { return ActRunning; }
-    int32_t Update() override { return ActRunning; }
-};
 
 class FireSkills : public SkillTest {
 protected:
@@ -35,7 +24,6 @@ protected:
         type->m_pCannon->sRange = range;
         return Car(type, 2, x, y);
     }
-    int32_t m_iHoses = 1;
 };
 
 TEST_F(FireSkills, APersonReachesAsFarAsTheHoseAVehicleAnywhere) {
@@ -141,10 +129,7 @@ TEST_F(FireSkills, SmallExtinguishGoesToThePlacesBesideTheFire) {
 }
 
 TEST_F(FireSkills, AHydrantServesTwoHoses) {
-    SetActionClass(kActHoseConnected, {[this](CBaseObject** owner, ActionArgReader&) -> CAction* {
-                                           return new HoseCount(owner, m_iHoses);
-                                       },
-                                       nullptr});
+    m_Orders.Real(kActHoseConnected);
     CObject* hydrant = Thing("Hydrant01", 1200, 1000);
     CObject* pump = Thing("Pumpe", 1400, 1000);
     CPerson* person = Make("FirefighterCarryHose", kRolePlayer, 1000, 1000);
@@ -154,8 +139,9 @@ TEST_F(FireSkills, AHydrantServesTwoHoses) {
     EXPECT_FALSE(plug->CanApply(pump->m_ppHandle, person->m_ppHandle));
     EXPECT_FALSE(plug->CanApply(hydrant->m_ppHandle, car->m_ppHandle));
     for (int32_t count : {1, 2}) {
-        m_iHoses = count;
         ASSERT_TRUE(hydrant->AddAction(0, kActHoseConnected));
+        ASSERT_NE(HoseCounterOf(hydrant), nullptr);
+        HoseCounterOf(hydrant)->m_iHoseCount = count;
         EXPECT_EQ(plug->CanApply(hydrant->m_ppHandle, person->m_ppHandle), count < 2) << count;
     }
     hydrant->ClearActions();

@@ -1,5 +1,5 @@
 #include "Skill/PoliceSkills.h"
-#include "Skill/RoadblockSegment.h"
+#include "Action/Actions/PoliceActions.h"
 #include "Skill/SkillFixture.h"
 
 namespace kv2test {
@@ -10,39 +10,11 @@ constexpr int32_t kGo = 143, kGoNearest = 145, kTurn = 147, kTurnToObject = 2, k
                   kGetFlashGrenade = 60, kThrowFlashGrenade = 62, kSlayAlien = 68, kBlockCivils = 84,
                   kDisplaceCivils = 85, kStopCars = 120, kRedirect = 135;
 
-// A roadblock segment's action as the roll-out leaves it: the previous segment from the
-// order, the next one set by the test.
-class SegmentAction : public OrderAction, public IRoadblockSegment {
-public:
-    SegmentAction(CBaseObject** owner, ActionArgReader& args) : OrderAction(owner, kActBelongToRoadblock, &args.All()) {
-        ActionArgReader read(args.All());
-        previous = read.Handle(&previousId);
-        roll = read.Int();
-    }
-    CBaseObject** GetPreviousSegment(int32_t* id) const override {
-        *id = previousId;
-        return previous;
-    }
-    CBaseObject** GetNextSegment(int32_t* id) const override {
-        *id = nextId;
-        return next;
-    }
-    int32_t GetRollDirection() const override { return roll; }
-    CBaseObject** previous = nullptr;
-    int32_t previousId = -1;
-    CBaseObject** next = nullptr;
-    int32_t nextId = -1;
-    int32_t roll = 0;
-};
-
 class PoliceSkills : public SkillTest {
 protected:
     void SetUp() override {
         SkillTest::SetUp();
-        SetActionClass(
-            kActBelongToRoadblock,
-            {[](CBaseObject** owner, ActionArgReader& args) -> CAction* { return new SegmentAction(owner, args); },
-             [](CBaseObject** owner) -> CAction* { return new OrderAction(owner, 54, nullptr); }});
+        m_Orders.Real(kActBelongToRoadblock); // the skill reads the segment's own links
     }
     template <class T> static CSkill* S() { return Skill(SkillSlotOf<T>()); }
 
@@ -54,10 +26,12 @@ protected:
         EXPECT_TRUE(segment->AddAction(0, kActBelongToRoadblock,
                                        ActionArgs().Handle(previous ? previous->m_ppHandle : nullptr).Int(roll)));
         if (previous)
-            SetHandle(segment->m_ppHandle, Link(previous)->next, Link(previous)->nextId);
+            SetHandle(segment->m_ppHandle, Link(previous)->m_hNext, Link(previous)->m_iNextId);
         return segment;
     }
-    static SegmentAction* Link(CObject* segment) { return dynamic_cast<SegmentAction*>(segment->GetFrontAction()); }
+    static CAction_BelongToRoadblock* Link(CObject* segment) {
+        return dynamic_cast<CAction_BelongToRoadblock*>(segment->GetFrontAction());
+    }
     CPerson* Policeman(float x, float y) {
         CPerson* p = Make("Policeman", kRolePlayer, x, y);
         for (int32_t& along : p->m_pType->m_aiAlong)
