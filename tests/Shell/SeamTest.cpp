@@ -66,6 +66,7 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_EnvironmentHooks, placeCamera),
         SEAM(g_EnvironmentHooks, createRainDrops),
         SEAM(g_EnvironmentHooks, isPointOnScreen),
+        SEAM(g_EnvironmentHooks, flashView),
         SEAM(g_RenderHooks, currentView),
         SEAM(g_RenderHooks, miniMapDots),
         SEAM(g_WorldSaveHooks, baseLevelName),
@@ -102,6 +103,7 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_SkillServices, m20Don),
         SEAM(g_SkillServices, m20Transporter),
         SEAM(g_SkillServices, m20ParlaCheck),
+        SEAM(g_SkillServices, m25WreckHeld),
         SEAM(g_ShellServices, tickMission),
         SEAM(g_ShellServices, stopMission),
         SEAM(g_ShellServices, missionHeld),
@@ -199,6 +201,7 @@ const std::vector<std::string> kOptional = {
     "g_MissionControlPages.playVideo",
     "g_MissionControlPages.inSecondPhase",
     "g_SkillServices.m20ParlaCheck",
+    "g_SkillServices.m25WreckHeld",
     "g_HudServices.tutorialStepHint",
     "g_HudServices.crewExitVehicleId",
 };
