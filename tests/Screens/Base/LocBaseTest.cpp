@@ -205,5 +205,40 @@ TEST_F(LocBaseTest, AClickOnTheVehicleUnderThePointerOpensItsDialog) {
     EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
 }
 
+// A person moves onto a vehicle and clicks before the next frame is drawn: the click
+// takes the vehicle under the pointer, not what the last frame found there.
+TEST_F(LocBaseTest, AClickRightAfterAMoveOpensTheDialogOfTheVehicleUnderThePointer) {
+    LoadSampleBase();
+    base->MoveCameraToArea(2, true);
+    const auto pointOn = [&](CCar* car) {
+        return Platform::MakeLParam(
+            static_cast<int>((car->m_fPosX - static_cast<float>(base->m_iCameraX)) * base->m_fZoom),
+            static_cast<int>((car->m_fPosY - 30.0f - static_cast<float>(base->m_iCameraY)) * base->m_fZoom));
+    };
+    CCar* engine = Vehicle(0, 1);
+    CCar* police = Vehicle(2, 1);
+    // The last frame saw the pointer on the fire engine.
+    WndProc(Platform::WM_MOUSEMOVE, 0, pointOn(engine));
+    ASSERT_TRUE(BeginTestFrame());
+    base->PreDraw();
+    base->Draw();
+    ASSERT_EQ(base->m_pHovered, engine->m_ppHandle);
+    WndProc(Platform::WM_MOUSEMOVE, 0, pointOn(police));
+    WndProc(Platform::WM_LBUTTONDOWN, 0, pointOn(police));
+    WndProc(Platform::WM_LBUTTONUP, 0, pointOn(police));
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(dialog->GetVehicle(), police);
+    EXPECT_EQ(mission->m_iMoney, 5000 - police->GetCarType()->m_iTypeParamA);
+    dialog->Cancel();
+
+    // From the police car onto the empty yard: the click there opens nothing.
+    WndProc(Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(500, 450));
+    WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(500, 450));
+    WndProc(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(500, 450));
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(mission->m_iMoney, 5000);
+}
+
 } // namespace
 } // namespace kv2test
