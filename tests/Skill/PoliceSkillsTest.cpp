@@ -244,15 +244,15 @@ TEST_F(PoliceSkills, ChainsAreWalkedToBothEndsAndStopWhereTheyCloseOnThemselves)
     EXPECT_EQ(orders[1].values, (std::vector<double>{0, 955, 800, 4, 0, 1000, 755, 8}));
 
     // Closed on itself: the walk ends where it would meet a segment again.
-    SetHandle(last->m_ppHandle, Link(first)->previous, Link(first)->previousId);
-    SetHandle(first->m_ppHandle, Link(last)->next, Link(last)->nextId);
+    SetHandle(last->m_ppHandle, Link(first)->m_hPrev, Link(first)->m_iPrevId);
+    SetHandle(first->m_ppHandle, Link(last)->m_hNext, Link(last)->m_iNextId);
     ASSERT_TRUE(S<CSkill_UnrollRoadblock>()->Apply(middle->m_ppHandle, police->m_ppHandle));
     orders = Orders(police);
     EXPECT_EQ(orders[1].handles[0], last->m_ppHandle);
     EXPECT_EQ(orders[1].handles[4], first->m_ppHandle);
 
     // A neighbour that is gone ends the walk at the segment before it.
-    Link(middle)->previous = nullptr;
+    Link(middle)->m_hPrev = nullptr;
     ASSERT_TRUE(S<CSkill_UnrollRoadblock>()->Apply(middle->m_ppHandle, police->m_ppHandle));
     EXPECT_EQ(Orders(police)[1].handles[0], middle->m_ppHandle);
 }
