@@ -140,6 +140,13 @@ int32_t TileAt(int x, int y) {
     return kGrass;
 }
 
+// The equipment truck: the fire engine's look with its tools behind a door at the back.
+CarTypeFile EquipmentTruck() {
+    CarTypeFile f = SampleVehicle("F102", Argb4(15, 13, 1, 1), Argb4(15, 15, 13, 0), 3, 4.0f, -1);
+    f.exits[2] = f.exits[1];
+    return f;
+}
+
 } // namespace
 
 Ring BaseRoute(int garage) {
@@ -214,10 +221,9 @@ bool WriteBaseTypes(std::string_view gameDir) {
     // The equipment truck that carries the rescue shears, and the loader with its
     // covered and loaded looks, which the loading swaps in.
     const uint16_t red = Argb4(15, 13, 1, 1), white = Argb4(15, 15, 15, 15), orange = Argb4(15, 15, 8, 0);
-    for (const CarTypeFile& f :
-         {Plane(), SampleVehicle("F102", red, Argb4(15, 15, 13, 0), 3, 4.0f, -1),
-          SampleVehicle("F110", orange, white, 1, 3.0f, -1), SampleVehicle("F110Covered", orange, red, 1, 3.0f, -1),
-          SampleVehicle("F110WithObj", orange, Argb4(15, 3, 3, 3), 1, 3.0f, -1)})
+    for (const CarTypeFile& f : {Plane(), EquipmentTruck(), SampleVehicle("F110", orange, white, 1, 3.0f, -1),
+                                 SampleVehicle("F110Covered", orange, red, 1, 3.0f, -1),
+                                 SampleVehicle("F110WithObj", orange, Argb4(15, 3, 3, 3), 1, 3.0f, -1)})
         ok = WriteCarType(gameDir, f) && ok;
     // A firefighter who took the shears from the truck rides back in it.
     return WritePersonType(gameDir, SamplePerson("FirefighterShears", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
