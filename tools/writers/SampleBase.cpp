@@ -4,6 +4,7 @@
 #include "writers/BankSprite.h"
 #include "writers/CarTypeWriter.h"
 #include "writers/ObjectTypeWriter.h"
+#include "writers/PersonTypeWriter.h"
 #include "writers/SampleTypes.h"
 #include "writers/TiledLevel.h"
 #include "writers/WriterFile.h"
@@ -139,6 +140,13 @@ int32_t TileAt(int x, int y) {
     return kGrass;
 }
 
+// The equipment truck: the fire engine's look with its tools behind a door at the back.
+CarTypeFile EquipmentTruck() {
+    CarTypeFile f = SampleVehicle("F102", Argb4(15, 13, 1, 1), Argb4(15, 15, 13, 0), 3, 4.0f, -1);
+    f.exits[2] = f.exits[1];
+    return f;
+}
+
 } // namespace
 
 Ring BaseRoute(int garage) {
@@ -210,15 +218,22 @@ bool WriteBaseTypes(std::string_view gameDir) {
     bool ok = true;
     for (const ObjectTypeFile& f : {GatePanel(), GateDoor(), MainGate(), PlaneShadow()})
         ok = WriteObjectType(gameDir, f) && ok;
-    return WriteCarType(gameDir, Plane()) && ok;
+    // The equipment truck that carries the rescue shears, and the loader with its
+    // covered and loaded looks, which the loading swaps in.
+    const uint16_t red = Argb4(15, 13, 1, 1), white = Argb4(15, 15, 15, 15), orange = Argb4(15, 15, 8, 0);
+    for (const CarTypeFile& f : {Plane(), EquipmentTruck(), SampleVehicle("F110", orange, white, 1, 3.0f, -1),
+                                 SampleVehicle("F110Covered", orange, red, 1, 3.0f, -1),
+                                 SampleVehicle("F110WithObj", orange, Argb4(15, 3, 3, 3), 1, 3.0f, -1)})
+        ok = WriteCarType(gameDir, f) && ok;
+    // A firefighter who took the shears from the truck rides back in it.
+    return WritePersonType(gameDir, SamplePerson("FirefighterShears", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
 }
 
 bool WriteSampleBase(std::string* error) {
     bool ok = WriteBaseTypes(Platform::GetCurrentDirGame());
-    const std::vector<BaseGarage> garages = {{"1 Loeschfahrzeug", "F101"},
-                                             {"1 Rettungswagen", "F201"},
-                                             {"1 Streifenwagen", "F301"},
-                                             {"1 Loeschflugzeug", "F111"}};
+    const std::vector<BaseGarage> garages = {{"1 Loeschfahrzeug", "F101"}, {"1 Ruestwagen", "F102"},
+                                             {"1 Rettungswagen", "F201"},  {"1 Streifenwagen", "F301"},
+                                             {"1 Bergefahrzeug", "F110"},  {"1 Loeschflugzeug", "F111"}};
     const std::vector<uint8_t> bytes = LevelBytes(BaseLevel(garages));
     for (const char* name :
          {"base01", "base02", "base03", "base04", "base05", "base06", "base07", "base08", "basetuto"})

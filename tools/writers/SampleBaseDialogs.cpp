@@ -97,6 +97,7 @@ bool UnitDatabase() {
           {"Throughput", "1600 l/min"},
           {"Equipment", "Hydrant,Fass"}}},
         {"F102", {{"Alias", "F101"}}},
+        {"F110", {{"Name", "Bergefahrzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "60 km/h"}}},
         {"F111",
          {{"Name", "L\xF6schflugzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "350 km/h"}, {"Throughput", "6000 l/Abwurf"}}},
         {"F115", {{"Name", "L\xF6schkreuzer"}, {"Unit", "Feuerwehr"}, {"Speed", "30 Knoten"}}},

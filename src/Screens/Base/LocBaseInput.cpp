@@ -41,7 +41,11 @@ constexpr SAreaPoint kAreas[7] = {{1433, 1181}, {1701, 1968}, {2343, 1331}, {364
 
 } // namespace
 
-bool CLocBase::OnLButtonUp(int, int) {
+bool CLocBase::OnLButtonUp(int x, int y) {
+    // The frame found the hover where the pointer was then; a click right after a move
+    // would otherwise hit nothing, or the vehicle left behind.
+    if (x != m_iHoverX || y != m_iHoverY)
+        FindHoveredAt(x, y);
     CCar* car = m_pHovered && *m_pHovered ? dynamic_cast<CCar*>(*m_pHovered) : nullptr;
     if (!car || car->GetActionCount() != 0)
         return true;

@@ -337,6 +337,9 @@ bool CGameView::OnLButtonUp(int x, int y) {
             return true;
         }
     }
+    // The frame found the hover where the pointer was then; a fast move leaves it behind.
+    if (x != m_iHoverX || y != m_iHoverY)
+        FindHoveredAt(x, y);
     SelectByClick(*this, ctrl);
     ChooseCursor();
     return true;

@@ -118,6 +118,7 @@ protected:
     // A click on a vehicle as the view saw it under the pointer.
     void ClickOn(CCar* car) {
         base->m_pHovered = car ? car->m_ppHandle : nullptr;
+        base->m_iHoverX = base->m_iHoverY = 0;
         base->OnLButtonUp(0, 0);
         base->m_pHovered = nullptr;
     }

@@ -1,7 +1,9 @@
 #include "Screens/Base/LocBaseFixture.h"
 
 #include "Mission/MissionFactory.h"
+#include "Skill/SkillKinds.h"
 #include "World/HelpSys.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +205,91 @@ TEST_F(LocBaseTest, AClickOnTheVehicleUnderThePointerOpensItsDialog) {
     ASSERT_EQ(Garage(0).m_iCrewCount, 1);
     EXPECT_EQ(Garage(0).m_aCrew[0].Object()->m_pType, static_cast<CBaseType*>(firefighter));
     EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
+}
+
+// A person moves onto a vehicle and clicks before the next frame is drawn: the click
+// takes the vehicle under the pointer, not what the last frame found there.
+TEST_F(LocBaseTest, AClickRightAfterAMoveOpensTheDialogOfTheVehicleUnderThePointer) {
+    LoadSampleBase();
+    base->MoveCameraToArea(2, true);
+    const auto pointOn = [&](CCar* car) {
+        return Platform::MakeLParam(
+            static_cast<int>((car->m_fPosX - static_cast<float>(base->m_iCameraX)) * base->m_fZoom),
+            static_cast<int>((car->m_fPosY - 30.0f - static_cast<float>(base->m_iCameraY)) * base->m_fZoom));
+    };
+    CCar* engine = Vehicle(0, 1);
+    CCar* police = Vehicle(2, 1);
+    // The last frame saw the pointer on the fire engine.
+    WndProc(Platform::WM_MOUSEMOVE, 0, pointOn(engine));
+    ASSERT_TRUE(BeginTestFrame());
+    base->PreDraw();
+    base->Draw();
+    ASSERT_EQ(base->m_pHovered, engine->m_ppHandle);
+    WndProc(Platform::WM_MOUSEMOVE, 0, pointOn(police));
+    WndProc(Platform::WM_LBUTTONDOWN, 0, pointOn(police));
+    WndProc(Platform::WM_LBUTTONUP, 0, pointOn(police));
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(dialog->GetVehicle(), police);
+    EXPECT_EQ(mission->m_iMoney, 5000 - police->GetCarType()->m_iTypeParamA);
+    dialog->Cancel();
+
+    // From the police car onto the empty yard: the click there opens nothing.
+    WndProc(Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(500, 450));
+    WndProc(Platform::WM_LBUTTONDOWN, 0, Platform::MakeLParam(500, 450));
+    WndProc(Platform::WM_LBUTTONUP, 0, Platform::MakeLParam(500, 450));
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(mission->m_iMoney, 5000);
+}
+
+// Mission 1 needs shears from the equipment truck, an ambulance, a police car and the
+// loader: the sample's base offers each with a crew to hire.
+TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrews) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    // The crews are registered as the program's preload list registers them.
+    for (const char* crew : {"Firefighter", "Paramedic", "Policeman"})
+        ASSERT_NE(PersonType(crew), nullptr) << crew;
+    mission->m_iMissionNumber = 1;
+    ASSERT_TRUE(base->LoadBase(1));
+    Show();
+    const struct {
+        const char* vehicle;
+        const char* crew;
+    } offers[] = {{"F101", "Firefighter"},
+                  {"F102", "Firefighter"},
+                  {"F201", "Paramedic"},
+                  {"F301", "Policeman"},
+                  {"F110", "Firefighter"}};
+    for (const auto& offer : offers) {
+        int garage = -1;
+        for (int g = 0; g < base->m_iGarages; ++g)
+            if (Vehicle(g, 1) && Vehicle(g, 1)->IsType(offer.vehicle))
+                garage = g;
+        ASSERT_GE(garage, 0) << offer.vehicle;
+        CCar* car = Vehicle(garage, 1);
+        ClickOn(car);
+        CBaseCarDialog* dialog = base->GetCarDialog();
+        ASSERT_TRUE(dialog->IsOpen()) << offer.vehicle;
+        bool offered = false;
+        for (const auto& row : dialog->m_aRows)
+            offered = offered || (row.pType && row.pType->m_pName == offer.crew);
+        EXPECT_TRUE(offered) << offer.vehicle;
+        dialog->Cancel();
+    }
+    // The shears are fetched through the truck's equipment door; the firefighter who
+    // holds them is a type of the game directory.
+    CCar* truck = nullptr;
+    for (int g = 0; g < base->m_iGarages; ++g)
+        if (Vehicle(g, 1) && Vehicle(g, 1)->IsType("F102"))
+            truck = Vehicle(g, 1);
+    ASSERT_NE(truck, nullptr);
+    EXPECT_TRUE(IsDoorSetUsable(truck->GetCarType(), 3));
+    EXPECT_NE(PersonType("FirefighterShears"), nullptr);
+    EXPECT_EQ(mission->m_iMoney, 5000);
 }
 
 } // namespace

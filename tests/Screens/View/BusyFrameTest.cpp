@@ -241,4 +241,34 @@ TEST_F(BusyFrameTest, ARightClickAfterAFastMoveTakesTheObjectUnderThePointer) {
     EXPECT_GT(checked, 40);
 }
 
+// A fast move and a left click before the next frame select the unit under the pointer
+// where it clicks, not the one the last frame found.
+TEST_F(BusyFrameTest, ALeftClickAfterAFastMoveSelectsTheUnitUnderThePointer) {
+    view->SetDaytime(12, 0);
+    view->m_pWorld->m_Clock.UpdateTimeOfDay(true, view->m_pWorld->m_Settings.iTimeScale);
+    const auto lParam = [](int x, int y) { return Platform::MakeLParam(x, y); };
+    const auto isUnit = [](const char* name) {
+        return std::strncmp(name, "Auto", 4) == 0 || std::strncmp(name, "Person", 6) == 0;
+    };
+    int checked = 0;
+    for (size_t i = 0; i < std::size(kHovers); ++i) {
+        const SHover& h = kHovers[i];
+        const SHover& before = kHovers[(i + 7) % std::size(kHovers)];
+        if (h.y > 600 || h.x > 1000 || std::strcmp(h.name, before.name) == 0 || !isUnit(before.name))
+            continue;
+        Frame(before.x, before.y);
+        ASSERT_EQ(Hovered(), before.name);
+        WndProc(Platform::WM_MOUSEMOVE, 0, lParam(h.x, h.y));
+        WndProc(Platform::WM_LBUTTONDOWN, 0, lParam(h.x, h.y));
+        WndProc(Platform::WM_LBUTTONUP, 0, lParam(h.x, h.y));
+        const CBaseObject* selected = view->m_iSelected > 0 && *view->m_pSelected[0] ? *view->m_pSelected[0] : nullptr;
+        EXPECT_STREQ(selected ? selected->GetName() : "-", isUnit(h.name) ? h.name : "-")
+            << "clicked at " << h.x << ", " << h.y;
+        view->ClearSelection(false);
+        view->RebuildSelection(true);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
 } // namespace
