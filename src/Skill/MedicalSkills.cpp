@@ -319,12 +319,11 @@ bool CSkill_PsychologistSpeak::Apply(CBaseObject** target, CBaseObject** unitHan
     ReachTarget(target, unitHandle);
     const CPerson* person = AsPerson(t);
     if ((person && person->m_iRole != kRoleHostile) || (CurrentMission() == 11 && ObjectNamed(t, "shocked"))) {
-        // A person on the move is followed and stopped first.
-        if (t->GetActionCount() > 0) {
-            unit->QueueMoveToObject(4, target, 50);
-            unit->AddAction(4, kActStopTarget, ActionArgs().Handle(target).Int(70).Int(10000));
-        }
-        unit->AddAction(4, kActGoToSide, ActionArgs().Handle(target).Int(4).Int(2).Int(6).Int(10).Int(14));
+        // A person on the move is followed and stopped first: the whole close-in.
+        if (t->GetActionCount() > 0)
+            QueueCloseIn(target, unitHandle, 50);
+        else
+            unit->AddAction(4, kActGoToSide, ActionArgs().Handle(target).Int(4).Int(2).Int(6).Int(10).Int(14));
     } else {
         QueueMoveToward(unit, F(px), F(py), target, 100);
         unit->AddAction(4, kActTurnToObject, ActionArgs().Handle(target));
