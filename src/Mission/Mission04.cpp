@@ -1,0 +1,3 @@
+#include "Mission/Mission04.h"
+
+CMission04::CMission04() { m_iMissionNumber = 4; }

@@ -1,0 +1,3 @@
+#include "Mission/Mission09.h"
+
+CMission09::CMission09() { m_iMissionNumber = 9; }

@@ -1,0 +1,3 @@
+#include "Mission/Mission10.h"
+
+CMission10::CMission10() { m_iMissionNumber = 10; }

@@ -1,0 +1,3 @@
+#include "Mission/Mission12.h"
+
+CMission12::CMission12() { m_iMissionNumber = 12; }

@@ -1,0 +1,3 @@
+#include "Mission/Mission14.h"
+
+CMission14::CMission14() { m_iMissionNumber = 14; }

@@ -1,0 +1,3 @@
+#include "Mission/Mission15.h"
+
+CMission15::CMission15() { m_iMissionNumber = 15; }

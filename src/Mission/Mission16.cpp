@@ -1,0 +1,3 @@
+#include "Mission/Mission16.h"
+
+CMission16::CMission16() { m_iMissionNumber = 16; }

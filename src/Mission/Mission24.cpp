@@ -1,0 +1,3 @@
+#include "Mission/Mission24.h"
+
+CMission24::CMission24() { m_iMissionNumber = 24; }

@@ -1,0 +1,3 @@
+#include "Mission/MissionBonus.h"
+
+CMissionBonus::CMissionBonus() { m_iMissionNumber = 26; }
