@@ -1,6 +1,6 @@
 #pragma once
-// Mission 7: the blackmailer's manhole covers and the bridges. Until the mission itself is built the class holds only what
-// its skills and actions reach, answering "not possible", and is not registered.
+// Mission 7: the blackmailer's manhole covers and the bridges. Until the mission itself is built the class holds only
+// what its skills and actions reach, answering "not possible", and is not registered.
 #include "Mission/BaseMission.h"
 
 #include <cstdint>
@@ -12,5 +12,4 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
-
 };

@@ -12,5 +12,4 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
-
 };
