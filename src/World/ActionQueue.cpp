@@ -10,6 +10,10 @@
 #include "World/Environment.h"
 #include "World/PathQueueOwner.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace {
 // Longest queue a savegame may hold.
 constexpr int32_t kMaxSavedQueue = 1024;
@@ -20,6 +24,10 @@ IPathQueueOwner* PathOwner(CBaseObject* object) {
         return nullptr;
     return dynamic_cast<IPathQueueOwner*>(object);
 }
+
+// The actions whose destructor is running, innermost last: a queue change from inside a
+// destructor must not delete the same action again.
+std::vector<const CAction*> g_Deleting;
 
 CMoveAction* AsMove(CAction* action) {
     return action && action->m_bMovement ? dynamic_cast<CMoveAction*>(action) : nullptr;
@@ -35,10 +43,24 @@ void CBaseObject::DeleteAt(size_t index) {
     if (action == m_pRunning) {
         // Its Start or Update is still on the stack: ProcessActions deletes it once the call returns.
         m_bRunningRemoved = true;
-    } else {
-        delete action;
+        m_Actions.erase(m_Actions.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
     }
-    m_Actions.erase(m_Actions.begin() + static_cast<std::ptrdiff_t>(index));
+    if (std::find(g_Deleting.begin(), g_Deleting.end(), action) != g_Deleting.end()) {
+        // Its destructor runs further up the stack and cleared the queue it is in.
+        m_Actions.erase(m_Actions.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
+    }
+    g_Deleting.push_back(action);
+    const auto key = reinterpret_cast<std::uintptr_t>(action);
+    delete action;
+    g_Deleting.pop_back();
+    // A destructor may queue or clear (a mission hook answering the end of an action):
+    // the entry is looked up again rather than trusted at its old index.
+    const auto entry = std::find_if(m_Actions.begin(), m_Actions.end(),
+                                    [key](const CAction* a) { return reinterpret_cast<std::uintptr_t>(a) == key; });
+    if (entry != m_Actions.end())
+        m_Actions.erase(entry);
 }
 
 void CBaseObject::DeleteAllActions() {

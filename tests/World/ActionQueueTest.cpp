@@ -28,6 +28,8 @@ struct Script {
     bool deleted = false;
     // Runs inside every Start and Update call, before the status is answered.
     std::function<void()> during;
+    // Runs inside the destructor, as a mission hook answering the end of an action does.
+    std::function<void()> onDelete;
 };
 std::vector<Script> g_Scripts;
 constexpr int32_t kScripted = 28;
@@ -36,7 +38,11 @@ class ScriptedAction : public CAction {
 public:
     explicit ScriptedAction(CBaseObject** owner) : CAction(owner) {}
     ScriptedAction(CBaseObject** owner, ActionArgReader& args) : CAction(owner), m_iScript(args.Int()) {}
-    ~ScriptedAction() override { g_Scripts[static_cast<size_t>(m_iScript)].deleted = true; }
+    ~ScriptedAction() override {
+        S().deleted = true;
+        if (std::function<void()> onDelete = S().onDelete)
+            onDelete();
+    }
     int32_t Start() override {
         ++S().starts;
         return Next();
@@ -361,6 +367,26 @@ TEST_F(QueueTest, AnActionThatReplacesItsOwnQueueOutlivesItsCallAndKeepsItsStatu
     unit->ProcessActions();
     EXPECT_EQ(g_Scripts[1].starts, 1);
     EXPECT_EQ(unit->GetActionCount(), 0);
+}
+
+TEST_F(QueueTest, AQueueChangedFromADestructorKeepsEveryOtherEntryAndFreesEachActionOnce) {
+    // The front action's end pushes a wait in front of the rest.
+    Queue(unit, 4, {});
+    Queue(unit, 4, {});
+    g_Scripts[0].onDelete = [this] { unit->AddAction(2, kActWait, ActionArgs().Int(100)); };
+    unit->FinishAction();
+    EXPECT_TRUE(g_Scripts[0].deleted);
+    EXPECT_EQ(Describe(unit), Names({"4", "s1"}));
+    unit->ClearActions();
+
+    // Its end replaces the whole queue, itself included, while the queue is cleared.
+    Queue(unit, 4, {});
+    Queue(unit, 4, {});
+    g_Scripts[2].onDelete = [this] { unit->AddAction(0, kActWait, ActionArgs().Int(100)); };
+    unit->FinishAction();
+    EXPECT_TRUE(g_Scripts[2].deleted);
+    EXPECT_TRUE(g_Scripts[3].deleted);
+    EXPECT_EQ(Describe(unit), Names({"4"}));
 }
 
 TEST_F(QueueTest, StartUpdateAndRestart) {
