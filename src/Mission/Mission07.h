@@ -1,6 +1,6 @@
 #pragma once
-// Mission 7: the blackmailer's manhole covers and the bridges. Until the mission itself is built the class holds only what
-// its skills and actions reach, answering "not possible", and is not registered.
+// Mission 7: the blackmailer's manhole covers and the bridges. Until the mission itself is built the class holds only
+// what its skills and actions reach, answering "not possible", and is not registered.
 #include "Mission/BaseMission.h"
 
 #include <cstdint>
@@ -12,5 +12,9 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
-
+    // The blackmailer's throw has reached its end: unhurt and free, he has thrown.
+    void OnAction130();
+    SObjectHandle m_hBlackmailer;
+    // 15: the throw succeeded.
+    int32_t m_iBlackmailerState = 0;
 };

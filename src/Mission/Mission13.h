@@ -12,5 +12,8 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
-
+    // A person at a door moves from one room into the next.
+    void PlacePersonInRoom(CBaseObject** person, int32_t fromRoom, int32_t toRoom);
+    void OnParliamentEntered(CBaseObject** person);
+    void OnParliamentLeft(CBaseObject** person);
 };
