@@ -27,15 +27,6 @@ protected:
         return dynamic_cast<CCarType*>(g_WorldServices.findType(kKindCar, name, {}));
     }
     CCar* Loader(const char* type, float x, float y, int8_t dir) { return MakeCar(CarType(type), x, y, dir); }
-    // The stand points (1000, 1000) facing 4, then three elsewhere facing 8, 12 and 0.
-    static ActionArgs Points(CBaseObject& target) {
-        ActionArgs a;
-        a.Handle(target.m_ppHandle);
-        const int32_t points[4][3] = {{1000, 1000, 4}, {1400, 1400, 8}, {1500, 1500, 12}, {1600, 1600, 0}};
-        for (const auto& p : points)
-            a.Int(p[0]).Int(p[1]).Int(p[2]);
-        return a;
-    }
     static bool Aboard(const CCar& loader, const CBaseObject& load) {
         return load.m_iLayer == 1 && load.m_ppLink == loader.m_ppHandle && loader.m_hCarried.Get() == load.m_ppHandle;
     }
@@ -80,7 +71,7 @@ TEST_F(MissionLoads, ALoaderTakesUpFromAnyStandPointWithAnyOfTheHeadingsWhileThe
         CCar* loader = Loader("F110", c.x, c.y, c.dir);
         CObject* cage = MakeObject(cageType, 1100, 1000);
         ASSERT_TRUE(loader->AddAction(0, kActWait, ActionArgs().Int(50)));
-        ASSERT_TRUE(loader->AddAction(4, c.number, Points(*cage)));
+        ASSERT_TRUE(loader->AddAction(4, c.number, LoadArgs(*cage)));
         cage->m_fPosX += c.moveTarget;
         ASSERT_TRUE(Reload(loader)); // the loader record
         TickUntilIdle(loader);
@@ -93,7 +84,7 @@ TEST_F(MissionLoads, ALoaderTakesUpFromAnyStandPointWithAnyOfTheHeadingsWhileThe
             EXPECT_EQ(hooks->lastTarget, cage->m_ppHandle);
             // A loader that holds a load takes no second one.
             CObject* second = MakeObject(cageType, 1100, 1100);
-            ASSERT_TRUE(loader->AddAction(0, c.number, Points(*second)));
+            ASSERT_TRUE(loader->AddAction(0, c.number, LoadArgs(*second)));
             Tick();
             EXPECT_EQ(second->m_iLayer, 0);
             EXPECT_EQ(loader->m_hCarried.Get(), cage->m_ppHandle);
@@ -265,9 +256,9 @@ TEST_F(MissionLoads, TheFactoryBuildsEveryLoadNumberFromAnOrderAndForLoading) {
     CCar* loader = Loader("F110", 1000, 1000, 4);
     CObject* cage = MakeObject(cageType, 1100, 1000);
     const std::pair<int32_t, ActionArgs> orders[] = {
-        {kActM21LoadUpCage, Points(*cage)},   {kActM15LoadUpSand, Points(*cage)},
-        {kActM09UnloadPoller, Points(*cage)}, {kActM15LoadUpBarrel, ActionArgs().Handle(cage->m_ppHandle)},
-        {kActM21UnloadCage, ActionArgs()},    {kActM15DropSand, ActionArgs().Handle(cage->m_ppHandle)},
+        {kActM21LoadUpCage, LoadArgs(*cage)},   {kActM15LoadUpSand, LoadArgs(*cage)},
+        {kActM09UnloadPoller, LoadArgs(*cage)}, {kActM15LoadUpBarrel, ActionArgs().Handle(cage->m_ppHandle)},
+        {kActM21UnloadCage, ActionArgs()},      {kActM15DropSand, ActionArgs().Handle(cage->m_ppHandle)},
     };
     for (const auto& [number, args] : orders) {
         std::unique_ptr<CAction> made(CreateAction(number, loader->m_ppHandle, args));
