@@ -1,3 +1,12 @@
 #include "Mission/Mission07.h"
 
+#include "Units/Person/Person.h"
+#include "Units/UnitKinds.h"
+
 CMission07::CMission07() { m_iMissionNumber = 7; }
+
+void CMission07::OnAction130() {
+    const CPerson* man = AsPerson(m_hBlackmailer.Object());
+    if (man && !man->IsInjured() && !man->GetLeader() && !man->GetLed())
+        m_iBlackmailerState = 15;
+}

@@ -12,4 +12,9 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
+    // The blackmailer's throw has reached its end: unhurt and free, he has thrown.
+    void OnAction130();
+    SObjectHandle m_hBlackmailer;
+    // 15: the throw succeeded.
+    int32_t m_iBlackmailerState = 0;
 };

@@ -12,4 +12,6 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
+    // A bollard has been set down in its hole.
+    void OnPollerPlaced(CBaseObject** bollard);
 };

@@ -12,4 +12,10 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
+    // A person at a door moves from one room into the next.
+    void PlacePersonInRoom(CBaseObject** person, int32_t fromRoom, int32_t toRoom);
+    // The person goes in (layer 3, near the wait point "pdoor_b") or out (layer 0, near
+    // "pdoor_a"); without a free place there it keeps its layer and place.
+    void OnParliamentEntered(CBaseObject** person);
+    void OnParliamentLeft(CBaseObject** person);
 };

@@ -12,4 +12,7 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
+    // A person has gone through the hole (127) or come down the tower (128).
+    void OnAction127(CBaseObject** person);
+    void OnAction128(CBaseObject** person);
 };

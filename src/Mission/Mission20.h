@@ -12,4 +12,7 @@ public:
     // ---- reached by the mission's skills ----
 
     // ---- reached by the mission's actions ----
+    SObjectHandle m_hTransporter;
+    // 0 waiting, 1 being stopped, 2 a flat tyre, 3 driving, 4 arrived.
+    int32_t m_iTransporterState = 0;
 };
