@@ -1,6 +1,6 @@
 #pragma once
-// Mission 7: the blackmailer's manhole covers and the bridges. Until the mission itself is built the class holds only what
-// its skills and actions reach, answering "not possible", and is not registered.
+// Mission 7: the blackmailer's manhole covers and the bridges. Until the mission itself is built the class holds only
+// what its skills and actions reach, answering "not possible", and is not registered.
 #include "Mission/BaseMission.h"
 
 #include <cstdint>
@@ -11,6 +11,11 @@ public:
 
     // ---- reached by the mission's skills ----
 
-    // ---- reached by the mission's actions ----
+    // The bridge of the mission one of whose parts is the target, with the point under
+    // the mouse on its deck; -1 for none.
+    int32_t FindBridge(CBaseObject** target) const;
+    // Walks the unit off its bridge, onto the clicked one and to the clicked point.
+    bool GoOnBridge(CBaseObject** target, CBaseObject** unit);
 
+    // ---- reached by the mission's actions ----
 };

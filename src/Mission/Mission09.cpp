@@ -1,3 +1,89 @@
 #include "Mission/Mission09.h"
 
+#include "Action/Action.h"
+#include "Action/ActionArgs.h"
+#include "Mission/MissionHelpers.h"
+#include "World/BaseObject.h"
+#include "World/Environment/Environment.h"
+#include "World/WaitPoint.h"
+
 CMission09::CMission09() { m_iMissionNumber = 9; }
+
+namespace {
+constexpr int32_t kGondolaShearsMs = 2000;
+// Each side of the hole, facing along it.
+constexpr int32_t kHoleSides[] = {2, 6, 10, 14};
+constexpr int32_t kMooringSide = 6;
+constexpr int32_t kMooringFacing = 14;
+} // namespace
+
+// The holes are recorded by the mission's start; until then there are none.
+bool CMission09::CanUnloadPoller(CBaseObject** target, CBaseObject** unit) const {
+    (void)target, (void)unit;
+    return false;
+}
+
+bool CMission09::UnloadPoller(CBaseObject** unitHandle, CBaseObject** target) {
+    CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
+    if (!unit || !target || !*target)
+        return false;
+    ActionArgs nearest, unload;
+    nearest.Int(4);
+    unload.Handle(target);
+    for (int32_t d : kHoleSides) {
+        int32_t x = 0, y = 0;
+        unit->GetPointBesideObject(target, d, &x, &y);
+        nearest.Double(x).Double(y).Int(d);
+        unload.Int(x).Int(y).Int(d);
+    }
+    nearest.Int(0);
+    unit->ClearActions();
+    unit->AddAction(0, kActGoNearest, nearest);
+    unit->AddAction(4, kActM09UnloadPoller, unload);
+    return true;
+}
+
+// The ropes are recorded by the mission's start; until then there are none.
+bool CMission09::CanKnotRope(CBaseObject** target) const {
+    (void)target;
+    return false;
+}
+
+bool CMission09::KnotRope(CBaseObject** target, CBaseObject** unit) {
+    (void)target, (void)unit;
+    return false;
+}
+
+bool CMission09::OpenGondel(CBaseObject** unitHandle, CBaseObject** target) {
+    CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
+    if (!unit || !m_pGondolaPoint)
+        return false;
+    const CWaitPoint& wp = *m_pGondolaPoint;
+    unit->ClearActions();
+    QueueWalkToWaitPoint(*unit, wp);
+    unit->AddAction(
+        4, kActUseShears,
+        ActionArgs().Handle(target).Int(kGondolaShearsMs).Int(1).Int(wp.m_iX).Int(wp.m_iY).Int(wp.m_iTurnDirection));
+    return true;
+}
+
+bool CMission09::CanLoosenRope(CBaseObject** target) const {
+    const CBaseObject* t = target ? *target : nullptr;
+    if (!t || t->m_iKind != kKindObject || m_iPhase != 1)
+        return false;
+    return (m_hSmallA.Object() == t && !m_bRopeALoosened) || (m_hSmallB.Object() == t && !m_bRopeBLoosened);
+}
+
+bool CMission09::LoosenRope(CBaseObject** unitHandle, CBaseObject** target) {
+    CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
+    if (!unit || !target || !*target)
+        return false;
+    int32_t x = 0, y = 0;
+    unit->GetPointBesideObject(target, kMooringSide, &x, &y);
+    unit->ClearActions();
+    unit->QueueMoveTo(4, static_cast<float>(x), static_cast<float>(y), -1);
+    unit->QueueTurnAt(4, static_cast<float>(x), static_cast<float>(y), kMooringFacing, 1);
+    unit->AddAction(4, kActTurnToObject, ActionArgs().Handle(target));
+    unit->AddAction(4, kActUseObject, ActionArgs().Handle(target).Int(1).Int(x).Int(y).Int(-1));
+    return true;
+}

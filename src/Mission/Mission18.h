@@ -11,6 +11,8 @@ public:
 
     // ---- reached by the mission's skills ----
 
-    // ---- reached by the mission's actions ----
+    // Sends the unit through the bank into the tunnel.
+    bool EnterTunnel(CBaseObject** unit, CBaseObject** target);
 
+    // ---- reached by the mission's actions ----
 };

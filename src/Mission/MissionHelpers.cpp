@@ -6,6 +6,7 @@
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "World/Path.h"
+#include "World/WaitPoint.h"
 
 namespace {
 // The game screen's id is the sound zone of mission voices.
@@ -71,4 +72,11 @@ void WalkPath(CBaseObject& unit, const CPath& path, bool backwards) {
     const size_t n = path.m_Points.size();
     for (size_t i = 0; i < n; ++i)
         QueuePoint(unit, path.m_Points[backwards ? n - 1 - i : i]);
+}
+
+void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point) {
+    const float x = static_cast<float>(point.m_iX), y = static_cast<float>(point.m_iY);
+    unit.QueueMoveTo(4, x, y, -1);
+    if (point.m_iTurnDirection != -1)
+        unit.QueueTurnAt(4, x, y, point.m_iTurnDirection, 1);
 }
