@@ -3,9 +3,15 @@
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Mission/MissionHelpers.h"
+#include "Platform/Text.h"
+#include "Units/Car/Car.h"
+#include "Units/UnitKinds.h"
 #include "World/BaseObject.h"
 #include "World/Environment/Environment.h"
 #include "World/WaitPoint.h"
+
+#include <algorithm>
+#include <cmath>
 
 CMission09::CMission09() { m_iMissionNumber = 9; }
 
@@ -17,10 +23,35 @@ constexpr int32_t kMooringSide = 6;
 constexpr int32_t kMooringFacing = 14;
 } // namespace
 
-// The holes are recorded by the mission's start; until then there are none.
+int32_t CMission09::FindNearestRope(int32_t x, int32_t y) const {
+    int32_t best = -1;
+    int64_t bestDistance = 9999999;
+    for (int32_t i = 0; i < std::clamp(m_iRopeCount, 0, kMaxRopes); ++i) {
+        const CBaseObject* rope = m_Ropes[i].Object();
+        if (!rope)
+            continue;
+        const int64_t dx = IntX(*rope) - x, dy = IntY(*rope) - y;
+        const int64_t d = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+        if (d < bestDistance)
+            best = i, bestDistance = d;
+    }
+    return best;
+}
+
+int32_t CMission09::FindHole(CBaseObject** target) const {
+    const CBaseObject* t = target ? *target : nullptr;
+    for (int32_t i = 0; t && i < std::clamp(m_iHoleCount, 0, kMaxHoles); ++i)
+        if (m_Holes[i].Object() == t)
+            return i;
+    return -1;
+}
+
 bool CMission09::CanUnloadPoller(CBaseObject** target, CBaseObject** unit) const {
-    (void)target, (void)unit;
-    return false;
+    const CBaseObject* t = target ? *target : nullptr;
+    const CCar* loader = AsCar(unit ? *unit : nullptr);
+    const CBaseObject* load = loader ? loader->m_hCarried.Object() : nullptr;
+    return t && t->m_iKind == kKindObject && FindHole(target) >= 0 && load &&
+           Platform::EqualsNoCase(load->GetName(), "poller");
 }
 
 bool CMission09::UnloadPoller(CBaseObject** unitHandle, CBaseObject** target) {
@@ -43,15 +74,27 @@ bool CMission09::UnloadPoller(CBaseObject** unitHandle, CBaseObject** target) {
     return true;
 }
 
-// The ropes are recorded by the mission's start; until then there are none.
 bool CMission09::CanKnotRope(CBaseObject** target) const {
-    (void)target;
-    return false;
+    const CBaseObject* t = target ? *target : nullptr;
+    return t && Platform::EqualsNoCase(t->GetName(), "deadpoller") && FindNearestRope(IntX(*t), IntY(*t)) >= 0;
 }
 
-bool CMission09::KnotRope(CBaseObject** target, CBaseObject** unit) {
-    (void)target, (void)unit;
-    return false;
+// The unit walks to the rope and ties it to the bollard.
+bool CMission09::KnotRope(CBaseObject** target, CBaseObject** unitHandle) {
+    CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
+    const CBaseObject* t = target ? *target : nullptr;
+    if (!unit || !t)
+        return false;
+    const int32_t r = FindNearestRope(IntX(*t), IntY(*t));
+    if (r < 0)
+        return false;
+    const CBaseObject& rope = *m_Ropes[r].Object();
+    const int32_t x = IntX(rope), y = IntY(rope);
+    unit->ClearActions();
+    unit->QueueMoveTo(4, static_cast<float>(x), static_cast<float>(y), -1);
+    unit->AddAction(4, kActTurnToObject, ActionArgs().Handle(target));
+    unit->AddAction(4, kActUseObject, ActionArgs().Handle(target).Int(1).Int(x).Int(y).Int(-1));
+    return true;
 }
 
 bool CMission09::OpenGondel(CBaseObject** unitHandle, CBaseObject** target) {

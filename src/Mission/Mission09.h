@@ -20,6 +20,18 @@ public:
     uint8_t m_bGondolaOpened = 0;
     // "gondela_wp", where a unit stands to break the gondola open.
     CWaitPoint* m_pGondolaPoint = nullptr;
+    // The landing ropes ("seil") and the bollard holes ("loch"), at most 16 each.
+    static constexpr int32_t kMaxRopes = 16;
+    static constexpr int32_t kMaxHoles = 16;
+    int32_t m_iRopeCount = 0;
+    SObjectHandle m_Ropes[kMaxRopes];
+    int32_t m_iHoleCount = 0;
+    SObjectHandle m_Holes[kMaxHoles];
+    // The rope of a valid handle nearest to the point (the first of equally near ones);
+    // -1 for none.
+    int32_t FindNearestRope(int32_t x, int32_t y) const;
+    // The first hole that is the target; -1 for none.
+    int32_t FindHole(CBaseObject** target) const;
     // The moorings "small_a" and "small_b" of the small zeppelin and whether the rope at
     // each has been loosened.
     SObjectHandle m_hSmallA;

@@ -2,10 +2,16 @@
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
+#include "Mission/MissionHelpers.h"
 #include "Platform/Text.h"
+#include "Skill/Skill.h"
+#include "Units/House/House.h"
+#include "Units/Person/Person.h"
+#include "Units/UnitKinds.h"
 #include "World/BaseObject.h"
 #include "World/BaseType.h"
 #include "World/Environment/Environment.h"
+#include "World/WaitPoint.h"
 
 CMission17::CMission17() { m_iMissionNumber = 17; }
 
@@ -52,24 +58,69 @@ bool CMission17::CanOpenGate(CBaseObject** target) const { return GateInState(*t
 
 bool CMission17::CanCloseGate(CBaseObject** target) const { return GateInState(*this, target, kOpen); }
 
-// The gates' wait points and regions are looked up by the mission's start; until then
-// there is no place to work them from.
-bool CMission17::OpenGate(CBaseObject** target, CBaseObject** unit) {
-    (void)target, (void)unit;
-    return false;
+namespace {
+
+// The wait point the unit works the gate from, by its side of the gate.
+const CWaitPoint* GatePoint(const CMission17& m, CBaseObject** target, const CBaseObject& unit, bool open) {
+    const CBaseObject* t = target ? *target : nullptr;
+    if (!t)
+        return nullptr;
+    if (m.m_hSmallGate.Object() == t) {
+        const bool inside = IsInsideScenery(m.m_pSmallGateRegion, unit);
+        if (open)
+            return inside ? m.m_pSmallGatePoint3 : m.m_pSmallGatePoint2;
+        return inside ? m.m_pSmallGatePoint4 : m.m_pSmallGatePoint1;
+    }
+    if (m.m_hMainGateLeft.Object() == t || m.m_hMainGateRight.Object() == t)
+        return IsInsideScenery(m.m_pMainGateRegion, unit) ? m.m_pMainGatePoint2 : m.m_pMainGatePoint1;
+    return nullptr;
 }
 
-bool CMission17::CloseGate(CBaseObject** target, CBaseObject** unit) {
-    (void)target, (void)unit;
-    return false;
+bool WorkGate(const CMission17& m, CBaseObject** target, CBaseObject** unitHandle, bool open) {
+    CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
+    const CWaitPoint* point = unit ? GatePoint(m, target, *unit, open) : nullptr;
+    if (!point || point->m_iTurnDirection == -1)
+        return false;
+    unit->ClearActions();
+    if (CPerson* person = AsPerson(unit); person && person->GetHouse())
+        person->LeaveHouse();
+    QueueWalkToWaitPoint(*unit, *point);
+    unit->AddAction(4, kActUseObject,
+                    ActionArgs().Handle(target).Int(1).Int(point->m_iX).Int(point->m_iY).Int(point->m_iTurnDirection));
+    return true;
 }
+} // namespace
+
+bool CMission17::OpenGate(CBaseObject** target, CBaseObject** unit) { return WorkGate(*this, target, unit, true); }
+
+bool CMission17::CloseGate(CBaseObject** target, CBaseObject** unit) { return WorkGate(*this, target, unit, false); }
 
 bool CMission17::CanEnterHole(CBaseObject** target) const {
-    (void)target;
-    return false;
+    const CHouse* house = AsHouse(target ? *target : nullptr);
+    if (!house || m_hHoleHouse.Object() != house || !house->m_bInterior || !m_pHoleClick)
+        return false;
+    const SSkillPoint mouse = GetMousePoint();
+    const float dx = static_cast<float>(mouse.x - m_pHoleClick->m_iX);
+    const float dy = static_cast<float>(mouse.y - m_pHoleClick->m_iY);
+    return dx * dx + dy * dy <= m_pHoleClick->m_fRadiusSquared;
 }
 
-bool CMission17::EnterHole(CBaseObject** unit, CBaseObject** target) {
-    (void)unit, (void)target;
-    return false;
+bool CMission17::EnterHole(CBaseObject** unitHandle, CBaseObject** target) {
+    (void)target;
+    CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
+    if (!unit || !m_pHolePoint1)
+        return false;
+    unit->ClearActions();
+    if (CPerson* person = AsPerson(unit)) {
+        CBaseObject* house = person->GetHouse();
+        if (!house || house != m_hHoleHouse.Object()) {
+            if (house)
+                person->LeaveHouse();
+            person->EnterHouse(m_hHoleHouse.slot, 0, false);
+        }
+    }
+    const CWaitPoint& hole = *m_pHolePoint1;
+    QueueWalkToWaitPoint(*unit, hole);
+    unit->AddAction(4, kActM17EnterHole, ActionArgs().Int(hole.m_iX).Int(hole.m_iY).Int(hole.m_iTurnDirection));
+    return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CWaitPoint;
+
 class CMission17 : public CBaseMission {
 public:
     CMission17();
@@ -18,6 +20,23 @@ public:
     SObjectHandle m_hMainGateRight;
     int32_t m_iSmallGateState = 0;
     int32_t m_iMainGateState = 0;
+    // The inner sides of the gates ("smallgate_re", "maingate_reg": bare scenery slots)
+    // and where a unit stands to work them: the small gate closed from outside (1),
+    // opened from outside (2), opened from inside (3), closed from inside (4); the main
+    // gate from outside (1) and inside (2).
+    CBaseObject** m_pSmallGateRegion = nullptr;
+    CBaseObject** m_pMainGateRegion = nullptr;
+    CWaitPoint* m_pSmallGatePoint1 = nullptr;
+    CWaitPoint* m_pSmallGatePoint2 = nullptr;
+    CWaitPoint* m_pSmallGatePoint3 = nullptr;
+    CWaitPoint* m_pSmallGatePoint4 = nullptr;
+    CWaitPoint* m_pMainGatePoint1 = nullptr;
+    CWaitPoint* m_pMainGatePoint2 = nullptr;
+    // The house with the hole ("holehouse"), the place to click on it ("holeclick") and
+    // the hole's entrance ("holewp_1").
+    SObjectHandle m_hHoleHouse;
+    CWaitPoint* m_pHoleClick = nullptr;
+    CWaitPoint* m_pHolePoint1 = nullptr;
 
     // A closed cell door ("celldoor" of type "CellPartRightClosed"), and the walk beside
     // it and its opening.

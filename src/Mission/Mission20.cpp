@@ -2,12 +2,9 @@
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
-#include "Base/Helper.h"
 #include "Mission/MissionHelpers.h"
 #include "Platform/Text.h"
-#include "Units/UnitKinds.h"
 #include "World/BaseObject.h"
-#include "World/VObject.h"
 #include "World/WaitPoint.h"
 
 CMission20::CMission20() { m_iMissionNumber = 20; }
@@ -39,9 +36,7 @@ bool CMission20::FixTransporter(CBaseObject** target, CBaseObject** unitHandle) 
 bool CMission20::CanEnterParliament(CBaseObject** target, CBaseObject** unitHandle) const {
     const CBaseObject* t = target ? *target : nullptr;
     const CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
-    const CVObject* area = m_hParlaCheck ? dynamic_cast<const CVObject*>(*m_hParlaCheck) : nullptr;
-    return t && unit && area && Platform::EqualsNoCase(t->GetName(), "parliament") &&
-           IsPointInPolygon(area->m_Outline, IntX(*unit), IntY(*unit));
+    return t && unit && Platform::EqualsNoCase(t->GetName(), "parliament") && IsInsideScenery(m_hParlaCheck, *unit);
 }
 
 bool CMission20::EnterParliament(CBaseObject** target, CBaseObject** unitHandle) {

@@ -1,11 +1,14 @@
 #include "Mission/MissionHelpers.h"
 
+#include "Base/Helper.h"
 #include "Platform/Random.h"
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
+#include "Units/UnitKinds.h"
 #include "World/Path.h"
+#include "World/VObject.h"
 #include "World/WaitPoint.h"
 
 namespace {
@@ -79,4 +82,9 @@ void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point) {
     unit.QueueMoveTo(4, x, y, -1);
     if (point.m_iTurnDirection != -1)
         unit.QueueTurnAt(4, x, y, point.m_iTurnDirection, 1);
+}
+
+bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit) {
+    const CVObject* area = scenery ? dynamic_cast<const CVObject*>(*scenery) : nullptr;
+    return area && IsPointInPolygon(area->m_Outline, IntX(unit), IntY(unit));
 }

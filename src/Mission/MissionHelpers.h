@@ -37,3 +37,6 @@ void WalkPath(CBaseObject& unit, const CPath& path, bool backwards);
 // The walk to a wait point as the missions send units there: the path move to its
 // centre and, when it has a direction, the turn to it there.
 void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point);
+// The unit's position (truncated) lies inside the outline of the scenery object in the
+// slot; false for an empty slot or another kind of object.
+bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit);

@@ -13,6 +13,8 @@
 namespace kv2test {
 namespace {
 
+constexpr int32_t kEnterHouse41 = 41, kChangeExit45 = 45, kEnterTunnel115 = 115, kEnterHole127 = 127;
+
 class MissionRunSkills : public MissionSkillTest {
 protected:
     void SetUp() override {
@@ -240,6 +242,149 @@ TEST_F(MissionRunSkills, TheCellsAndGatesOfMission17) {
         }
     }
     EXPECT_FALSE(open->CanApply(cell->m_ppHandle, unit->m_ppHandle)) << "not a gate";
+}
+
+TEST_F(MissionRunSkills, BollardsGoIntoTheHolesAndTheNearestRopeIsTiedToThem) {
+    CSkill* unload = S<CSkill_M09_UnloadPoller>();
+    CSkill* knot = S<CSkill_M09_KnotRope>();
+    CObject* hole = Named("loch", 1500, 2200);
+    CObject* far = Named("seil", 2500, 2200);
+    CObject* near = Named("seil", 1700, 2200);
+    CObject* bollard = Named("DeadPoller", 1500, 2200);
+    CCar* loader = Car(CarType("F110WithObj", 11), 2, 1000, 2200);
+    auto nine = [&]() -> CMission09& {
+        CMission09& m = Nine();
+        m.m_iHoleCount = 1;
+        m.m_Holes[0] = Kept(hole);
+        m.m_iRopeCount = 2;
+        m.m_Ropes[0] = Kept(far);
+        m.m_Ropes[1] = Kept(near);
+        return m;
+    };
+    nine();
+    EXPECT_FALSE(unload->CanApply(hole->m_ppHandle, loader->m_ppHandle)) << "nothing carried";
+    loader->m_hCarried = SHeldHandle(Named("Poller", 0, 0)->m_ppHandle);
+    EXPECT_TRUE(unload->CanApply(hole->m_ppHandle, loader->m_ppHandle));
+    EXPECT_FALSE(unload->CanApply(bollard->m_ppHandle, loader->m_ppHandle)) << "not a hole";
+    ExpectOnlyInOwnMission(
+        unload, hole, loader, [&] { nine(); }, 9);
+    nine();
+    loader->AddAction(4, kDoNothing);
+    ASSERT_TRUE(unload->Apply(hole->m_ppHandle, loader->m_ppHandle));
+    std::vector<SOrder> orders = Orders(loader);
+    ASSERT_EQ(Numbers(loader), (std::vector<int32_t>{kGoNearest, kUnloadPoller})) << "the path choice replaces";
+    const std::initializer_list<std::pair<int, int>> sides{{2, 2}, {6, 6}, {10, 10}, {14, 14}};
+    EXPECT_EQ(orders[0].values, NearestOrder(loader, hole, sides));
+
+    CMission09& again = nine();
+    EXPECT_TRUE(knot->CanApply(bollard->m_ppHandle, unit->m_ppHandle));
+    ASSERT_TRUE(knot->Apply(bollard->m_ppHandle, unit->m_ppHandle));
+    orders = Orders(unit);
+    ASSERT_EQ(Numbers(unit), (std::vector<int32_t>{kGo, kTurnToObject, kUseObject}));
+    EXPECT_EQ(orders[0].values[0], IntX(*near)) << "the nearer rope";
+    EXPECT_EQ(orders[2].values, (std::vector<double>{0, 1, double(IntX(*near)), double(IntY(*near)), -1}));
+    again.m_iRopeCount = 0;
+    EXPECT_FALSE(knot->CanApply(bollard->m_ppHandle, unit->m_ppHandle)) << "no rope left";
+}
+
+TEST_F(MissionRunSkills, GatesAreWorkedFromTheUnitsSideAndTheHoleFromItsHouse) {
+    CWaitPoint wp1, wp2, wp3, wp4, hole, click;
+    int i = 0;
+    for (CWaitPoint* wp : {&wp1, &wp2, &wp3, &wp4})
+        wp->m_iX = 3000 + 100 * i, wp->m_iY = 3000, wp->m_iTurnDirection = i++;
+    CVObject* region = Zone(1000, 1000, 100, 100); // around the unit
+    CHouse* holeHouse = House(2000, 2600);
+    hole.m_iX = 2010, hole.m_iY = 2610, hole.m_iTurnDirection = -1;
+    click.m_iX = 2000, click.m_iY = 2600, click.m_fRadiusSquared = 30 * 30;
+    auto seventeen = [&](int32_t state) -> CMission17& {
+        CMission17& m = Seventeen(state);
+        m.m_pSmallGateRegion = region->m_ppHandle;
+        m.m_pSmallGatePoint1 = &wp1, m.m_pSmallGatePoint2 = &wp2;
+        m.m_pSmallGatePoint3 = &wp3, m.m_pSmallGatePoint4 = &wp4;
+        m.m_hHoleHouse = Kept(holeHouse);
+        m.m_pHoleClick = &click;
+        m.m_pHolePoint1 = &hole;
+        return m;
+    };
+    CPerson* outside = Firefighter(1500, 2500);
+    struct Case {
+        int32_t state;
+        CSkill* skill;
+        CPerson* who;
+        const CWaitPoint* from;
+    } cases[] = {
+        {3, S<CSkill_M17_OpenGate>(), unit, &wp3},
+        {3, S<CSkill_M17_OpenGate>(), outside, &wp2},
+        {0, S<CSkill_M17_CloseGate>(), unit, &wp4},
+        {0, S<CSkill_M17_CloseGate>(), outside, &wp1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.skill->GetName()) + (c.who == unit ? " inside" : " outside"));
+        seventeen(c.state);
+        ASSERT_TRUE(c.skill->Apply(gate->m_ppHandle, c.who->m_ppHandle));
+        const std::vector<SOrder> orders = Orders(c.who);
+        ASSERT_EQ(Numbers(c.who), (std::vector<int32_t>{kGo, kTurn, kUseObject}));
+        EXPECT_EQ(orders[2].values, (std::vector<double>{0, 1, double(c.from->m_iX), double(c.from->m_iY),
+                                                         double(c.from->m_iTurnDirection)}));
+    }
+    wp2.m_iTurnDirection = -1;
+    outside->ClearActions();
+    seventeen(3);
+    EXPECT_FALSE(S<CSkill_M17_OpenGate>()->Apply(gate->m_ppHandle, outside->m_ppHandle)) << "no heading";
+    EXPECT_TRUE(Numbers(outside).empty());
+
+    CSkill* enter = S<CSkill_M17_EnterHole>();
+    seventeen(0);
+    mouse = {2010, 2610};
+    EXPECT_FALSE(enter->CanApply(holeHouse->m_ppHandle, unit->m_ppHandle)) << "its inside is not shown";
+    holeHouse->m_bInterior = 1;
+    EXPECT_TRUE(enter->CanApply(holeHouse->m_ppHandle, unit->m_ppHandle));
+    mouse = {2100, 2600};
+    EXPECT_FALSE(enter->CanApply(holeHouse->m_ppHandle, unit->m_ppHandle)) << "the mouse is off the hole";
+    mouse = {2000, 2620};
+    ASSERT_TRUE(enter->Apply(holeHouse->m_ppHandle, unit->m_ppHandle));
+    EXPECT_EQ(Numbers(unit), (std::vector<int32_t>{kGo, kTurn, kEnterHouse41, kGo, kEnterHole127}));
+    Inside(unit, holeHouse);
+    ASSERT_TRUE(enter->Apply(holeHouse->m_ppHandle, unit->m_ppHandle));
+    EXPECT_EQ(Numbers(unit), (std::vector<int32_t>{kGo, kEnterHole127})) << "in the house already";
+    EXPECT_EQ(Orders(unit)[1].values, (std::vector<double>{2010, 2610, -1}));
+}
+
+TEST_F(MissionRunSkills, TheTunnelIsReachedThroughTheBank) {
+    CSkill* tunnelSkill = S<CSkill_M18_EnterTunnel>();
+    CHouse* bank = House(2000, 2600);
+    CHouse* other = House(3000, 2600);
+    tunnel->m_iHouseDoor = 1;
+    auto eighteen = [&] {
+        CMission18& m = Current<CMission18>();
+        m.m_hBank = Kept(bank);
+        m.m_hTunnelEntrance = Kept(tunnel);
+    };
+    struct Case {
+        const char* what;
+        CHouse* in;
+        int32_t door;
+        std::vector<int32_t> before;
+    } cases[] = {
+        {"outside", nullptr, 0, {kGo, kTurn, kEnterHouse41}},
+        {"in the bank at another door", bank, 0, {kGo, kTurn, kChangeExit45}},
+        {"in the bank at the tunnel's door", bank, 1, {}},
+        {"in another house", other, 0, {kGo, kTurn, kLeaveHouse, kGo, kTurn, kEnterHouse41}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eighteen();
+        CPerson* who = Firefighter(1200, 1200);
+        if (c.in)
+            Inside(who, c.in, c.door);
+        who->AddAction(4, kDoNothing);
+        ASSERT_TRUE(tunnelSkill->Apply(tunnel->m_ppHandle, who->m_ppHandle));
+        std::vector<int32_t> queue = c.before;
+        queue.insert(queue.end(), {kWait, kGo, kEnterTunnel115});
+        EXPECT_EQ(Numbers(who), queue);
+        EXPECT_EQ(Orders(who).back().values, (std::vector<double>{double(IntX(*tunnel)), double(IntY(*tunnel)), 1600}))
+            << "80 s, in ticks";
+    }
 }
 
 TEST_F(MissionRunSkills, OperationsWhosePlacesTheMissionHasNotRecordedQueueNothing) {
