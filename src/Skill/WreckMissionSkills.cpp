@@ -48,13 +48,6 @@ bool NameBegins(const CBaseObject* object, std::string_view prefix) {
     return name.size() >= prefix.size() && Platform::EqualsNoCase(name.substr(0, prefix.size()), prefix);
 }
 
-// The walk to P, the turn there and the shears on the target.
-void QueueShearsAt(CBaseObject* unit, CBaseObject** target, int32_t x, int32_t y, int32_t facing) {
-    QueueMoveToPoint(unit, static_cast<float>(x), static_cast<float>(y));
-    QueueTurnToAt(unit, static_cast<float>(x), static_cast<float>(y), facing);
-    unit->AddAction(4, kActUseShears, ActionArgs().Handle(target).Int(kShearsMs).Int(1).Int(x).Int(y).Int(facing));
-}
-
 // The point at the wreck's first door for its current direction, whether the type
 // marks the set present or not; false for a side kind outside 0 to 3, which places no
 // door.
@@ -90,6 +83,12 @@ bool ApplyOpenWreckAtDoor(const CSkill& skill, CBaseObject** target, CBaseObject
 }
 
 } // namespace
+
+void QueueShearsAt(CBaseObject* unit, CBaseObject** target, int32_t x, int32_t y, int32_t facing) {
+    QueueMoveToPoint(unit, static_cast<float>(x), static_cast<float>(y));
+    QueueTurnToAt(unit, static_cast<float>(x), static_cast<float>(y), facing);
+    unit->AddAction(4, kActUseShears, ActionArgs().Handle(target).Int(kShearsMs).Int(1).Int(x).Int(y).Int(facing));
+}
 
 // ---- Skill_M02_HeliForceYacht ----
 
