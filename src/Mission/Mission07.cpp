@@ -10,3 +10,14 @@ void CMission07::OnAction130() {
     if (man && !man->IsInjured() && !man->GetLeader() && !man->GetLed())
         m_iBlackmailerState = 15;
 }
+
+// The bridges are recorded by the mission's start; until then there are none.
+int32_t CMission07::FindBridge(CBaseObject** target) const {
+    (void)target;
+    return -1;
+}
+
+bool CMission07::GoOnBridge(CBaseObject** target, CBaseObject** unit) {
+    (void)target, (void)unit;
+    return false;
+}

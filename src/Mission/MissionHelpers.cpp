@@ -1,11 +1,15 @@
 #include "Mission/MissionHelpers.h"
 
+#include "Base/Helper.h"
 #include "Platform/Random.h"
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
+#include "Units/UnitKinds.h"
 #include "World/Path.h"
+#include "World/VObject.h"
+#include "World/WaitPoint.h"
 
 namespace {
 // The game screen's id is the sound zone of mission voices.
@@ -71,4 +75,16 @@ void WalkPath(CBaseObject& unit, const CPath& path, bool backwards) {
     const size_t n = path.m_Points.size();
     for (size_t i = 0; i < n; ++i)
         QueuePoint(unit, path.m_Points[backwards ? n - 1 - i : i]);
+}
+
+void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point) {
+    const float x = static_cast<float>(point.m_iX), y = static_cast<float>(point.m_iY);
+    unit.QueueMoveTo(4, x, y, -1);
+    if (point.m_iTurnDirection != -1)
+        unit.QueueTurnAt(4, x, y, point.m_iTurnDirection, 1);
+}
+
+bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit) {
+    const CVObject* area = scenery ? dynamic_cast<const CVObject*>(*scenery) : nullptr;
+    return area && IsPointInPolygon(area->m_Outline, IntX(unit), IntY(unit));
 }

@@ -4,6 +4,7 @@
 class CBaseObject;
 class CPath;
 class CPerson;
+class CWaitPoint;
 
 // Small steps that many mission scripts share, each in one form.
 
@@ -32,3 +33,10 @@ void WalkPathFromNearest(CBaseObject& unit, const CPath& path);
 // Walks the whole path, from the first point to the last or, backwards, from the
 // last to the first.
 void WalkPath(CBaseObject& unit, const CPath& path, bool backwards);
+
+// The walk to a wait point as the missions send units there: the path move to its
+// centre and, when it has a direction, the turn to it there.
+void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point);
+// The unit's position (truncated) lies inside the outline of the scenery object in the
+// slot; false for an empty slot or another kind of object.
+bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit);
