@@ -3,6 +3,7 @@
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Base/Helper.h"
+#include "Mission/Mission14.h"
 #include "Platform/Random.h"
 #include "Screens/View/GameView.h"
 #include "Skill/SkillKinds.h"
@@ -27,9 +28,11 @@ int32_t Wrap(int32_t d) { return d & 15; }
 
 bool IsRescueDog(const CPerson* person) { return person && person->GetTypeNumber() == kPtRescueDog; }
 
-// Mission 14 keeps its hostage until it has freed him. The mission's own class is not
-// there to ask, so the hostage stays refused while the mission runs.
-bool IsHeldHostage(const CBaseObject* target) { return CurrentMission() == 14 && ObjectNamed(target, "kurshid"); }
+// Mission 14 keeps "kurshid" pinned under "mac" until a firefighter has pushed it aside.
+bool IsHeldHostage(const CBaseObject* target) {
+    const CMission14* mission = GetCurrentMissionAs<CMission14>(14);
+    return mission && !mission->m_bMacMoved && ObjectNamed(target, "kurshid");
+}
 
 // An injured person a doctor or paramedic may care for.
 CPerson* CareablePerson(CBaseObject** target, CBaseObject** unit) {

@@ -43,6 +43,7 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission14.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -480,6 +481,12 @@ void WorldBlockSeeds() {
                                                    {"crashed", 0, 2, true},
                                                    {"no-trailer", 500, 0, false}})
         Seed("mission01", name, kv2w::Mission01BlockBytes(countdown, state, trailer));
+    for (auto [name, passengers, crew, gate] : {std::tuple{"closed", 2, 3, 0},
+                                                {"sliding", 16, 32, 1},
+                                                {"open-empty", 0, 0, 2},
+                                                {"too-many-passengers", 17, 0, 0},
+                                                {"gate-state-3", 1, 1, 3}})
+        Seed("mission14", name, kv2w::Mission14BlockBytes(passengers, crew, gate));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
