@@ -340,6 +340,31 @@ bool CSkill_PsychologistSpeak::Apply(CBaseObject** target, CBaseObject** unitHan
 KV2_REGISTER_SKILL(60, CSkill_CallDog);
 KV2_REGISTER_SKILL(61, CSkill_SendDog);
 
+CPerson* PutDogDown(CBaseObject** trainerHandle) {
+    CPerson* trainer = AsPerson(SkillObject(trainerHandle));
+    CPerson* dog = trainer ? AsPerson(CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId)) : nullptr;
+    if (!dog)
+        return nullptr;
+    SetHandle(nullptr, trainer->m_hCarried, trainer->m_iCarriedId);
+    SetTrainerType(*trainer, "RescueDogTrainer");
+    dog->AttachTo(nullptr, false);
+    const int32_t dir = Wrap(trainer->GetDirection());
+    int32_t x = 0, y = 0;
+    dog->GetPointBesideObject(trainerHandle, Wrap(dir - 4), &x, &y);
+    if (dog->SetPositionFacing(F(x), F(y), true, dir)) {
+        float fx = F(x), fy = F(y);
+        if (!dog->FindFreeSpot(15, &fx, &fy, 200.0f)) {
+            // No room beside the trainer: the dog stays on the leash.
+            SetHandle(dog->m_ppHandle, trainer->m_hCarried, trainer->m_iCarriedId);
+            SetTrainerType(*trainer, "RescueDogTrainerWithDog");
+            dog->AttachTo(trainerHandle, true);
+            return nullptr;
+        }
+        dog->SetPositionFacing(fx, fy, false, dir);
+    }
+    return dog;
+}
+
 bool CSkill_CallDog::CanApply(CBaseObject** target, CBaseObject** unitHandle) const {
     const CPerson* trainer = AsPerson(SkillObject(unitHandle));
     if (!trainer)
@@ -372,26 +397,11 @@ bool CSkill_SendDog::Apply(CBaseObject** target, CBaseObject** unitHandle) const
     if (!CanApply(target, unitHandle))
         return false;
     CPerson* trainer = AsPerson(*unitHandle);
-    CPerson* dog = AsPerson(CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId));
-    if (!dog)
+    if (!CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId))
         return false;
-    SetHandle(nullptr, trainer->m_hCarried, trainer->m_iCarriedId);
-    SetTrainerType(*trainer, "RescueDogTrainer");
-    dog->AttachTo(nullptr, false);
-    const int32_t dir = Wrap(trainer->GetDirection());
-    int32_t x = 0, y = 0;
-    dog->GetPointBesideObject(unitHandle, Wrap(dir - 4), &x, &y);
-    if (dog->SetPositionFacing(F(x), F(y), true, dir)) {
-        float fx = F(x), fy = F(y);
-        if (!dog->FindFreeSpot(15, &fx, &fy, 200.0f)) {
-            // No room beside the trainer: the dog stays on the leash.
-            SetHandle(dog->m_ppHandle, trainer->m_hCarried, trainer->m_iCarriedId);
-            SetTrainerType(*trainer, "RescueDogTrainerWithDog");
-            dog->AttachTo(unitHandle, true);
-            return true;
-        }
-        dog->SetPositionFacing(fx, fy, false, dir);
-    }
+    CPerson* dog = PutDogDown(unitHandle);
+    if (!dog)
+        return true;
     // Nine points spread over the 1500 square at the view's top-left corner.
     int32_t cx = 0, cy = 0;
     if (const CGameView* view = GetCurrentView())

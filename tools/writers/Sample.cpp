@@ -3,6 +3,7 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
@@ -45,6 +46,7 @@ const Part kParts[] = {
     WriteBaseDialogs,
     WriteMission01Sample,
     WriteMission14Sample,
+    WriteMission11Sample,
 };
 } // namespace
 

@@ -37,18 +37,6 @@ int32_t TileAt(int x, int y) {
     return kGrass;
 }
 
-// A train car, a wagon door and the like: a box with a dark rim; frame 1 (when there is
-// one) shows it opened.
-GraphicWriter Box(int w, int h, uint16_t color, int frames = 1) {
-    return Frames(w, h, frames, [=](int f, int x, int y) -> uint16_t {
-        if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-            return Argb4(15, 1, 1, 1);
-        if (f == 1 && x > w / 4 && x < w * 3 / 4 && y > h / 4)
-            return Argb4(15, 1, 1, 2);
-        return color;
-    });
-}
-
 // Thirteen frames of a growing fireball.
 GraphicWriter Fireball() {
     return Frames(200, 160, 13, [](int f, int x, int y) -> uint16_t {
@@ -58,28 +46,6 @@ GraphicWriter Fireball() {
             return 0;
         return d > r * 0.6 ? Argb4(13, 15, 5, 0) : Argb4(15, 15, 14, 5);
     });
-}
-
-PersonRecord Person(const std::string& name, int x, int y, bool injured) {
-    PersonRecord p;
-    p.name = name;
-    p.type = "Civil - Man1";
-    p.drawX = int16_t(x);
-    p.drawY = int16_t(y);
-    p.direction = 6;
-    p.injured = injured ? 1 : 0;
-    p.health = injured ? 60 : 100;
-    return p;
-}
-
-WaitPointRecord Wait(const std::string& name, int x, int y, int turn) {
-    WaitPointRecord w;
-    w.name = name;
-    w.x = x;
-    w.y = y;
-    w.radius = 30;
-    w.turn = turn;
-    return w;
 }
 
 bool MapPicture() {
@@ -108,10 +74,10 @@ LevelFile Mission14Level() {
         level.objects.push_back(Placed(name, "Misc", type, x, y));
     };
     auto wait = [&](const std::string& name, int x, int y, int turn) {
-        level.waitPoints.push_back(Wait(name, x, y, turn));
+        level.waitPoints.push_back(WaitAt(name, x, y, turn));
     };
     auto person = [&](const std::string& name, int x, int y, bool injured) {
-        level.persons.push_back({0, Person(name, x, y, injured)});
+        level.persons.push_back({0, LevelCivilian(name, x, y, injured)});
     };
 
     // The head car and its part to cut away; then the three wagons along the track.
@@ -191,24 +157,24 @@ LevelFile Mission14Level() {
 }
 
 bool WriteMission14Types(std::string_view gameDir) {
-    const uint16_t white = Argb4(15, 14, 14, 15), grey = Argb4(15, 8, 8, 9), red = Argb4(15, 12, 2, 2);
+    const uint16_t white = Argb4(15, 14, 14, 15), grey = Argb4(15, 8, 8, 9);
     ObjectTypeFile types[] = {
-        Thing("Misc", "MagnetKopf", 50, 24, Box(110, 56, white), true),
-        Thing("Misc", "MagnetKopfteil", 14, 8, Box(30, 24, grey)),
-        Thing("Misc", "MagnetWagen", 80, 24, Box(170, 56, white), true),
-        Thing("Misc", "MagnetTuer", 10, 6, Box(20, 30, grey)),
-        Thing("Misc", "MagnetWagenUnten", 80, 24, Box(170, 40, grey), true),
-        Thing("Misc", "BusTuer", 12, 6, Box(26, 34, Argb4(15, 12, 10, 2), 2)),
-        Thing("Misc", "Maschine", 20, 12, Box(44, 40, Argb4(15, 5, 5, 6)), true),
-        Thing("Misc", "Tor", 40, 6, Box(84, 36, Argb4(15, 6, 4, 2)), true),
-        Thing("Misc", "Flugzeug", 60, 30, Box(130, 60, white), true, "Holz"),
+        Thing("Misc", "MagnetKopf", 50, 24, RimBox(110, 56, white), true),
+        Thing("Misc", "MagnetKopfteil", 14, 8, RimBox(30, 24, grey)),
+        Thing("Misc", "MagnetWagen", 80, 24, RimBox(170, 56, white), true),
+        Thing("Misc", "MagnetTuer", 10, 6, RimBox(20, 30, grey)),
+        Thing("Misc", "MagnetWagenUnten", 80, 24, RimBox(170, 40, grey), true),
+        Thing("Misc", "BusTuer", 12, 6, RimBox(26, 34, Argb4(15, 12, 10, 2), 2)),
+        Thing("Misc", "Maschine", 20, 12, RimBox(44, 40, Argb4(15, 5, 5, 6)), true),
+        Thing("Misc", "Tor", 40, 6, RimBox(84, 36, Argb4(15, 6, 4, 2)), true),
+        Thing("Misc", "Flugzeug", 60, 30, RimBox(130, 60, white), true, "Holz"),
         Thing("Explosions", "MI14Flugzeug", 6, 3, Fireball()),
     };
     bool ok = true;
     for (const ObjectTypeFile& type : types)
         ok = WriteObjectType(gameDir, type) && ok;
     ok = WriteCarType(gameDir, SampleVehicle("Gefangenenbus", Argb4(15, 2, 6, 2), white, 8, 3.0f, -1)) && ok;
-    ok = WriteCarType(gameDir, SampleVehicle("F112", red, Argb4(15, 15, 13, 0), 1, 2.5f, -1)) && ok;
+    ok = WriteCarType(gameDir, CraneVehicle()) && ok;
     return ok;
 }
 
@@ -254,17 +220,9 @@ std::vector<uint8_t> Mission14BlockBytes(int32_t passengers, int32_t crew, int32
     Platform::BinaryWriter out(sink);
     mission.Save(out);
     std::vector<uint8_t> bytes = sink.Data();
-    if (passengers > CMission14::kMaxPassengers) {
-        // The left door's count stands after the base block and the two door handles.
-        CBaseMission base;
-        base.m_iTicks = mission.m_iTicks;
-        Platform::MemorySink baseSink;
-        Platform::BinaryWriter baseOut(baseSink);
-        base.CBaseMission::Save(baseOut);
-        const size_t at = baseSink.Data().size() + 16;
-        for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
-            bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(passengers) >> (8 * i));
-    }
+    // The left door's count stands after the base block and the two door handles.
+    if (passengers > CMission14::kMaxPassengers)
+        PatchI32(bytes, BaseBlockSize(mission.m_iTicks) + 16, passengers);
     return bytes;
 }
 
