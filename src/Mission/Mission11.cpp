@@ -70,45 +70,17 @@ int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 int32_t Wrap(int32_t d) { return ((d % 16) + 16) % 16; }
 
 bool IsObjectSlot(CBaseObject** target) { return target && *target && (*target)->m_iKind == kKindObject; }
-bool IsTarget(CBaseObject** target, const SObjectHandle& h) {
-    return target && *target && h.IsValid() && (*target)->m_iId == h.id;
-}
 bool NameIs(const CBaseObject* o, const char* name) { return o && Platform::EqualsNoCase(o->m_pName, name); }
 bool NameBegins(const CBaseObject* o, const char* prefix) {
     const size_t n = std::char_traits<char>::length(prefix);
     return o && o->m_pName.size() >= n && Platform::EqualsNoCase(std::string_view(o->m_pName).substr(0, n), prefix);
 }
 
-void Hide(CBaseObject* o) {
-    if (o) {
-        o->m_iLayer = kHiddenLayer;
-        o->m_bVisible = 0;
-    }
-}
-void Show(CBaseObject* o) {
-    if (o) {
-        o->m_iLayer = kGroundLayer;
-        o->m_bVisible = 1;
-    }
-}
-
-bool Missing(const char* what, const char* name) {
-    ReportError(kSource, __LINE__, 0, "Can't find %s \"%s\"", what, name);
-    return false;
-}
-bool NeedObject(const char* name, SObjectHandle& out) {
-    return CBaseMission::FindObject(name, out) || Missing("object", name);
-}
+bool NeedObject(const std::string& name, SObjectHandle& out) { return FindLevelObject(kSource, name.c_str(), out); }
 // Looked up again on loading without a message.
-bool FindWaitPoint(const char* name, CWaitPoint*& out, bool report) {
-    out = World() ? World()->FindWaitPoint(name) : nullptr;
-    return out || (report && Missing("waitpoint", name));
-}
-
-std::string Named(const char* pattern, int32_t a, int32_t b = 0) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
+bool FindWaitPoint(const std::string& name, CWaitPoint*& out, bool report) {
+    out = FindLevelWaitPoint(report ? kSource : nullptr, name.c_str());
+    return out != nullptr;
 }
 
 template <class F> void ForEachObject(CObjectTable<CBaseObject>& table, F f) {
@@ -122,13 +94,7 @@ template <class F> void ForEachObject(CObjectTable<CBaseObject>& table, F f) {
 CMission11::CMission11() { m_iMissionNumber = 11; }
 
 bool CMission11::Setup() {
-    SetTitle(kTitle);
-    SetLevelName("mission11");
-    SetVideoName("mi11");
-    m_iCDTrack = 6;
-    m_iBudget = g_Config.Difficulty * 25000;
-    m_iCountdown = 0;
-    m_bCountdownOn = 0;
+    SetUpMission(*this, kTitle, "mission11", "mi11", 6, 25000);
     return true;
 }
 
@@ -139,7 +105,7 @@ bool CMission11::Init() {
     m_iWagonCount = kWagons;
     for (int32_t n = 1; n <= kWagons; ++n) {
         m_aWagons[n - 1] = {};
-        if (!NeedObject(Named("wagon_%02d", n).c_str(), m_aWagons[n - 1].hWagon))
+        if (!NeedObject(FormatName("wagon_%02d", n), m_aWagons[n - 1].hWagon))
             return false;
     }
     if (!BuildWindows(false))
@@ -168,7 +134,7 @@ bool CMission11::Init() {
             return;
         }
         m_aTrapped[m_iTrappedCount++] = {slot, p->m_iId};
-        Hide(p);
+        HideInLevel(p);
     });
     m_bHoleOpened = 0;
 
@@ -202,15 +168,15 @@ bool CMission11::Init() {
         return false;
     m_iBridgeCountdown = kBridgeTicks;
     m_bBridgeHit = 0;
-    Hide(m_hBridgePart.Object());
+    HideInLevel(m_hBridgePart.Object());
 
     // Wagon 10 lies under water.
-    Hide(m_aWagons[kWagon10].hWagon.Object());
+    HideInLevel(m_aWagons[kWagon10].hWagon.Object());
     for (int32_t i = 0; i < m_aWagons[kWagon10].iWindowCount; ++i)
-        Hide(m_aWindows[m_aWagons[kWagon10].aiWindows[i]].hWindow.Object());
+        HideInLevel(m_aWindows[m_aWagons[kWagon10].aiWindows[i]].hWindow.Object());
     ForEachObject(world->Objects(), [](CBaseObject**, CBaseObject* o) {
         if (NameIs(o, "gah") || NameIs(o, "miscwin"))
-            Hide(o);
+            HideInLevel(o);
     });
     m_bMedicHintPlayed = m_bPowerHintPlayed = m_bShockHintPlayed = m_bCraneHintPlayed = m_bDogHintPlayed = 0;
     return true;
@@ -242,13 +208,13 @@ bool CMission11::BuildWindows(bool loading) {
         WagonRecord& w = m_aWagons[wagon - 1];
         if (m_iWindowCount >= kMaxWindows || w.iWindowCount >= kMaxWagonWindows)
             return skip(o, "too many windows");
-        const std::string place = Named("window_%02d_%d", wagon, number);
+        const std::string place = FormatName("window_%02d_%d", wagon, number);
         WindowRecord r;
         r.hWindow = {slot, o->m_iId};
         r.iPerson = std::tolower(static_cast<unsigned char>(name.back())) == 'b' ? 1 : 0;
         r.iWagon = wagon - 1;
         r.iNumber = number;
-        if (!FindWaitPoint(place.c_str(), r.pWaitPoint, !loading)) {
+        if (!FindWaitPoint(place, r.pWaitPoint, !loading)) {
             ok = false;
             return;
         }
@@ -256,12 +222,12 @@ bool CMission11::BuildWindows(bool loading) {
         const bool found = (loading || r.iPerson) && FindPerson(place.c_str(), person);
         if (!loading) {
             if (r.iPerson && !found) {
-                ok = Missing("person", place.c_str());
+                ok = ReportMissing(kSource, "person", place.c_str());
                 return;
             }
             if (r.iPerson) {
                 r.hPerson = person;
-                Hide(person.Object());
+                HideInLevel(person.Object());
             }
         } else if (found && person.Object()->m_iLayer == kHiddenLayer) {
             // Still inside: the window was never opened.
@@ -365,9 +331,9 @@ bool CMission11::CanPullWagon(CBaseObject** target, CBaseObject** unit) {
     (void)unit;
     if (!IsObjectSlot(target))
         return false;
-    if (IsTarget(target, m_hDebris))
+    if (IsHandleTarget(target, m_hDebris))
         return DebrisAtStart();
-    return IsTarget(target, m_aWagons[kWagon7].hWagon) && !m_bWagonLifted;
+    return IsHandleTarget(target, m_aWagons[kWagon7].hWagon) && !m_bWagonLifted;
 }
 
 void CMission11::QueueAtWaitPoint(CBaseObject** unitSlot, const CWaitPoint* wp, int32_t action,
@@ -421,7 +387,7 @@ void CMission11::OnAction139(CBaseObject** target) {
         if (g_pHelpSys)
             g_pHelpSys->ShowMessage("Kein freier Platz vorhanden", 4000, 1);
     };
-    if (IsTarget(target, m_hDebris)) {
+    if (IsHandleTarget(target, m_hDebris)) {
         if (!DebrisAtStart())
             return;
         const SDirectionRow& row = g_DirectionTable[kDebrisDirection];
@@ -458,13 +424,13 @@ void CMission11::FetchTrappedPerson(CBaseObject** unitSlot) {
             continue;
         unitpose::SwapType(*unit,
                            {{"Firefighter", "FirefighterWithPerson"}, {"Firefighter2", "Firefighter2WithPerson"}});
-        Show(person);
+        ShowInLevel(person);
         unitpose::Stay(*unit);
         carry::TakeUp(*unit, *person);
         m_aTrapped[i] = {};
         break;
     }
-    Show(unit);
+    ShowInLevel(unit);
     float x = m_pHoleWaitPoint ? F(m_pHoleWaitPoint->m_iX) : unit->m_fPosX;
     float y = m_pHoleWaitPoint ? F(m_pHoleWaitPoint->m_iY) : unit->m_fPosY;
     const float wx = x, wy = y;
@@ -552,9 +518,9 @@ void CMission11::OnTalk(CBaseObject** unit, CBaseObject** target) {
 
 void CMission11::OnBreakOpen(CBaseObject** unit, CBaseObject** target) {
     (void)unit;
-    if (!IsObjectSlot(target) || m_bHoleOpened || !IsTarget(target, m_hHoleCap))
+    if (!IsObjectSlot(target) || m_bHoleOpened || !IsHandleTarget(target, m_hHoleCap))
         return;
-    Hide(*target);
+    HideInLevel(*target);
     m_bHoleOpened = 1;
 }
 
@@ -562,13 +528,13 @@ void CMission11::OnObjectUsed(CBaseObject** unit, CBaseObject** target) {
     (void)unit;
     if (!IsObjectSlot(target))
         return;
-    if (IsTarget(target, m_hSparkleSwitch) && m_bPowerOn) {
+    if (IsHandleTarget(target, m_hSparkleSwitch) && m_bPowerOn) {
         if (g_pHelpSys)
             g_pHelpSys->ShowMessage("Strom abgeschaltet!", 4000, 1);
         SwitchSparklesOff();
         m_bPowerOn = 0;
         PlayMissionVoice("audio/voice/messages/StromAbgestellt1.wav");
-    } else if (IsTarget(target, m_hWaterSwitch) && m_bWaterFlowing) {
+    } else if (IsHandleTarget(target, m_hWaterSwitch) && m_bWaterFlowing) {
         if (g_pHelpSys)
             g_pHelpSys->ShowMessage("Wehr geschlossen!", 4000, 1);
         DrainCanal();
@@ -593,17 +559,17 @@ void CMission11::DrainCanal() {
         if (CObjectType* closed = g_pTypeHolder->LoadObjectType("BarrageClosed02", "Canal", kOnDemand))
             weir->InitType(closed);
     const WagonRecord& w = m_aWagons[kWagon10];
-    Show(w.hWagon.Object());
+    ShowInLevel(w.hWagon.Object());
     for (int32_t i = 0; i < w.iWindowCount; ++i)
-        Show(m_aWindows[w.aiWindows[i]].hWindow.Object());
-    Hide(m_hHint.Object());
+        ShowInLevel(m_aWindows[w.aiWindows[i]].hWindow.Object());
+    HideInLevel(m_hHint.Object());
     if (!world)
         return;
     ForEachObject(world->Objects(), [](CBaseObject**, CBaseObject* o) {
         if (NameIs(o, "gah") || NameIs(o, "miscwin"))
-            Show(o);
+            ShowInLevel(o);
         else if (NameIs(o, "canal_right"))
-            Hide(o);
+            HideInLevel(o);
     });
 }
 
@@ -679,7 +645,7 @@ void CMission11::UpdateBridge() {
     CEnvironment* world = World();
     if (!part || !world)
         return;
-    Show(part);
+    ShowInLevel(part);
     const CFloorPolygon& fallen = part->m_Footprint;
     ForEachObject(world->Persons(), [&](CBaseObject**, CBaseObject* o) {
         CPerson* p = AsPerson(o);
@@ -801,7 +767,7 @@ bool CMission11::Load(Platform::BinaryReader& in) {
     for (int32_t i = 0; i < m_iSparkleCount; ++i) {
         LoadObjectHandle(m_aSparkles[i].hSparkle, in);
         m_aSparkles[i].bActive = in.U8();
-        if (!FindWaitPoint(Named("sparkle_%02d", i + 1).c_str(), m_aSparkles[i].pWaitPoint, false))
+        if (!FindWaitPoint(FormatName("sparkle_%02d", i + 1), m_aSparkles[i].pWaitPoint, false))
             return false;
     }
     LoadObjectHandle(m_hSparkleSwitch, in);
@@ -830,7 +796,7 @@ bool CMission11::Load(Platform::BinaryReader& in) {
     m_iWagonCount = kWagons;
     for (int32_t n = 1; n <= kWagons; ++n) {
         m_aWagons[n - 1] = {};
-        if (!FindObject(Named("wagon_%02d", n).c_str(), m_aWagons[n - 1].hWagon))
+        if (!FindObject(FormatName("wagon_%02d", n).c_str(), m_aWagons[n - 1].hWagon))
             return false;
     }
     return BuildWindows(true);

@@ -70,36 +70,19 @@ CPerson* Person(const SObjectHandle& h) { return AsPerson(h.Object()); }
 int32_t Wrap(int32_t d) { return ((d % 16) + 16) % 16; }
 int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 float F(int32_t v) { return static_cast<float>(v); }
-bool IsTarget(CBaseObject** target, const SObjectHandle& h) {
-    return target && *target && h.IsValid() && (*target)->m_iId == h.id;
-}
 CEnvironment* World() { return GetCurrentWorld(); }
 
-bool Missing(const char* what, const char* name) {
-    ReportError(kSource, __LINE__, 0, "Can't find %s \"%s\"", what, name);
-    return false;
-}
-bool Need(bool found, const char* what, const char* name) { return found || Missing(what, name); }
-bool NeedObject(const char* name, SObjectHandle& out) {
-    return Need(CBaseMission::FindObject(name, out), "object", name);
-}
-bool NeedPerson(const char* name, SObjectHandle& out) {
-    return Need(CBaseMission::FindPerson(name, out), "person", name);
-}
-bool NeedWaitPoint(const char* name, CWaitPoint*& out) {
-    out = World() ? World()->FindWaitPoint(name) : nullptr;
-    return Need(out != nullptr, "waitpoint", name);
-}
-// Looked up again on loading: no message.
-bool FindWaitPoint(const char* name, CWaitPoint*& out) {
-    out = World() ? World()->FindWaitPoint(name) : nullptr;
+bool Need(bool found, const char* what, const char* name) { return found || ReportMissing(kSource, what, name); }
+bool NeedObject(const std::string& name, SObjectHandle& out) { return FindLevelObject(kSource, name.c_str(), out); }
+bool NeedPerson(const std::string& name, SObjectHandle& out) { return FindLevelPerson(kSource, name.c_str(), out); }
+bool NeedWaitPoint(const std::string& name, CWaitPoint*& out) {
+    out = FindLevelWaitPoint(kSource, name.c_str());
     return out != nullptr;
 }
-
-std::string Named(const char* pattern, int32_t n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
+// Looked up again on loading: no message.
+bool FindWaitPoint(const std::string& name, CWaitPoint*& out) {
+    out = FindLevelWaitPoint(nullptr, name.c_str());
+    return out != nullptr;
 }
 
 // Out of play until its door is cut: off the map, waiting.
@@ -108,19 +91,6 @@ void Park(CBaseObject* person, float x, float y) {
         return;
     person->SetPosition(x, y, false, 0);
     person->AddAction(kReplace, kActWait, ActionArgs().Int(-1));
-}
-
-void Hide(CBaseObject* o) {
-    if (o) {
-        o->m_iLayer = kHiddenLayer;
-        o->m_bVisible = 0;
-    }
-}
-void Show(CBaseObject* o) {
-    if (o) {
-        o->m_iLayer = kUnitLayer;
-        o->m_bVisible = 1;
-    }
 }
 
 // The go and the turn every skill operation queues; no turn for a place without direction.
@@ -209,13 +179,7 @@ void LoadPersons(Platform::BinaryReader& in, std::initializer_list<SObjectHandle
 CMission14::CMission14() { m_iMissionNumber = 14; }
 
 bool CMission14::Setup() {
-    SetTitle(kTitle);
-    SetLevelName("mission14");
-    SetVideoName("mi14");
-    m_iCDTrack = 5;
-    m_iBudget = g_Config.Difficulty * 30000;
-    m_iCountdown = 0;
-    m_bCountdownOn = 0;
+    SetUpMission(*this, kTitle, "mission14", "mi14", 5, 30000);
     return true;
 }
 
@@ -254,15 +218,14 @@ bool CMission14::Init() {
     for (int32_t n = 1; n <= kWagons; ++n) {
         WagonRecord& w = m_Wagons[n - 1];
         w = {};
-        if (!NeedObject(Named("wagon%d", n).c_str(), w.hWagon) ||
-            !NeedObject(Named("wagon%d_a", n).c_str(), w.hDoorA) ||
-            !NeedObject(Named("wagon%d_b", n).c_str(), w.hDoorB) ||
-            !NeedWaitPoint(Named("wagon%d_a_wp", n).c_str(), w.pWaitA) ||
-            !NeedWaitPoint(Named("wagon%d_b_wp", n).c_str(), w.pWaitB) ||
-            !NeedPerson(Named("wagon%d_a_per_i", n).c_str(), w.hPersonAI) ||
-            !NeedPerson(Named("wagon%d_b_per_i", n).c_str(), w.hPersonBI) ||
-            !NeedPerson(Named("wagon%d_a_per_h", n).c_str(), w.hPersonAH) ||
-            !NeedPerson(Named("wagon%d_b_per_h", n).c_str(), w.hPersonBH))
+        if (!NeedObject(FormatName("wagon%d", n), w.hWagon) || !NeedObject(FormatName("wagon%d_a", n), w.hDoorA) ||
+            !NeedObject(FormatName("wagon%d_b", n), w.hDoorB) ||
+            !NeedWaitPoint(FormatName("wagon%d_a_wp", n), w.pWaitA) ||
+            !NeedWaitPoint(FormatName("wagon%d_b_wp", n), w.pWaitB) ||
+            !NeedPerson(FormatName("wagon%d_a_per_i", n), w.hPersonAI) ||
+            !NeedPerson(FormatName("wagon%d_b_per_i", n), w.hPersonBI) ||
+            !NeedPerson(FormatName("wagon%d_a_per_h", n), w.hPersonAH) ||
+            !NeedPerson(FormatName("wagon%d_b_per_h", n), w.hPersonBH))
             return false;
     }
     for (int32_t n = 0; n < m_iWagonCount; ++n)
@@ -271,16 +234,16 @@ bool CMission14::Init() {
             Park(h->Object(), kWagonPersonX, kWagonPersonY);
     // The third wagon is not there until the crane has lifted it.
     for (const SObjectHandle* h : {&m_Wagons[2].hWagon, &m_Wagons[2].hDoorA, &m_Wagons[2].hDoorB})
-        Hide(h->Object());
+        HideInLevel(h->Object());
 
     m_iHeadCount = kHeads;
     for (int32_t n = 1; n <= kHeads; ++n) {
         HeadCarRecord& h = m_Heads[n - 1];
         h = {};
-        if (!NeedObject(Named("head%d", n).c_str(), h.hHead) || !NeedObject(Named("head%d_part", n).c_str(), h.hPart) ||
-            !NeedPerson(Named("head%d_per_1", n).c_str(), h.hPerson1) ||
-            !NeedPerson(Named("head%d_per_2", n).c_str(), h.hPerson2) ||
-            !NeedWaitPoint(Named("head%d_wp", n).c_str(), h.pWait))
+        if (!NeedObject(FormatName("head%d", n), h.hHead) || !NeedObject(FormatName("head%d_part", n), h.hPart) ||
+            !NeedPerson(FormatName("head%d_per_1", n), h.hPerson1) ||
+            !NeedPerson(FormatName("head%d_per_2", n), h.hPerson2) ||
+            !NeedWaitPoint(FormatName("head%d_wp", n), h.pWait))
             return false;
         Park(h.hPerson1.Object(), kWagonPersonX, kWagonPersonY);
         Park(h.hPerson2.Object(), kWagonPersonX, kWagonPersonY);
@@ -375,14 +338,14 @@ void CMission14::AddMissionSkills(CBaseObject** unit) {
 
 int32_t CMission14::FindWagonByDoor(CBaseObject** target) const {
     for (int32_t i = 0; i < m_iWagonCount; ++i)
-        if (IsTarget(target, m_Wagons[i].hDoorA) || IsTarget(target, m_Wagons[i].hDoorB))
+        if (IsHandleTarget(target, m_Wagons[i].hDoorA) || IsHandleTarget(target, m_Wagons[i].hDoorB))
             return i;
     return -1;
 }
 
 int32_t CMission14::FindHeadByPart(CBaseObject** target) const {
     for (int32_t i = 0; i < m_iHeadCount; ++i)
-        if (IsTarget(target, m_Heads[i].hPart))
+        if (IsHandleTarget(target, m_Heads[i].hPart))
             return i;
     return -1;
 }
@@ -397,7 +360,7 @@ void CMission14::OpenWagon(CBaseObject** target, CBaseObject** unitSlot) {
     CBaseObject* unit = unitSlot ? *unitSlot : nullptr;
     const CWaitPoint* wp = nullptr;
     if (const int32_t w = FindWagonByDoor(target); w >= 0)
-        wp = IsTarget(target, m_Wagons[w].hDoorA) ? m_Wagons[w].pWaitA : m_Wagons[w].pWaitB;
+        wp = IsHandleTarget(target, m_Wagons[w].hDoorA) ? m_Wagons[w].pWaitA : m_Wagons[w].pWaitB;
     else if (const int32_t h = FindHeadByPart(target); h >= 0)
         wp = m_Heads[h].pWait;
     if (!unit || !wp)
@@ -411,9 +374,9 @@ void CMission14::OpenWagon(CBaseObject** target, CBaseObject** unitSlot) {
 
 void CMission14::OpenBus(CBaseObject** target, CBaseObject** unitSlot) {
     CBaseObject* unit = unitSlot ? *unitSlot : nullptr;
-    const CWaitPoint* wp = IsTarget(target, m_hBusLeft)    ? m_pBusWaitLeft
-                           : IsTarget(target, m_hBusRight) ? m_pBusWaitRight
-                                                           : nullptr;
+    const CWaitPoint* wp = IsHandleTarget(target, m_hBusLeft)    ? m_pBusWaitLeft
+                           : IsHandleTarget(target, m_hBusRight) ? m_pBusWaitRight
+                                                                 : nullptr;
     if (!unit || !wp)
         return;
     unit->ClearActions();
@@ -490,7 +453,7 @@ void CMission14::OnBreakOpen(CBaseObject** unit, CBaseObject** target) {
     CEnvironment* world = World();
     if (const int32_t w = FindWagonByDoor(target); w >= 0) {
         WagonRecord& r = m_Wagons[w];
-        const bool a = IsTarget(target, r.hDoorA);
+        const bool a = IsHandleTarget(target, r.hDoorA);
         SObjectHandle& door = a ? r.hDoorA : r.hDoorB;
         if (world)
             world->DeleteObject(door.slot);
@@ -513,12 +476,12 @@ void CMission14::OnBreakOpen(CBaseObject** unit, CBaseObject** target) {
         }
         return;
     }
-    if (IsTarget(target, m_hJailBus)) {
+    if (IsHandleTarget(target, m_hJailBus)) {
         OpenPrisonerBus(unit);
         return;
     }
-    const bool left = IsTarget(target, m_hBusLeft);
-    if (left || IsTarget(target, m_hBusRight)) {
+    const bool left = IsHandleTarget(target, m_hBusLeft);
+    if (left || IsHandleTarget(target, m_hBusRight)) {
         if (left)
             ReleasePassengers(m_BusLeft, m_iBusLeftCount);
         else
@@ -576,13 +539,13 @@ void CMission14::ReleasePassengers(BusPassenger* list, int32_t count) {
 
 void CMission14::OnObjectUsed(CBaseObject** unit, CBaseObject** target) {
     (void)unit;
-    if (IsTarget(target, m_hMac)) {
+    if (IsHandleTarget(target, m_hMac)) {
         if (m_pMacDest)
             (*target)->SetPosition(F(m_pMacDest->m_iX), F(m_pMacDest->m_iY), false, 0);
         m_bMacMoved = 1;
         return;
     }
-    if (IsTarget(target, m_hGate)) {
+    if (IsHandleTarget(target, m_hGate)) {
         m_iGateState = 1;
         const CBaseType* type = (*target)->m_pType;
         m_fGateRemaining = type ? F(type->m_aiAcross[kGateDirection]) : 0.0f;
@@ -604,10 +567,10 @@ void CMission14::OnCraneLifted(CBaseObject** unit, CBaseObject** target) {
             g_pHelpSys->ShowMessage("Kein freier Platz vorhanden", 4000, 1);
         return;
     }
-    Show(wagon);
-    Show(third.hDoorA.Object());
-    Show(third.hDoorB.Object());
-    Hide(m_hCraneWagon.Object());
+    ShowInLevel(wagon);
+    ShowInLevel(third.hDoorA.Object());
+    ShowInLevel(third.hDoorB.Object());
+    HideInLevel(m_hCraneWagon.Object());
     PlayMissionVoice("audio/voice/messages/WagenGesichert1.wav");
 }
 
@@ -822,10 +785,10 @@ bool CMission14::Load(Platform::BinaryReader& in) {
 bool CMission14::FindPlaces() {
     bool ok = FindWaitPoint("bus01_wp_left", m_pBusWaitLeft) && FindWaitPoint("bus01_wp_right", m_pBusWaitRight);
     for (int32_t i = 0; ok && i < m_iWagonCount; ++i)
-        ok = FindWaitPoint(Named("wagon%d_a_wp", i + 1).c_str(), m_Wagons[i].pWaitA) &&
-             FindWaitPoint(Named("wagon%d_b_wp", i + 1).c_str(), m_Wagons[i].pWaitB);
+        ok = FindWaitPoint(FormatName("wagon%d_a_wp", i + 1), m_Wagons[i].pWaitA) &&
+             FindWaitPoint(FormatName("wagon%d_b_wp", i + 1), m_Wagons[i].pWaitB);
     for (int32_t i = 0; ok && i < m_iHeadCount; ++i)
-        ok = FindWaitPoint(Named("head%d_wp", i + 1).c_str(), m_Heads[i].pWait);
+        ok = FindWaitPoint(FormatName("head%d_wp", i + 1), m_Heads[i].pWait);
     ok = ok && FindWaitPoint("mac_dest", m_pMacDest) && FindWaitPoint("crane_wp", m_pCraneWait) &&
          FindWaitPoint("gate_wp", m_pGateWait);
     m_pJailBusPath = World() ? World()->FindPath("jailbus_path") : nullptr;

@@ -21,7 +21,7 @@
 #include "World/HelpSys.h"
 #include "World/TypeHolder.h"
 #include "World/WaitPoint.h"
-#include "support/MissionHarness.h"
+#include "support/MissionPlay.h"
 #include "writers/SampleBase.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMissionParts.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-class Mission11Play : public ::testing::Test {
+class Mission11Play : public kv2test::MissionPlayTest {
 protected:
     void SetUp() override {
         if (!harness.Ready())
@@ -52,31 +52,8 @@ protected:
 
     CMission11* Start() { return harness.Start(new CMission11) ? M() : nullptr; }
     CMission11* M() const { return GetCurrentMissionAs<CMission11>(11); }
-    int Run(
-        int ticks, const std::function<bool()>& done = [] { return false; }) {
-        return harness.RunUntil(
-            [&] {
-                g_dwGameTime += 50;
-                return done();
-            },
-            ticks);
-    }
-    CPerson* MakePerson(const char* type, float x, float y, int32_t role = kRolePlayer) {
-        CPersonType* t = g_pTypeHolder->LoadPersonType(type, kOnDemand);
-        CBaseObject** slot = t ? harness.World().CreatePerson(t, role, x, y, 0) : nullptr;
-        return slot ? AsPerson(*slot) : nullptr;
-    }
     CPerson* MakePersonNear(const char* type, const CWaitPoint& wp) {
         return MakePerson(type, float(wp.m_iX + 30), float(wp.m_iY + 30));
-    }
-    CCar* MakeCar(const char* type, float x, float y, int8_t direction) {
-        CCarType* t = g_pTypeHolder->LoadCarType(type, kOnDemand);
-        CBaseObject** slot = t ? harness.World().CreateCar(t, 2, x, y, direction) : nullptr;
-        return slot ? AsCar(*slot) : nullptr;
-    }
-    std::string Message() const { return g_pHelpSys->m_pMessage.value_or(""); }
-    bool Ended(bool won) const {
-        return std::count(harness.calls.begin(), harness.calls.end(), won ? "endMission 1" : "endMission 0") == 1;
     }
     // The window record of "window_NN_M" (with or without its "b").
     CMission11::WindowRecord* Window(int wagon, int number) {
@@ -85,16 +62,6 @@ protected:
                 return &M()->m_aWindows[i];
         return nullptr;
     }
-    void TakeAwayInjured() {
-        auto& persons = harness.World().Persons();
-        for (int32_t i = 0; i < persons.GetHighWater(); ++i)
-            if (CPerson* p = AsPerson(persons.At(i)); p && p->IsInjured()) {
-                p->m_iScreenId = kGameScreenId; // counted as the game screen's own persons are
-                harness.World().DeletePerson(persons.Slot(i), false);
-            }
-    }
-
-    kv2test::MissionHarness harness;
 };
 
 TEST_F(Mission11Play, StartsWithTheWindowsShutAndWagon10UnderWater) {

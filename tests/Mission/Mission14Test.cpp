@@ -23,7 +23,7 @@
 #include "World/HelpSys.h"
 #include "World/TypeHolder.h"
 #include "World/WaitPoint.h"
-#include "support/MissionHarness.h"
+#include "support/MissionPlay.h"
 #include "writers/SampleBase.h"
 #include "writers/SampleMission14.h"
 #include "writers/WaveWriter.h"
@@ -39,7 +39,7 @@ namespace {
 // A game tick is 50 ms: a second is 20 ticks.
 constexpr int32_t kSecond = 20;
 
-class Mission14Play : public ::testing::Test {
+class Mission14Play : public kv2test::MissionPlayTest {
 protected:
     void SetUp() override {
         if (!harness.Ready())
@@ -59,42 +59,11 @@ protected:
     CMission14* Start() { return harness.Start(new CMission14) ? M() : nullptr; }
     // The mission now current (a load makes a new object).
     CMission14* M() const { return GetCurrentMissionAs<CMission14>(14); }
-    int Run(
-        int ticks, const std::function<bool()>& done = [] { return false; }) {
-        return harness.RunUntil(
-            [&] {
-                g_dwGameTime += 50;
-                return done();
-            },
-            ticks);
-    }
-    CPerson* MakePerson(const char* type, const CWaitPoint& at, int dx = 30, int dy = 30) {
-        CPersonType* t = g_pTypeHolder->LoadPersonType(type, kOnDemand);
-        CBaseObject** slot =
-            t ? harness.World().CreatePerson(t, kRolePlayer, float(at.m_iX + dx), float(at.m_iY + dy), 0) : nullptr;
-        return slot ? AsPerson(*slot) : nullptr;
-    }
-    CCar* MakeCar(const char* type, float x, float y, int8_t direction) {
-        CCarType* t = g_pTypeHolder->LoadCarType(type, kOnDemand);
-        CBaseObject** slot = t ? harness.World().CreateCar(t, 2, x, y, direction) : nullptr;
-        return slot ? AsCar(*slot) : nullptr;
-    }
-    std::string Message() const { return g_pHelpSys->m_pMessage.value_or(""); }
-    bool Ended(bool won) const {
-        return std::count(harness.calls.begin(), harness.calls.end(), won ? "endMission 1" : "endMission 0") == 1;
-    }
-    // Every person still lying injured or dead is taken away, as the ambulances do.
-    void TakeAwayInjured() {
-        auto& persons = harness.World().Persons();
-        for (int32_t i = 0; i < persons.GetHighWater(); ++i)
-            if (CPerson* p = AsPerson(persons.At(i)); p && p->IsInjured()) {
-                p->m_iScreenId = kGameScreenId; // counted as the game screen's own persons are
-                harness.World().DeletePerson(persons.Slot(i), false);
-            }
+    // A unit a little beside a wait point.
+    CPerson* MakeNear(const char* type, const CWaitPoint& at, int dx = 30, int dy = 30) {
+        return MakePerson(type, float(at.m_iX + dx), float(at.m_iY + dy));
     }
     static CObject* Thing(const SObjectHandle& h) { return AsThing(h.Object()); }
-
-    kv2test::MissionHarness harness;
 };
 
 TEST_F(Mission14Play, StartsWithThePeopleShutInAndTheThirdWagonDown) {
@@ -122,7 +91,7 @@ TEST_F(Mission14Play, StartsWithThePeopleShutInAndTheThirdWagonDown) {
     EXPECT_EQ(m->m_hMac.Object()->m_cDrawLevel, 1);
     EXPECT_TRUE(AsHouse(m->m_hStation.Object())->m_bKeepInterior);
     // Kurshid cannot be treated while "mac" lies on him.
-    CPerson* doctor = MakePerson("Doctor", *m->m_pMacDest);
+    CPerson* doctor = MakeNear("Doctor", *m->m_pMacDest);
     ASSERT_TRUE(doctor);
     const CSkill* heal = GetSkillOf<CSkill_HealInjured>();
     EXPECT_FALSE(heal->CanApply(m->m_hKurshid.slot, doctor->m_ppHandle));
@@ -179,7 +148,7 @@ TEST_F(Mission14Play, FirefightersCutTheTrainOpenAndTheCraneLiftsTheThirdWagon) 
     CMission14* m = Start();
     ASSERT_TRUE(m);
     CMission14::WagonRecord& first = m->m_Wagons[0];
-    CPerson* cutter = MakePerson("FirefighterShears", *first.pWaitA);
+    CPerson* cutter = MakeNear("FirefighterShears", *first.pWaitA);
     ASSERT_TRUE(cutter);
     const CSkill* openWagon = GetSkillOf<CSkill_M14_OpenWagon>();
     ASSERT_TRUE(cutter->HasSkill(openWagon)) << "the mission's skills of a firefighter with shears";
@@ -244,7 +213,7 @@ TEST_F(Mission14Play, AWagonWhosePlaceIsTakenStaysLifted) {
 TEST_F(Mission14Play, TheBusesOpenAndTheirPeopleComeOut) {
     CMission14* m = Start();
     ASSERT_TRUE(m);
-    CPerson* cutter = MakePerson("FirefighterShears", *m->m_pBusWaitLeft);
+    CPerson* cutter = MakeNear("FirefighterShears", *m->m_pBusWaitLeft);
     ASSERT_TRUE(cutter);
     const CSkill* openBus = GetSkillOf<CSkill_M14_OpenBus>();
     ASSERT_TRUE(openBus->Apply(m->m_hBusLeft.slot, cutter->m_ppHandle));
@@ -271,7 +240,7 @@ TEST_F(Mission14Play, TheBusesOpenAndTheirPeopleComeOut) {
 TEST_F(Mission14Play, KurshidIsFreedAndTheGateSlidesItsWidthAcross) {
     CMission14* m = Start();
     ASSERT_TRUE(m);
-    CPerson* ff = MakePerson("Firefighter", *m->m_pGateWait);
+    CPerson* ff = MakeNear("Firefighter", *m->m_pGateWait);
     ASSERT_TRUE(ff);
     const CSkill* gate = GetSkillOf<CSkill_M14_OpenGate>();
     const CSkill* free = GetSkillOf<CSkill_M14_FreeKurshid>();
@@ -299,7 +268,7 @@ TEST_F(Mission14Play, KurshidIsFreedAndTheGateSlidesItsWidthAcross) {
     Run(5);
     EXPECT_EQ(g->m_fPosX, x1) << "open, it stands";
 
-    CPerson* pusher = MakePerson("Firefighter", *m->m_pMacDest, 150, 0);
+    CPerson* pusher = MakeNear("Firefighter", *m->m_pMacDest, 150, 0);
     ASSERT_TRUE(free->Apply(m->m_hMac.slot, pusher->m_ppHandle));
     EXPECT_LT(Run(800, [&] { return m->m_bMacMoved != 0; }), 800);
     EXPECT_EQ(m->m_hMac.Object()->m_fPosX, float(m->m_pMacDest->m_iX));
@@ -321,7 +290,7 @@ TEST_F(Mission14Play, WithEveryoneOutAndTheFiresOutTheMissionIsWon) {
     TakeAwayInjured();
     Run(2);
     EXPECT_FALSE(Ended(true)) << "the prisoner bus is still shut";
-    CPerson* cutter = MakePerson("FirefighterShears", *m->m_pBusWaitRight);
+    CPerson* cutter = MakeNear("FirefighterShears", *m->m_pBusWaitRight);
     m->OnBreakOpen(cutter->m_ppHandle, m->m_hJailBus.slot);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
     EXPECT_FALSE(Ended(false));

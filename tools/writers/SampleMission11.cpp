@@ -6,7 +6,6 @@
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
 #include "writers/SampleMissionParts.h"
-#include "writers/SampleOverview.h"
 #include "writers/SampleTypes.h"
 #include "writers/TiledLevel.h"
 #include "writers/TypeWriterCommon.h"
@@ -109,17 +108,7 @@ LevelFile Mission11Level() {
 
     person("shocked", 1500, 2300, false);
 
-    LevelSettings& s = level.settings;
-    s.cameraX = 1400;
-    s.cameraY = 1300;
-    s.camera2X = 1000;
-    s.camera2Y = 1300;
-    for (auto& arrival : s.arrivals)
-        arrival = {40, 2400, 200, 4};
-    SetSampleOverview(s);
-    s.text = "Bruecke";
-    s.startHour = 11;
-    s.clockRuns = 1;
+    SetMissionLevelSettings(level.settings, 1400, 1300, 2400, "Bruecke", 11);
     level.types = TypeListsOf(level);
     return level;
 }

@@ -5,7 +5,6 @@
 #include "writers/MissionTextWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/SampleMissionParts.h"
-#include "writers/SampleOverview.h"
 #include "writers/SampleTypes.h"
 #include "writers/TiledLevel.h"
 #include "writers/TypeWriterCommon.h"
@@ -141,17 +140,7 @@ LevelFile Mission14Level() {
     level.objects.push_back(
         Placed("flugi_explo", "Explosions", "MI14Flugzeug", kMission14PlaneX, kMission14PlaneY + 10));
 
-    LevelSettings& s = level.settings;
-    s.cameraX = 1500;
-    s.cameraY = 1300;
-    s.camera2X = 1200;
-    s.camera2Y = 1300;
-    for (auto& arrival : s.arrivals)
-        arrival = {40, 1700, 200, 4};
-    SetSampleOverview(s);
-    s.text = "Terminal";
-    s.startHour = 15;
-    s.clockRuns = 1;
+    SetMissionLevelSettings(level.settings, 1500, 1300, 1700, "Terminal", 15);
     level.types = TypeListsOf(level);
     return level;
 }

@@ -1,6 +1,7 @@
 #include "writers/SampleMissionParts.h"
 
 #include "writers/BankSprite.h"
+#include "writers/SampleOverview.h"
 #include "writers/SampleTypes.h"
 #include "writers/TypeWriterCommon.h"
 
@@ -81,6 +82,20 @@ WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radi
     w.radius = radius;
     w.turn = turn;
     return w;
+}
+
+void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
+                             int startHour) {
+    s.cameraX = cameraX;
+    s.cameraY = cameraY;
+    s.camera2X = cameraX - 300;
+    s.camera2Y = cameraY;
+    for (auto& arrival : s.arrivals)
+        arrival = {40, arrivalY, 200, 4};
+    SetSampleOverview(s);
+    s.text = text;
+    s.startHour = startHour;
+    s.clockRuns = 1;
 }
 
 CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }

@@ -26,6 +26,11 @@ GraphicWriter RimBox(int w, int h, uint16_t color, int frames = 1);
 // A civilian of a mission level ("Civil - Man1"), lying injured at 60 % when asked.
 PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured);
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
+// A mission level's settings: the camera (and the second camera 300 to its left), the
+// vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
+// level's text and its start hour with the clock running.
+void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
+                             int startHour);
 // The crane vehicle "F112" the missions with a crane job need.
 CarTypeFile CraneVehicle();
 // The length of the base mission's savegame block written after that many ticks, where a
