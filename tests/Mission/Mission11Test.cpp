@@ -361,11 +361,26 @@ TEST_F(Mission11Play, TheShockedPersonWaitsForThePsychologist) {
     EXPECT_EQ(AsPerson(*shocked)->m_iRole, kRoleCivilian);
 }
 
-TEST_F(Mission11Play, WithNobodyInjuredOrDeadTheMissionIsWon) {
+TEST_F(Mission11Play, WithEverythingDoneAndTheInjuredAwayTheMissionIsWon) {
     CMission11* m = Start();
     ASSERT_TRUE(m);
+    m->OnObjectUsed(nullptr, m->m_hSparkleSwitch.slot);
+    m->OnObjectUsed(nullptr, m->m_hWaterSwitch.slot);
+    m->OnAction139(m->m_hDebris.slot);
+    m->OnAction139(m->m_aWagons[6].hWagon.slot);
+    ASSERT_TRUE(m->m_bWagonLifted);
+    m->OnBreakOpen(nullptr, m->m_hHoleCap.slot);
+    m->OnTalk(nullptr, harness.World().FindPerson("shocked"));
     Run(2);
     EXPECT_FALSE(Ended(true)) << "the trapped count as injured";
+    // A save and load in the middle changes nothing.
+    const std::vector<uint8_t> before = harness.Image();
+    ASSERT_TRUE(harness.SaveAndLoad(6));
+    ASSERT_TRUE(M());
+    EXPECT_EQ(harness.Image(), before);
+    EXPECT_FALSE(M()->m_bPowerOn);
+    EXPECT_FALSE(M()->m_bWaterFlowing);
+    EXPECT_TRUE(M()->m_bHoleOpened);
     TakeAwayInjured();
     EXPECT_LT(Run(3, [&] { return Ended(true); }), 3);
 }
