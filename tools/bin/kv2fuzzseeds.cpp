@@ -43,6 +43,8 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission11.h"
+#include "writers/SampleMission14.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -525,6 +527,17 @@ void WorldBlockSeeds() {
                                                    {"crashed", 0, 2, true},
                                                    {"no-trailer", 500, 0, false}})
         Seed("mission01", name, kv2w::Mission01BlockBytes(countdown, state, trailer));
+    for (auto [name, passengers, crew, gate] : {std::tuple{"closed", 2, 3, 0},
+                                                {"sliding", 16, 32, 1},
+                                                {"open-empty", 0, 0, 2},
+                                                {"too-many-passengers", 17, 0, 0},
+                                                {"gate-state-3", 1, 1, 3}})
+        Seed("mission14", name, kv2w::Mission14BlockBytes(passengers, crew, gate));
+    for (auto [name, wagons, window, trapped, sparkles] : {std::tuple{"plain", 10, 3, 2, 2},
+                                                           {"full", 16, 127, 8, 32},
+                                                           {"window-index-128", 10, 128, 0, 0},
+                                                           {"wagons-17", 17, 0, 0, 0}})
+        Seed("mission11", name, kv2w::Mission11BlockBytes(wagons, window, trapped, sparkles));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
