@@ -89,13 +89,7 @@ void MoveBy(const SObjectHandle& h, float dx, float dy) {
 CMission01::CMission01() { m_iMissionNumber = 1; }
 
 bool CMission01::Setup() {
-    SetTitle(kTitle);
-    SetLevelName("mission01");
-    SetVideoName("mi01");
-    m_iCDTrack = 2;
-    m_iBudget = g_Config.Difficulty * 5000;
-    m_iCountdown = 0;
-    m_bCountdownOn = 0;
+    SetUpMission(*this, kTitle, "mission01", "mi01", 2, 5000);
     return true;
 }
 

@@ -1,3 +1,17 @@
 #include "Mission/Mission03.h"
 
+#include "Platform/Text.h"
+#include "World/BaseObject.h"
+
 CMission03::CMission03() { m_iMissionNumber = 3; }
+
+CBaseObject** CMission03::GetPatientsToEvacuate(CBaseObject** target) const {
+    const CBaseObject* t = target ? *target : nullptr;
+    if (!t)
+        return nullptr;
+    if (Platform::EqualsNoCase(t->GetName(), "Hospital1"))
+        return m_pBrunhild;
+    if (Platform::EqualsNoCase(t->GetName(), "Hospital2"))
+        return m_pGundolf;
+    return nullptr;
+}

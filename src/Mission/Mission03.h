@@ -11,5 +11,13 @@ public:
 
     // ---- reached by the mission's skills ----
 
+    // Where the patients of "Hospital1" and "Hospital2" are picked up: the scenery objects
+    // "Brunhild" and "Gundolf" (bare scenery slots).
+    CBaseObject** m_pGundolf = nullptr;
+    CBaseObject** m_pBrunhild = nullptr;
+    // The pick-up slot of a hospital ("Hospital1": Brunhild, "Hospital2": Gundolf), null
+    // for any other target.
+    CBaseObject** GetPatientsToEvacuate(CBaseObject** target) const;
+
     // ---- reached by the mission's actions ----
 };

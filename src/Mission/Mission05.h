@@ -11,5 +11,8 @@ public:
 
     // ---- reached by the mission's skills ----
 
+    // The oil supply has been switched off at "switch_1".
+    uint8_t m_bOilSupplyOff = 0;
+
     // ---- reached by the mission's actions ----
 };

@@ -5,11 +5,32 @@
 
 #include <cstdint>
 
+class CWaitPoint;
+
 class CMission13 : public CBaseMission {
 public:
     CMission13();
 
     // ---- reached by the mission's skills ----
 
+    // The outer shell "parliament" and "pdoor_a", the door point outside it.
+    SObjectHandle m_hParliament;
+    CWaitPoint* m_pDoorOutside = nullptr;
+
+    // A room of the mission the unit may enter, and the walk through the rooms into it.
+    bool CanEnterRoom(CBaseObject** target, CBaseObject** unit) const;
+    bool EnterRoom(CBaseObject** target, CBaseObject** unit);
+    // A shown room with the point under the mouse in one of its doors, and the walk there.
+    bool CanGoInRoom(CBaseObject** target, CBaseObject** unit) const;
+    bool GoInRoom(CBaseObject** target, CBaseObject** unit);
+    // The walk to the parliament's door and into it.
+    bool EnterParliament(CBaseObject** unit);
+
     // ---- reached by the mission's actions ----
+    // A person at a door moves from one room into the next.
+    void PlacePersonInRoom(CBaseObject** person, int32_t fromRoom, int32_t toRoom);
+    // The person goes in (layer 3, near the wait point "pdoor_b") or out (layer 0, near
+    // "pdoor_a"); without a free place there it keeps its layer and place.
+    void OnParliamentEntered(CBaseObject** person);
+    void OnParliamentLeft(CBaseObject** person);
 };

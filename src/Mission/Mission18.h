@@ -11,5 +11,12 @@ public:
 
     // ---- reached by the mission's skills ----
 
+    // The bank "thebank" and the object "tunnel_entrance" (its house door is the bank's
+    // door into the tunnel).
+    SObjectHandle m_hBank;
+    SObjectHandle m_hTunnelEntrance;
+    // Sends the unit through the bank into the tunnel.
+    bool EnterTunnel(CBaseObject** unit, CBaseObject** target);
+
     // ---- reached by the mission's actions ----
 };

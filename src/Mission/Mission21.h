@@ -11,5 +11,20 @@ public:
 
     // ---- reached by the mission's skills ----
 
+    // The front and back parts of the three cages ("Cage1F", "Cage1B" ...: bare slots)
+    // and whether each cage is open.
+    CBaseObject** m_hCage1Front = nullptr;
+    CBaseObject** m_hCage1Back = nullptr;
+    CBaseObject** m_hCage2Front = nullptr;
+    CBaseObject** m_hCage2Back = nullptr;
+    CBaseObject** m_hCage3Front = nullptr;
+    CBaseObject** m_hCage3Back = nullptr;
+    uint8_t m_bCageOpen[3] = {1, 1, 1};
+
+    // The open flag of the cage one of whose parts is the slot; false for any other.
+    bool GetCageFlag(CBaseObject** part) const;
+    // The back part of the cage whose front part is the slot; the slot itself otherwise.
+    CBaseObject** GetCagePartner(CBaseObject** part) const;
+
     // ---- reached by the mission's actions ----
 };

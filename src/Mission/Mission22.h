@@ -11,5 +11,10 @@ public:
 
     // ---- reached by the mission's skills ----
 
+    // The reactor runs (set at the start, cleared once "ReaktorSwitch" has been used);
+    // the missile shafts are open (set once "TorpedoSwitch" has been used).
+    uint8_t m_bReactorOn = 1;
+    uint8_t m_bSilosOpen = 0;
+
     // ---- reached by the mission's actions ----
 };

@@ -11,5 +11,15 @@ public:
 
     // ---- reached by the mission's skills ----
 
+    // The signal switch "switch_01", the crane switch "craneswitch" and whether the crane
+    // may be used (from the end of loading until the train leaves).
+    SObjectHandle m_hSignalSwitch;
+    SObjectHandle m_hCraneSwitch;
+    uint8_t m_bCraneSwitchUsable = 0;
+
+    // The walk to the switch and its use.
+    bool SwitchSignal(CBaseObject** target, CBaseObject** unit);
+    bool UseCrane(CBaseObject** target, CBaseObject** unit);
+
     // ---- reached by the mission's actions ----
 };

@@ -11,5 +11,8 @@ public:
 
     // ---- reached by the mission's skills ----
 
+    // The object "Else" still lies on the wreck; set at the start.
+    uint8_t m_bWreckBlocked = 1;
+
     // ---- reached by the mission's actions ----
 };

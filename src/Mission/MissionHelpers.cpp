@@ -1,11 +1,20 @@
 #include "Mission/MissionHelpers.h"
 
+#include "Base/Config.h"
+#include "Base/Helper.h"
+#include "Base/Log.h"
 #include "Platform/Random.h"
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
+#include "Units/UnitKinds.h"
+#include "World/Environment/Environment.h"
 #include "World/Path.h"
+#include "World/VObject.h"
+#include "World/WaitPoint.h"
+
+#include <cstdio>
 
 namespace {
 // The game screen's id is the sound zone of mission voices.
@@ -71,4 +80,72 @@ void WalkPath(CBaseObject& unit, const CPath& path, bool backwards) {
     const size_t n = path.m_Points.size();
     for (size_t i = 0; i < n; ++i)
         QueuePoint(unit, path.m_Points[backwards ? n - 1 - i : i]);
+}
+
+void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point) {
+    const float x = static_cast<float>(point.m_iX), y = static_cast<float>(point.m_iY);
+    unit.QueueMoveTo(4, x, y, -1);
+    if (point.m_iTurnDirection != -1)
+        unit.QueueTurnAt(4, x, y, point.m_iTurnDirection, 1);
+}
+
+bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit) {
+    const CVObject* area = scenery ? dynamic_cast<const CVObject*>(*scenery) : nullptr;
+    return area && IsPointInPolygon(area->m_Outline, IntX(unit), IntY(unit));
+}
+
+void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,
+                  int32_t budgetPerDifficulty) {
+    mission.SetTitle(title);
+    mission.SetLevelName(level);
+    mission.SetVideoName(video);
+    mission.m_iCDTrack = track;
+    mission.m_iBudget = g_Config.Difficulty * budgetPerDifficulty;
+    mission.m_iCountdown = 0;
+    mission.m_bCountdownOn = 0;
+}
+
+void HideInLevel(CBaseObject* object) {
+    if (object) {
+        object->m_iLayer = 3;
+        object->m_bVisible = 0;
+    }
+}
+
+void ShowInLevel(CBaseObject* object) {
+    if (object) {
+        object->m_iLayer = 0;
+        object->m_bVisible = 1;
+    }
+}
+
+bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle) {
+    return target && *target && handle.IsValid() && (*target)->m_iId == handle.id;
+}
+
+std::string FormatName(const char* pattern, int32_t a, int32_t b) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, a, b);
+    return name;
+}
+
+bool ReportMissing(const char* source, const char* what, const char* name) {
+    ReportError(source, __LINE__, 0, "Can't find %s \"%s\"", what, name);
+    return false;
+}
+
+bool FindLevelObject(const char* source, const char* name, SObjectHandle& out) {
+    return CBaseMission::FindObject(name, out) || ReportMissing(source, "object", name);
+}
+
+bool FindLevelPerson(const char* source, const char* name, SObjectHandle& out) {
+    return CBaseMission::FindPerson(name, out) || ReportMissing(source, "person", name);
+}
+
+CWaitPoint* FindLevelWaitPoint(const char* source, const char* name) {
+    CEnvironment* world = GetCurrentWorld();
+    CWaitPoint* found = world ? world->FindWaitPoint(name) : nullptr;
+    if (!found && source)
+        ReportMissing(source, "waitpoint", name);
+    return found;
 }

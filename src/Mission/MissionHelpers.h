@@ -1,9 +1,13 @@
 #pragma once
+#include "Mission/BaseMission.h"
+
 #include <cstdint>
+#include <string>
 
 class CBaseObject;
 class CPath;
 class CPerson;
+class CWaitPoint;
 
 // Small steps that many mission scripts share, each in one form.
 
@@ -32,3 +36,30 @@ void WalkPathFromNearest(CBaseObject& unit, const CPath& path);
 // Walks the whole path, from the first point to the last or, backwards, from the
 // last to the first.
 void WalkPath(CBaseObject& unit, const CPath& path, bool backwards);
+
+// The walk to a wait point as the missions send units there: the path move to its
+// centre and, when it has a direction, the turn to it there.
+void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point);
+// The unit's position (truncated) lies inside the outline of the scenery object in the
+// slot; false for an empty slot or another kind of object.
+bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit);
+// The mission's start values: title, level, video, disc-audio track, the budget as
+// Difficulty times the amount, no countdown.
+void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,
+                  int32_t budgetPerDifficulty);
+
+// Out of play on the mission's hidden layer 3 and invisible; back on the ground, visible.
+void HideInLevel(CBaseObject* object);
+void ShowInLevel(CBaseObject* object);
+// The target's slot holds an object with the id the handle keeps while the handle is valid.
+bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle);
+// A level name formed by the pattern with one or two numbers ("wagon%d", "window_%02d_%d").
+std::string FormatName(const char* pattern, int32_t a, int32_t b = 0);
+
+// The look-ups of an Init that stops at the first missing piece: each missing one is
+// reported with severity 0 as "Can't find <what> \"<name>\"" from the source; false then.
+bool ReportMissing(const char* source, const char* what, const char* name);
+bool FindLevelObject(const char* source, const char* name, SObjectHandle& out);
+bool FindLevelPerson(const char* source, const char* name, SObjectHandle& out);
+// The wait point of that name in the current world, or null (reported when source is set).
+CWaitPoint* FindLevelWaitPoint(const char* source, const char* name);

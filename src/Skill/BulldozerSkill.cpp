@@ -7,20 +7,20 @@
 
 KV2_REGISTER_SKILL(17, CSkill_LoadUpBulldozer);
 
-namespace {
-// Each side of the load, facing along it.
-constexpr SSidePair kLoadSides[] = {{2, 2}, {6, 6}, {10, 10}, {14, 14}};
-} // namespace
-
-void QueueLoadUpFromSides(CBaseObject** target, CBaseObject** unitHandle) {
+void QueueWorkFromLoadSides(CBaseObject** target, CBaseObject** unitHandle, int32_t work, bool withPoints) {
     CBaseObject* unit = SkillObject(unitHandle);
     if (!unit || !SkillObject(target))
         return;
-    const std::vector<SStandPoint> points = CSkill::QueueSidePoints(target, unitHandle, kLoadSides, 0);
-    ActionArgs load;
-    load.Handle(target);
-    CSkill::AppendStandPoints(load, points);
-    unit->AddAction(4, kActLoadUp, load);
+    const std::vector<SStandPoint> points = CSkill::QueueSidePoints(target, unitHandle, kLoadPairs, 0);
+    ActionArgs args;
+    args.Handle(target);
+    if (withPoints)
+        CSkill::AppendStandPoints(args, points);
+    unit->AddAction(4, work, args);
+}
+
+void QueueLoadUpFromSides(CBaseObject** target, CBaseObject** unit) {
+    QueueWorkFromLoadSides(target, unit, kActLoadUp);
 }
 
 bool CSkill_LoadUpBulldozer::CanApply(CBaseObject** target, CBaseObject** unit) const {

@@ -3,6 +3,7 @@
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Base/Helper.h"
+#include "Mission/Mission14.h"
 #include "Platform/Random.h"
 #include "Screens/View/GameView.h"
 #include "Skill/SkillKinds.h"
@@ -27,9 +28,11 @@ int32_t Wrap(int32_t d) { return d & 15; }
 
 bool IsRescueDog(const CPerson* person) { return person && person->GetTypeNumber() == kPtRescueDog; }
 
-// Mission 14 keeps its hostage until it has freed him. The mission's own class is not
-// there to ask, so the hostage stays refused while the mission runs.
-bool IsHeldHostage(const CBaseObject* target) { return CurrentMission() == 14 && ObjectNamed(target, "kurshid"); }
+// Mission 14 keeps "kurshid" pinned under "mac" until a firefighter has pushed it aside.
+bool IsHeldHostage(const CBaseObject* target) {
+    const CMission14* mission = GetCurrentMissionAs<CMission14>(14);
+    return mission && !mission->m_bMacMoved && ObjectNamed(target, "kurshid");
+}
 
 // An injured person a doctor or paramedic may care for.
 CPerson* CareablePerson(CBaseObject** target, CBaseObject** unit) {
@@ -337,6 +340,31 @@ bool CSkill_PsychologistSpeak::Apply(CBaseObject** target, CBaseObject** unitHan
 KV2_REGISTER_SKILL(60, CSkill_CallDog);
 KV2_REGISTER_SKILL(61, CSkill_SendDog);
 
+CPerson* PutDogDown(CBaseObject** trainerHandle) {
+    CPerson* trainer = AsPerson(SkillObject(trainerHandle));
+    CPerson* dog = trainer ? AsPerson(CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId)) : nullptr;
+    if (!dog)
+        return nullptr;
+    SetHandle(nullptr, trainer->m_hCarried, trainer->m_iCarriedId);
+    SetTrainerType(*trainer, "RescueDogTrainer");
+    dog->AttachTo(nullptr, false);
+    const int32_t dir = Wrap(trainer->GetDirection());
+    int32_t x = 0, y = 0;
+    dog->GetPointBesideObject(trainerHandle, Wrap(dir - 4), &x, &y);
+    if (dog->SetPositionFacing(F(x), F(y), true, dir)) {
+        float fx = F(x), fy = F(y);
+        if (!dog->FindFreeSpot(15, &fx, &fy, 200.0f)) {
+            // No room beside the trainer: the dog stays on the leash.
+            SetHandle(dog->m_ppHandle, trainer->m_hCarried, trainer->m_iCarriedId);
+            SetTrainerType(*trainer, "RescueDogTrainerWithDog");
+            dog->AttachTo(trainerHandle, true);
+            return nullptr;
+        }
+        dog->SetPositionFacing(fx, fy, false, dir);
+    }
+    return dog;
+}
+
 bool CSkill_CallDog::CanApply(CBaseObject** target, CBaseObject** unitHandle) const {
     const CPerson* trainer = AsPerson(SkillObject(unitHandle));
     if (!trainer)
@@ -369,26 +397,11 @@ bool CSkill_SendDog::Apply(CBaseObject** target, CBaseObject** unitHandle) const
     if (!CanApply(target, unitHandle))
         return false;
     CPerson* trainer = AsPerson(*unitHandle);
-    CPerson* dog = AsPerson(CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId));
-    if (!dog)
+    if (!CPerson::Resolve(trainer->m_hCarried, trainer->m_iCarriedId))
         return false;
-    SetHandle(nullptr, trainer->m_hCarried, trainer->m_iCarriedId);
-    SetTrainerType(*trainer, "RescueDogTrainer");
-    dog->AttachTo(nullptr, false);
-    const int32_t dir = Wrap(trainer->GetDirection());
-    int32_t x = 0, y = 0;
-    dog->GetPointBesideObject(unitHandle, Wrap(dir - 4), &x, &y);
-    if (dog->SetPositionFacing(F(x), F(y), true, dir)) {
-        float fx = F(x), fy = F(y);
-        if (!dog->FindFreeSpot(15, &fx, &fy, 200.0f)) {
-            // No room beside the trainer: the dog stays on the leash.
-            SetHandle(dog->m_ppHandle, trainer->m_hCarried, trainer->m_iCarriedId);
-            SetTrainerType(*trainer, "RescueDogTrainerWithDog");
-            dog->AttachTo(unitHandle, true);
-            return true;
-        }
-        dog->SetPositionFacing(fx, fy, false, dir);
-    }
+    CPerson* dog = PutDogDown(unitHandle);
+    if (!dog)
+        return true;
     // Nine points spread over the 1500 square at the view's top-left corner.
     int32_t cx = 0, cy = 0;
     if (const CGameView* view = GetCurrentView())

@@ -6,6 +6,13 @@
 // helicopter and boat, the psychologist, the rescue dog team and the evacuation of a
 // house.
 
+class CPerson;
+
+// The trainer's dog leaves the leash (the trainer becomes "RescueDogTrainer") and is put
+// beside him on his left, or on a free spot within 200; the dog, or null when he has
+// none or there is no room (then he keeps it).
+CPerson* PutDogDown(CBaseObject** trainerHandle);
+
 KV2_SKILL_CLASS(CSkill_HealInjured);
 // Both share their CanApply.
 KV2_SKILL_CLASS(CSkill_ParamedicPickupInjured);

@@ -6,6 +6,7 @@
 #include "Skill/BulldozerSkill.h"
 #include "Skill/SkillKinds.h"
 #include "Skill/SwitchApproach.h"
+#include "Skill/WreckMissionSkills.h"
 #include "Units/Object/Object.h"
 
 KV2_REGISTER_SKILL(52, CSkill_M01_OpenLandrover);
@@ -15,7 +16,6 @@ KV2_REGISTER_SKILL(54, CSkill_M01_SwitchSignal);
 namespace {
 constexpr int32_t kShearsSide = 6;
 constexpr int32_t kShearsFacing = 14;
-constexpr int32_t kShearsMs = 10000;
 // The wreck's frame: 0 closed, 1 cut open.
 bool IsOpened(const CObject* wreck) { return wreck->m_iFrame != 0; }
 } // namespace
@@ -39,10 +39,7 @@ bool CSkill_M01_OpenLandrover::Apply(CBaseObject** target, CBaseObject** unitHan
     int32_t x = 0, y = 0;
     unit->GetPointBesideObject(target, kShearsSide, &x, &y);
     unit->ClearActions();
-    QueueMoveToPoint(unit, static_cast<float>(x), static_cast<float>(y));
-    QueueTurnToAt(unit, static_cast<float>(x), static_cast<float>(y), kShearsFacing);
-    unit->AddAction(4, kActUseShears,
-                    ActionArgs().Handle(target).Int(kShearsMs).Int(1).Int(x).Int(y).Int(kShearsFacing));
+    QueueShearsAt(unit, target, x, y, kShearsFacing);
     return true;
 }
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Each diagonal side of the switch, facing back at it.
-constexpr SSidePair kSwitchSides[] = {{2, 10}, {14, 6}, {10, 2}, {6, 14}};
-
 bool Approach(CBaseObject** target, CBaseObject** unitHandle, bool houseMoves) {
     CBaseObject* unit = SkillObject(unitHandle);
     if (!unit || !SkillObject(target))
@@ -18,7 +15,7 @@ bool Approach(CBaseObject** target, CBaseObject** unitHandle, bool houseMoves) {
     unit->ClearActions();
     if (houseMoves)
         CSkill::ReachTarget(target, unitHandle);
-    const std::vector<SStandPoint> points = CSkill::QueueSidePoints(target, unitHandle, kSwitchSides);
+    const std::vector<SStandPoint> points = CSkill::QueueSidePoints(target, unitHandle, kSwitchPairs);
     ActionArgs use;
     use.Handle(target).Int(static_cast<int32_t>(points.size()));
     CSkill::AppendStandPoints(use, points);

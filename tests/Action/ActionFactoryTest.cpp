@@ -163,11 +163,14 @@ TEST(ActionFactory, BuiltClassesAndTheRest) {
         std::unique_ptr<CAction> empty(CreateEmptyAction(n, u->m_ppHandle));
         EXPECT_NE(empty, nullptr) << n;
     }
+    // A number without a class: 66's is taken away meanwhile.
+    const SActionClass kept = SetActionClass(66, {});
     kv2test::ConsoleCapture console;
     EXPECT_EQ(CreateAction(66, u->m_ppHandle, ActionArgs().Handle(u->m_ppHandle).Int(1)), nullptr);
+    EXPECT_EQ(CreateEmptyAction(66, u->m_ppHandle), nullptr);
+    SetActionClass(66, kept);
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_NE(console.lines[0].find("66"), std::string::npos);
-    EXPECT_EQ(CreateEmptyAction(66, u->m_ppHandle), nullptr);
 
     // An empty handle is never read through.
     CBaseObject* empty = nullptr;

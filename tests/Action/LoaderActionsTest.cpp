@@ -43,15 +43,6 @@ protected:
     CCarType* CarType(const char* name) {
         return dynamic_cast<CCarType*>(g_WorldServices.findType(kKindCar, name, {}));
     }
-    // The approach points (1000, 1000) facing 4, then three elsewhere facing 8, 12 and 0.
-    ActionArgs LoadArgs(CBaseObject& target) {
-        ActionArgs a;
-        a.Handle(target.m_ppHandle);
-        const int32_t points[4][3] = {{1000, 1000, 4}, {1400, 1400, 8}, {1500, 1500, 12}, {1600, 1600, 0}};
-        for (const auto& p : points)
-            a.Int(p[0]).Int(p[1]).Int(p[2]);
-        return a;
-    }
     bool Aboard(const CCar& loader, const CBaseObject& load) {
         return load.m_iLayer == 1 && load.m_ppLink == loader.m_ppHandle && loader.m_hCarried.Get() == load.m_ppHandle;
     }

@@ -160,6 +160,16 @@ protected:
             }
         }
     }
+    // A loader or crane order on the target: the stand points (1000, 1000) facing 4, then
+    // three elsewhere facing 8, 12 and 0.
+    static ActionArgs LoadArgs(CBaseObject& target) {
+        ActionArgs a;
+        a.Handle(target.m_ppHandle);
+        const int32_t points[4][3] = {{1000, 1000, 4}, {1400, 1400, 8}, {1500, 1500, 12}, {1600, 1600, 0}};
+        for (const auto& p : points)
+            a.Int(p[0]).Int(p[1]).Int(p[2]);
+        return a;
+    }
     // Ticks until the object's queue is empty; the number of ticks, or -1 after the limit.
     int TickUntilIdle(const CBaseObject* o, int limit = 2000) {
         for (int n = 1; n <= limit; ++n) {

@@ -1,4 +1,5 @@
 #include "Skill/MedicalSkills.h"
+#include "Mission/Mission14.h"
 #include "Skill/SkillFixture.h"
 
 namespace kv2test {
@@ -58,10 +59,16 @@ TEST_F(MedicalSkills, WhoIsTreatedTakenUpAndPulledAway) {
         EXPECT_EQ(S<CSkill_PullAwayInjured>()->CanApply(c.target, doctor->m_ppHandle), c.takeUp);
     }
     EXPECT_FALSE(S<CSkill_HealInjured>()->CanApply(dog->m_ppHandle, doctor->m_ppHandle)) << "a dog";
-    Mission(14);
+    // Mission 14 holds Kurshid until "mac" has been pushed off him.
+    CMission14 mission14;
+    g_pCurrentMission = &mission14;
     for (CSkill* skill : {S<CSkill_HealInjured>(), S<CSkill_ParamedicPickupInjured>(), S<CSkill_PullAwayInjured>()})
         EXPECT_FALSE(skill->CanApply(cases[4].target, doctor->m_ppHandle)) << skill->GetName();
     EXPECT_TRUE(S<CSkill_HealInjured>()->CanApply(cases[0].target, doctor->m_ppHandle));
+    mission14.m_bMacMoved = 1;
+    for (CSkill* skill : {S<CSkill_HealInjured>(), S<CSkill_ParamedicPickupInjured>(), S<CSkill_PullAwayInjured>()})
+        EXPECT_TRUE(skill->CanApply(cases[4].target, doctor->m_ppHandle)) << skill->GetName() << ", once freed";
+    g_pCurrentMission = nullptr;
 }
 
 TEST_F(MedicalSkills, StandPointsBesideTheCasualtyFollowItsDirection) {

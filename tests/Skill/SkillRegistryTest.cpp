@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -24,6 +25,22 @@ const char* const kNames[kSkillSlotCount] = {
     "Skill_Go", "Skill_GoWithHose", "Skill_EnterCar", "Skill_GetAxeFromCar", "Skill_GetExtFromCar", "Skill_GetChainsawFromCar", "Skill_GetShearsFromCar", "Skill_DragWeapon", "Skill_DropWeapon", "Skill_CrewGetOut", "Skill_DropEquipment", "Skill_Shoot", "Skill_ParamedicPickupInjured", "Skill_ParamedicDropInjured", "Skill_CutTree", "Skill_HealInjured", "Skill_LoadUp", "Skill_LoadUpBulldozer", "Skill_LoadUpBoat", "Skill_Unload", "Skill_UnloadBoat", "Skill_ReturnToBase", "Skill_EnterHouse", "Skill_EnterLockedHouse", "Skill_Extinguish", "Skill_PsychologistSpeak", "Skill_InstallPontoon", "Skill_BoatLanding", "Skill_HeliLanding", "Skill_HeliObserve", "Skill_GoInHouse", "Skill_CatchGangster", "Skill_CatchCivilian", "Skill_CheckPerson", "Skill_Unlink", "Skill_BreakHouseWithAxe", "Skill_CoolDown", "Skill_GetRoadblockFromCar", "Skill_RollOutRoadblock", "Skill_UnrollRoadblock", "Skill_PullAwayInjured", "Skill_PutDownInjured", "Skill_SniperTarget", "Skill_SniperRelease", "Skill_SniperShoot", "Skill_GetFlashGrenadeFromCar", "Skill_ThrowFlashGrenade", "Skill_SmallExtinguish", "Skill_ClearWay", "Skill_F303WaterOn", "Skill_F303WaterOff", "Skill_TutoExtinguish", "Skill_M01_OpenLandrover", "Skill_M01_LoadUpLandrover", "Skill_M01_SwitchSignal", "Skill_M02_HeliForceYacht", "Skill_MB2_SetOnFire", "Skill_SlayAlien", "Skill_M18_PsychologistSpeak", "Skill_M18_EnterTunnel", "Skill_CallDog", "Skill_SendDog", "Skill_F203Pickup", "Skill_F203Drop", "Skill_Evacuate", "Skill_M04_Switch", "Skill_M04_Redirect", "Skill_M04_OpenWreck", "Skill_M16_SwitchGasSupply", "Skill_PullAwayLog", "Skill_PutDownLog", "Skill_FeedF204", "Skill_DischargeF204", "Skill_Decontaminate", "Skill_M20_StartTransporter", "Skill_BlockCivils", "Skill_UnblockCivils", "Skill_CallDog", "Skill_F106Install", "Skill_F106Deinstall", "Skill_F106GoUp", "Skill_F106GoDown", "Skill_M25_OpenWreck", "Skill_F120Light", "Skill_F120LightOff", "Skill_F112Drag", "Skill_PickupDrowning", "Skill_PlugHose", "Skill_GetHoseFromCar", "Skill_M23_UseRadioSet", "Skill_M21_LoadUpCage", "Skill_M21_CloseCage", "Skill_M21_OpenCage", "Skill_M21_UnloadCage", "Skill_GetBanana", "Skill_M21_LooseLogs", "Skill_M21_PutBananaIntoCage", "Skill_M12_ClosePipe", "Skill_M12_MasterSwitch", "Skill_StopCars", "Skill_UseDoor", "Skill_M15_LoadUpSand", "Skill_M15_DropSand", "Skill_M15_LoadUpBarrel", "Skill_M07_GoOnBridge", "Skill_M10_SwitchGas", "Skill_M13_EnterHouse", "Skill_M13_GoInHouse", "Skill_M13_EnterParliament", "Skill_DeinstallPontoon", "Skill_UseBridge", "Skill_M05_Switch", "Skill_M14_OpenBus", "Skill_M14_OpenWagon", "Skill_M14_OpenBus2", "Skill_M14_FreeKurshid", "Skill_M14_OpenGate", "Skill_M14_UseCrane", "Skill_GetRopeFromCar", "Skill_M22_Disarm", "Skill_M22_Switch", "Skill_M22_SwitchTorpedo", "Skill_M17_EnterHole", "Skill_M17_OpenCell", "Skill_M17_OpenGate", "Skill_M17_CloseGate", "Skill_M07_OpenWreck", "Skill_M20_FixTransporter", "Skill_M20_StopTransporter", "Skill_M20_EnterParliament", "Skill_M04_LoadUp", "Skill_M23_SwitchSignal", "Skill_M23_UseCrane", "Skill_F304_LightOff", "Skill_F304_Light", "Skill_M09_UnloadPoller", "Skill_M09_KnotRope", "Skill_M09_OpenGondel", "Skill_Redirect", "Skill_M11_OpenWindow", "Skill_M11_PullWagon", "Skill_M11_BreakWagon", "Skill_M11_EnterHole", "Skill_M11_PowerSwitch", "Skill_M11_WaterSwitch", "Skill_M09_LoosenRope", "Skill_M11_Doggy", "Skill_M03_UseRope", "Skill_M03_GetOne"
     // clang-format on
 };
+
+// Each slot is made by the class its row names, not by the placeholder; the skills of
+// missions 11 and 14 come with their missions.
+TEST_F(Registry, EverySlotIsMadeByItsOwnClass) {
+    ASSERT_TRUE(CreateSkills());
+    for (int32_t slot = 0; slot < kSkillSlotCount; ++slot) {
+        const std::string className = GetSkillSlot(slot)->className;
+        if (className.starts_with("CSkill_M11_") || className.starts_with("CSkill_M14_"))
+            continue;
+        const CSkill* skill = GetSkill(slot);
+        ASSERT_NE(skill, nullptr) << slot;
+        const std::string made = typeid(*skill).name();
+        EXPECT_TRUE(made.ends_with(std::to_string(className.size()) + className))
+            << slot << " " << className << " is " << made;
+    }
+}
 
 TEST_F(Registry, EverySlotHoldsItsSkillWithTheSlotsName) {
     ASSERT_TRUE(CreateSkills());

@@ -5,10 +5,13 @@
 #include "Base/Direct3d.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Mission/BaseMission.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Messages.h"
+#include "Platform/Stream.h"
 #include "Platform/Window.h"
+#include "World/Environment/Environment.h"
 #include "World/StuffHolder.h"
 #include "World/TypeHolder.h"
 #include "writers/SampleTypes.h"
@@ -128,6 +131,24 @@ std::string WriteInput(const std::string& relative, const uint8_t* data, size_t 
     std::ofstream(native, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
     Platform::InvalidateDirectoryCache();
     return relative;
+}
+
+bool LoadMissionBlock(CBaseMission& mission, const char* name, const uint8_t* data, size_t size) {
+    Setup(kNeedsNothing);
+    BeginInput();
+    static CEnvironment* world = [] {
+        auto* w = new CEnvironment;
+        SetCurrentWorld(w);
+        SetGameWorld(w);
+        return w;
+    }();
+    (void)world;
+    Platform::MemorySource source(data, size);
+    Platform::BinaryReader in(source);
+    const bool loaded = mission.Load(in);
+    if (std::getenv("KV2_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "%s block %s\n", name, loaded ? "loaded" : "refused");
+    return loaded;
 }
 
 } // namespace kv2fuzz

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CBaseMission;
+
 namespace kv2fuzz {
 
 enum Needs : unsigned {
@@ -25,5 +27,9 @@ const std::string& GameDir();
 void BeginInput(bool freshTypes = true);
 // Writes the input to a file below the game folder; answers its game path.
 std::string WriteInput(const std::string& relative, const uint8_t* data, size_t size);
+// The mission block targets: Setup with nothing, a fresh input, one empty game world that
+// is also the current one; then the block read into the mission (false when refused,
+// said on stderr with KV2_FUZZ_VERBOSE under the name).
+bool LoadMissionBlock(CBaseMission& mission, const char* name, const uint8_t* data, size_t size);
 
 } // namespace kv2fuzz

@@ -43,6 +43,8 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission11.h"
+#include "writers/SampleMission14.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -413,6 +415,51 @@ void SavegameSeeds() {
     police.AddAction(4, kActRedirect);
     police.AddAction(4, kActDisplaceCivils);
     Seed("actionqueue", "police", Written([&](Platform::BinaryWriter& out) { police.SaveActions(out); }));
+    // The creature, cage, slide, mission passage and mission load records, their target
+    // a unit outside any world (saved as an empty reference).
+    SeedUnit target(kKindObject);
+    target.m_iId = 77;
+    CBaseObject* held = &target;
+    SeedUnit creature(kKindPerson);
+    creature.AddAction(4, kActAttack, ActionArgs().Handle(&held));
+    creature.AddAction(4, kActAlienAttack, ActionArgs().Handle(&held).Int(1));
+    creature.AddAction(4, kActFadeOut, ActionArgs().Int(20));
+    creature.AddAction(4, kActSlayAlien, ActionArgs().Handle(&held).Int(2000));
+    creature.AddAction(4, kActPsychologistSpeak, ActionArgs().Handle(&held).Int(1).Int(2).Int(3).Int(5000));
+    creature.AddAction(
+        4, kActMessageOnArrival,
+        ActionArgs().Int(-1).Int(40).Int(30).Int(40).Text("Legen Sie bitte sofort an!").Int(0).Int(1500));
+    creature.AddAction(4, kActEat, ActionArgs().Handle(&held));
+    creature.AddAction(4, kActGetBanana, ActionArgs().Handle(&held));
+    Seed("actionqueue", "creatures", Written([&](Platform::BinaryWriter& out) { creature.SaveActions(out); }));
+    SeedUnit chimp(kKindPerson);
+    for (int32_t number : {kActM21CloseCage, kActM21OpenCage, kActM21LooseLogs, kActM21PutBananaIntoCage})
+        chimp.AddAction(4, number, ActionArgs().Handle(&held));
+    chimp.AddAction(4, kActM21EnterCage, ActionArgs().Handle(&held).Int(10).Int(20));
+    chimp.AddAction(4, kActM21LeaveCage, ActionArgs().Handle(&held).Int(10).Int(20));
+    chimp.AddAction(4, kActM21Jump, ActionArgs().Int(60).Int(30));
+    chimp.AddAction(4, kActM25Slide, ActionArgs().Int(40).Int(40).Int(10).Int(130).Int(60));
+    Seed("actionqueue", "cages-slide", Written([&](Platform::BinaryWriter& out) { chimp.SaveActions(out); }));
+    SeedUnit passer(kKindPerson);
+    for (int32_t number : {kActM07EnterBridge, kActM07LeaveBridge, kActM13EnterParliament, kActM13LeaveParliament,
+                           kActM17EnterHole, kActM17LeaveHole, kActM18EnterTunnel, kActM20FixTransporter})
+        passer.AddAction(4, number, ActionArgs().Int(40).Int(30).Int(4));
+    passer.AddAction(4, kActM13EnterBuilding, ActionArgs().Int(40).Int(30).Int(4).Int(1).Int(2));
+    passer.AddAction(4, kActM07ThrowCover);
+    passer.AddAction(4, kActM03UseRope, ActionArgs().Handle(&held));
+    passer.AddAction(4, kActM04Redirect);
+    passer.AddAction(4, kActUseDoor, ActionArgs().Handle(&held));
+    Seed("actionqueue", "mission-passages", Written([&](Platform::BinaryWriter& out) { passer.SaveActions(out); }));
+    SeedUnit loader(kKindCar);
+    ActionArgs points = ActionArgs().Handle(&held);
+    for (int32_t i = 0; i < 4; ++i)
+        points.Int(40 + i).Int(30).Int(4 * i);
+    for (int32_t number : {kActM21LoadUpCage, kActM15LoadUpSand, kActM09UnloadPoller})
+        loader.AddAction(4, number, points);
+    loader.AddAction(4, kActM15LoadUpBarrel, ActionArgs().Handle(&held));
+    loader.AddAction(4, kActM21UnloadCage);
+    loader.AddAction(4, kActM15DropSand, ActionArgs().Handle(&held));
+    Seed("actionqueue", "mission-loads", Written([&](Platform::BinaryWriter& out) { loader.SaveActions(out); }));
     SeedUnit empty(kKindPerson);
     Seed("actionqueue", "empty", Written([&](Platform::BinaryWriter& out) { empty.SaveActions(out); }));
     SeedMover mover;
@@ -480,6 +527,17 @@ void WorldBlockSeeds() {
                                                    {"crashed", 0, 2, true},
                                                    {"no-trailer", 500, 0, false}})
         Seed("mission01", name, kv2w::Mission01BlockBytes(countdown, state, trailer));
+    for (auto [name, passengers, crew, gate] : {std::tuple{"closed", 2, 3, 0},
+                                                {"sliding", 16, 32, 1},
+                                                {"open-empty", 0, 0, 2},
+                                                {"too-many-passengers", 17, 0, 0},
+                                                {"gate-state-3", 1, 1, 3}})
+        Seed("mission14", name, kv2w::Mission14BlockBytes(passengers, crew, gate));
+    for (auto [name, wagons, window, trapped, sparkles] : {std::tuple{"plain", 10, 3, 2, 2},
+                                                           {"full", 16, 127, 8, 32},
+                                                           {"window-index-128", 10, 128, 0, 0},
+                                                           {"wagons-17", 17, 0, 0, 0}})
+        Seed("mission11", name, kv2w::Mission11BlockBytes(wagons, window, trapped, sparkles));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -3,6 +3,8 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission11.h"
+#include "writers/SampleMission14.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -43,6 +45,8 @@ const Part kParts[] = {
     WriteOverviewPictures,
     WriteBaseDialogs,
     WriteMission01Sample,
+    WriteMission14Sample,
+    WriteMission11Sample,
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "writers/Canvas.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/Sample.h"
+#include "writers/SampleMissionParts.h"
 #include "writers/SampleOverview.h"
 #include "writers/TiledLevel.h"
 #include "writers/TypeWriterCommon.h"
@@ -38,39 +39,6 @@ int32_t TileAt(int x, int y) {
     if (std::abs(y - TrackY(x)) < kBedHalf)
         return kGravel;
     return kGrass;
-}
-
-uint16_t Argb4(int a, int r, int g, int b) { return static_cast<uint16_t>(a << 12 | r << 8 | g << 4 | b); }
-
-// Frames of w x h standing on the hotspot, each drawn by paint(frame, x, y).
-GraphicWriter Frames(int w, int h, int frames, const std::function<uint16_t(int, int, int)>& paint) {
-    std::vector<BankFrame> list;
-    for (int f = 0; f < frames; ++f) {
-        std::vector<uint16_t> pixels(static_cast<size_t>(w * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                pixels[static_cast<size_t>(y * w + x)] = paint(f, x, y);
-        BankFrame frame = BankFrameFromPixels(w, h, pixels.data());
-        frame.xOffset = -w / 2;
-        frame.yOffset = -h + h / 4;
-        list.push_back(std::move(frame));
-    }
-    return SpriteGraphic(std::move(list));
-}
-
-ObjectTypeFile Thing(const std::string& category, const std::string& name, int16_t halfX, int16_t halfY,
-                     GraphicWriter picture, bool blocks = false) {
-    ObjectTypeFile f;
-    f.category = category;
-    f.name = name;
-    f.footprint = RectPolygon(int16_t(-halfX), int16_t(-halfY), halfX, halfY);
-    f.pictures[kPicNormal] = std::move(picture);
-    f.material = "unbrennbar";
-    // What blocks stops the train's lead car (and every walker and driver).
-    f.terrain = blocks ? "Gebaeude" : "kein Hindernis";
-    f.sight = 0;
-    f.burntSight = 0;
-    return f;
 }
 
 // A rail car: a long box with windows; the lead car has a red front.
@@ -119,16 +87,6 @@ GraphicWriter Burst() {
             return 0;
         return d > r * 0.6 ? Argb4(13, 15, 6, 0) : Argb4(15, 15, 14, 4);
     });
-}
-
-ObjectRecord Placed(const std::string& name, const std::string& category, const std::string& type, int x, int y) {
-    ObjectRecord r;
-    r.name = name;
-    r.category = category;
-    r.typeName = type;
-    r.position = {int16_t(x), int16_t(y)};
-    r.playMode = 0;
-    return r;
 }
 
 bool MapPicture() {

@@ -50,24 +50,6 @@ void Unselect(CBaseObject& load) {
         g_EnvironmentHooks.rebuildSelection(0);
 }
 
-// The load goes aboard: linked to the carrier on layer 1, its queue emptied.
-void TakeAboard(CCar& carrier, CBaseObject& load) {
-    Unselect(load);
-    load.AttachTo(carrier.m_ppHandle, true);
-    load.ClearActions();
-    carrier.m_hCarried = SHeldHandle(load.m_ppHandle);
-}
-
-// The load leaves the carrier for (x, y) with the collision test; false (and the load
-// aboard again) when something is in the way.
-bool PutDown(CCar& carrier, CBaseObject& load, int32_t x, int32_t y) {
-    load.AttachTo(nullptr, false);
-    if (!load.SetPosition(static_cast<float>(x), static_cast<float>(y), true, 0))
-        return true;
-    load.AttachTo(carrier.m_ppHandle, true);
-    return false;
-}
-
 bool NameStarts(const CBaseObject& object, const char* prefix) {
     return strncasecmp(object.GetName(), prefix, std::strlen(prefix)) == 0;
 }
@@ -106,7 +88,10 @@ void MoveTo(CBaseObject& object, int32_t x, int32_t y) {
     object.SetPosition(static_cast<float>(x), static_cast<float>(y), false, 0);
 }
 
-// The target, its integer position now and the four points of a loader or crane order.
+// The animation is current and has reached its end forwards.
+bool Reached(const CCar& car, const CAnimation* animation) { return !IsPlaying(car, animation, true); }
+} // namespace
+
 CBaseObject** ReadTargetOrder(ActionArgReader& args, int32_t& id, int32_t& x, int32_t& y, CStandPoints& points) {
     CBaseObject** target = args.Handle(&id);
     if (target && *target) {
@@ -117,9 +102,20 @@ CBaseObject** ReadTargetOrder(ActionArgReader& args, int32_t& id, int32_t& x, in
     return target;
 }
 
-// The animation is current and has reached its end forwards.
-bool Reached(const CCar& car, const CAnimation* animation) { return !IsPlaying(car, animation, true); }
-} // namespace
+void TakeLoadAboard(CCar& carrier, CBaseObject& load) {
+    Unselect(load);
+    load.AttachTo(carrier.m_ppHandle, true);
+    load.ClearActions();
+    carrier.m_hCarried = SHeldHandle(load.m_ppHandle);
+}
+
+bool PutLoadDown(CCar& carrier, CBaseObject& load, int32_t x, int32_t y) {
+    load.AttachTo(nullptr, false);
+    if (!load.SetPosition(static_cast<float>(x), static_cast<float>(y), true, 0))
+        return true;
+    load.AttachTo(carrier.m_ppHandle, true);
+    return false;
+}
 
 void GetFrameTopLeft(const CCar& car, int32_t* x, int32_t* y) {
     int32_t fx = 0, fy = 0;
@@ -175,7 +171,7 @@ int32_t CAction_LoadUp::Update() {
         return ActCancelled;
     CBaseObject& target = **m_hTarget;
     const bool car = AsCar(&target) != nullptr;
-    TakeAboard(*loader, target);
+    TakeLoadAboard(*loader, target);
     if (TypeIs(*loader, "F110"))
         SwapCarType(*loader, car ? "F110Covered" : "F110WithObj");
     else if (TypeIs(*loader, "F119"))
@@ -205,7 +201,7 @@ int32_t CAction_Unload::Start() {
     const int32_t back = (loader->m_cActDir + 8) & 15;
     int32_t x = 0, y = 0;
     load->GetPointBesideObject(loader->m_ppHandle, back, &x, &y);
-    if (!PutDown(*loader, *load, x, y)) {
+    if (!PutLoadDown(*loader, *load, x, y)) {
         if (g_pHelpSys)
             g_pHelpSys->ShowMessage(kNoRoomText, 3000, 1);
         return ActCancelled;
@@ -244,7 +240,7 @@ int32_t CAction_LoadUpBoat::Update() {
     // It waits for the boat to turn and its crew to get out.
     if (boat->m_cActDir != heading || !boat->IsCarEmpty())
         return ActRunning;
-    TakeAboard(*transporter, *boat);
+    TakeLoadAboard(*transporter, *boat);
     SwapCarType(*transporter, "F117");
     return ActFinished;
 }
@@ -273,7 +269,7 @@ int32_t CAction_UnloadBoat::Update() {
     if (IntX(*transporter) != v[0] || IntY(*transporter) != v[1] || transporter->m_cActDir != v[2])
         return ActFinished;
     CCar* boat = AsCar(transporter->m_hCarried.Object());
-    if (!boat || !PutDown(*transporter, *boat, v[3], v[4]))
+    if (!boat || !PutLoadDown(*transporter, *boat, v[3], v[4]))
         return ActCancelled;
     boat->SetDirection(v[2]);
     transporter->m_hCarried = SHeldHandle();

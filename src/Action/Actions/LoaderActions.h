@@ -113,6 +113,15 @@ private:
     uint8_t m_bResumed = 0;
 };
 
+// The target, its integer position now and the four points of a loader or crane order.
+CBaseObject** ReadTargetOrder(ActionArgReader& args, int32_t& id, int32_t& x, int32_t& y, CStandPoints& points);
+// The load goes aboard: leaves the selection, linked to the carrier on layer 1, its queue
+// emptied, held as the carrier's load.
+void TakeLoadAboard(CCar& carrier, CBaseObject& load);
+// The load leaves the carrier for (x, y) with the collision test; false (and the load
+// linked to the carrier again) when something is in the way.
+bool PutLoadDown(CCar& carrier, CBaseObject& load, int32_t x, int32_t y);
+
 // The top-left of the vehicle's current frame image: its offset plus the draw origin.
 void GetFrameTopLeft(const CCar& car, int32_t* x, int32_t* y);
 

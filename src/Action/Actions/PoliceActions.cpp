@@ -13,7 +13,9 @@
 #include "Base/ConsoleOut.h"
 #include "Base/Helper.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission11.h"
 #include "Platform/Stream.h"
+#include "Platform/Text.h"
 #include "Units/Car/Car.h"
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
@@ -164,8 +166,10 @@ int32_t CAction_LeadAway::Update() {
     if (Linked(*cop) || Linked(*person) || cop->IsInjured() || person->IsInjured() || cop->m_iLayer == 1)
         return ActCancelled;
     CBaseMission* mission = GetCurrentMission();
-    if (mission && mission->m_iMissionNumber == kMissionShocked && person->m_pName == "shocked") {
-        // The confused person's hint belongs to mission 11's own class.
+    if (mission && mission->m_iMissionNumber == kMissionShocked && Platform::EqualsNoCase(person->m_pName, "shocked")) {
+        // Only the psychologist can calm the confused person down.
+        if (CMission11* eleven = GetCurrentMissionAs<CMission11>(kMissionShocked))
+            eleven->ShowConfusedPersonHint();
         return ActCancelled;
     }
 

@@ -56,10 +56,10 @@ bool SwapType(CPerson& person, std::initializer_list<std::pair<const char*, cons
 
 CBaseObject* Held(const CPerson& person) { return CPerson::Resolve(person.m_hCarried, person.m_iCarriedId); }
 
-CSample* PlayFor(CBaseObject& unit, int32_t index) {
+CSample* PlayFor(CBaseObject& unit, int32_t index, int32_t zone) {
     if (!g_pSoundManager)
         return nullptr;
-    CSample* sample = g_pSoundManager->PlaySound(index, unit.m_iScreenId, 0, &unit);
+    CSample* sample = g_pSoundManager->PlaySound(index, zone < 0 ? unit.m_iScreenId : zone, 0, &unit);
     if (sample)
         unit.SetSound(sample);
     return sample;

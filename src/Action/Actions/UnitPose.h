@@ -36,8 +36,9 @@ bool TypeNameIs(const CBaseObject& object, const char* name);
 // What the person holds (person, log or dog) while it is still the one remembered.
 CBaseObject* Held(const CPerson& person);
 
-// A sound of the table for the unit, kept as its sound; null without a sound manager.
-CSample* PlayFor(CBaseObject& unit, int32_t index);
+// A sound of the table for the unit, kept as its sound, in the unit's screen zone or
+// the zone given; null without a sound manager.
+CSample* PlayFor(CBaseObject& unit, int32_t index, int32_t zone = -1);
 // Stops and frees a sample an action played, while the unit still holds it.
 void StopOwnSample(CBaseObject* unit, CSample*& sample);
 

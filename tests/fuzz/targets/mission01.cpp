@@ -4,28 +4,10 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "Mission/Mission01.h"
-#include "Platform/Stream.h"
-#include "World/Environment/Environment.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kv2fuzz::Setup(kv2fuzz::kNeedsNothing);
-    kv2fuzz::BeginInput();
-    static CEnvironment* world = [] {
-        auto* w = new CEnvironment;
-        SetCurrentWorld(w);
-        SetGameWorld(w);
-        return w;
-    }();
-    (void)world;
-    Platform::MemorySource source(data, size);
-    Platform::BinaryReader in(source);
     CMission01 mission;
-    const bool loaded = mission.Load(in);
-    if (std::getenv("KV2_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "mission01 block %s\n", loaded ? "loaded" : "refused");
+    kv2fuzz::LoadMissionBlock(mission, "mission01", data, size);
     mission.Update();
     mission.IsFailed();
     mission.IsAccomplished();

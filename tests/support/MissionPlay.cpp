@@ -1,0 +1,51 @@
+#include "support/MissionPlay.h"
+
+#include "Shell/Shell.h"
+#include "Units/Car/Car.h"
+#include "Units/Person/Person.h"
+#include "Units/UnitKinds.h"
+#include "World/Environment.h"
+#include "World/HelpSys.h"
+#include "World/TypeHolder.h"
+
+#include <algorithm>
+
+namespace kv2test {
+
+int MissionPlayTest::Run(int ticks, const std::function<bool()>& done) {
+    return harness.RunUntil(
+        [&] {
+            g_dwGameTime += 50;
+            return done();
+        },
+        ticks);
+}
+
+CPerson* MissionPlayTest::MakePerson(const char* type, float x, float y, int32_t role) {
+    CPersonType* t = g_pTypeHolder->LoadPersonType(type, kOnDemand);
+    CBaseObject** slot = t ? harness.World().CreatePerson(t, role, x, y, 0) : nullptr;
+    return slot ? AsPerson(*slot) : nullptr;
+}
+
+CCar* MissionPlayTest::MakeCar(const char* type, float x, float y, int8_t direction) {
+    CCarType* t = g_pTypeHolder->LoadCarType(type, kOnDemand);
+    CBaseObject** slot = t ? harness.World().CreateCar(t, 2, x, y, direction) : nullptr;
+    return slot ? AsCar(*slot) : nullptr;
+}
+
+std::string MissionPlayTest::Message() const { return g_pHelpSys->m_pMessage.value_or(""); }
+
+bool MissionPlayTest::Ended(bool won) const {
+    return std::count(harness.calls.begin(), harness.calls.end(), won ? "endMission 1" : "endMission 0") == 1;
+}
+
+void MissionPlayTest::TakeAwayInjured() {
+    auto& persons = harness.World().Persons();
+    for (int32_t i = 0; i < persons.GetHighWater(); ++i)
+        if (CPerson* p = AsPerson(persons.At(i)); p && p->IsInjured()) {
+            p->m_iScreenId = kGameScreenId; // counted as the game screen's own persons are
+            harness.World().DeletePerson(persons.Slot(i), false);
+        }
+}
+
+} // namespace kv2test

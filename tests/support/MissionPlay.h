@@ -1,0 +1,36 @@
+#pragma once
+// The fixture of the mission playthroughs: the harness, ticks with the game clock running,
+// units made where the test wants them, the mission's end and its message line, and the
+// injured taken away as the ambulances do.
+#include "Mission/BaseMission.h"
+#include "Units/Person/Person.h"
+#include "support/MissionHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CCar;
+
+namespace kv2test {
+
+class MissionPlayTest : public ::testing::Test {
+protected:
+    // Ticks with the game clock running, so animations step as in the program; answers
+    // the ticks run (the limit when the condition never held).
+    int Run(
+        int ticks, const std::function<bool()>& done = [] { return false; });
+    CPerson* MakePerson(const char* type, float x, float y, int32_t role = kRolePlayer);
+    CCar* MakeCar(const char* type, float x, float y, int8_t direction);
+    std::string Message() const;
+    // The mission ended once with that result.
+    bool Ended(bool won) const;
+    // Every person lying injured (or dead) leaves the world.
+    void TakeAwayInjured();
+
+    MissionHarness harness;
+};
+
+} // namespace kv2test

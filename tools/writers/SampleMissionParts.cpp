@@ -1,0 +1,117 @@
+#include "writers/SampleMissionParts.h"
+
+#include "writers/BankSprite.h"
+#include "writers/SampleOverview.h"
+#include "writers/SampleTypes.h"
+#include "writers/TypeWriterCommon.h"
+
+#include "Mission/BaseMission.h"
+#include "Platform/Stream.h"
+
+#include <utility>
+#include <vector>
+
+namespace kv2w {
+
+GraphicWriter Frames(int w, int h, int frames, const std::function<uint16_t(int, int, int)>& paint) {
+    std::vector<BankFrame> list;
+    for (int f = 0; f < frames; ++f) {
+        std::vector<uint16_t> pixels(static_cast<size_t>(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[static_cast<size_t>(y * w + x)] = paint(f, x, y);
+        BankFrame frame = BankFrameFromPixels(w, h, pixels.data());
+        frame.xOffset = -w / 2;
+        frame.yOffset = -h + h / 4;
+        list.push_back(std::move(frame));
+    }
+    return SpriteGraphic(std::move(list));
+}
+
+ObjectTypeFile Thing(const std::string& category, const std::string& name, int16_t halfX, int16_t halfY,
+                     GraphicWriter picture, bool blocks, const std::string& material) {
+    ObjectTypeFile f;
+    f.category = category;
+    f.name = name;
+    f.footprint = RectPolygon(int16_t(-halfX), int16_t(-halfY), halfX, halfY);
+    f.pictures[kPicNormal] = std::move(picture);
+    f.material = material;
+    f.terrain = blocks ? "Gebaeude" : "kein Hindernis";
+    f.sight = 0;
+    f.burntSight = 0;
+    return f;
+}
+
+ObjectRecord Placed(const std::string& name, const std::string& category, const std::string& type, int x, int y) {
+    ObjectRecord r;
+    r.name = name;
+    r.category = category;
+    r.typeName = type;
+    r.position = {int16_t(x), int16_t(y)};
+    r.playMode = 0;
+    return r;
+}
+
+GraphicWriter RimBox(int w, int h, uint16_t color, int frames) {
+    return Frames(w, h, frames, [=](int f, int x, int y) -> uint16_t {
+        if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+            return Argb4(15, 1, 1, 1);
+        if (f == 1 && x > w / 4 && x < w * 3 / 4 && y > h / 4)
+            return Argb4(15, 1, 1, 2);
+        return color;
+    });
+}
+
+PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured) {
+    PersonRecord p;
+    p.name = name;
+    p.type = "Civil - Man1";
+    p.drawX = int16_t(x);
+    p.drawY = int16_t(y);
+    p.direction = 6;
+    p.injured = injured ? 1 : 0;
+    p.health = injured ? 60 : 100;
+    return p;
+}
+
+WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius) {
+    WaitPointRecord w;
+    w.name = name;
+    w.x = x;
+    w.y = y;
+    w.radius = radius;
+    w.turn = turn;
+    return w;
+}
+
+void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
+                             int startHour) {
+    s.cameraX = cameraX;
+    s.cameraY = cameraY;
+    s.camera2X = cameraX - 300;
+    s.camera2Y = cameraY;
+    for (auto& arrival : s.arrivals)
+        arrival = {40, arrivalY, 200, 4};
+    SetSampleOverview(s);
+    s.text = text;
+    s.startHour = startHour;
+    s.clockRuns = 1;
+}
+
+CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }
+
+size_t BaseBlockSize(int32_t ticks) {
+    CBaseMission base;
+    base.m_iTicks = ticks;
+    Platform::MemorySink sink;
+    Platform::BinaryWriter out(sink);
+    base.CBaseMission::Save(out);
+    return sink.Data().size();
+}
+
+void PatchI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+    for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+        bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+} // namespace kv2w

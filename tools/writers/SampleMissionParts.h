@@ -1,0 +1,41 @@
+#pragma once
+// Pieces the mission levels of the sample share: pictures frame by frame, a plain
+// object type and a placed object.
+#include "writers/CarTypeWriter.h"
+#include "writers/InstanceWriter.h"
+#include "writers/LevelWriter.h"
+#include "writers/ObjectTypeWriter.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv2w {
+
+inline uint16_t Argb4(int a, int r, int g, int b) { return static_cast<uint16_t>(a << 12 | r << 8 | g << 4 | b); }
+// Frames of w x h standing on the hotspot, each drawn by paint(frame, x, y).
+GraphicWriter Frames(int w, int h, int frames, const std::function<uint16_t(int, int, int)>& paint);
+// An object type with a rectangular footprint, "unbrennbar" unless a material is given;
+// what blocks stops walkers and drivers.
+ObjectTypeFile Thing(const std::string& category, const std::string& name, int16_t halfX, int16_t halfY,
+                     GraphicWriter picture, bool blocks = false, const std::string& material = "unbrennbar");
+ObjectRecord Placed(const std::string& name, const std::string& category, const std::string& type, int x, int y);
+// A box with a dark rim; frame 1 (when there is one) shows it opened.
+GraphicWriter RimBox(int w, int h, uint16_t color, int frames = 1);
+// A civilian of a mission level ("Civil - Man1"), lying injured at 60 % when asked.
+PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured);
+WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
+// A mission level's settings: the camera (and the second camera 300 to its left), the
+// vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
+// level's text and its start hour with the clock running.
+void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
+                             int startHour);
+// The crane vehicle "F112" the missions with a crane job need.
+CarTypeFile CraneVehicle();
+// The length of the base mission's savegame block written after that many ticks, where a
+// mission's own fields begin; and an int32 written over the bytes at an offset.
+size_t BaseBlockSize(int32_t ticks);
+void PatchI32(std::vector<uint8_t>& bytes, size_t at, int32_t value);
+
+} // namespace kv2w
