@@ -7,7 +7,6 @@
 #include "Mission/Mission10.h"
 #include "Mission/Mission15.h"
 #include "Mission/Mission22.h"
-#include "Platform/Text.h"
 #include "Skill/BulldozerSkill.h"
 #include "Skill/SkillKinds.h"
 #include "Skill/SwitchApproach.h"
@@ -16,8 +15,6 @@
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
-
-#include <string_view>
 
 KV2_REGISTER_SKILL(51, CSkill_TutoExtinguish);
 KV2_REGISTER_SKILL(56, CSkill_MB2_SetOnFire);
@@ -48,12 +45,6 @@ constexpr int32_t kF116 = 17;
 bool IsThingNamed(CBaseObject** target, const char* name) {
     CBaseObject* t = SkillObject(target);
     return AsThing(t) && ObjectNamed(t, name);
-}
-
-// The object's name begins with the text, ignoring case.
-bool NameBegins(const CBaseObject* object, std::string_view prefix) {
-    const std::string_view name = object ? object->GetName() : std::string_view();
-    return name.size() >= prefix.size() && Platform::EqualsNoCase(name.substr(0, prefix.size()), prefix);
 }
 
 // The switch approach when the test holds; nothing changed otherwise.
@@ -268,7 +259,7 @@ bool CSkill_UseDoor::CanApply(CBaseObject** target, CBaseObject** unit) const {
         return false;
     if (const CMission15* mission = GetCurrentMissionAs<CMission15>(15); mission && mission->IsGateLocked())
         return false;
-    return NameBegins(t, "Switch");
+    return ObjectNameBegins(t, "Switch");
 }
 
 bool CSkill_UseDoor::Apply(CBaseObject** target, CBaseObject** unitHandle) const {

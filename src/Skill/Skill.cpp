@@ -62,6 +62,11 @@ bool ObjectNamed(const CBaseObject* object, const char* name) {
     return object && Platform::EqualsNoCase(object->GetName(), name);
 }
 
+bool ObjectNameBegins(const CBaseObject* object, std::string_view prefix) {
+    const std::string_view name = object ? object->GetName() : std::string_view();
+    return name.size() >= prefix.size() && Platform::EqualsNoCase(name.substr(0, prefix.size()), prefix);
+}
+
 bool InHouse(const CPerson* person) { return person && person->GetHouse() != nullptr; }
 
 const SHouseLink* TargetHouseLink(const CBaseObject* target) {

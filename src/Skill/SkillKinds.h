@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 class CCar;
 class CCarType;
@@ -28,6 +29,8 @@ bool IsDoorSetUsable(const CCarType* type, int32_t n);
 bool IsLanded(const CCar* car);
 // The object's name ignoring case.
 bool ObjectNamed(const CBaseObject* object, const char* name);
+// The object's name begins with the text, ignoring case.
+bool ObjectNameBegins(const CBaseObject* object, std::string_view prefix);
 
 // The person's house link holds the house it names.
 bool InHouse(const CPerson* person);

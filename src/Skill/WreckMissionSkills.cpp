@@ -4,7 +4,6 @@
 #include "Action/ActionArgs.h"
 #include "Base/Helper.h"
 #include "Mission/Mission25.h"
-#include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
 #include "Units/Car/CarRules.h"
@@ -12,8 +11,6 @@
 #include "Units/House/House.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
-
-#include <string_view>
 
 KV2_REGISTER_SKILL(55, CSkill_M02_HeliForceYacht);
 KV2_REGISTER_SKILL(58, CSkill_M18_PsychologistSpeak);
@@ -42,12 +39,6 @@ constexpr int32_t kTalkMs = 5000;
 constexpr int32_t kWreckSide = 8;
 constexpr int32_t kWreckFacing = 0;
 
-// The object's name begins with the text, ignoring case.
-bool NameBegins(const CBaseObject* object, std::string_view prefix) {
-    const std::string_view name = object ? object->GetName() : std::string_view();
-    return name.size() >= prefix.size() && Platform::EqualsNoCase(name.substr(0, prefix.size()), prefix);
-}
-
 // The point at the wreck's first door for its current direction, whether the type
 // marks the set present or not; false for a side kind outside 0 to 3, which places no
 // door.
@@ -63,7 +54,7 @@ bool WreckDoorPoint(CBaseObject* unit, CBaseObject** wreck, int32_t* x, int32_t*
 
 bool CanOpenWreckAtDoor(CBaseObject** target, CBaseObject** unit, const char* prefix, bool whole) {
     CBaseObject* t = SkillObject(target);
-    if (!AsCar(t) || !(whole ? ObjectNamed(t, prefix) : NameBegins(t, prefix)))
+    if (!AsCar(t) || !(whole ? ObjectNamed(t, prefix) : ObjectNameBegins(t, prefix)))
         return false;
     int32_t x = 0, y = 0, facing = 0;
     return WreckDoorPoint(SkillObject(unit), target, &x, &y, &facing);
@@ -138,7 +129,7 @@ bool CSkill_M04_LoadUp::CanApply(CBaseObject** target, CBaseObject** unit) const
     const CCar* wreck = AsCar(SkillObject(target));
     if (!wreck || IsSameUnit(target, unit) || (wreck->m_iMode != 0 && wreck->m_iMode != 3))
         return false;
-    return NameBegins(wreck, "aufbrech") || NameBegins(wreck, "wrack");
+    return ObjectNameBegins(wreck, "aufbrech") || ObjectNameBegins(wreck, "wrack");
 }
 
 // The loader drives up, turns about and takes the wreck up from where it stands.

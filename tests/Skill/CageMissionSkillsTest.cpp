@@ -46,10 +46,8 @@ TEST_F(CageMissionSkills, OpenAndCloseAreNeverBothOffered) {
     EXPECT_FALSE(open->CanApply(Named("Kiste", 1500, 1800)->m_ppHandle, unit->m_ppHandle)) << "no cage part";
     CCar* loader = Car(CarType("F110", 9), 2, 1000, 1300);
     EXPECT_FALSE(open->CanApply(back2->m_ppHandle, loader->m_ppHandle)) << "a vehicle";
-    m.m_bCageOpen[0] = 1;
     ExpectOnlyInOwnMission(
         close, front, unit, [&] { TwentyOne(); }, 21);
-    m.m_bCageOpen[1] = 0;
     ExpectOnlyInOwnMission(
         open, front2, unit, [&] { TwentyOne().m_bCageOpen[1] = 0; }, 21);
 }
