@@ -346,6 +346,24 @@ TEST_F(Mission14Play, TheCraneHintWaitsWhileAnF112IsInService) {
     EXPECT_TRUE(m->m_bCraneHintPlayed);
 }
 
+TEST_F(Mission14Play, FourDeadCiviliansOrFourDeadUnitsLoseTheMission) {
+    for (auto [civils, units] : {std::pair{4, 0}, std::pair{0, 4}}) {
+        SCOPED_TRACE(testing::Message() << civils << " civilians, " << units << " units");
+        harness.calls.clear();
+        CMission14* m = Start();
+        ASSERT_TRUE(m);
+        m->DeadCivils = 3;
+        m->DeadTaskforce = 3;
+        Run(5);
+        EXPECT_FALSE(Ended(false)) << "three and three go on";
+        m->DeadCivils = std::max(civils, 3);
+        m->DeadTaskforce = std::max(units, 3);
+        EXPECT_LT(Run(3, [&] { return Ended(false); }), 3);
+        EXPECT_STREQ(m->GetFailureText(), "Es hat zuviele Tote gegeben");
+        EndCurrentMission();
+    }
+}
+
 TEST_F(Mission14Play, ASaveInTheMiddleChangesNothing) {
     CMission14* m = Start();
     ASSERT_TRUE(m);
@@ -376,21 +394,6 @@ TEST(Mission14, ScoreLossesAndTheBlockChecks) {
         m.m_iTicks = c.minutes * 60 * 20;
         m.DeadTaskforce = c.deadUnits;
         EXPECT_EQ(m.GetScore(), c.score);
-    }
-    struct LossCase {
-        int32_t deadCivils, deadUnits;
-        bool failed;
-    };
-    for (const LossCase& c : {LossCase{3, 3, false}, LossCase{4, 0, true}, LossCase{0, 4, true}}) {
-        CMission14 m;
-        m.m_hPlane = {}; // no aircraft counts as exploded: given one, only the deaths count
-        m.DeadCivils = c.deadCivils;
-        m.DeadTaskforce = c.deadUnits;
-        EXPECT_EQ(m.DeadCivils > 3 || m.DeadTaskforce > 3, c.failed);
-        if (c.failed) {
-            EXPECT_TRUE(m.IsFailed());
-            EXPECT_STREQ(m.GetFailureText(), "Es hat zuviele Tote gegeben");
-        }
     }
     // A block whose counts pass the tables' room, or whose gate state is unknown, is refused.
     for (auto [passengers, crew, gate, ok] :
