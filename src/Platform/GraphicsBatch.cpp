@@ -379,8 +379,10 @@ void GraphicsDevice::ApplyState() {
         k.blendOn ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     if (setGroup(a.blendFunc, k.blendFunc, 2))
         glBlendFunc(static_cast<GLenum>(k.blendFunc[0]), static_cast<GLenum>(k.blendFunc[1]));
-    if (gl.batchAtlas && gl.atlasBound != gl.atlas)
+    if (gl.batchAtlas && gl.atlasBound != gl.atlas) {
         gl.BindAtlas();
+        ++m_counters.binds;
+    }
     for (int st = 0; st < 2; ++st) {
         const GlState::Stage& ks = k.stage[st];
         GlState::Stage& as = a.stage[st];

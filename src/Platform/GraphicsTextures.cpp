@@ -110,8 +110,8 @@ bool GraphicsDevice::GrowAtlas(int layers) {
     glGenTextures(1, &name);
     glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
     glBindTexture(GL_TEXTURE_2D_ARRAY, name);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kAtlasPageSize, kAtlasPageSize, layers, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kAtlasPageSize, kAtlasPageSize, layers, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
     glActiveTexture(GL_TEXTURE0);
     if (glGetError() != GL_NO_ERROR) {

@@ -215,10 +215,9 @@ TEST_F(TextureAtlasTest, InterleavedGlyphsCursorsAndTilesReadBackTheSameBothWays
         differ += std::memcmp(&on[i], &off[i], 4) != 0;
     EXPECT_EQ(differ, 0u) << "pixels that differ";
     // The frame draws many textures interleaved: one batch per texture switch without
-    // atlases; with them one per switch between the 16-bit bank page and the 32-bit
-    // pictures (an atlas holds one format), twice a step.
+    // atlases; with the atlas, which holds every format, the whole frame is one.
     EXPECT_GT(batchesOff, 300u);
-    EXPECT_LE(batchesOn, 2u * 24 + 1);
+    EXPECT_LE(batchesOn, 1u);
 }
 
 TEST_F(TextureAtlasTest, DrawsTheAtlasCannotServeTakeTheTextureOut) {
