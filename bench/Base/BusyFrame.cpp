@@ -2,7 +2,8 @@
 // a screen of block-picture map tiles, 40 houses and objects from block pictures and
 // 300 units from bank sprites of 3 pages in depth order, 400 particle quads of 10
 // emitters, 4 HUD panels with symbols, 40 lines of text and the cursor; drawn and
-// presented, with the texture atlases off (atlas:0) and on (atlas:1).
+// presented, with the texture atlases off (atlas:0) and on (atlas:1). A micro-benchmark
+// of the device: the frame the player sees is bench/Screens' BM_BusyGameFrame.
 #include "Base/BankSprite.h"
 #include "Base/BitmapFont.h"
 #include "Base/Block.h"

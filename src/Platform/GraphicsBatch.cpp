@@ -87,8 +87,8 @@ uint32_t VerticesOf(Primitive type, uint32_t count) {
 
 // Batches end at this many indices so one upload stays small.
 constexpr size_t kMaxBatchIndices = 3 * 16384;
-// Vertex data starts at multiples of both vertex sizes.
-constexpr size_t kVertexAlign = 252;
+// Vertex data starts at multiples of the vertex size.
+constexpr size_t kVertexAlign = kBatchVertexSize;
 constexpr int kTextureArg = int(TextureArg::Texture);
 constexpr int kDisable = int(TextureOp::Disable);
 
@@ -119,6 +119,21 @@ bool CoordinatesInside(const uint8_t* v, uint32_t count, uint32_t stride, int se
     return true;
 }
 
+// Whether a draw that needs want can join the batch collected with batch: every field
+// both care about agrees. The batch then also holds what the draw fixes.
+bool MergeInto(GlState& batch, const GlState& want) {
+    int* b = reinterpret_cast<int*>(&batch);
+    const int* w = reinterpret_cast<const int*>(&want);
+    constexpr size_t n = sizeof(GlState) / sizeof(int);
+    for (size_t i = 0; i < n; ++i)
+        if (w[i] != kAny && b[i] != kAny && w[i] != b[i])
+            return false;
+    for (size_t i = 0; i < n; ++i)
+        if (b[i] == kAny)
+            b[i] = w[i];
+    return true;
+}
+
 } // namespace
 
 static_assert(sizeof(GlState) % sizeof(int) == 0, "GlState holds ints only");
@@ -127,6 +142,7 @@ void GraphicsDevice::Impl::ForgetApplied() {
     int* f = reinterpret_cast<int*>(&applied);
     std::fill(f, f + sizeof applied / sizeof(int), kUnknown);
     appliedValid = false;
+    atlasBound = 0;
 }
 
 void GraphicsDevice::SetRenderState(RenderState state, uint32_t value) {
@@ -226,6 +242,10 @@ void GraphicsDevice::ResolveState() {
     // Draws the atlas cannot serve take the texture out of it.
     Texture* t0 = s.tex[0];
     Texture* t1 = s.tex[1];
+    // A texture drawn before it was ever unlocked shows its pixels as they are.
+    for (int st = 0; st < 2; ++st)
+        if (use[st].samples && s.tex[st] && s.tex[st]->m_pending)
+            UploadPending(*s.tex[st]);
     if (use[1].samples && t1 && t1->m_page >= 0)
         MoveOutOfAtlas(*t1);
     if (use[0].samples && t0 && t0->m_page >= 0) {
@@ -250,11 +270,11 @@ void GraphicsDevice::ResolveState() {
     k.blendOn = rs(RenderState::AlphaBlendEnable) ? 1 : 0;
     k.blendFunc[0] = k.blendOn ? static_cast<int>(GlBlend(rs(RenderState::SrcBlend))) : kAny;
     k.blendFunc[1] = k.blendOn ? static_cast<int>(GlBlend(rs(RenderState::DestBlend))) : kAny;
-    k.alphaFunc =
-        rs(RenderState::AlphaTestEnable) ? static_cast<int>(rs(RenderState::AlphaFunc)) : int(CompareFunc::Always);
-    bool compares = k.alphaFunc >= int(CompareFunc::Less) && k.alphaFunc <= int(CompareFunc::GreaterEqual);
-    k.alphaRef = compares ? static_cast<int>(rs(RenderState::AlphaRef) & 0xFF) : kAny;
-    k.vao = s.format == VertexFormat::Screen2 ? 1 : 0;
+    // The alpha test travels with the vertices, so units and houses share batches.
+    const uint32_t func = rs(RenderState::AlphaTestEnable) ? rs(RenderState::AlphaFunc) : uint32_t(CompareFunc::Always);
+    const bool compares = func >= uint32_t(CompareFunc::Less) && func <= uint32_t(CompareFunc::GreaterEqual);
+    gl.word = (func & 15u) | (compares ? (rs(RenderState::AlphaRef) & 0xFFu) << kWordRefShift : 0u);
+    const bool atlas0 = use[0].samples && t0 && t0->m_page >= 0;
     for (int st = 0; st < 2; ++st) {
         const Use& u = use[st];
         GlState::Stage& o = k.stage[st];
@@ -266,7 +286,11 @@ void GraphicsDevice::ResolveState() {
         bool reads = u.samples && name;
         o.texture = reads ? static_cast<int>(name) : kAny;
         o.uvSet = reads ? u.uvSet : kAny;
-        if (reads) {
+        // The atlas is bound on a unit of its own and read through the vertex word.
+        if (st == 0 && atlas0) {
+            o.hasTexture = o.texture = kAny;
+            o.sampler[0] = o.sampler[1] = o.sampler[2] = kAny;
+        } else if (reads) {
             auto address = [](uint32_t a) { return Wraps(a) ? static_cast<int>(a) : int(TextureAddress::Clamp); };
             auto linear = [](uint32_t f) { return f == uint32_t(TextureFilter::Linear) ? 1 : 0; };
             o.sampler[0] = address(ss(st, StageState::AddressU));
@@ -278,8 +302,9 @@ void GraphicsDevice::ResolveState() {
     }
 
     Impl::Remap& m = gl.remap;
-    m.on = use[0].samples && t0 && t0->m_page >= 0;
+    m.on = atlas0;
     if (m.on) {
+        m.layer = static_cast<uint32_t>(t0->m_page);
         const float page = static_cast<float>(kAtlasPageSize);
         m.set = use[0].uvSet;
         m.su = static_cast<float>(t0->m_width) / page;
@@ -295,6 +320,8 @@ void GraphicsDevice::ResolveState() {
 bool GraphicsDevice::BatchUses(uint32_t name) const {
     if (m_class == Class::None || name == 0)
         return false;
+    if (name == m_impl->atlas)
+        return m_impl->batchAtlas;
     const GlState& b = m_impl->batch;
     return b.stage[0].texture == static_cast<int>(name) || b.stage[1].texture == static_cast<int>(name);
 }
@@ -319,6 +346,8 @@ void GraphicsDevice::ApplyState() {
         glUniform1f(gl.uOffset, kPixelOffset);
         glBindSampler(0, gl.samplers[0]);
         glBindSampler(1, gl.samplers[1]);
+        glBindSampler(kAtlasUnit, gl.samplers[2]);
+        glBindVertexArray(gl.vao);
         gl.appliedValid = true;
     }
     // Only what differs from what OpenGL holds reaches it: every change costs the
@@ -350,10 +379,10 @@ void GraphicsDevice::ApplyState() {
         k.blendOn ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     if (setGroup(a.blendFunc, k.blendFunc, 2))
         glBlendFunc(static_cast<GLenum>(k.blendFunc[0]), static_cast<GLenum>(k.blendFunc[1]));
-    if (set(a.alphaFunc, k.alphaFunc))
-        glUniform1i(gl.uAlphaFunc, k.alphaFunc);
-    if (set(a.alphaRef, k.alphaRef))
-        glUniform1i(gl.uAlphaRef, k.alphaRef);
+    if (gl.batchAtlas && gl.atlasBound != gl.atlas) {
+        gl.BindAtlas();
+        ++m_counters.binds;
+    }
     for (int st = 0; st < 2; ++st) {
         const GlState::Stage& ks = k.stage[st];
         GlState::Stage& as = a.stage[st];
@@ -380,8 +409,6 @@ void GraphicsDevice::ApplyState() {
         }
     }
     glActiveTexture(GL_TEXTURE0);
-    if (set(a.vao, k.vao))
-        glBindVertexArray(gl.vao[k.vao]);
 }
 
 void GraphicsDevice::BeginScene() {}
@@ -457,25 +484,29 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
         MoveOutOfAtlas(*m_state.tex[0]);
         ResolveState();
     }
-    if (m_class != cls || !(gl.batch == gl.wanted) || m_indices.size() + refs * 3 > kMaxBatchIndices)
+    if (m_class != cls || m_indices.size() + refs * 3 > kMaxBatchIndices)
         Flush();
+    if (m_class == Class::None)
+        gl.batch = gl.wanted;
+    else if (!MergeInto(gl.batch, gl.wanted)) {
+        Flush();
+        gl.batch = gl.wanted;
+    }
     m_class = cls;
-    gl.batch = gl.wanted;
-    uint32_t size = m_state.format == VertexFormat::Screen2 ? kScreen2VertexSize : kScreenVertexSize;
+    gl.batchAtlas |= remap.on;
+    const uint32_t word = gl.word | (remap.on ? kWordAtlasBit | remap.layer << kWordLayerShift : 0u);
+    const uint32_t given = m_state.format == VertexFormat::Screen2 ? kScreen2VertexSize : kScreenVertexSize;
+    constexpr uint32_t size = kBatchVertexSize;
     uint32_t base = m_vertexCount;
     size_t at = m_vertices.size();
     const size_t firstIndex = m_indices.size();
     m_vertices.resize(at + static_cast<size_t>(count) * size);
-    if (stride == size) {
-        std::memcpy(m_vertices.data() + at, vertices, static_cast<size_t>(count) * size);
-    } else {
-        uint32_t n = std::min(stride, size);
-        for (uint32_t i = 0; i < count; ++i) {
-            std::memcpy(m_vertices.data() + at + static_cast<size_t>(i) * size,
-                        vertices + static_cast<size_t>(i) * stride, n);
-            if (n < size)
-                std::memset(m_vertices.data() + at + static_cast<size_t>(i) * size + n, 0, size - n);
-        }
+    const uint32_t n = std::min(stride, given);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* d = m_vertices.data() + at + static_cast<size_t>(i) * size;
+        std::memcpy(d, vertices + static_cast<size_t>(i) * stride, n);
+        std::memset(d + n, 0, kVertexWordAt - n);
+        std::memcpy(d + kVertexWordAt, &word, sizeof word);
     }
     if (remap.on) {
         // Texel (0, 0) of the texture lies at (ou, ov) of the page.
@@ -733,6 +764,7 @@ void GraphicsDevice::WatchTriangles(size_t firstIndex, uint32_t size) {
 void GraphicsDevice::Flush() {
     if (m_class == Class::None || m_indices.empty()) {
         m_class = Class::None;
+        m_impl->batchAtlas = false;
         m_vertices.clear();
         m_indices.clear();
         m_vertexCount = 0;
@@ -760,11 +792,12 @@ void GraphicsDevice::Flush() {
     gl.iboUsed = ioff + ibytes;
     m_counters.uploads += 2;
     GLenum mode = m_class == Class::Points ? GL_POINTS : m_class == Class::Lines ? GL_LINES : GL_TRIANGLES;
-    GLint stride = gl.batch.vao == 1 ? kScreen2VertexSize : kScreenVertexSize;
+    constexpr GLint stride = kBatchVertexSize;
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT,
                              reinterpret_cast<void*>(ioff), static_cast<GLint>(voff / stride));
     ++m_batchCount;
     m_class = Class::None;
+    gl.batchAtlas = false;
     m_vertices.clear();
     m_indices.clear();
     m_vertexCount = 0;

@@ -16,6 +16,7 @@ layout(location = 0) in vec4 a_pos;
 layout(location = 1) in vec4 a_color;
 layout(location = 2) in vec2 a_uv0;
 layout(location = 3) in vec2 a_uv1;
+layout(location = 4) in uint a_word;
 uniform vec2 u_scale;
 uniform float u_offset;
 uniform int u_uvSet0;
@@ -23,6 +24,7 @@ uniform int u_uvSet1;
 out vec4 v_color;
 out vec2 v_uv0;
 out vec2 v_uv1;
+flat out uint v_word;
 void main() {
     float w = a_pos.w > 0.0 ? 1.0 / a_pos.w : 1.0;
     vec2 p = (a_pos.xy + vec2(u_offset)) * u_scale - vec2(1.0);
@@ -31,6 +33,7 @@ void main() {
     v_color = a_color;
     v_uv0 = u_uvSet0 == 1 ? a_uv1 : a_uv0;
     v_uv1 = u_uvSet1 == 1 ? a_uv1 : a_uv0;
+    v_word = a_word;
 }
 )";
 
@@ -38,7 +41,9 @@ const char* kFragmentShader = R"(#version 330 core
 in vec4 v_color;
 in vec2 v_uv0;
 in vec2 v_uv1;
+flat in uint v_word; // alpha function, reference, atlas layer, atlas bit
 uniform sampler2D u_tex0;
+uniform sampler2DArray u_atlas;
 uniform sampler2D u_tex1;
 uniform int u_hasTex0;
 uniform int u_hasTex1;
@@ -46,8 +51,6 @@ uniform ivec3 u_color0; // op, arg1, arg2
 uniform ivec3 u_alpha0;
 uniform ivec3 u_color1;
 uniform ivec3 u_alpha1;
-uniform int u_alphaFunc;
-uniform int u_alphaRef;
 out vec4 o_color;
 
 vec4 pick(int arg, vec4 tex, vec4 cur) {
@@ -76,7 +79,8 @@ bool compare(int func, int a, int b) {
 void main() {
     vec4 cur = v_color;
     if (u_color0.x != 1) {
-        vec4 tex = u_hasTex0 != 0 ? texture(u_tex0, v_uv0) : vec4(1.0);
+        vec4 tex = (v_word & 0x1000000u) != 0u ? texture(u_atlas, vec3(v_uv0, float((v_word >> 12) & 0xFFFu)))
+                 : u_hasTex0 != 0 ? texture(u_tex0, v_uv0) : vec4(1.0);
         vec3 rgb = combine(u_color0.x, pick(u_color0.y, tex, cur), pick(u_color0.z, tex, cur)).rgb;
         float a = u_alpha0.x == 1 ? cur.a : combine(u_alpha0.x, pick(u_alpha0.y, tex, cur), pick(u_alpha0.z, tex, cur)).a;
         cur = vec4(rgb, a);
@@ -87,7 +91,7 @@ void main() {
             cur = vec4(rgb, a);
         }
     }
-    if (!compare(u_alphaFunc, int(floor(cur.a * 255.0 + 0.5)), u_alphaRef)) discard;
+    if (!compare(int(v_word & 15u), int(floor(cur.a * 255.0 + 0.5)), int((v_word >> 4) & 255u))) discard;
     o_color = cur;
 }
 )";
@@ -225,11 +229,10 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const Dev
     gl.uAlpha0 = glGetUniformLocation(gl.program, "u_alpha0");
     gl.uColor1 = glGetUniformLocation(gl.program, "u_color1");
     gl.uAlpha1 = glGetUniformLocation(gl.program, "u_alpha1");
-    gl.uAlphaFunc = glGetUniformLocation(gl.program, "u_alphaFunc");
-    gl.uAlphaRef = glGetUniformLocation(gl.program, "u_alphaRef");
     glUseProgram(gl.program);
     glUniform1i(glGetUniformLocation(gl.program, "u_tex0"), 0);
     glUniform1i(glGetUniformLocation(gl.program, "u_tex1"), 1);
+    glUniform1i(glGetUniformLocation(gl.program, "u_atlas"), kAtlasUnit);
     glUseProgram(gl.present);
     glUniform1i(glGetUniformLocation(gl.present, "u_frame"), 0);
     glUniform1i(glGetUniformLocation(gl.present, "u_ramp"), 1);
@@ -237,29 +240,30 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const Dev
 
     glGenBuffers(1, &gl.vbo);
     glGenBuffers(1, &gl.ibo);
-    glGenVertexArrays(2, gl.vao);
-    for (int f = 0; f < 2; ++f) {
-        GLsizei stride = f == 0 ? kScreenVertexSize : kScreen2VertexSize;
-        glBindVertexArray(gl.vao[f]);
-        glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
-        if (f == 1) {
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(28));
-        } else {
-            glDisableVertexAttribArray(3);
-            glVertexAttrib2f(3, 0.0f, 0.0f);
-        }
-    }
+    // One layout serves both vertex formats: a format with one pair has the second zero.
+    glGenVertexArrays(1, &gl.vao);
+    glBindVertexArray(gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
+    const GLsizei stride = kBatchVertexSize;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(28));
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(kVertexWordAt));
     glGenVertexArrays(1, &gl.presentVao);
     glBindVertexArray(0);
-    glGenSamplers(2, gl.samplers);
+    glGenSamplers(3, gl.samplers);
+    // The atlas is read texel by texel; its borders give clamping.
+    glSamplerParameteri(gl.samplers[2], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(gl.samplers[2], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(gl.samplers[2], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(gl.samplers[2], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenTextures(1, &gl.rampTex);
     glBindTexture(GL_TEXTURE_2D, gl.rampTex);
@@ -319,12 +323,12 @@ GraphicsDevice::~GraphicsDevice() {
             t->m_page = -1;
             t->m_device = nullptr;
         }
-        for (const std::unique_ptr<AtlasPage>& page : gl.pages)
-            glDeleteTextures(1, &page->name);
+        if (gl.atlas)
+            glDeleteTextures(1, &gl.atlas);
         FreeTarget();
         glDeleteTextures(1, &gl.rampTex);
-        glDeleteSamplers(2, gl.samplers);
-        glDeleteVertexArrays(2, gl.vao);
+        glDeleteSamplers(3, gl.samplers);
+        glDeleteVertexArrays(1, &gl.vao);
         glDeleteVertexArrays(1, &gl.presentVao);
         glDeleteBuffers(1, &gl.vbo);
         glDeleteBuffers(1, &gl.ibo);

@@ -19,11 +19,13 @@ namespace Platform {
 // - Draw calls are collected into batches and issued when what OpenGL draws with
 //   changes, so many small quads with the same texture cost one call; a state set and
 //   set back, or one that has no effect on the draw, does not end a batch.
-// - Small textures share atlas textures of their format, their coordinates remapped on
-//   the way in, so switching between them does not end a batch either. A texture drawn
-//   wrap- or mirror-addressed, linearly filtered, from a second stage or with
-//   coordinates outside itself moves to a texture of its own for good: those draws need
-//   the edges of a texture of its own.
+// - Small textures of any format share the atlas, one array texture whose layers are
+//   its pages; their coordinates are remapped on the way in and the page travels with
+//   the vertex, so switching between them does not end a batch either. Nor does the
+//   alpha test, which travels with the vertex too. A texture drawn wrap- or
+//   mirror-addressed, linearly filtered, from a second stage or with coordinates
+//   outside itself moves to a texture of its own for good: those draws need the edges
+//   of a texture of its own.
 
 enum class Primitive : int32_t { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
 
@@ -128,6 +130,9 @@ private:
     PixelFormat m_format = PixelFormat::Unknown;
     std::vector<uint8_t> m_pixels;
     bool m_locked = false;
+    // The pixels have not reached OpenGL yet: a new texture is filled by its first
+    // unlock, or by its first draw when it is drawn before that.
+    bool m_pending = true;
     Rect m_lockRect;
 };
 
@@ -246,7 +251,7 @@ public:
         c.draws = m_batchCount;
         return c;
     }
-    // Atlas textures made so far.
+    // Atlas pages in use so far.
     int AtlasPageCount() const;
 
 private:
@@ -274,10 +279,14 @@ private:
     uint32_t GlName(const Texture& texture) const;
     bool MakeOwnTexture(Texture& texture);
     bool PlaceInAtlas(Texture& texture);
+    // A new atlas array of that many layers, the placed textures uploaded into it.
+    bool GrowAtlas(int layers);
     void UploadToAtlas(Texture& texture, const Rect& rect);
     void MoveOutOfAtlas(Texture& texture);
     void FreeAtlasSpot(Texture& texture);
     void Upload(Texture& texture, const Rect& rect);
+    // Uploads a texture whose pixels have not reached OpenGL yet.
+    void UploadPending(Texture& texture);
     void Forget(Texture* texture);
 
     // The watched pixel's fragment tests for the triangles of the pending batch from

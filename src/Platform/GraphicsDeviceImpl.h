@@ -28,9 +28,23 @@ constexpr float kPixelOffset = 0.5f - 1.0f / 256.0f;
 
 // Batches are written one after another into the buffers, which are orphaned only when full.
 constexpr size_t kRingBytes = 4u << 20;
-// Atlas pages are square; textures up to kAtlasMaxSide on both sides go into them.
+// Atlas pages are square layers of one array texture, whatever the textures' formats
+// (held as 8 bits a channel); textures up to kAtlasMaxSide on both sides go into them.
 constexpr int kAtlasPageSize = 1024;
 constexpr int kAtlasMaxSide = 256;
+constexpr int kAtlasFirstLayers = 4;
+constexpr int kAtlasMaxLayers = 256;
+// Texture unit of the atlas array, bound once.
+constexpr int kAtlasUnit = 2;
+
+// A vertex as batches hold it: the game's vertex with both coordinate pairs, then a
+// word of what may differ from draw to draw without ending a batch: the alpha test
+// (function and reference) and, for stage 0 in the atlas, its layer.
+constexpr uint32_t kBatchVertexSize = 40;
+constexpr uint32_t kVertexWordAt = 36;
+constexpr uint32_t kWordRefShift = 4;
+constexpr uint32_t kWordLayerShift = 12;
+constexpr uint32_t kWordAtlasBit = 1u << 24;
 
 // What OpenGL must be set to for a draw: the device's states resolved. A field that has
 // no effect on the draw is kAny, so states that differ only there draw the same batch.
@@ -41,8 +55,6 @@ struct GlState {
     int scissor[4];
     int depthOn, depthFunc, depthMask;
     int blendOn, blendFunc[2];
-    int alphaFunc, alphaRef;
-    int vao;
     struct Stage {
         int texture, hasTexture, uvSet;
         int color[3], alpha[3]; // op, arg1, arg2
@@ -53,8 +65,6 @@ struct GlState {
 };
 
 struct AtlasPage {
-    GLuint name = 0;
-    PixelFormat format = PixelFormat::Unknown;
     AtlasPacker packer{kAtlasPageSize};
 };
 
@@ -62,18 +72,18 @@ struct GraphicsDevice::Impl {
     SDL_GLContext context = nullptr;
     GLuint program = 0;
     GLuint present = 0;
-    GLuint vao[2] = {0, 0};
+    GLuint vao = 0;
     GLuint presentVao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
-    GLuint samplers[2] = {0, 0};
+    GLuint samplers[3] = {0, 0, 0};
     GLuint fbo = 0;
     GLuint colorTex = 0;
     GLuint depthRb = 0;
     GLuint rampTex = 0;
     // Uniform locations.
     GLint uScale = -1, uOffset = -1, uUvSet0 = -1, uUvSet1 = -1, uHasTex0 = -1, uHasTex1 = -1;
-    GLint uColor0 = -1, uAlpha0 = -1, uColor1 = -1, uAlpha1 = -1, uAlphaFunc = -1, uAlphaRef = -1;
+    GLint uColor0 = -1, uAlpha0 = -1, uColor1 = -1, uAlpha1 = -1;
     GLint uRect = -1;
     // What OpenGL holds; all of it unknown after Present and on a new target.
     GlState applied;
@@ -86,22 +96,33 @@ struct GraphicsDevice::Impl {
     // The current states resolved, and those the pending batch was collected with.
     GlState wanted;
     GlState batch;
+    // The current states' vertex word (without the layer), and whether the pending
+    // batch samples the atlas.
+    uint32_t word = 0;
+    bool batchAtlas = false;
     // How the current states remap stage 0's coordinates into an atlas page.
     struct Remap {
         bool on = false;
         int set = 0; // coordinate pair 0 or 1
         float su = 1, ou = 0, sv = 1, ov = 0;
         float slackU = 0, slackV = 0; // how far outside 0..1 a coordinate may lie
+        uint32_t layer = 0;
     } remap;
 
     // The depth of the last clear of the whole target.
     float watchCleared = 0.0f;
 
+    // The atlas: one array texture whose layers are the pages.
+    GLuint atlas = 0;
+    int atlasLayers = 0;
     std::vector<std::unique_ptr<AtlasPage>> pages;
     std::vector<uint8_t> scratch;
 
     void ForgetApplied();
     void ForgetBoundTextures() { applied.stage[0].texture = applied.stage[1].texture = kUnknown; }
+    // Binds the atlas array on its unit.
+    void BindAtlas();
+    GLuint atlasBound = 0;
     // Binds a texture on unit 0 to fill it, as OpenGL then holds it.
     void BindForUpload(GLuint name);
     // A texture of one level in the format, filled from pixels (may be null); 0 on failure.

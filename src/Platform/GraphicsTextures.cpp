@@ -55,9 +55,14 @@ GLuint GraphicsDevice::Impl::MakeTexture(int width, int height, PixelFormat form
     return name;
 }
 
-uint32_t GraphicsDevice::GlName(const Texture& t) const {
-    return t.m_page >= 0 ? m_impl->pages[static_cast<size_t>(t.m_page)]->name : t.m_name;
+void GraphicsDevice::Impl::BindAtlas() {
+    glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, atlas);
+    glActiveTexture(GL_TEXTURE0);
+    atlasBound = atlas;
 }
+
+uint32_t GraphicsDevice::GlName(const Texture& t) const { return t.m_page >= 0 ? m_impl->atlas : t.m_name; }
 
 int GraphicsDevice::AtlasPageCount() const { return static_cast<int>(m_impl->pages.size()); }
 
@@ -82,9 +87,48 @@ Texture* GraphicsDevice::CreateTexture(int width, int height, PixelFormat format
 }
 
 bool GraphicsDevice::MakeOwnTexture(Texture& t) {
-    ++m_counters.uploads;
-    t.m_name = m_impl->MakeTexture(t.m_width, t.m_height, t.m_format, t.m_pixels.data());
+    // A new texture gets its storage only: its pixels come with the first unlock.
+    if (!t.m_pending)
+        ++m_counters.uploads;
+    t.m_name = m_impl->MakeTexture(t.m_width, t.m_height, t.m_format, t.m_pending ? nullptr : t.m_pixels.data());
     return t.m_name != 0;
+}
+
+void GraphicsDevice::UploadPending(Texture& t) {
+    if (!t.m_pending)
+        return;
+    t.m_pending = false;
+    Upload(t, Rect{0, 0, t.m_width, t.m_height});
+}
+
+bool GraphicsDevice::GrowAtlas(int layers) {
+    Impl& gl = *m_impl;
+    // What is collected may read the old array.
+    if (gl.batchAtlas)
+        Flush();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, name);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kAtlasPageSize, kAtlasPageSize, layers, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+    glActiveTexture(GL_TEXTURE0);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        gl.atlasBound = 0;
+        return false;
+    }
+    if (gl.atlas)
+        glDeleteTextures(1, &gl.atlas);
+    gl.atlas = name;
+    gl.atlasBound = name;
+    gl.atlasLayers = layers;
+    // The textures already placed come again from their own copies.
+    for (Texture* t : m_textures)
+        if (t->m_page >= 0 && !t->m_pending)
+            UploadToAtlas(*t, Rect{0, 0, t->m_width, t->m_height});
+    return true;
 }
 
 bool GraphicsDevice::PlaceInAtlas(Texture& t) {
@@ -94,24 +138,23 @@ bool GraphicsDevice::PlaceInAtlas(Texture& t) {
     AtlasPacker::Spot spot;
     size_t page = 0;
     for (; page < gl.pages.size(); ++page)
-        if (gl.pages[page]->format == t.m_format && gl.pages[page]->packer.Alloc(t.m_width + 2, t.m_height + 2, spot))
+        if (gl.pages[page]->packer.Alloc(t.m_width + 2, t.m_height + 2, spot))
             break;
     if (page == gl.pages.size()) {
-        auto p = std::make_unique<AtlasPage>();
-        p->format = t.m_format;
-        p->name = gl.MakeTexture(kAtlasPageSize, kAtlasPageSize, t.m_format, nullptr);
-        if (!p->name || !p->packer.Alloc(t.m_width + 2, t.m_height + 2, spot)) {
-            if (p->name)
-                glDeleteTextures(1, &p->name);
-            gl.ForgetBoundTextures();
+        if (static_cast<int>(page) >= gl.atlasLayers &&
+            (gl.atlasLayers >= kAtlasMaxLayers ||
+             !GrowAtlas(std::min(kAtlasMaxLayers, std::max(kAtlasFirstLayers, 2 * gl.atlasLayers)))))
             return false;
-        }
+        auto p = std::make_unique<AtlasPage>();
+        if (!p->packer.Alloc(t.m_width + 2, t.m_height + 2, spot))
+            return false;
         gl.pages.push_back(std::move(p));
     }
     t.m_page = static_cast<int>(page);
     t.m_atlasX = spot.x + 1;
     t.m_atlasY = spot.y + 1;
-    UploadToAtlas(t, Rect{0, 0, t.m_width, t.m_height});
+    if (!t.m_pending)
+        UploadToAtlas(t, Rect{0, 0, t.m_width, t.m_height});
     return true;
 }
 
@@ -133,10 +176,9 @@ void GraphicsDevice::MoveOutOfAtlas(Texture& t) {
 
 void GraphicsDevice::UploadToAtlas(Texture& t, const Rect& r) {
     Impl& gl = *m_impl;
-    const GLuint page = gl.pages[static_cast<size_t>(t.m_page)]->name;
     // What is already collected must see the old pixels, of this texture or of one
     // that lay here before.
-    if (BatchUses(page))
+    if (gl.batchAtlas)
         Flush();
     const int bpp = BytesPerPixel(t.m_format);
     // The rectangle grows by the border where it touches an edge.
@@ -153,11 +195,22 @@ void GraphicsDevice::UploadToAtlas(Texture& t, const Rect& r) {
             std::memcpy(dst + static_cast<size_t>(i) * bpp, src + static_cast<size_t>(sx) * bpp, bpp);
         }
     }
+    // The pages hold alpha: formats without it read as opaque.
+    if (t.m_format == PixelFormat::X8R8G8B8)
+        for (size_t i = 3; i < gl.scratch.size(); i += 4)
+            gl.scratch[i] = 0xFF;
+    else if (t.m_format == PixelFormat::X1R5G5B5)
+        for (size_t i = 1; i < gl.scratch.size(); i += 2)
+            gl.scratch[i] |= 0x80;
     UploadFormat up = UploadFormatOf(t.m_format);
-    gl.BindForUpload(page);
+    if (gl.atlasBound != gl.atlas)
+        gl.BindAtlas();
+    glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     ++m_counters.uploads;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, t.m_atlasX + x0, t.m_atlasY + y0, w, h, up.format, up.type, gl.scratch.data());
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, t.m_atlasX + x0, t.m_atlasY + y0, t.m_page, w, h, 1, up.format, up.type,
+                    gl.scratch.data());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GraphicsDevice::Forget(Texture* texture) {
@@ -218,6 +271,10 @@ void Texture::Unlock() {
 }
 
 void GraphicsDevice::Upload(Texture& texture, const Rect& r) {
+    if (texture.m_pending) {
+        UploadPending(texture);
+        return;
+    }
     if (texture.m_page >= 0) {
         UploadToAtlas(texture, r);
         return;

@@ -87,6 +87,61 @@ std::vector<uint32_t> Figure(int w, int h, uint32_t seed) {
     return px;
 }
 
+// Sprites, houses and glyphs of every format on several pages, drawn in depth order
+// with the alpha test of each, are one batch: the page and the test travel with the
+// vertices. A format without alpha still reads as opaque.
+TEST_F(TextureAtlasTest, PagesFormatsAndAlphaTestsShareOneBatch) {
+    struct Kind {
+        PixelFormat format;
+        uint32_t texel; // in the format's own layout
+        uint32_t seen;  // the colour drawn
+    };
+    const Kind kinds[] = {
+        {PixelFormat::A8R8G8B8, 0xFFFF0000u, 0xFF0000u}, {PixelFormat::A4R4G4B4, 0xF0F0u, 0x00FF00u},
+        {PixelFormat::A1R5G5B5, 0x801Fu, 0x0000FFu},     {PixelFormat::X8R8G8B8, 0x00FFFF00u, 0xFFFF00u},
+        {PixelFormat::R5G6B5, 0xF81Fu, 0xFF00FFu},
+    };
+    // Big enough that the pictures fill more than one page.
+    std::vector<CTexture*> textures;
+    for (int i = 0; i < 40; ++i) {
+        const Kind& k = kinds[static_cast<size_t>(i) % std::size(kinds)];
+        CTexture* t = g_Direct3d.CreateTexture(200, 200, k.format);
+        ASSERT_NE(t, nullptr);
+        LockedRect r;
+        ASSERT_TRUE(t->Lock(r));
+        const int bpp = BytesPerPixel(k.format);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                std::memcpy(static_cast<uint8_t*>(r.bits) + y * r.pitch + x * bpp, &k.texel, static_cast<size_t>(bpp));
+        t->Unlock();
+        EXPECT_TRUE(t->InAtlas());
+        textures.push_back(t);
+    }
+    EXPECT_GT(dev->AtlasPageCount(), 1);
+    const struct {
+        CompareFunc func;
+        uint32_t ref;
+    } tests[] = {{CompareFunc::Greater, 0}, {CompareFunc::NotEqual, 0x88}, {CompareFunc::GreaterEqual, 0x80}};
+    dev->SetRenderState(RenderState::AlphaTestEnable, 1);
+    dev->Flush();
+    const uint64_t before = dev->BatchCount();
+    for (int i = 0; i < 40; ++i) {
+        dev->SetRenderState(RenderState::AlphaFunc, uint32_t(tests[i % 3].func));
+        dev->SetRenderState(RenderState::AlphaRef, tests[i % 3].ref);
+        g_Direct3d.SetTextureCached(0, textures[static_cast<size_t>(i)]);
+        const float x = static_cast<float>(10 + i % 10 * 20), y = static_cast<float>(10 + i / 10 * 20);
+        Quad(x, y, x + 10, y + 10);
+    }
+    dev->Flush();
+    EXPECT_EQ(dev->BatchCount() - before, 1u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(kv2test::PixelAt(15 + i % 10 * 20, 15 + i / 10 * 20), kinds[static_cast<size_t>(i) % 5].seen)
+            << "quad " << i;
+    dev->SetRenderState(RenderState::AlphaTestEnable, 0);
+    for (CTexture* t : textures)
+        g_Direct3d.ReleaseTexture(t);
+}
+
 } // namespace
 
 TEST_F(TextureAtlasTest, InterleavedGlyphsCursorsAndTilesReadBackTheSameBothWays) {
@@ -160,10 +215,9 @@ TEST_F(TextureAtlasTest, InterleavedGlyphsCursorsAndTilesReadBackTheSameBothWays
         differ += std::memcmp(&on[i], &off[i], 4) != 0;
     EXPECT_EQ(differ, 0u) << "pixels that differ";
     // The frame draws many textures interleaved: one batch per texture switch without
-    // atlases; with them one per switch between the 16-bit bank page and the 32-bit
-    // pictures (an atlas holds one format), twice a step.
+    // atlases; with the atlas, which holds every format, the whole frame is one.
     EXPECT_GT(batchesOff, 300u);
-    EXPECT_LE(batchesOn, 2u * 24 + 1);
+    EXPECT_LE(batchesOn, 1u);
 }
 
 TEST_F(TextureAtlasTest, DrawsTheAtlasCannotServeTakeTheTextureOut) {

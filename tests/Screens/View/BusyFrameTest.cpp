@@ -211,6 +211,46 @@ TEST_F(BusyFrameTest, PictureHoverAndSeeThroughStayAsTheyWere) {
     ExpectBlocks(BlockMeans(Picture()), kNightBlocks, "night");
 }
 
+// The atlas serves every small picture of the busy screen, whatever its format, from
+// one array texture: the frame looks as it does with every picture in a texture of
+// its own, pixel for pixel within a rounding, by day and at night in the rain.
+TEST_F(BusyFrameTest, TheAtlasDrawsTheScreenAsTexturesOfTheirOwnDo) {
+    g_Config.CTransparency = 2;
+    // Day, then night in the rain; both frames of a time start from the same rain.
+    std::vector<SRainDrop> rain[2];
+    auto frame = [&](int night) {
+        view->SetDaytime(night ? 22 : 12, 0);
+        view->m_pWorld->m_Clock.UpdateTimeOfDay(true, view->m_pWorld->m_Settings.iTimeScale);
+        view->m_pWorld->m_iRainDrops = night ? 1500 : 0;
+        if (rain[night].empty() && night) {
+            view->CreateRainDrops();
+            rain[night] = view->m_pRainDrops;
+        }
+        view->m_pRainDrops = rain[night];
+        // Drops that fall out of the screen come back where rand puts them.
+        Platform::SRand(5);
+        Frame();
+        return Picture();
+    };
+    const std::vector<uint32_t> shared[2] = {frame(0), frame(1)};
+    // Turning the atlas off moves every picture into a texture of its own.
+    Platform::DeviceSettings settings = g_Direct3d.m_pDevice->Settings();
+    settings.textureAtlas = false;
+    ASSERT_TRUE(g_Direct3d.m_pDevice->Reset(settings));
+    g_Direct3d.SetDefaultStates();
+    const std::vector<uint32_t> own[2] = {frame(0), frame(1)};
+    for (int night = 0; night < 2; ++night) {
+        int differ = 0;
+        for (size_t i = 0; i < own[night].size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((shared[night][i] >> shift) & 0xFF) - int((own[night][i] >> shift) & 0xFF)) > 2) {
+                    ++differ;
+                    break;
+                }
+        EXPECT_EQ(differ, 0) << (night ? "night" : "day") << ": pixels that differ by more than 2 in a channel";
+    }
+}
+
 // A fast move and a right-click arrive before the next frame: the click acts on the
 // object under the pointer where it clicks, not on the one the last frame found.
 TEST_F(BusyFrameTest, ARightClickAfterAFastMoveTakesTheObjectUnderThePointer) {
