@@ -187,6 +187,8 @@ TEST_F(Mission11Play, WindowsOfWagons5To7WaitForTheCraneWhichPullsTheDebrisThenW
     m = M();
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->m_bWagonLifted);
+    axe = MakePerson("FirefighterAxe", 900, 1600); // the loaded world's units are new objects
+    ASSERT_TRUE(axe);
     EXPECT_TRUE(open->CanApply(Window(7, 1)->hWindow.slot, axe->m_ppHandle));
     EXPECT_FALSE(open->CanApply(Window(1, 2)->hWindow.slot, axe->m_ppHandle))
         << "a window without a person inside counts as opened after a load";
