@@ -67,7 +67,6 @@ constexpr size_t kWindowPrefix = 7, kWindowNumberAt = 10;
 CEnvironment* World() { return GetCurrentWorld(); }
 float F(int32_t v) { return static_cast<float>(v); }
 int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-int32_t Wrap(int32_t d) { return ((d % 16) + 16) % 16; }
 
 bool IsObjectSlot(CBaseObject** target) { return target && *target && (*target)->m_iKind == kKindObject; }
 bool NameIs(const CBaseObject* o, const char* name) { return o && Platform::EqualsNoCase(o->m_pName, name); }
