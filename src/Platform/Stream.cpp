@@ -12,6 +12,11 @@
 
 namespace Platform {
 
+namespace {
+// What a file is read ahead by; the buffer zlib keeps in front of it is its own.
+constexpr size_t kReadAhead = size_t{1} << 14;
+} // namespace
+
 GzInput::~GzInput() { Close(); }
 
 bool GzInput::Open(std::string_view gamePath, size_t bufferBytes) {
@@ -21,28 +26,54 @@ bool GzInput::Open(std::string_view gamePath, size_t bufferBytes) {
         return false;
     m_error = false;
     m_handle = gzopen(native.c_str(), "rb");
+    if (!m_buffer)
+        m_buffer.reset(new uint8_t[kReadAhead]);
     if (m_handle && bufferBytes > 0)
         gzbuffer(static_cast<gzFile>(m_handle), static_cast<unsigned>(bufferBytes));
     return m_handle != nullptr;
 }
 
+void GzInput::Refill() {
+    m_pWindow = m_pWindowEnd = m_buffer.get();
+    const int got = gzread(static_cast<gzFile>(m_handle), m_buffer.get(), static_cast<unsigned>(kReadAhead));
+    if (got < 0)
+        m_error = true;
+    else
+        m_pWindowEnd += got;
+}
+
 int64_t GzInput::Read(void* dst, size_t size) {
     // A damaged stream is not read again after its first failure.
-    if (!m_handle || m_error)
+    if (!m_handle)
         return -1;
-    size_t total = 0;
     auto* out = static_cast<uint8_t*>(dst);
-    while (total < size) {
-        unsigned chunk = static_cast<unsigned>(std::min<size_t>(size - total, 1u << 30));
-        int got = gzread(static_cast<gzFile>(m_handle), out + total, chunk);
-        if (got < 0) {
-            m_error = true;
-            return total > 0 ? static_cast<int64_t>(total) : -1;
-        }
-        if (got == 0)
-            break;
-        total += static_cast<size_t>(got);
+    size_t total = std::min(size, static_cast<size_t>(m_pWindowEnd - m_pWindow));
+    if (total > 0) {
+        std::memcpy(out, m_pWindow, total);
+        m_pWindow += total;
     }
+    while (total < size && !m_error) {
+        if (size - total >= kReadAhead) {
+            // Large reads go straight to their destination.
+            unsigned chunk = static_cast<unsigned>(std::min<size_t>(size - total, 1u << 30));
+            int got = gzread(static_cast<gzFile>(m_handle), out + total, chunk);
+            if (got < 0)
+                m_error = true;
+            if (got <= 0)
+                break;
+            total += static_cast<size_t>(got);
+            continue;
+        }
+        Refill();
+        const size_t n = std::min(size - total, static_cast<size_t>(m_pWindowEnd - m_pWindow));
+        if (n == 0)
+            break;
+        std::memcpy(out + total, m_pWindow, n);
+        m_pWindow += n;
+        total += n;
+    }
+    if (m_error && total == 0)
+        return -1;
     return static_cast<int64_t>(total);
 }
 
@@ -50,18 +81,30 @@ void GzInput::Close() {
     if (m_handle)
         gzclose(static_cast<gzFile>(m_handle));
     m_handle = nullptr;
+    m_pWindow = m_pWindowEnd = nullptr;
+}
+
+SpanSource::SpanSource(const void* data, size_t size) {
+    m_pWindow = static_cast<const uint8_t*>(data);
+    m_pWindowEnd = m_pWindow + (data ? size : 0);
+}
+
+int64_t SpanSource::Read(void* dst, size_t size) {
+    const size_t n = std::min(size, static_cast<size_t>(m_pWindowEnd - m_pWindow));
+    if (n) {
+        std::memcpy(dst, m_pWindow, n);
+        m_pWindow += n;
+    }
+    return static_cast<int64_t>(n);
+}
+
+MemorySource::MemorySource(std::vector<uint8_t> data) : SpanSource(nullptr, 0), m_data(std::move(data)) {
+    m_pWindow = m_data.data();
+    m_pWindowEnd = m_pWindow + m_data.size();
 }
 
 MemorySource::MemorySource(const void* data, size_t size)
-    : m_data(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
-
-int64_t MemorySource::Read(void* dst, size_t size) {
-    size_t n = std::min(size, m_data.size() - m_pos);
-    if (n)
-        std::memcpy(dst, m_data.data() + m_pos, n);
-    m_pos += n;
-    return static_cast<int64_t>(n);
-}
+    : MemorySource(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size)) {}
 
 GzOutput::~GzOutput() {
     if (m_handle)
@@ -91,7 +134,7 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic, int
     if (m_handle)
         Abort();
     m_failed = false;
-    m_used = 0;
+    m_pWindow = m_pWindowEnd = nullptr;
     m_atomic = atomic;
     m_target = ResolvePathForWrite(gamePath);
     if (m_target.empty())
@@ -115,13 +158,15 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic, int
     gzbuffer(static_cast<gzFile>(m_handle), kWriteBuffer / 4);
     if (!m_buffer)
         m_buffer.reset(new uint8_t[kWriteBuffer]);
+    m_pWindow = m_buffer.get();
+    m_pWindowEnd = m_pWindow + kWriteBuffer;
     return true;
 }
 
 bool GzOutput::Write(const void* src, size_t size) {
     if (!m_handle || m_failed)
         return false;
-    if (m_used + size > kWriteBuffer && !Flush())
+    if (size > static_cast<size_t>(m_pWindowEnd - m_pWindow) && !Flush())
         return false;
     if (size >= kWriteBuffer) {
         if (gzwrite(static_cast<gzFile>(m_handle), src, static_cast<unsigned>(size)) != static_cast<int>(size))
@@ -129,16 +174,18 @@ bool GzOutput::Write(const void* src, size_t size) {
         return !m_failed;
     }
     if (size > 0)
-        std::memcpy(m_buffer.get() + m_used, src, size);
-    m_used += size;
+        std::memcpy(m_pWindow, src, size);
+    m_pWindow += size;
     return true;
 }
 
+// Hands the buffer (everything before the window) to zlib.
 bool GzOutput::Flush() {
-    if (m_used > 0 && gzwrite(static_cast<gzFile>(m_handle), m_buffer.get(), static_cast<unsigned>(m_used)) !=
-                          static_cast<int>(m_used))
+    const auto used = static_cast<size_t>(m_pWindow - m_buffer.get());
+    if (used > 0 &&
+        gzwrite(static_cast<gzFile>(m_handle), m_buffer.get(), static_cast<unsigned>(used)) != static_cast<int>(used))
         m_failed = true;
-    m_used = 0;
+    m_pWindow = m_buffer.get();
     return !m_failed;
 }
 
@@ -148,6 +195,7 @@ bool GzOutput::Close() {
     Flush();
     bool ok = gzclose(static_cast<gzFile>(m_handle)) == Z_OK && !m_failed;
     m_handle = nullptr;
+    m_pWindow = m_pWindowEnd = nullptr;
     if (m_atomic) {
         // Only a file that is on the disk replaces the old one.
         ok = ok && m_syncFd >= 0 && fsync(m_syncFd) == 0;
@@ -163,7 +211,7 @@ bool GzOutput::Close() {
 }
 
 void GzOutput::Abort() {
-    m_used = 0;
+    m_pWindow = m_pWindowEnd = nullptr;
     if (m_handle)
         gzclose(static_cast<gzFile>(m_handle));
     m_handle = nullptr;
@@ -205,7 +253,7 @@ BinaryReader BinaryReader::FromMemory(const void* data, size_t size) {
     return BinaryReader(std::make_unique<MemorySource>(data, size));
 }
 
-bool BinaryReader::Bytes(void* dst, size_t size) {
+bool BinaryReader::ReadFromSource(void* dst, size_t size) {
     if (m_failed) {
         if (size)
             std::memset(dst, 0, size);
@@ -224,6 +272,11 @@ bool BinaryReader::Bytes(void* dst, size_t size) {
 }
 
 bool BinaryReader::Skip(uint64_t size) {
+    if (!m_failed && size <= static_cast<uint64_t>(m_source->m_pWindowEnd - m_source->m_pWindow)) {
+        m_source->m_pWindow += size;
+        m_position += size;
+        return true;
+    }
     uint8_t buf[4096];
     while (size > 0 && !m_failed) {
         size_t n = size > sizeof buf ? sizeof buf : static_cast<size_t>(size);
@@ -232,15 +285,6 @@ bool BinaryReader::Skip(uint64_t size) {
     }
     return !m_failed;
 }
-
-int8_t BinaryReader::I8() { return Read<int8_t>(); }
-uint8_t BinaryReader::U8() { return Read<uint8_t>(); }
-int16_t BinaryReader::I16() { return Read<int16_t>(); }
-uint16_t BinaryReader::U16() { return Read<uint16_t>(); }
-int32_t BinaryReader::I32() { return Read<int32_t>(); }
-uint32_t BinaryReader::U32() { return Read<uint32_t>(); }
-float BinaryReader::F32() { return Read<float>(); }
-double BinaryReader::F64() { return Read<double>(); }
 
 bool BinaryReader::String(std::string& out, int32_t maxLength, bool zeroAfterEmpty) {
     out.clear();
@@ -305,7 +349,7 @@ std::unique_ptr<BinaryWriter> BinaryWriter::CreateFile(std::string_view gamePath
     return std::make_unique<BinaryWriter>(std::move(out));
 }
 
-void BinaryWriter::Bytes(const void* src, size_t size) {
+void BinaryWriter::WriteToSink(const void* src, size_t size) {
     if (m_failed || size == 0)
         return;
     if (!m_sink->Write(src, size))
@@ -313,6 +357,11 @@ void BinaryWriter::Bytes(const void* src, size_t size) {
 }
 
 void BinaryWriter::Zeros(size_t size) {
+    if (!m_failed && size <= static_cast<size_t>(m_sink->m_pWindowEnd - m_sink->m_pWindow) && m_sink->m_pWindow) {
+        std::memset(m_sink->m_pWindow, 0, size);
+        m_sink->m_pWindow += size;
+        return;
+    }
     static const uint8_t zeros[256] = {};
     while (size > 0) {
         size_t n = size > sizeof zeros ? sizeof zeros : size;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,14 +18,29 @@ public:
     virtual int64_t Read(void* dst, size_t size) = 0;
     // Bytes left to read, -1 when the source cannot tell.
     virtual int64_t Remaining() const { return -1; }
+
+protected:
+    friend class BinaryReader;
+    // Bytes a source holds in memory, read in place by the reader without a call per
+    // field; Read and Remaining go on from where the reader left the window.
+    const uint8_t* m_pWindow = nullptr;
+    const uint8_t* m_pWindowEnd = nullptr;
 };
 
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
+    // Takes what does not fit the window.
     virtual bool Write(const void* src, size_t size) = 0;
     // Finishes the output; false when anything failed on the way.
     virtual bool Close() = 0;
+
+protected:
+    friend class BinaryWriter;
+    // Free room of a sink's own buffer, filled in place by the writer without a call
+    // per field; the sink counts what the writer left there when it is called again.
+    uint8_t* m_pWindow = nullptr;
+    uint8_t* m_pWindowEnd = nullptr;
 };
 
 // The gzip stream layer: opens game paths through the resolver.
@@ -42,20 +58,31 @@ public:
     void Close();
 
 private:
+    // Reads ahead into the window: a file of fields is read a block, not a field, at a time.
+    void Refill();
+
     void* m_handle = nullptr;
     bool m_error = false;
+    std::unique_ptr<uint8_t[]> m_buffer;
 };
 
-class MemorySource : public ByteSource {
+// Bytes in memory that outlive the source, read in place.
+class SpanSource : public ByteSource {
 public:
-    explicit MemorySource(std::vector<uint8_t> data) : m_data(std::move(data)) {}
-    MemorySource(const void* data, size_t size);
+    SpanSource(const void* data, size_t size);
     int64_t Read(void* dst, size_t size) override;
-    int64_t Remaining() const override { return static_cast<int64_t>(m_data.size() - m_pos); }
+    int64_t Remaining() const override { return m_pWindowEnd - m_pWindow; }
+};
+
+class MemorySource : public SpanSource {
+public:
+    explicit MemorySource(std::vector<uint8_t> data);
+    MemorySource(const void* data, size_t size);
+    MemorySource(const MemorySource&) = delete;
+    MemorySource& operator=(const MemorySource&) = delete;
 
 private:
     std::vector<uint8_t> m_data;
-    size_t m_pos = 0;
 };
 
 // Writes a file through zlib, collecting small writes into large ones. With atomic
@@ -83,7 +110,6 @@ private:
 
     void* m_handle = nullptr;
     std::unique_ptr<uint8_t[]> m_buffer;
-    size_t m_used = 0;
     int m_syncFd = -1;
     bool m_failed = false;
     bool m_atomic = false;
@@ -122,16 +148,26 @@ public:
     // True when the source says nothing is left (an optional tail of a block is absent).
     bool AtEnd() const { return m_source->Remaining() == 0; }
 
-    int8_t I8();
-    uint8_t U8();
-    int16_t I16();
-    uint16_t U16();
-    int32_t I32();
-    uint32_t U32();
-    float F32();
-    double F64();
+    int8_t I8() { return Read<int8_t>(); }
+    uint8_t U8() { return Read<uint8_t>(); }
+    int16_t I16() { return Read<int16_t>(); }
+    uint16_t U16() { return Read<uint16_t>(); }
+    int32_t I32() { return Read<int32_t>(); }
+    uint32_t U32() { return Read<uint32_t>(); }
+    float F32() { return Read<float>(); }
+    double F64() { return Read<double>(); }
     bool Bool() { return U8() != 0; }
-    bool Bytes(void* dst, size_t size);
+    bool Bytes(void* dst, size_t size) {
+        // Most fields come from a source in memory: copied straight out of its window.
+        if (!m_failed && size <= static_cast<size_t>(m_source->m_pWindowEnd - m_source->m_pWindow) &&
+            m_source->m_pWindow) {
+            std::memcpy(dst, m_source->m_pWindow, size);
+            m_source->m_pWindow += size;
+            m_position += size;
+            return true;
+        }
+        return ReadFromSource(dst, size);
+    }
     bool Skip(uint64_t size);
 
     // Level and type files: int32 n without the zero byte, then n + 1 bytes.
@@ -154,6 +190,7 @@ private:
         Bytes(&v, sizeof v);
         return v;
     }
+    bool ReadFromSource(void* dst, size_t size);
 
     ByteSource* m_source;
     std::unique_ptr<ByteSource> m_owned;
@@ -179,7 +216,15 @@ public:
     void F32(float v) { Bytes(&v, 4); }
     void F64(double v) { Bytes(&v, 8); }
     void Bool(bool v) { U8(v ? 1 : 0); }
-    void Bytes(const void* src, size_t size);
+    void Bytes(const void* src, size_t size) {
+        // Fields go straight into the sink's buffer while it has room.
+        if (!m_failed && size <= static_cast<size_t>(m_sink->m_pWindowEnd - m_sink->m_pWindow) && m_sink->m_pWindow) {
+            std::memcpy(m_sink->m_pWindow, src, size);
+            m_sink->m_pWindow += size;
+            return;
+        }
+        WriteToSink(src, size);
+    }
     void Zeros(size_t size);
     // The forms of BinaryReader::String, CountedString and FixedString.
     void String(std::string_view s, bool zeroAfterEmpty = true);
@@ -189,6 +234,8 @@ public:
     bool Close();
 
 private:
+    void WriteToSink(const void* src, size_t size);
+
     ByteSink* m_sink;
     std::unique_ptr<ByteSink> m_owned;
     bool m_failed = false;

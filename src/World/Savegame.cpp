@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 
 int32_t g_iSavedTicks = 0;
 SSavegameHooks g_SavegameHooks;
@@ -47,38 +48,35 @@ struct TrimBuffers {
     }
 };
 
-// Appends to a buffer that keeps its memory.
+// Writes into a buffer that keeps its memory and its size, so that a write fills bytes
+// already there instead of clearing megabytes first; the writer fills its room in place.
 class BufferSink : public Platform::ByteSink {
 public:
-    explicit BufferSink(std::vector<uint8_t>& bytes) : m_Bytes(bytes) { m_Bytes.clear(); }
+    explicit BufferSink(std::vector<uint8_t>& bytes) : m_Bytes(bytes) {
+        m_Bytes.resize(m_Bytes.capacity());
+        m_pWindow = m_Bytes.data();
+        m_pWindowEnd = m_pWindow + m_Bytes.size();
+    }
     bool Write(const void* src, size_t size) override {
-        const auto* p = static_cast<const uint8_t*>(src);
-        m_Bytes.insert(m_Bytes.end(), p, p + size);
+        const size_t used = Used();
+        m_Bytes.resize(std::max({used + size, m_Bytes.size() * 2, size_t{1} << 16}));
+        if (size > 0)
+            std::memcpy(m_Bytes.data() + used, src, size);
+        m_pWindow = m_Bytes.data() + used + size;
+        m_pWindowEnd = m_Bytes.data() + m_Bytes.size();
         return true;
     }
     bool Close() override { return true; }
+    // What was written, at the front of the buffer.
+    std::span<const uint8_t> Written() const { return {m_Bytes.data(), Used()}; }
 
 private:
+    size_t Used() const { return m_pWindow ? static_cast<size_t>(m_pWindow - m_Bytes.data()) : 0; }
+
     std::vector<uint8_t>& m_Bytes;
 };
 
-// Bytes read in place, without a copy.
-class SpanSource : public Platform::ByteSource {
-public:
-    SpanSource(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
-    int64_t Read(void* dst, size_t size) override {
-        const size_t n = std::min(size, m_Size - m_Pos);
-        std::memcpy(dst, m_pData + m_Pos, n);
-        m_Pos += n;
-        return static_cast<int64_t>(n);
-    }
-    int64_t Remaining() const override { return static_cast<int64_t>(m_Size - m_Pos); }
-
-private:
-    const uint8_t* m_pData;
-    size_t m_Size;
-    size_t m_Pos = 0;
-};
+using Platform::SpanSource;
 
 // The most a savegame's blocks can hold after its head: every table of the world full
 // (12000 objects and 1000 of each other kind), each record with its action queue
@@ -358,21 +356,19 @@ bool ReadBlocks(Platform::BinaryReader& in, CBaseMission* mission, int32_t numbe
 
 // The running game as a savegame in memory, so a load that fails late can put it back;
 // empty when there is none or it cannot be written.
-const std::vector<uint8_t>& SnapshotRunningGame() {
-    std::vector<uint8_t>& bytes = SnapshotBuffer();
-    bytes.clear();
+std::span<const uint8_t> SnapshotRunningGame() {
     CBaseMission* mission = g_pCurrentMission;
     if (!mission)
-        return bytes;
-    BufferSink sink(bytes);
+        return {};
+    BufferSink sink(SnapshotBuffer());
     Platform::BinaryWriter out(sink);
     if (!WriteSavegame(out, mission, nullptr, false))
-        bytes.clear();
-    return bytes;
+        return {};
+    return sink.Written();
 }
 
 // Puts the snapshot back as the running game; false when that fails too.
-bool RestoreSnapshot(const std::vector<uint8_t>& bytes) {
+bool RestoreSnapshot(std::span<const uint8_t> bytes) {
     if (bytes.empty() || !g_SavegameHooks.createMission)
         return false;
     SpanSource source(bytes.data(), bytes.size());
@@ -441,7 +437,7 @@ bool LoadGame(const char* name, bool fullPath) {
         g_pCurrentLocation = g_pLocGame;
     // A block can only be checked by reading it into the world, so the running game is
     // kept in memory first and put back when one fails.
-    const std::vector<uint8_t>& snapshot = SnapshotRunningGame();
+    const std::span<const uint8_t> snapshot = SnapshotRunningGame();
     if (g_SavegameHooks.showLoadingPicture)
         g_SavegameHooks.showLoadingPicture();
     g_iSavedTicks = header.iTicks;

@@ -185,3 +185,34 @@ TEST(BinaryWriter, AFailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(w->Close());
     EXPECT_EQ(kv2test::ReadFile(dir.File("save.ksg")).size(), 4u);
 }
+
+// A file read ahead in blocks still fails at its damage: what came before reads as
+// written, and the reader stays failed however much it is asked for afterwards.
+TEST(BinaryReader, ADamagedCompressedFileFailsWhereItIsDamaged) {
+    kv2test::TempDir dir;
+    kv2test::ScopedCurrentDir cd(dir.Path());
+    {
+        Platform::GzOutput out;
+        ASSERT_TRUE(out.Open("damaged.bin", true, false, 9));
+        BinaryWriter w(out);
+        for (int32_t i = 0; i < 200000; ++i)
+            w.I32(i * 2654435761u >> 7);
+        ASSERT_TRUE(w.Close());
+    }
+    std::string raw = kv2test::ReadFile(dir.File("damaged.bin"));
+    ASSERT_GT(raw.size(), 4000u);
+    for (size_t i = raw.size() / 2; i < raw.size() / 2 + 64; ++i)
+        raw[i] = static_cast<char>(raw[i] ^ 0x5A);
+    dir.Write("damaged.bin", raw);
+    auto r = BinaryReader::OpenFile("damaged.bin");
+    ASSERT_NE(r, nullptr);
+    int32_t good = 0;
+    while (good < 200000 && r->I32() == static_cast<int32_t>(good * 2654435761u >> 7) && r->Ok())
+        ++good;
+    EXPECT_GT(good, 1000) << "the data before the damage reads";
+    EXPECT_LT(good, 200000);
+    for (int i = 0; i < 400000 && r->Ok(); ++i)
+        r->I32();
+    EXPECT_TRUE(r->Failed());
+    EXPECT_EQ(r->I32(), 0);
+}

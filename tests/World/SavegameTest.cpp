@@ -253,6 +253,27 @@ TEST_F(SavegameTest, ABlockThatFailsLateLeavesTheRunningGameAsItWas) {
     EXPECT_TRUE(Shown("Damaged savegame file"));
 }
 
+// The copy of the running game is kept in a buffer from one load to the next: a second
+// failed load puts back the game running then, not what the larger first copy held.
+TEST_F(SavegameTest, EachFailedLoadPutsBackTheGameRunningAtItsStart) {
+    ASSERT_TRUE(SaveGame("cut", false, nullptr));
+    std::vector<uint8_t> b = Read(Path("cut.ksg"));
+    b.resize(b.size() - 30);
+    ASSERT_TRUE(kv2w::SaveBytes(Path("cut.ksg"), b));
+    EXPECT_FALSE(LoadGame("cut", false));
+    ASSERT_NE(g_pCurrentMission, nullptr);
+    world->DeleteAllPersons();
+    world->DeleteAllCars();
+    g_pCurrentMission->m_iTicks = 6000;
+    const auto smaller = Records();
+    EXPECT_FALSE(LoadGame("cut", false));
+    ASSERT_NE(g_pCurrentMission, nullptr);
+    mission = g_pCurrentMission;
+    EXPECT_EQ(g_iSavedTicks, 6000);
+    EXPECT_EQ(Records(), smaller);
+    EXPECT_EQ(failures, 0);
+}
+
 TEST_F(SavegameTest, WhenTheRunningGameCannotComeBackNoMissionAndAnEmptyWorldStay) {
     ASSERT_TRUE(SaveGame("cut", false, nullptr));
     std::vector<uint8_t> b = Read(Path("cut.ksg"));

@@ -2,12 +2,36 @@
 
 #include "World/BaseObject.h"
 
+#include <algorithm>
+
+namespace {
+// The handle a node holds until it is first taken: the free count tells only the
+// nodes given back, not those a new block brought.
+CBaseObject* g_pFreshNode = nullptr;
+} // namespace
+
+void CNodePool::Grow() {
+    // Doubling, so a full world's grid takes a few dozen allocations.
+    const int32_t count = 1024 << std::min<size_t>(m_Blocks.size(), 6);
+    auto block = std::make_unique<SObjectNode[]>(static_cast<size_t>(count));
+    // Handed out in address order.
+    for (int32_t i = count - 1; i >= 0; --i) {
+        block[i].ppHandle = &g_pFreshNode;
+        block[i].pNext = m_pFree;
+        m_pFree = &block[i];
+    }
+    m_Blocks.push_back(std::move(block));
+}
+
 SObjectNode* CNodePool::Take() {
+    if (!m_pFree)
+        Grow();
     SObjectNode* node = m_pFree;
-    if (!node)
-        return new SObjectNode;
     m_pFree = node->pNext;
-    --m_iFreeCount;
+    if (node->ppHandle == &g_pFreshNode)
+        ++m_iNodeCount;
+    else
+        --m_iFreeCount;
     node->pNext = nullptr;
     node->ppHandle = nullptr;
     return node;
@@ -23,12 +47,12 @@ void CNodePool::Give(SObjectNode* node) {
 }
 
 void CNodePool::FreeAll() {
-    while (m_pFree) {
-        SObjectNode* next = m_pFree->pNext;
-        delete m_pFree;
-        m_pFree = next;
-    }
-    m_iFreeCount = 0;
+    // Every node taken is back.
+    if (m_iFreeCount != m_iNodeCount)
+        return;
+    m_Blocks.clear();
+    m_pFree = nullptr;
+    m_iFreeCount = m_iNodeCount = 0;
 }
 
 void ListPushFront(CObjectSet& list, CBaseObject** handle, CNodePool& pool) {

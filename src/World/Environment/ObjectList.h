@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CBaseObject;
@@ -25,13 +26,18 @@ public:
 
     SObjectNode* Take();
     void Give(SObjectNode* node);
-    // Frees every pooled node.
+    // Frees every node once all of them are back; nodes still in a list stay valid.
     void FreeAll();
     int32_t GetFreeCount() const { return m_iFreeCount; }
 
 private:
+    void Grow();
+
     SObjectNode* m_pFree = nullptr;
     int32_t m_iFreeCount = 0;
+    int32_t m_iNodeCount = 0;
+    // Nodes come in blocks: a loaded world registers hundreds of thousands of them.
+    std::vector<std::unique_ptr<SObjectNode[]>> m_Blocks;
 };
 
 // Operations on one list given by its sentinel.
