@@ -447,6 +447,28 @@ TEST_F(CarTest, TheDecontaminationVehicleReleasesAPersonOnceClean) {
     EXPECT_EQ(car->GetActionCount(), 1);
 }
 
+TEST_F(CarTest, TheDecontaminationVehicleCleansNoStrangerInTheSlotOfWhatItsPassengerCarried) {
+    ActionClassScope actions;
+    actions.Give(83);
+    CCar* car = Make(Write(Vehicle("F109", 2)), 2, 1000, 1000);
+    CPerson* p = Person(1000, 1000, "Civil - Man1", 0);
+    p->m_cContamination = 2;
+    p->m_iExposure = 120;
+    car->m_hCarried = p->m_ppHandle;
+    CPerson* carried = Person(2000, 2000, "Civil - Man1", 0);
+    CBaseObject** slot = carried->m_ppHandle;
+    SetHandle(slot, p->m_hCarried, p->m_iCarriedId);
+    world->DeletePerson(slot, false);
+    CPerson* stranger = Person(2500, 2500, "Civil - Man1", 0);
+    ASSERT_EQ(stranger->m_ppHandle, slot) << "the table gives the lowest free slot again";
+    stranger->m_cContamination = 2;
+    stranger->m_iExposure = 120;
+    car->Update();
+    EXPECT_EQ(p->m_cContamination, 0);
+    EXPECT_EQ(stranger->m_cContamination, 2);
+    EXPECT_EQ(stranger->m_iExposure, 120);
+}
+
 TEST_F(CarTest, TheTurretFollowsTheBodyOneStepATick) {
     CCar* car = Make(Write(WithCannon(Vehicle("F107", 6), 300)), 2, 1000, 1000, 2);
     car->m_iTurretDir = 14;
