@@ -40,3 +40,9 @@ struct SHeldHandle {
     CBaseObject** slot = nullptr;
     mutable int32_t id = -1;
 };
+
+// The pair check of BaseObject.h for a checked handle and the id it is asked about
+// (its own, read before or after a first use took it).
+inline bool IsHandleValid(const SHeldHandle& handle, int32_t id) {
+    return handle.Get() && (id == handle.id || id == SHeldHandle::kIdOnFirstUse);
+}

@@ -174,7 +174,9 @@ public:
 
     // The object of a remembered handle, or null when the slot no longer holds it.
     static CBaseObject* Resolve(CBaseObject** handle, int32_t id);
-    static CBaseObject* Resolve(const SHeldHandle& handle, int32_t) { return handle.Object(); }
+    static CBaseObject* Resolve(const SHeldHandle& handle, int32_t id) {
+        return IsHandleValid(handle, id) ? *handle.slot : nullptr;
+    }
     // After a savegame's world is read: the handles read as bare slots take the ids of
     // the objects in them (an empty slot names nothing).
     void BindLoadedHandles();
