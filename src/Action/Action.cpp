@@ -76,6 +76,16 @@ void LoadTarget(Platform::BinaryReader& in, ETargetFields fields, CBaseObject**&
         target = world->GetSlot(kind, index);
 }
 
+void LoadTarget(Platform::BinaryReader& in, ETargetFields fields, SHeldHandle& target, int32_t* id, int32_t table) {
+    CBaseObject** slot = nullptr;
+    int32_t readId = -1;
+    LoadTarget(in, fields, slot, id ? &readId : nullptr, table);
+    target.slot = slot;
+    target.id = id ? readId : SHeldHandle::IdOfLoaded(slot);
+    if (id)
+        *id = target.id;
+}
+
 void SaveInts(Platform::BinaryWriter& out, const int32_t* values, int count) {
     for (int i = 0; i < count; ++i)
         out.I32(values[i]);

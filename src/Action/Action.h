@@ -3,6 +3,8 @@
 // action class, register, save, load and test it: docs/ACTIONS.md.
 #include <cstdint>
 
+#include "World/HeldHandle.h"
+
 namespace Platform {
 class BinaryReader;
 class BinaryWriter;
@@ -268,6 +270,14 @@ inline void SaveKindTarget(Platform::BinaryWriter& out, CBaseObject** target, in
 inline void LoadKindTarget(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id) {
     LoadTarget(in, ETargetFields::IndexKindId, target, &id);
 }
+// The same into a checked handle; an order without id gives it the loaded object's.
+void LoadTarget(Platform::BinaryReader& in, ETargetFields fields, SHeldHandle& target, int32_t* id, int32_t table = 0);
+inline void LoadTableTarget(Platform::BinaryReader& in, int32_t table, SHeldHandle& target, int32_t* id) {
+    LoadTarget(in, id ? ETargetFields::IndexId : ETargetFields::Index, target, id, table);
+}
+inline void LoadKindTarget(Platform::BinaryReader& in, SHeldHandle& target, int32_t& id) {
+    LoadTarget(in, ETargetFields::IndexKindId, target, &id);
+}
 // Raw int32 members of the Int, TwoInt and ThreeInt records and the tails of the other ones.
 void SaveInts(Platform::BinaryWriter& out, const int32_t* values, int count);
 void LoadInts(Platform::BinaryReader& in, int32_t* values, int count);
@@ -278,7 +288,14 @@ inline CBaseObject** HeldTarget(CBaseObject** handle, int32_t id, int32_t* out) 
         *out = id;
     return handle;
 }
+inline CBaseObject** HeldTarget(const SHeldHandle& handle, int32_t, int32_t* out) {
+    CBaseObject** slot = handle.Get();
+    if (out)
+        *out = handle.id;
+    return slot;
+}
 
 // CanSave bodies.
 bool IsTargetAlive(CBaseObject** target, int32_t id);
+inline bool IsTargetAlive(const SHeldHandle& target, int32_t id) { return IsHandleValid(target, id); }
 bool HasTarget(CBaseObject** target);

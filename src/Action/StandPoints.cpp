@@ -99,7 +99,7 @@ void SaveStandPointsRecord(Platform::BinaryWriter& out, CBaseObject** target, in
     points.SaveSlots(out, CStandPoints::kMax);
 }
 
-void LoadStandPointsRecord(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id, CStandPoints& points) {
+void LoadStandPointsRecord(Platform::BinaryReader& in, SHeldHandle& target, int32_t& id, CStandPoints& points) {
     LoadKindTarget(in, target, id);
     points.LoadCount(in, 0, CStandPoints::kMax);
     points.LoadSlots(in, CStandPoints::kMax);
@@ -113,8 +113,8 @@ void SaveLoaderRecord(Platform::BinaryWriter& out, CBaseObject** target, int32_t
     points.SaveSlots(out, kLoaderSlots);
 }
 
-void LoadLoaderRecord(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id, int32_t& targetX,
-                      int32_t& targetY, CStandPoints& points) {
+void LoadLoaderRecord(Platform::BinaryReader& in, SHeldHandle& target, int32_t& id, int32_t& targetX, int32_t& targetY,
+                      CStandPoints& points) {
     LoadKindTarget(in, target, id);
     targetX = in.I32();
     targetY = in.I32();

@@ -7,6 +7,7 @@ class BinaryWriter;
 } // namespace Platform
 class ActionArgReader;
 class CBaseObject;
+struct SHeldHandle;
 
 // A place the skill sent the unit to and the direction it faces there.
 struct SStandPoint {
@@ -60,10 +61,10 @@ private:
 // The stand-point record after the base record: int32 index, kind, id of the target
 // (ETargetFields::IndexKindId), int32 count (0 to 16), 16 points, 16 headings.
 void SaveStandPointsRecord(Platform::BinaryWriter& out, CBaseObject** target, int32_t id, const CStandPoints& points);
-void LoadStandPointsRecord(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id, CStandPoints& points);
+void LoadStandPointsRecord(Platform::BinaryReader& in, SHeldHandle& target, int32_t& id, CStandPoints& points);
 // The loader record: index, kind, id, the target's position at creation (x, y), four
 // points and four headings.
 void SaveLoaderRecord(Platform::BinaryWriter& out, CBaseObject** target, int32_t id, int32_t targetX, int32_t targetY,
                       const CStandPoints& points);
-void LoadLoaderRecord(Platform::BinaryReader& in, CBaseObject**& target, int32_t& id, int32_t& targetX,
-                      int32_t& targetY, CStandPoints& points);
+void LoadLoaderRecord(Platform::BinaryReader& in, SHeldHandle& target, int32_t& id, int32_t& targetX, int32_t& targetY,
+                      CStandPoints& points);

@@ -9,6 +9,7 @@
 #include "Sound/SoundManager.h"
 #include "World/BaseType.h"
 #include "World/Environment.h"
+#include "World/HeldHandle.h"
 #include "World/MovedObjectType.h"
 #include "World/WorldServices.h"
 
@@ -41,6 +42,39 @@ bool HasFilePlace(const CBaseObject& o) {
 } // namespace
 
 bool IsHandleValid(CBaseObject* const* handle, int32_t id) { return handle && *handle && (*handle)->m_iId == id; }
+
+SHeldHandle::SHeldHandle(CBaseObject** handle) : slot(handle), id(handle && *handle ? (*handle)->m_iId : -1) {}
+
+CBaseObject** SHeldHandle::Get() const {
+    if (!slot || !*slot)
+        return nullptr;
+    if (id == kIdOnFirstUse)
+        id = (*slot)->m_iId;
+    return IsHandleValid(slot, id) ? slot : nullptr;
+}
+
+CBaseObject* SHeldHandle::Object() const {
+    CBaseObject** h = Get();
+    return h ? *h : nullptr;
+}
+
+int32_t SHeldHandle::IdOfLoaded(CBaseObject** handle) {
+    if (!handle)
+        return -1;
+    return *handle ? (*handle)->m_iId : kIdOnFirstUse;
+}
+
+SHeldHandle SHeldHandle::Loaded(CBaseObject** handle) {
+    SHeldHandle h;
+    h.slot = handle;
+    h.id = IdOfLoaded(handle);
+    return h;
+}
+
+void SHeldHandle::Bind(CBaseObject** handle, int32_t& id) {
+    if (id == kIdOnFirstUse)
+        id = handle && *handle ? (*handle)->m_iId : -1;
+}
 
 CBaseObject::CBaseObject() {
     m_Footprint.Clear();

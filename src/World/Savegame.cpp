@@ -438,8 +438,7 @@ bool LoadGame(const char* name, bool fullPath) {
     // A block can only be checked by reading it into the world, so the running game is
     // kept in memory first and put back when one fails.
     const std::span<const uint8_t> snapshot = SnapshotRunningGame();
-    if (g_SavegameHooks.showLoadingPicture)
-        g_SavegameHooks.showLoadingPicture();
+    ShowLoadingPicture();
     g_iSavedTicks = header.iTicks;
     if (!ReadBlocks(in, mission, header.iMission)) {
         if (g_pCurrentMission == mission)

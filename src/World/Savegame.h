@@ -37,6 +37,10 @@ constexpr int32_t kSaveSlotsPerRow = 6;
 // "<game path>/savegames/%02i%i.ksg" of a row and slot.
 std::string GetSlotPath(int32_t row, int32_t slot);
 
+// Draws the current screen dimmed with "data/loadsave/loading" over it and presents
+// the frame; nothing without a graphics device.
+void ShowLoadingPicture();
+
 // What the savegame writer and reader ask of the screens and the missions. Each entry
 // is set by its owner and may be empty while that does not exist.
 struct SSavegameHooks {
@@ -49,9 +53,6 @@ struct SSavegameHooks {
     std::function<bool(Platform::BinaryReader&)> loadOverview;
     // The base screen loads its base for the mission number.
     std::function<void(int32_t missionNumber)> loadBase;
-    // Draws the loading picture over the current screen and presents the frame.
-    // Optional: empty while no screen draws it; the load then runs without the picture.
-    std::function<void()> showLoadingPicture;
     // Mission control forgets its loaded state before the mission's block is read, and
     // takes the loaded mission (its page 3) afterwards.
     std::function<void()> forgetMissionControlState;

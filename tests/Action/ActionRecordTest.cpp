@@ -75,14 +75,15 @@ TEST_F(ActionRecords, TheStandPointRecordHoldsTheTargetCountSixteenPointsAndSixt
     EXPECT_EQ(v[36], 3);
     EXPECT_EQ(v[37], 6);
 
-    CBaseObject** back = nullptr;
+    SHeldHandle back;
     int32_t id = 0;
     CStandPoints loaded;
     Platform::MemorySource src(sink.Data());
     Platform::BinaryReader in(src);
     LoadStandPointsRecord(in, back, id, loaded);
     ASSERT_TRUE(in.Ok());
-    EXPECT_EQ(back, target->m_ppHandle);
+    EXPECT_EQ(back.slot, target->m_ppHandle);
+    EXPECT_EQ(id, target->m_iId);
     EXPECT_EQ(loaded.Count(), 2);
     EXPECT_EQ(loaded[1].heading, 6);
 

@@ -1,12 +1,14 @@
 // Every seam of the program is filled by the program's own start-up (or by the object
 // that owns the callee), unless its declaration says it may stay empty.
 #include "Action/Actions/BehaviourActions.h"
+#include "Base/Block.h"
 #include "Base/Config.h"
 #include "Mission/MissionScreens.h"
 #include "Screens/Hud/HudCommon.h"
 #include "Screens/LocGame.h"
 #include "Screens/LocMissionControl.h"
 #include "Screens/LocMissionEnd.h"
+#include "Screens/MissionControl/BriefingPanel.h"
 #include "Shell/Init.h"
 #include "Shell/Shell.h"
 #include "Skill/Skill.h"
@@ -39,6 +41,8 @@ template <typename T> bool IsSet(const T& entry) { return static_cast<bool>(entr
 
 #define SEAM(table, entry)                                                                                             \
     SEntry { #table "." #entry, IsSet(table.entry) }
+#define GLOBAL_SEAM(entry)                                                                                             \
+    SEntry { #entry, IsSet(entry) }
 
 std::vector<SEntry> AllSeams() {
     return {
@@ -77,7 +81,6 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_SavegameHooks, saveOverview),
         SEAM(g_SavegameHooks, loadOverview),
         SEAM(g_SavegameHooks, loadBase),
-        SEAM(g_SavegameHooks, showLoadingPicture),
         SEAM(g_SavegameHooks, forgetMissionControlState),
         SEAM(g_SavegameHooks, missionLoaded),
         SEAM(g_SavegameHooks, loadFailed),
@@ -173,16 +176,19 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_HudServices, setDatabaseEntry),
         SEAM(g_HudServices, unitRecordName),
         SEAM(g_HudServices, crewExitVehicleId),
+        GLOBAL_SEAM(g_DrawScreenForCapture),
+        GLOBAL_SEAM(g_LoadLevelForSavegame),
+        GLOBAL_SEAM(g_MissionInSecondPhase),
     };
 }
 
 #undef SEAM
+#undef GLOBAL_SEAM
 
 // Entries whose declaration says they may stay empty, with what happens then.
 const std::vector<std::string> kOptional = {
     "g_LocationDrawHooks.drawOverlay",
     "g_WorldServices.missionCrater",
-    "g_SavegameHooks.showLoadingPicture",
     "g_SavegameHooks.loadFailed",
     "g_PersonServices.isInsideParliament",
     "g_PersonServices.isTransporterStanding",
@@ -204,6 +210,7 @@ const std::vector<std::string> kOptional = {
     "g_SkillServices.m25WreckHeld",
     "g_HudServices.tutorialStepHint",
     "g_HudServices.crewExitVehicleId",
+    "g_MissionInSecondPhase",
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {

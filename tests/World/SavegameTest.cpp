@@ -2,6 +2,7 @@
 // checks, the slot table and the thumbnail.
 #include "World/Savegame.h"
 #include "Base/Direct3d.h"
+#include "Base/MPGManager.h"
 #include "Mission/BaseMission.h"
 #include "Mission/MissionServices.h"
 #include "Platform/FileSystem.h"
@@ -12,6 +13,7 @@
 #include "Ui/Location.h"
 #include "World/WorldSaveFixture.h"
 #include "support/FaultSupport.h"
+#include "writers/Canvas.h"
 #include "writers/WriterFile.h"
 
 #include <cstring>
@@ -401,6 +403,29 @@ TEST_F(SavegameTest, TheThumbnailSamplesTheGameScreenWithFullAlpha) {
     ASSERT_EQ(thumb.size(), static_cast<size_t>(79 * 57));
     for (uint32_t p : thumb)
         ASSERT_EQ(p, 0xFF3060C0u);
+}
+
+TEST_F(SavegameTest, ALoadShowsTheLoadingPictureOverTheDimmedScreenAtOnce) {
+    ASSERT_NE(g_Direct3d.m_pDevice, nullptr);
+    ASSERT_TRUE(kv2w::Canvas(64, 32, 0xFF20C040u).Save(Game() + "/data/loadsave/loading.tga"));
+    CMPGManager pictures;
+    ASSERT_TRUE(pictures.Init());
+    CMPGManager* oldPictures = g_pMPGManager;
+    g_pMPGManager = &pictures;
+    auto oldDraw = g_DrawScreenForCapture;
+    g_DrawScreenForCapture = nullptr; // nothing of the screen under the picture
+    ASSERT_TRUE(SaveGame(GetSlotPath(3, 2).c_str(), true, "Drei-Zwei"));
+    const int32_t presented = g_Direct3d.m_iPresentCount;
+    const bool loaded = LoadGame(GetSlotPath(3, 2).c_str(), true);
+    const uint32_t centre = kv2test::PixelAt(512, 384), corner = kv2test::PixelAt(2, 2);
+    g_DrawScreenForCapture = oldDraw;
+    g_pMPGManager = oldPictures;
+    mission = nullptr;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(g_Direct3d.m_iPresentCount, presented + 1) << "one frame, presented at once";
+    EXPECT_EQ(centre & 0xFFFFFFu, 0x20C040u);
+    EXPECT_EQ(corner & 0xFFFFFFu, 0u);
+    EXPECT_EQ(pictures.Find("data/loadsave/loading"), nullptr) << "the picture is released";
 }
 
 } // namespace

@@ -33,8 +33,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    int32_t m_iTargetId = -1;
-    CBaseObject** m_hTarget = nullptr;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     CStandPoints m_Points; // two, without headings
@@ -63,8 +63,8 @@ public:
 
     static constexpr int32_t kPoints = 4;
     enum : int32_t { kKneeling = 0, kTreating = 1, kReviving = 2 };
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     CStandPoints m_Points;
@@ -98,8 +98,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    int32_t m_iTargetId = -1;
-    CBaseObject** m_hTarget = nullptr;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     CStandPoints m_Points; // two
@@ -123,8 +123,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
 
     int32_t m_aiPlace[3] = {}; // x, y, heading
-    int32_t m_iCarriedId = -1;
-    CBaseObject** m_hCarried = nullptr;
+    SHeldHandle m_hCarried;
+    int32_t& m_iCarriedId = m_hCarried.id;
     uint8_t m_bLockHeld = 0;
     int32_t m_bSetDown = 0;
 
@@ -144,8 +144,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iMaxDistance = -1;
 };
 

@@ -20,8 +20,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hVehicle, m_iVehicleId, id); }
 
-    CBaseObject** m_hVehicle = nullptr;
-    int32_t m_iVehicleId = -1;
+    SHeldHandle m_hVehicle;
+    int32_t& m_iVehicleId = m_hVehicle.id;
     CStandPoints m_Doors; // the two rear door points
     int32_t m_iVehicleX = 0;
     int32_t m_iVehicleY = 0;

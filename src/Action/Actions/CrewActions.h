@@ -23,8 +23,8 @@ public:
     // The vehicle while the boarding rules let the owner in, else null.
     CCar* BoardingTest() const;
 
-    CBaseObject** m_hVehicle = nullptr;
-    int32_t m_iVehicleId = -1;
+    SHeldHandle m_hVehicle;
+    int32_t& m_iVehicleId = m_hVehicle.id;
     int32_t m_iVehicleX = 0;
     int32_t m_iVehicleY = 0;
     CStandPoints m_Doors; // up to two door points, no heading
@@ -65,8 +65,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hVehicle, m_iVehicleId, id); }
 
-    CBaseObject** m_hVehicle = nullptr;
-    int32_t m_iVehicleId = -1;
+    SHeldHandle m_hVehicle;
+    int32_t& m_iVehicleId = m_hVehicle.id;
     int32_t m_iArrivalX = 0;
     int32_t m_iArrivalY = 0;
     int32_t m_iWaitX = 0;

@@ -166,7 +166,7 @@ int32_t CAction_Smoke::Update() {
         return ActRemoveOwner;
     CEmitter& emitter = *smoke->m_pEmitter;
     CBaseObject* target = IsHandleValid(m_hTarget, m_iTargetId) ? *m_hTarget : nullptr;
-    if (m_hTarget && (!target || target->m_iLayer == 1)) {
+    if (m_hTarget.slot && (!target || target->m_iLayer == 1)) {
         target = nullptr;
         if (m_iRemaining < 1)
             return emitter.m_iLive == 0 ? ActRemoveOwner : ActRunning;

@@ -16,8 +16,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hExplosion, m_iExplosionId, id); }
 
-    CBaseObject** m_hExplosion = nullptr;
-    int32_t m_iExplosionId = -1;
+    SHeldHandle m_hExplosion;
+    int32_t& m_iExplosionId = m_hExplosion.id;
 
 private:
     bool Exploding() const;
@@ -36,8 +36,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     int32_t m_iRemaining = 0;
@@ -54,8 +54,8 @@ public:
     int32_t Update() override;
     bool CanSave() override { return false; }
 
-    CBaseObject** m_hBlood = nullptr;
-    int32_t m_iBloodId = -1;
-    CBaseObject** m_hShooter = nullptr;
-    int32_t m_iShooterId = -1;
+    SHeldHandle m_hBlood;
+    int32_t& m_iBloodId = m_hBlood.id;
+    SHeldHandle m_hShooter;
+    int32_t& m_iShooterId = m_hShooter.id;
 };

@@ -20,8 +20,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hVehicle, m_iVehicleId, id); }
 
-    int32_t m_iVehicleId = -1;
-    CBaseObject** m_hVehicle = nullptr;
+    SHeldHandle m_hVehicle;
+    int32_t& m_iVehicleId = m_hVehicle.id;
     int32_t m_iX = 0;
     int32_t m_iY = 0;
     int32_t m_iCount = 1;

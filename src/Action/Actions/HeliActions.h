@@ -53,8 +53,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iIdle = 0;
 };
 
@@ -70,8 +70,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     CStandPoints m_Place; // the one point above the person
     uint8_t m_bLifted = 0;
 
@@ -143,8 +143,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
 
     int32_t m_iTicks = 0;
-    CBaseObject** m_hEffect = nullptr;
-    int32_t m_iEffectId = -1;
+    SHeldHandle m_hEffect;
+    int32_t& m_iEffectId = m_hEffect.id;
     int32_t m_iX = 0;
     int32_t m_iY = 0;
 

@@ -16,8 +16,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hHouse, m_iHouseId, id); }
 
-    int32_t m_iHouseId = -1;
-    CBaseObject** m_hHouse = nullptr;
+    SHeldHandle m_hHouse;
+    int32_t& m_iHouseId = m_hHouse.id;
     int32_t m_iX = 0;
     int32_t m_iY = 0;
     uint8_t m_bForce = 0;
@@ -53,8 +53,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
 
     int32_t m_iDoor = 0;
-    int32_t m_iVehicleId = -1;          // never set
-    CBaseObject** m_hVehicle = nullptr; // never set
+    SHeldHandle m_hVehicle;                // never set
+    int32_t& m_iVehicleId = m_hVehicle.id; // never set
     int32_t m_iX = 0;
     int32_t m_iY = 0;
     int32_t m_iRemaining = 0;
@@ -79,8 +79,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hHouse, m_iHouseId, id); }
 
-    CBaseObject** m_hHouse = nullptr;
-    int32_t m_iHouseId = -1;
+    SHeldHandle m_hHouse;
+    int32_t& m_iHouseId = m_hHouse.id;
     int32_t m_iX = 0;
     int32_t m_iY = 0;
     int32_t m_iHeading = 0;
@@ -100,8 +100,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hRescuer, m_iRescuerId, id); }
 
-    CBaseObject** m_hRescuer = nullptr;
-    int32_t m_iRescuerId = -1;
+    SHeldHandle m_hRescuer;
+    int32_t& m_iRescuerId = m_hRescuer.id;
     int32_t m_iRescuerX = -1;
     int32_t m_iRescuerY = -1;
 };
@@ -118,8 +118,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTrainer, m_iTrainerId, id); }
 
-    CBaseObject** m_hTrainer = nullptr;
-    int32_t m_iTrainerId = -1;
+    SHeldHandle m_hTrainer;
+    int32_t& m_iTrainerId = m_hTrainer.id;
 
 private:
     bool Holds() const;
@@ -137,8 +137,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hPerson, m_iPersonId, id); }
 
-    CBaseObject** m_hPerson = nullptr;
-    int32_t m_iPersonId = -1;
+    SHeldHandle m_hPerson;
+    int32_t& m_iPersonId = m_hPerson.id;
 
 private:
     bool PersonThere() const;

@@ -308,7 +308,7 @@ bool CLadderRide::Load(Platform::BinaryReader& in) {
 }
 
 bool CAction_F106LeaveUp::RiderOk() const {
-    if (!m_hRider)
+    if (!m_hRider.slot) // no rider given
         return true;
     const CPerson* rider = Rider();
     return rider && rider->m_iLayer != 1;
@@ -371,7 +371,7 @@ int32_t CAction_F106LeaveDown::Start() {
     CCarType* type = vehicle ? vehicle->GetCarType() : nullptr;
     if (!type)
         return ActCancelled;
-    if (m_hRider) {
+    if (m_hRider.slot) {
         const CPerson* rider = Rider();
         if (!rider || rider->m_iLayer == 1 || rider->m_iLayer != vehicle->m_iLayer)
             return ActCancelled;

@@ -22,8 +22,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     // Stand x, y, heading.
     int32_t m_aiStand[3] = {};
 
@@ -54,8 +54,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hVehicle, m_iVehicleId, id); }
 
-    CBaseObject** m_hVehicle = nullptr;
-    int32_t m_iVehicleId = -1;
+    SHeldHandle m_hVehicle;
+    int32_t& m_iVehicleId = m_hVehicle.id;
     // The person's stand x, y, heading, then the vehicle's x, y, direction at the order.
     int32_t m_aiPlaces[6] = {};
     // 0 climb up, 1 climb down.
@@ -76,12 +76,12 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hRider, m_iRiderId, id); }
 
-    CBaseObject** m_hRider = nullptr;
-    int32_t m_iRiderId = -1;
+    SHeldHandle m_hRider;
+    int32_t& m_iRiderId = m_hRider.id;
     // Rider stand x, y, heading (kept and saved).
     int32_t m_aiStand[3] = {};
-    CBaseObject** m_hPartner = nullptr;
-    int32_t m_iPartnerId = -1;
+    SHeldHandle m_hPartner;
+    int32_t& m_iPartnerId = m_hPartner.id;
 
 protected:
     CPerson* Rider() const;

@@ -22,8 +22,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     CStandPoints m_Approaches;
@@ -55,8 +55,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hBoat, m_iBoatId, id); }
 
-    CBaseObject** m_hBoat = nullptr;
-    int32_t m_iBoatId = -1;
+    SHeldHandle m_hBoat;
+    int32_t& m_iBoatId = m_hBoat.id;
     // Stand x, y, boat x, y, heading: the record's order.
     int32_t m_aiPlace[5] = {};
 };
@@ -93,12 +93,12 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
-    CBaseObject** m_hCopy = nullptr;
-    int32_t m_iCopyId = -1;
+    SHeldHandle m_hCopy;
+    int32_t& m_iCopyId = m_hCopy.id;
     CStandPoints m_Points;
     int32_t m_iPhase = 0;
 

@@ -108,11 +108,11 @@ void StopCar(CCar& car) {
 void TakeSlotId(CBaseObject** handle, int32_t& id) { id = handle && *handle ? (*handle)->m_iId : -1; }
 
 // A target saved with its kind, without id, and only good as an object.
-void LoadObjectNoId(Platform::BinaryReader& in, CBaseObject**& handle, int32_t& id) {
+void LoadObjectNoId(Platform::BinaryReader& in, SHeldHandle& handle, int32_t& id) {
     LoadTarget(in, ETargetFields::IndexKind, handle, nullptr);
-    if (handle && *handle && (*handle)->m_iKind != kKindObject)
+    if (handle.slot && *handle.slot && (*handle.slot)->m_iKind != kKindObject)
         handle = nullptr;
-    TakeSlotId(handle, id);
+    id = handle.id;
 }
 
 // The object a handle kept with its id still names, else null.
@@ -822,7 +822,7 @@ CAction_BelongToRoadblock::CAction_BelongToRoadblock(CBaseObject** owner, Action
 }
 
 int32_t CAction_BelongToRoadblock::Update() {
-    if ((m_hPrev && !Alive(m_hPrev, m_iPrevId)) || (m_hNext && !Alive(m_hNext, m_iNextId)))
+    if ((m_hPrev.slot && !Alive(m_hPrev, m_iPrevId)) || (m_hNext.slot && !Alive(m_hNext, m_iNextId)))
         return ActRemoveOwner;
     return ActRunning;
 }
@@ -830,8 +830,8 @@ int32_t CAction_BelongToRoadblock::Update() {
 bool CAction_BelongToRoadblock::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))
         return false;
-    SaveTableTarget(out, kKindObject, m_hPrev, m_hPrev ? m_iPrevId : -1);
-    SaveTableTarget(out, kKindObject, m_hNext, m_hNext ? m_iNextId : -1);
+    SaveTableTarget(out, kKindObject, m_hPrev.slot, m_hPrev.slot ? m_iPrevId : -1);
+    SaveTableTarget(out, kKindObject, m_hNext.slot, m_hNext.slot ? m_iNextId : -1);
     out.I32(m_iRollDir);
     return true;
 }

@@ -27,8 +27,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iMaxDistance = -1; // -1: any
     uint8_t m_bSameHeading = 0;
 };
@@ -46,8 +46,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hLed, m_iLedId, id); }
 
-    CBaseObject** m_hLed = nullptr;
-    int32_t m_iLedId = -1;
+    SHeldHandle m_hLed;
+    int32_t& m_iLedId = m_hLed.id;
 };
 
 // 48: a policeman turns to a person or object and checks it; the mission hears of it.
@@ -62,8 +62,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iMaxDistance = -1; // negative: any
     int32_t m_iFacing = -1;      // until computed
 
@@ -83,8 +83,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 };
 
 // 84: a policeman keeps civilians back until another order replaces it.
@@ -153,8 +153,8 @@ public:
     float m_fStep = 1.0f;
     CObjectType* m_pSegmentType = nullptr;
     // Saved without id; the id is kept to tell a reused slot.
-    CBaseObject** m_hLast = nullptr;
-    int32_t m_iLastId = -1;
+    SHeldHandle m_hLast;
+    int32_t& m_iLastId = m_hLast.id;
     float m_fNextX = 0.0f;
     float m_fNextY = 0.0f;
 
@@ -173,10 +173,10 @@ public:
     bool Save(Platform::BinaryWriter& out) override;
     bool Load(Platform::BinaryReader& in) override;
 
-    CBaseObject** m_hPrev = nullptr;
-    int32_t m_iPrevId = -1;
-    CBaseObject** m_hNext = nullptr;
-    int32_t m_iNextId = -1;
+    SHeldHandle m_hPrev;
+    int32_t& m_iPrevId = m_hPrev.id;
+    SHeldHandle m_hNext;
+    int32_t& m_iNextId = m_hNext.id;
     int32_t m_iRollDir = 0;
 };
 
@@ -192,16 +192,16 @@ public:
     bool Load(Platform::BinaryReader& in) override;
 
     // The ends and the current segment are saved without id; the ids tell a reused slot.
-    CBaseObject** m_hEndA = nullptr;
-    int32_t m_iEndAId = -1;
+    SHeldHandle m_hEndA;
+    int32_t& m_iEndAId = m_hEndA.id;
     int32_t m_iXA = 0, m_iYA = 0, m_iHeadingA = 0;
-    CBaseObject** m_hEndB = nullptr;
-    int32_t m_iEndBId = -1;
+    SHeldHandle m_hEndB;
+    int32_t& m_iEndBId = m_hEndB.id;
     int32_t m_iXB = 0, m_iYB = 0, m_iHeadingB = 0;
     float m_fStep = 1.0f;
     int32_t m_iPullDir = 0;
-    CBaseObject** m_hCurrent = nullptr;
-    int32_t m_iCurrentId = -1;
+    SHeldHandle m_hCurrent;
+    int32_t& m_iCurrentId = m_hCurrent.id;
 };
 
 // The roadblock action a segment runs as its current action, or null.

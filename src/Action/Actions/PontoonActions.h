@@ -100,8 +100,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hPontoon, m_iPontoonId, id); }
 
-    CBaseObject** m_hPontoon = nullptr;
-    int32_t m_iPontoonId = -1;
+    SHeldHandle m_hPontoon;
+    int32_t& m_iPontoonId = m_hPontoon.id;
     CStandPoints m_Approaches;
 };
 
@@ -120,8 +120,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hCrossing, m_iCrossingId, id); }
 
-    CBaseObject** m_hCrossing = nullptr;
-    int32_t m_iCrossingId = -1;
+    SHeldHandle m_hCrossing;
+    int32_t& m_iCrossingId = m_hCrossing.id;
     int32_t m_iDir = 0;
     float m_fDistance = 0.0f;
     float m_fRemaining = 0.0f;

@@ -22,8 +22,8 @@ public:
 
     // The class holds four stand points.
     static constexpr int32_t kPoints = 4;
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iRemaining = 0;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
@@ -62,8 +62,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iRemaining = 0;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
@@ -88,8 +88,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hHouse, m_iHouseId, id); }
 
-    CBaseObject** m_hHouse = nullptr;
-    int32_t m_iHouseId = -1;
+    SHeldHandle m_hHouse;
+    int32_t& m_iHouseId = m_hHouse.id;
     int32_t m_iX = 0;
     int32_t m_iY = 0;
     int32_t m_iHeading = 0;
@@ -112,8 +112,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     // A heading below 0 accepts any direction.
     CStandPoints m_Points;
 };
@@ -130,8 +130,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hLog, m_iLogId, id); }
 
-    int32_t m_iLogId = -1;
-    CBaseObject** m_hLog = nullptr;
+    SHeldHandle m_hLog;
+    int32_t& m_iLogId = m_hLog.id;
     int32_t m_iLogX = 0;
     int32_t m_iLogY = 0;
     CStandPoints m_Points; // two

@@ -26,8 +26,8 @@ public:
     // The range of the shooter (the bullet flies that far), 0 for no shooter.
     int32_t Range() const;
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     int32_t m_iAim = -1;
@@ -57,8 +57,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     float m_fLastX = 0.0f;
     float m_fLastY = 0.0f;
     int32_t m_iAim = -1;
@@ -77,8 +77,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 };
 
 // 32: a hostile person warns its target before it attacks.
@@ -95,8 +95,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     float m_fStartDistance = 0.0f;
     int32_t m_iTicks = -1;
     // The text shown, removed again when the action goes.

@@ -44,21 +44,6 @@ void ReleaseHalo() {
 bool Named(const CBaseType* type, const char* name) { return type && Platform::EqualsNoCase(type->m_pName, name); }
 } // namespace
 
-CBaseObject** SHeldHandle::Get() const {
-    if (!slot || !*slot)
-        return nullptr;
-    if (id == kIdOnFirstUse)
-        id = (*slot)->m_iId;
-    return (*slot)->m_iId == id ? slot : nullptr;
-}
-
-SHeldHandle SHeldHandle::Loaded(CBaseObject** handle) {
-    SHeldHandle h;
-    h.slot = handle;
-    h.id = handle ? kIdOnFirstUse : -1;
-    return h;
-}
-
 CObjectType* CCar::GetHaloType() { return g_pHaloType; }
 
 CHaloHold::CHaloHold() { AcquireHalo(); }

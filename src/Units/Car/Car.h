@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "World/Animation.h"
+#include "World/HeldHandle.h"
 class CCarType;
 class CFloorPolygon;
 class CObjectType;
@@ -17,32 +18,6 @@ namespace Platform {
 class BinaryReader;
 class BinaryWriter;
 } // namespace Platform
-
-// A handle that remembers the id of the object it was given: it answers the slot only
-// while that slot still holds the same object, so a seat never names a stranger that
-// took over the slot of a person deleted elsewhere. A handle read from a savegame
-// knows only its slot until the objects are all read; it takes the id of the object
-// it finds there on first use (or at Bind).
-struct SHeldHandle {
-    static constexpr int32_t kIdOnFirstUse = INT32_MIN;
-
-    SHeldHandle() = default;
-    // Takes the id of the object in the slot now (none for an empty slot).
-    SHeldHandle(CBaseObject** handle) : slot(handle), id(handle && *handle ? (*handle)->m_iId : -1) {}
-
-    // The slot while it holds the remembered object, else null.
-    CBaseObject** Get() const;
-    operator CBaseObject**() const { return Get(); }
-    CBaseObject* Object() const {
-        CBaseObject** h = Get();
-        return h ? *h : nullptr;
-    }
-    // A slot from a savegame, its id still unknown.
-    static SHeldHandle Loaded(CBaseObject** handle);
-
-    CBaseObject** slot = nullptr;
-    mutable int32_t id = -1;
-};
 
 // The per-car state of one light of the car type.
 struct CCarLightState {
@@ -164,21 +139,21 @@ public:
     uint8_t m_bSirenOn = 0;
     int32_t m_iSirenSound = -1;
     uint8_t m_bWaterOn = 0;
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iAimDir = -1;
     int32_t m_iAimX = 0;
     int32_t m_iAimY = 0;
     int32_t m_iSprayTime = 0;
     uint8_t m_bRedirected = 0;
     uint8_t m_bInstalled = 0;
-    CBaseObject** m_hInstalledAt = nullptr;
-    int32_t m_iInstalledAtId = -1;
-    CBaseObject** m_hPushed = nullptr;
-    int32_t m_iPushedId = -1;
+    SHeldHandle m_hInstalledAt;
+    int32_t& m_iInstalledAtId = m_hInstalledAt.id;
+    SHeldHandle m_hPushed;
+    int32_t& m_iPushedId = m_hPushed.id;
     uint8_t m_bPontoon = 0;
-    CBaseObject** m_hPontoon = nullptr;
-    int32_t m_iPontoonId = -1;
+    SHeldHandle m_hPontoon;
+    int32_t& m_iPontoonId = m_hPontoon.id;
     int32_t m_iPontoonDir = 0;
     // Made by the base screen; only such cars open its main gates. Never saved.
     uint8_t m_bBase = 0;

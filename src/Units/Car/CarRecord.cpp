@@ -70,13 +70,6 @@ bool LoadKindIndex(Platform::BinaryReader& in, int32_t& kind, CBaseObject**& slo
     return ResolveIndex(in, kind, index, slot);
 }
 
-// The id of what a loaded slot holds now, or the mark that it is taken on first use.
-int32_t IdOfLoaded(CBaseObject** slot) {
-    if (!slot)
-        return -1;
-    return *slot ? (*slot)->m_iId : SHeldHandle::kIdOnFirstUse;
-}
-
 int32_t AnimationIndex(const CCarType* type, const CAnimation* animation) {
     if (!type || !animation)
         return -1;
@@ -233,20 +226,20 @@ bool CCar::LoadState(Platform::BinaryReader& in) {
     if (!readSeats(m_pF204Crew, kF204Seats))
         return fail();
     m_bInstalled = in.U8();
-    if (!ResolveIndex(in, kKindHouse, in.I32(), m_hInstalledAt))
+    CBaseObject** slot = nullptr;
+    if (!ResolveIndex(in, kKindHouse, in.I32(), slot))
         return false;
-    m_iInstalledAtId = m_hInstalledAt && *m_hInstalledAt ? (*m_hInstalledAt)->m_iId : -1;
+    m_hInstalledAt = slot && *slot ? slot : nullptr;
     m_iTurretDir = in.I32();
     if (in.Ok() && (m_iTurretDir < 0 || m_iTurretDir > 15))
         return fail();
     int32_t kind = 0;
-    CBaseObject** slot = nullptr;
     if (!LoadKindIndex(in, kind, slot))
         return false;
     m_hCarried = SHeldHandle::Loaded(slot);
-    if (!LoadKindIndex(in, kind, m_hPushed))
+    if (!LoadKindIndex(in, kind, slot))
         return false;
-    m_iPushedId = IdOfLoaded(m_hPushed);
+    m_hPushed = SHeldHandle::Loaded(slot);
 
     int32_t lights = in.I32();
     if (in.Failed() || lights != (type ? static_cast<int32_t>(type->m_pLights.size()) : 0))
@@ -266,19 +259,15 @@ bool CCar::LoadState(Platform::BinaryReader& in) {
     m_iSprayTime = in.I32();
     if (in.Ok() && (m_iAimDir < -1 || m_iAimDir > 15))
         return fail();
-    if (!LoadKindIndex(in, kind, m_hTarget))
+    if (!LoadKindIndex(in, kind, slot))
         return false;
-    if (kind != kKindPerson)
-        m_hTarget = nullptr;
-    m_iTargetId = IdOfLoaded(m_hTarget);
+    m_hTarget = SHeldHandle::Loaded(kind == kKindPerson ? slot : nullptr);
     m_bPontoon = in.U8();
     m_iPontoonDir = in.I32();
-    if (!LoadKindIndex(in, kind, m_hPontoon))
+    if (!LoadKindIndex(in, kind, slot))
         return false;
-    if (kind != kKindObject)
-        m_hPontoon = nullptr;
-    m_iPontoonId = IdOfLoaded(m_hPontoon);
-    if (!m_hPontoon)
+    m_hPontoon = SHeldHandle::Loaded(kind == kKindObject ? slot : nullptr);
+    if (!m_hPontoon.slot)
         m_bPontoon = 0;
     int32_t animation = in.I32();
     int32_t path = in.I32();
@@ -315,15 +304,9 @@ bool CCar::LoadState(Platform::BinaryReader& in) {
 
 void CCar::BindLoadedHandles() {
     for (SHeldHandle& seat : m_pCrew)
-        seat.Get();
+        seat.Bind();
     for (SHeldHandle& seat : m_pF204Crew)
-        seat.Get();
-    m_hCarried.Get();
-    auto bind = [](CBaseObject** slot, int32_t& id) {
-        if (id == SHeldHandle::kIdOnFirstUse)
-            id = slot && *slot ? (*slot)->m_iId : -1;
-    };
-    bind(m_hPushed, m_iPushedId);
-    bind(m_hTarget, m_iTargetId);
-    bind(m_hPontoon, m_iPontoonId);
+        seat.Bind();
+    for (const SHeldHandle* h : {&m_hCarried, &m_hPushed, &m_hTarget, &m_hPontoon})
+        h->Bind();
 }

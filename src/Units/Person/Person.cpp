@@ -41,21 +41,21 @@ void SetHandle(CBaseObject** object, CBaseObject**& slot, int32_t& id) {
     id = slot ? (*slot)->m_iId : -1;
 }
 
+void SetHandle(CBaseObject** object, SHeldHandle& handle, int32_t& id) {
+    handle = object && *object ? object : nullptr;
+    id = handle.id;
+}
+
 CBaseObject* CPerson::Resolve(CBaseObject** handle, int32_t id) {
-    if (id == kIdFromSlot)
-        return handle ? *handle : nullptr;
-    return IsHandleValid(handle, id) ? *handle : nullptr;
+    SHeldHandle held;
+    held.slot = handle;
+    held.id = id;
+    return held.Object();
 }
 
 void CPerson::BindLoadedHandles() {
-    auto bind = [](CBaseObject** slot, int32_t& id) {
-        if (id == kIdFromSlot)
-            id = slot && *slot ? (*slot)->m_iId : -1;
-    };
-    bind(m_hCarried, m_iCarriedId);
-    bind(m_hLed, m_iLedId);
-    bind(m_hLeader, m_iLeaderId);
-    bind(m_hHoseStart, m_iHoseStartId);
+    for (const SHeldHandle* h : {&m_hCarried, &m_hLed, &m_hLeader, &m_hHoseStart})
+        h->Bind();
 }
 
 CPerson::CPerson(int32_t tableIndex) : m_iTableIndex(tableIndex) {
@@ -95,11 +95,10 @@ void CPerson::Init() {
     m_iShotStrength = 100;
     m_iShotInterval = 1000;
     m_bDiagnosed = m_bReserved = m_bInTreatment = m_bDogSearch = 0;
-    m_iHouseId = 0;
     m_hHouse = nullptr;
+    m_iHouseId = 0;
     m_iDoor = 0;
     m_hCarried = m_hLed = m_hLeader = m_hHoseStart = nullptr;
-    m_iCarriedId = m_iLedId = m_iLeaderId = m_iHoseStartId = -1;
     m_bCaught = m_bBanana = 0;
     m_dwLastCry = 0;
     m_iLastAttack = 0;

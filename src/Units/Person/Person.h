@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "World/HeldHandle.h"
+
 namespace Platform {
 class BinaryReader;
 class BinaryWriter;
@@ -28,7 +30,7 @@ constexpr int32_t kRoleInWater = 7;
 constexpr int32_t kFullHealth = 1000000;
 constexpr int32_t kPersonRecordVersion = 8;
 // The id of a handle read from a savegame before its object: whatever the slot holds.
-constexpr int32_t kIdFromSlot = -2147483647 - 1;
+constexpr int32_t kIdFromSlot = SHeldHandle::kIdOnFirstUse;
 
 // Person type numbers the person code tests.
 enum EPersonTypeNumber : int32_t {
@@ -172,6 +174,9 @@ public:
 
     // The object of a remembered handle, or null when the slot no longer holds it.
     static CBaseObject* Resolve(CBaseObject** handle, int32_t id);
+    static CBaseObject* Resolve(const SHeldHandle& handle, int32_t id) {
+        return IsHandleValid(handle, id) ? *handle.slot : nullptr;
+    }
     // After a savegame's world is read: the handles read as bare slots take the ids of
     // the objects in them (an empty slot names nothing).
     void BindLoadedHandles();
@@ -221,20 +226,20 @@ public:
     uint8_t m_bReserved = 0;
     uint8_t m_bInTreatment = 0;
     uint8_t m_bDogSearch = 0;
-    // The house the person is in: its id, slot and door.
-    int32_t m_iHouseId = 0;
-    CBaseObject** m_hHouse = nullptr;
+    // The house the person is in: its slot and id (0 for a person never in one), and door.
+    SHeldHandle m_hHouse;
+    int32_t& m_iHouseId = m_hHouse.id;
     int32_t m_iDoor = 0;
     int32_t m_iTableIndex;
-    // Handles (slot and the id of the object remembered in it).
-    CBaseObject** m_hCarried = nullptr;
-    int32_t m_iCarriedId = -1;
-    CBaseObject** m_hLed = nullptr;
-    int32_t m_iLedId = -1;
-    CBaseObject** m_hLeader = nullptr;
-    int32_t m_iLeaderId = -1;
-    CBaseObject** m_hHoseStart = nullptr;
-    int32_t m_iHoseStartId = -1;
+    // Handles, each id under its record name.
+    SHeldHandle m_hCarried;
+    int32_t& m_iCarriedId = m_hCarried.id;
+    SHeldHandle m_hLed;
+    int32_t& m_iLedId = m_hLed.id;
+    SHeldHandle m_hLeader;
+    int32_t& m_iLeaderId = m_hLeader.id;
+    SHeldHandle m_hHoseStart;
+    int32_t& m_iHoseStartId = m_hHoseStart.id;
     uint8_t m_bCaught = 0;
     uint8_t m_bBanana = 0;
     // The selection panel shows the heart monitor for a treated patient only while set
@@ -275,3 +280,5 @@ CObjectType* FindObjectTypeNamed(const std::string& name, const std::string& cat
 
 // The remembered handle of an object (its slot and id); null slot and id -1 for none.
 void SetHandle(CBaseObject** object, CBaseObject**& slot, int32_t& id);
+// The same for a checked handle and its id (its alias, or a copy of it).
+void SetHandle(CBaseObject** object, SHeldHandle& handle, int32_t& id);

@@ -52,13 +52,6 @@ int32_t IndexIn(int32_t kind, CBaseObject** handle, int32_t id) {
     return world->GetIndexInTable(kind, (*handle)->m_iId);
 }
 
-// A loaded handle: the slot and the id of what it holds now; a slot still empty (its
-// object is read later) is taken with whatever it holds then.
-void LoadedHandle(CBaseObject** slot, CBaseObject**& handle, int32_t& id) {
-    handle = slot;
-    id = !slot ? -1 : *slot ? (*slot)->m_iId : kIdFromSlot;
-}
-
 } // namespace
 
 bool CPerson::LoadInstance(Platform::BinaryReader& in, int32_t stage) {
@@ -236,14 +229,15 @@ bool CPerson::LoadState(Platform::BinaryReader& in) {
     m_bDiagnosed = in.U8();
     m_bReserved = in.U8();
     m_bInTreatment = in.U8();
-    m_iHouseId = in.I32();
-    m_hHouse = SlotOf(kKindHouse, in.I32());
+    const int32_t houseId = in.I32();
+    m_hHouse.slot = SlotOf(kKindHouse, in.I32());
+    m_iHouseId = houseId;
     m_iDoor = in.I32();
     m_iTableIndex = in.I32();
     m_bProtected = in.U8();
     m_bCaught = in.U8();
     m_bBanana = in.U8();
-    LoadedHandle(SlotOf(kKindObject, in.I32()), m_hHoseStart, m_iHoseStartId);
+    m_hHoseStart = SHeldHandle::Loaded(SlotOf(kKindObject, in.I32()));
     const int32_t carried = in.I32();
     CBaseObject** carriedSlot = nullptr;
     if (carried >= 0) {
@@ -251,9 +245,9 @@ bool CPerson::LoadState(Platform::BinaryReader& in) {
         if (kind == kKindObject || kind == kKindPerson)
             carriedSlot = SlotOf(kind, carried);
     }
-    LoadedHandle(carriedSlot, m_hCarried, m_iCarriedId);
-    LoadedHandle(SlotOf(kKindPerson, in.I32()), m_hLed, m_iLedId);
-    LoadedHandle(SlotOf(kKindPerson, in.I32()), m_hLeader, m_iLeaderId);
+    m_hCarried = SHeldHandle::Loaded(carriedSlot);
+    m_hLed = SHeldHandle::Loaded(SlotOf(kKindPerson, in.I32()));
+    m_hLeader = SHeldHandle::Loaded(SlotOf(kKindPerson, in.I32()));
     const int32_t animation = in.I32();
     if (in.Failed())
         return false;

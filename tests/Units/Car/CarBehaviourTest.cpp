@@ -430,9 +430,7 @@ TEST_F(CarTest, TheDecontaminationVehicleReleasesAPersonOnceClean) {
     ActionClassScope actions;
     actions.Give(83);
     CCar* car = Make(Write(Vehicle("F109", 2)), 2, 1000, 1000);
-    CPerson* p = Person(1000, 1000, "Civil - Man1", 0);
-    p->m_cContamination = 2;
-    p->m_iExposure = 120;
+    CPerson* p = Exposed(1000, 1000);
     car->m_hCarried = p->m_ppHandle;
     car->Update();
     EXPECT_EQ(car->GetActionCount(), 0) << "not released while still exposed";
@@ -445,6 +443,24 @@ TEST_F(CarTest, TheDecontaminationVehicleReleasesAPersonOnceClean) {
     EXPECT_EQ(p->m_cContamination, 0);
     EXPECT_EQ(car->GetActionNumber(), 83);
     EXPECT_EQ(car->GetActionCount(), 1);
+}
+
+TEST_F(CarTest, TheDecontaminationVehicleCleansNoStrangerInTheSlotOfWhatItsPassengerCarried) {
+    ActionClassScope actions;
+    actions.Give(83);
+    CCar* car = Make(Write(Vehicle("F109", 2)), 2, 1000, 1000);
+    CPerson* p = Exposed(1000, 1000);
+    car->m_hCarried = p->m_ppHandle;
+    CPerson* carried = Person(2000, 2000, "Civil - Man1", 0);
+    CBaseObject** slot = carried->m_ppHandle;
+    SetHandle(slot, p->m_hCarried, p->m_iCarriedId);
+    world->DeletePerson(slot, false);
+    CPerson* stranger = Exposed(2500, 2500);
+    ASSERT_EQ(stranger->m_ppHandle, slot) << "the table gives the lowest free slot again";
+    car->Update();
+    EXPECT_EQ(p->m_cContamination, 0);
+    EXPECT_EQ(stranger->m_cContamination, 2);
+    EXPECT_EQ(stranger->m_iExposure, 120);
 }
 
 TEST_F(CarTest, TheTurretFollowsTheBodyOneStepATick) {

@@ -110,6 +110,13 @@ protected:
         CBaseObject** h = world->CreatePerson(types.LoadPersonType(type, kOnDemand), role, x, y, 0);
         return h ? static_cast<CPerson*>(*h) : nullptr;
     }
+    // A civilian contaminated with exposure 120 at (x, y).
+    CPerson* Exposed(float x, float y) {
+        CPerson* p = Person(x, y, "Civil - Man1", 0);
+        p->m_cContamination = 2;
+        p->m_iExposure = 120;
+        return p;
+    }
     CBaseMission& StartMission() {
         mission = std::make_unique<CBaseMission>();
         g_pCurrentMission = mission.get();

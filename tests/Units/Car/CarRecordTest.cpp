@@ -177,6 +177,22 @@ TEST_F(CarTest, SavegameRoundTripKeepsSeatsLightsAndReferences) {
     EXPECT_EQ(Save(copy), bytes);
 }
 
+TEST_F(CarTest, ASeatWhosePersonWasNotReadNamesNobodyWhoComesIntoItsSlotLater) {
+    CCar* car = Make(Type("F101"), 2, 500, 400);
+    CPerson* crew = Person(100, 100);
+    car->EnterCar(crew->m_ppHandle);
+    CBaseObject** slot = crew->m_ppHandle;
+    const std::vector<uint8_t> bytes = Save(*car);
+    world->DeletePerson(slot, false); // the person's record was dropped
+    CCar copy;
+    copy.m_ppHandle = car->m_ppHandle;
+    ASSERT_TRUE(LoadInto(copy, bytes));
+    copy.BindLoadedHandles();
+    CPerson* stranger = Person(300, 100);
+    ASSERT_EQ(stranger->m_ppHandle, slot);
+    EXPECT_EQ(copy.GetCrew(0), nullptr);
+}
+
 TEST_F(CarTest, SavegameRecordsThatDoNotFitTheTypeFailTheLoad) {
     CCar* car = Make(Type("F101"), 2, 500, 400);
     const std::vector<uint8_t> good = Save(*car);
