@@ -22,8 +22,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    int32_t m_iTargetId = -1;
-    CBaseObject** m_hTarget = nullptr;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     CStandPoints m_Points;
