@@ -494,14 +494,7 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
     bool any = false;
     if (m_pType) {
         for (int d : {WrapDirection(first.cDir), WrapDirection(last.cDir)}) {
-            const CFloorPolygon* fp = m_pType->m_ppFootprints[d];
-            if (!fp || fp->m_iCount == 0) {
-                // A person has one footprint for every direction: the one its collision query uses.
-                const int8_t saved = m_cActDir;
-                m_cActDir = static_cast<int8_t>(d);
-                fp = GetFootprintPolygon();
-                m_cActDir = saved;
-            }
+            const CFloorPolygon* fp = m_pType->m_ppFootprints ? m_pType->m_ppFootprints[d] : nullptr;
             if (!fp)
                 continue;
             for (int i = 0; i < fp->m_iCount; ++i) {
