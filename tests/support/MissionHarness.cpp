@@ -1,4 +1,5 @@
 #include "support/MissionHarness.h"
+#include "Movement/CornerStore.h"
 
 #include "Base/BankMgr.h"
 #include "Base/Config.h"
@@ -70,6 +71,8 @@ MissionHarness::MissionHarness()
     g_pTileManager = m_pTiles.get();
     m_pHelp = std::make_unique<CHelpSys>();
     g_pHelpSys = m_pHelp.get();
+    m_pCorners = std::make_unique<CCLHolder>();
+    g_pCLHolder = m_pCorners.get();
     // The light pass is not drawn here, and the sample has no lightmap picture.
     m_OldLightmap = g_LightmapLoader;
     g_LightmapLoader.load = nullptr;
@@ -90,6 +93,8 @@ MissionHarness::~MissionHarness() {
     m_pWorld.reset();
     g_LightmapLoader = m_OldLightmap;
     g_pHelpSys = nullptr;
+    g_pCLHolder = nullptr;
+    m_pCorners.reset();
     g_pTileManager = nullptr;
     m_pTiles.reset();
     g_pTypeHolder = nullptr;

@@ -19,6 +19,7 @@
 
 class CBankMgr;
 class CEnvironment;
+class CCLHolder;
 class CHelpSys;
 class CStuffHolder;
 class CTileManager;
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<CTileManager> m_pTiles;
     std::unique_ptr<CEnvironment> m_pWorld;
     std::unique_ptr<CHelpSys> m_pHelp;
+    // The path search's corner store, as the program's start-up makes it.
+    std::unique_ptr<CCLHolder> m_pCorners;
     bool m_bReady = false;
 
     // What the harness replaces, put back at its end.

@@ -1,6 +1,7 @@
 // The base screen's unit database "data/database/kv2.kdb" and the pictures of its two
 // dispatch dialogs.
 #include "writers/Canvas.h"
+#include "writers/Fonts.h"
 #include "writers/MissionTextWriter.h"
 #include "writers/Sample.h"
 #include "writers/SampleParts.h"
@@ -13,7 +14,7 @@ namespace kv2w {
 namespace {
 
 constexpr uint32_t kPanel = 0xFF28303Cu, kEdge = 0xFF8090A0u, kButton = 0xFF405060u, kPressed = 0xFF80A0C0u,
-                   kWell = 0xFF101820u;
+                   kWell = 0xFF101820u, kText = 0xFFFFFFFFu;
 
 // The vehicle dialog: the vehicle picture and its texts on the left, the seats, four
 // hiring rows on the right, OK and Cancel at the bottom; opaque everywhere.
@@ -29,9 +30,13 @@ bool CarDialogPictures() {
         p.Fill(300, top, 595, top + 60, kWell).Frame(300, top, 595, top + 60, kEdge);
     p.Fill(50, 315, 160, 345, kButton).Frame(50, 315, 160, 345, kEdge);
     p.Fill(170, 315, 260, 345, kButton).Frame(170, 315, 260, 345, kEdge);
-    bool ok = p.Save("data/basecardialog0.tga");
-    ok = Canvas(113, 34, kPressed).Rim(kEdge).Save("data/basecardialog1.tga") && ok;
-    ok = Canvas(100, 36, kPressed).Rim(kEdge).Save("data/basecardialog2.tga") && ok;
+    bool ok = DrawLabel(p, 105, 330, "OK", 15, kText) && DrawLabel(p, 215, 330, "Abbrechen", 15, kText);
+    ok = p.Save("data/basecardialog0.tga") && ok;
+    Canvas okPressed(113, 34, kPressed), cancelPressed(100, 36, kPressed);
+    ok = DrawLabel(okPressed.Rim(kEdge), 56, 17, "OK", 15, kText) && ok;
+    ok = DrawLabel(cancelPressed.Rim(kEdge), 50, 18, "Abbrechen", 15, kText) && ok;
+    ok = okPressed.Save("data/basecardialog1.tga") && ok;
+    ok = cancelPressed.Save("data/basecardialog2.tga") && ok;
     // A round net held by four firefighters, for the safety-net row.
     Canvas net(60, 50, 0);
     for (int y = 0; y < 50; ++y)
@@ -82,8 +87,7 @@ bool PlaneDialogPictures() {
     return ok;
 }
 
-// Texts of the sample's vehicles, their crews and equipment; the turntable ladder
-// "F102" borrows the fire engine's texts.
+// Texts of the sample's vehicles, their crews and equipment.
 bool UnitDatabase() {
     const std::vector<KdbSection> sections = {
         {"F101",
@@ -96,7 +100,15 @@ bool UnitDatabase() {
           {"Price", "%d Euro"},
           {"Throughput", "1600 l/min"},
           {"Equipment", "Hydrant,Fass"}}},
-        {"F102", {{"Alias", "F101"}}},
+        {"F102",
+         {{"Name", "R\xFCstwagen"},
+          {"Shortname", "RW 2"},
+          {"Unit", "Feuerwehr"},
+          {"Type", "Einsatzfahrzeug"},
+          {"Occupants", "%d Mann"},
+          {"Speed", "80 km/h"},
+          {"Price", "%d Euro"},
+          {"Equipment", "Schere"}}},
         {"F110", {{"Name", "Bergefahrzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "60 km/h"}}},
         {"F111",
          {{"Name", "L\xF6schflugzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "350 km/h"}, {"Throughput", "6000 l/Abwurf"}}},
@@ -105,11 +117,13 @@ bool UnitDatabase() {
         {"F203", {{"Name", "Rettungshubschrauber"}, {"Unit", "Rettungsdienst"}, {"Speed", "230 km/h"}}},
         {"F301", {{"Name", "Streifenwagen"}, {"Shortname", "FuStW"}, {"Unit", "Polizei"}, {"Speed", "160 km/h"}}},
         {"Firefighter", {{"Name", "Feuerwehrmann"}, {"Unit", "Feuerwehr"}, {"Speed", "6 km/h"}}},
+        {"FirefighterShears", {{"Name", "Feuerwehrmann mit Rettungsschere"}, {"Unit", "Feuerwehr"}}},
         {"Paramedic", {{"Name", "Sanit\xE4ter"}, {"Unit", "Rettungsdienst"}, {"Speed", "6 km/h"}}},
         {"Doctor", {{"Name", "Notarzt"}, {"Unit", "Rettungsdienst"}, {"Speed", "5 km/h"}}},
         {"Policeman", {{"Name", "Polizist"}, {"Unit", "Polizei"}, {"Speed", "7 km/h"}}},
         {"Hydrant", {{"Name", "Standrohr"}}},
         {"Fass", {{"Name", "\xD6lbindemittel"}}},
+        {"Schere", {{"Name", "Rettungsschere"}}},
     };
     return WriteGameFile("data/database/kv2.kdb", KdbBytes(sections));
 }

@@ -149,8 +149,9 @@ LevelFile Mission01Level() {
     s.cameraY = 2950;
     s.camera2X = 3300;
     s.camera2Y = 2950;
+    // Vehicles come in along the road and stop short of the crossing, in the camera's view.
     for (auto& arrival : s.arrivals)
-        arrival = {20, kRoadY + 24, 200, 4};
+        arrival = {2700, kRoadY + 24, 900, 4};
     SetSampleOverview(s);
     s.text = "Bahnuebergang";
     s.startHour = 10;
