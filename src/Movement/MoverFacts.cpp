@@ -108,17 +108,27 @@ const CTerrain* GetPassageTerrain(const CBaseObject* object) {
     }
 }
 
-CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover) {
+CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover,
+                              const CFloorPolygon* near) {
     CHandleSet& set = world->ScratchSet();
     world->ClearObjectSet(set);
     const bool person = mover->m_iKind == kKindPerson;
+    const int32_t layer = mover->m_iLayer;
+    // The same objects in the same order as the world's cell collection gives them.
     for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)
         for (int r = cells.firstRow; r <= cells.lastRow; ++r) {
-            CObjectSet& cell = world->Grid().Cell(c, r);
-            if (person)
-                world->CollectCellObjectsForPerson(cell, set, mover->m_iLayer);
-            else
-                world->CollectCellObjects(cell, set, mover->m_iLayer);
+            for (const SObjectNode* node = world->Grid().Cell(c, r).pNext; node; node = node->pNext) {
+                const CBaseObject* object = *node->ppHandle;
+                if (!object)
+                    continue;
+                const bool houseFromInside = person && object->m_iKind == kKindHouse && layer == 2;
+                if (person ? object->m_iLayer != layer && !(houseFromInside && object->m_iLayer == 0)
+                           : layer >= 0 && object->m_iLayer != layer)
+                    continue;
+                if (near && !houseFromInside && !near->BoundsOverlap(object->m_Footprint))
+                    continue;
+                set.Add(node->ppHandle);
+            }
         }
     if (person) {
         CBaseObject** linked = mover->GetCarriedObject();
