@@ -255,8 +255,11 @@ void CFloorPolygon::UpdateCornerFlags() {
 }
 
 void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float dy) {
-    ReturnFloatCopy(m_pFloatCopy);
-    m_pFloatCopy = nullptr;
+    // A copy that holds the ring is rewritten in place: footprints move every tick.
+    const bool keepCopy =
+        m_pFloatCopy && m_iCount > 2 && source.m_iCount >= m_iCount && m_pFloatCopy->iCapacity >= m_iCount;
+    if (!keepCopy)
+        ReturnFloatCopy(m_pFloatCopy);
     // Read the source's flags before ours are replaced: the source may be this polygon.
     // An array of the ring's size is kept (every entry is written below).
     const uint8_t* sourceFlags = &source == this ? m_pCornerFlags : source.m_pCornerFlags;
@@ -271,7 +274,7 @@ void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float
         m_iFlagCount = m_iCount;
     }
     // A source shorter than this ring would be read past its end: no float copy then.
-    if (m_iCount > 2 && source.m_iCount >= m_iCount)
+    if (!keepCopy && m_iCount > 2 && source.m_iCount >= m_iCount)
         m_pFloatCopy = TakeFloatCopy(m_iCount);
     if (!m_pFloatCopy) {
         if (m_pCornerFlags)

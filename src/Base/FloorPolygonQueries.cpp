@@ -91,12 +91,25 @@ bool Cross(SPointF a1, SPointF a2, SPointF b1, SPointF b2, SPointF* out) {
     return true;
 }
 
-// The first pair of meeting edges, a's edges outer; false when none meets.
+// The first pair of meeting edges, a's edges outer; false when none meets. An edge
+// of a beside the box of b's vertices meets none of b's edges: Meet's own box test
+// would refuse each.
 bool FindMeetingEdges(const SPointF* fa, int na, const SPointF* fb, int nb, int* outA, int* outB) {
+    if (na <= 0 || nb <= 0)
+        return false;
+    float minX = fb[0].x, maxX = fb[0].x, minY = fb[0].y, maxY = fb[0].y;
+    for (int j = 1; j < nb; ++j) {
+        minX = Min(minX, fb[j].x);
+        maxX = Max(maxX, fb[j].x);
+        minY = Min(minY, fb[j].y);
+        maxY = Max(maxY, fb[j].y);
+    }
     for (int i = 0; i < na; ++i) {
-        SPointF a1 = fa[i], a2 = fa[(i + 1) % na];
+        SPointF a1 = fa[i], a2 = fa[i + 1 == na ? 0 : i + 1];
+        if (Max(a1.x, a2.x) < minX || maxX < Min(a1.x, a2.x) || Min(a1.y, a2.y) > maxY || minY > Max(a1.y, a2.y))
+            continue;
         for (int j = 0; j < nb; ++j) {
-            if (Meet(a1, a2, fb[j], fb[(j + 1) % nb], nullptr)) {
+            if (Meet(a1, a2, fb[j], fb[j + 1 == nb ? 0 : j + 1], nullptr)) {
                 *outA = i;
                 *outB = j;
                 return true;

@@ -74,7 +74,8 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         return nullptr;
     }
     const bool person = m_iKind == kKindPerson;
-    const CHandleSet& set = GatherCellObjects(world, cells, this);
+    // Every test below needs the outlines' bounds to meet, but a person's own house.
+    const CHandleSet& set = GatherCellObjects(world, cells, this, shape);
 
     const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
     const int32_t mission = GetCurrentMissionNumber();
@@ -96,6 +97,8 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         if (other->m_iLayer != m_iLayer && !(m_iLayer == 2 && other->m_iKind == kKindHouse))
             continue;
         const CFloorPolygon& foot = other->m_Footprint;
+        if (!shape->BoundsOverlap(foot) && !(person && m_iLayer == 2 && other->m_iKind == kKindHouse))
+            continue;
         switch (other->m_iKind) {
         case kKindObject: {
             if (other->GetActionNumber() == kActBelongToRoadblock && civilSearching)

@@ -62,9 +62,11 @@ int GetDirectionOfHeading(float dx, float dy) {
     return 15 - k;
 }
 
-int GetDirectionByAngleBounds(float x1, float y1, float x2, float y2) {
-    float a = AngleFromUp(x2 - x1, y2 - y1);
-    if (!(x2 < x1)) {
+namespace {
+
+// The sector of a heading from its angle, as the table gives the bounds.
+int SectorOfAngle(float a, bool westward) {
+    if (!westward) {
         for (int d = 1; d <= 8; ++d) {
             const SDirectionRow& r = g_DirectionTable[d];
             if (r.fSectorStart <= a && a < r.fSectorEnd)
@@ -79,6 +81,134 @@ int GetDirectionByAngleBounds(float x1, float y1, float x2, float y2) {
             return d;
     }
     return 0;
+}
+
+// The arc cosine is the costly part of a sector look-up, and the path search asks
+// for thousands per tick. A bound test "angle >= b" is the same as a test of the
+// cosine against cos(b), except where the rounded angle may fall on either side:
+// cosines within kCosMargin of a border, and borders near 0 and pi, go to the angle.
+constexpr double kCosMargin = 1e-5;
+constexpr float kPiAbove = 3.1416f; // above every rounded arc cosine
+
+enum : int8_t { kBoundFalse = 0, kBoundTrue = 1, kBoundUnsure = -1, kBoundByCosine = 2 };
+
+struct SBound {
+    int8_t kind = kBoundUnsure;
+    double cosine = 0.0;
+    // Angle >= b when the cosine is below (first half), or when it is above (second
+    // half, where the angle is 2 pi - a).
+    bool below = true;
+};
+
+SBound BoundOf(float b, bool westward) {
+    SBound t;
+    if (!westward) {
+        // a >= b
+        if (b <= 0.0f)
+            t.kind = kBoundTrue;
+        else if (b >= kPiAbove)
+            t.kind = kBoundFalse;
+        else if (b > 1e-3f && b < kPiAbove - 2e-3f) {
+            t.kind = kBoundByCosine;
+            t.cosine = std::cos(static_cast<double>(b));
+        }
+        return t;
+    }
+    // 2 pi - a >= b, that is a <= B.
+    const double B = static_cast<double>(kTwoPi) - static_cast<double>(b);
+    t.below = false;
+    if (B >= kPiAbove)
+        t.kind = kBoundTrue;
+    else if (B < -1e-3)
+        t.kind = kBoundFalse;
+    else if (B > 1e-3 && B < kPiAbove - 2e-3) {
+        t.kind = kBoundByCosine;
+        t.cosine = std::cos(B);
+    }
+    return t;
+}
+
+int Test(const SBound& t, float c) {
+    if (t.kind != kBoundByCosine)
+        return t.kind;
+    const double v = static_cast<double>(c);
+    if (v < t.cosine - kCosMargin)
+        return t.below ? kBoundTrue : kBoundFalse;
+    if (v > t.cosine + kCosMargin)
+        return t.below ? kBoundFalse : kBoundTrue;
+    return kBoundUnsure;
+}
+
+struct SSectorBounds {
+    float start[16] = {}, end[16] = {};
+    SBound atStart[16], atEnd[16];
+    bool made = false;
+};
+
+const SSectorBounds& SectorBounds() {
+    // Made again whenever the table (filled at start-up) differs from what they were made of.
+    static SSectorBounds s;
+    bool same = s.made;
+    for (int d = 0; d < 16 && same; ++d)
+        same = s.start[d] == g_DirectionTable[d].fSectorStart && s.end[d] == g_DirectionTable[d].fSectorEnd;
+    if (!same) {
+        for (int d = 0; d < 16; ++d) {
+            s.start[d] = g_DirectionTable[d].fSectorStart;
+            s.end[d] = g_DirectionTable[d].fSectorEnd;
+        }
+        for (int d = 1; d <= 8; ++d) {
+            s.atStart[d] = BoundOf(s.start[d], false);
+            s.atEnd[d] = BoundOf(s.end[d], false);
+        }
+        // Direction 8 belongs to both halves: its second-half bounds sit beside the first.
+        for (int d = 8; d <= 15; ++d) {
+            const int slot = d == 8 ? 0 : d;
+            s.atStart[slot] = BoundOf(s.start[d], true);
+            s.atEnd[slot] = BoundOf(s.end[d], true);
+        }
+        s.made = true;
+    }
+    return s;
+}
+
+// The sector from the cosine alone; -1 when a bound is too close to tell.
+int SectorOfCosine(float c, bool westward) {
+    const SSectorBounds& s = SectorBounds();
+    const int first = westward ? 8 : 1, last = westward ? 15 : 8;
+    for (int d = first; d <= last; ++d) {
+        const int slot = westward && d == 8 ? 0 : d;
+        const int atStart = Test(s.atStart[slot], c);
+        if (atStart == kBoundUnsure)
+            return -1;
+        if (!atStart)
+            continue;
+        const int atEnd = Test(s.atEnd[slot], c);
+        if (atEnd == kBoundUnsure)
+            return -1;
+        if (!atEnd)
+            return d;
+    }
+    return 0;
+}
+
+} // namespace
+
+int GetDirectionByAngleBounds(float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1, dy = y2 - y1;
+    const bool westward = x2 < x1;
+    if (dx != 0.0f || dy != 0.0f) {
+        // The cosine as the angle is taken from it.
+        const float l = std::sqrt(dx * dx + dy * dy);
+        if (l != 0.0f) {
+            const float c = -dy / l;
+            if (std::fabs(c) < 0.9999f) {
+                const int d = SectorOfCosine(c, westward);
+                if (d >= 0)
+                    return d;
+            }
+        }
+    }
+    return SectorOfAngle(AngleFromUp(dx, dy), westward);
 }
 
 int GetSteadyDirectionFrom(int c, int r, float px, float py, float tx, float ty) {

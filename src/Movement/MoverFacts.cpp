@@ -13,6 +13,7 @@
 #include "World/WorldServices.h"
 
 #include <cstdlib>
+#include <vector>
 
 CPathFollower* AsPathFollower(CBaseObject* object) {
     return object && (object->m_iKind == kKindPerson || object->m_iKind == kKindCar) && object->m_bPathFollower
@@ -108,18 +109,82 @@ const CTerrain* GetPassageTerrain(const CBaseObject* object) {
     }
 }
 
-CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover) {
+namespace {
+
+// The handles a range of cells holds, each object once where the walk (columns outer,
+// each cell newest first) first meets it; an empty slot's handle at each meeting.
+// Movers ask the same few ranges many times in one tick while the cells stay as
+// they are, so a few recent walks are kept with the grid's stamp.
+struct SCellWalk {
+    const CWorldGrid* pGrid = nullptr;
+    uint64_t uStamp = 0;
+    SGridRange range{0, 0, -1, -1};
+    std::vector<CBaseObject**> handles;
+};
+
+bool SameRange(const SGridRange& a, const SGridRange& b) {
+    return a.firstColumn == b.firstColumn && a.lastColumn == b.lastColumn && a.firstRow == b.firstRow &&
+           a.lastRow == b.lastRow;
+}
+
+const std::vector<CBaseObject**>& WalkCells(CWorldGrid& grid, const SGridRange& cells) {
+    static SCellWalk s_Walks[8];
+    static int s_iNext = 0;
+    static CHandleSet s_Seen;
+    for (const SCellWalk& w : s_Walks)
+        if (w.pGrid == &grid && w.uStamp == grid.GetStamp() && SameRange(w.range, cells))
+            return w.handles;
+    SCellWalk& w = s_Walks[s_iNext];
+    s_iNext = (s_iNext + 1) % 8;
+    w.pGrid = &grid;
+    w.uStamp = grid.GetStamp();
+    w.range = cells;
+    w.handles.clear();
+    s_Seen.Clear();
+    for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)
+        for (int r = cells.firstRow; r <= cells.lastRow; ++r)
+            for (const SObjectNode* node = grid.Cell(c, r).pNext; node; node = node->pNext)
+                if (!*node->ppHandle || s_Seen.Add(node->ppHandle))
+                    w.handles.push_back(node->ppHandle);
+    return w.handles;
+}
+
+} // namespace
+
+CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover,
+                              const CFloorPolygon* near) {
     CHandleSet& set = world->ScratchSet();
     world->ClearObjectSet(set);
     const bool person = mover->m_iKind == kKindPerson;
-    for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)
-        for (int r = cells.firstRow; r <= cells.lastRow; ++r) {
-            CObjectSet& cell = world->Grid().Cell(c, r);
-            if (person)
-                world->CollectCellObjectsForPerson(cell, set, mover->m_iLayer);
-            else
-                world->CollectCellObjects(cell, set, mover->m_iLayer);
+    const int32_t layer = mover->m_iLayer;
+    // The same objects in the same order as the world's cell collection gives them.
+    const std::vector<CBaseObject**>& handles = WalkCells(world->Grid(), cells);
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < handles.size(); ++i) {
+        if (i + kAhead < handles.size())
+            if (const CBaseObject* next = *handles[i + kAhead]) {
+                // What the tests below read: kind, footprint bounds, layer and mark.
+                __builtin_prefetch(&next->m_iKind);
+                __builtin_prefetch(&next->m_Footprint.m_fMinX);
+                __builtin_prefetch(&next->m_iLayer);
+            }
+        CBaseObject** handle = handles[i];
+        const CBaseObject* object = *handle;
+        if (!object)
+            continue;
+        const bool houseFromInside = person && object->m_iKind == kKindHouse && layer == 2;
+        if (person ? object->m_iLayer != layer && !(houseFromInside && object->m_iLayer == 0)
+                   : layer >= 0 && object->m_iLayer != layer)
+            continue;
+        if (near && !houseFromInside) {
+            const CFloorPolygon& f = object->m_Footprint;
+            // As BoundsOverlap, written out: this runs for every object near every query.
+            if (!(near->m_fMaxX >= f.m_fMinX && f.m_fMaxX >= near->m_fMinX && near->m_fMinY <= f.m_fMaxY &&
+                  f.m_fMinY <= near->m_fMaxY))
+                continue;
         }
+        set.Add(handle);
+    }
     if (person) {
         CBaseObject** linked = mover->GetCarriedObject();
         if (linked && *linked)

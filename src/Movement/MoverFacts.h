@@ -60,8 +60,11 @@ void PushPedestrian(CPathFollower* car, CBaseObject* person, int threshold, int 
 
 // The objects registered in the cells of a range that the mover may meet (its
 // layer; a person in a house also meets houses), each once, in the world's scratch
-// set; a person's carried object is added.
-CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover);
+// set; a person's carried object is added. With near given, objects whose bounds
+// do not reach its bounds are left out (they cannot meet it), except the houses a
+// person inside a house keeps to; the others keep their order.
+CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover,
+                              const CFloorPolygon* near = nullptr);
 
 // The size of the current world in pixels.
 int32_t WorldPixelWidth();

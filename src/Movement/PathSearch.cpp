@@ -31,19 +31,24 @@ float TargetDistance(const CPathTree& tree, const CPathNode* node, float x, floa
 uint8_t DirOf(const CPathNode* n) { return static_cast<uint8_t>(n->m_cDir & 0x0f); }
 
 // The best rule: a node becomes the best when every unit it comes closer costs
-// less than 10 units of extra way. False when the tree died on the way.
-bool ApplyBestRule(CPathSearch& s, CPathNode* node, float x, float y, uint8_t dir, float length) {
+// less than 10 units of extra way. False when the tree died on the way. The way's
+// length (a walk to the root) is only measured when the rule needs it.
+template <class Length>
+bool ApplyBestRule(CPathSearch& s, CPathNode* node, float x, float y, uint8_t dir, Length length) {
     CPathTree& tree = s.m_Tree;
     if (s.Best() == nullptr || tree.m_bWatchedDeleted) {
         if (!tree.m_pRoot)
             return false;
-        s.SetBest(node, x, y, dir, length);
+        s.SetBest(node, x, y, dir, length());
         return true;
     }
     const float d = TargetDistance(tree, node, x, y);
     const float D = TargetDistance(tree, s.Best(), s.m_fBestX, s.m_fBestY);
-    if (d < D && (length - s.m_fBestLength) / (D - d) < 10.0f)
-        s.SetBest(node, x, y, dir, length);
+    if (d < D) {
+        const float l = length();
+        if ((l - s.m_fBestLength) / (D - d) < 10.0f)
+            s.SetBest(node, x, y, dir, l);
+    }
     return true;
 }
 
@@ -394,7 +399,8 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
             int16_t edge = -1;
             uint8_t kind = 0;
             if (QueryCollision(0x12, node->m_fX, node->m_fY, c, &edge, &kind, nullptr) || kind) {
-                if (!ApplyBestRule(s, node, node->m_fX, node->m_fY, DirOf(parent), PathLengthToRoot(node)))
+                if (!ApplyBestRule(s, node, node->m_fX, node->m_fY, DirOf(parent),
+                                   [node] { return PathLengthToRoot(node); }))
                     return kSearchFailed;
                 return kSearchGoOn;
             }
@@ -434,7 +440,7 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
     if (ok) {
         node->m_cDir = static_cast<uint8_t>((node->m_cDir & kNodeDirSplit) | (r.cDir & 0x0f));
         if (node->m_fX != target.fX || node->m_fY != target.fY) {
-            if (!ApplyBestRule(s, node, node->m_fX, node->m_fY, DirOf(node), PathLengthToRoot(node)))
+            if (!ApplyBestRule(s, node, node->m_fX, node->m_fY, DirOf(node), [node] { return PathLengthToRoot(node); }))
                 return kSearchFailed;
             queue.PushBack(node->m_pFirst ? node->m_pFirst : node);
             if ((node->m_pFirst || node->m_pSecond) && tree.m_pStore) {
@@ -467,8 +473,10 @@ int CPathFollower::SearchPath(CPathNode* node, CPathTree* treePtr, CNodeQueue* q
             go->m_iFlags |= kMoveRoadLegTried;
         }
     }
-    const float reachedLength = PathLengthToRoot(parent) + DistanceXY(parent->m_fX, parent->m_fY, r.fX, r.fY);
-    if (!ApplyBestRule(s, node, r.fX, r.fY, r.cDir & 0x0f, reachedLength))
+    const auto reachedLength = [parent, &r] {
+        return PathLengthToRoot(parent) + DistanceXY(parent->m_fX, parent->m_fY, r.fX, r.fY);
+    };
+    if (!ApplyBestRule(s, node, r.fX, r.fY, static_cast<uint8_t>(r.cDir & 0x0f), reachedLength))
         return kSearchFailed;
     CBaseObject* obstacle = r.pHandle ? *r.pHandle : nullptr;
     if (!obstacle || r.sEdge < 0)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
+#include <vector>
 
 class MoverDirections : public ::testing::Test {
 protected:
@@ -68,6 +70,42 @@ TEST_F(MoverDirections, ByAngleUsesTheSectorBounds) {
             d);
         EXPECT_EQ(GetDirectionFromTo(10, 10, 10 + g_DirectionTable[d].fDirX * 50, 10 + g_DirectionTable[d].fDirY * 50),
                   d);
+    }
+}
+
+// The sector look-up decides most headings without the angle: right beside every
+// border, and anywhere else, it gives the sector of the heading's rounded angle.
+TEST_F(MoverDirections, ByAngleGivesTheSectorOfTheRoundedAngleAlsoAtTheBorders) {
+    auto bySectorOfAngle = [](float dx, float dy) {
+        float a = dx == 0.0f && dy == 0.0f ? 0.0f : static_cast<float>(GetAngleFromNorthRad(dx, dy));
+        const bool west = dx < 0.0f;
+        if (west)
+            a = 6.2831855f - a;
+        for (int d = west ? 8 : 1; d <= (west ? 15 : 8); ++d)
+            if (g_DirectionTable[d].fSectorStart <= a && a < g_DirectionTable[d].fSectorEnd)
+                return d;
+        return 0;
+    };
+    std::vector<std::pair<float, float>> headings;
+    for (int d = 0; d < 16; ++d) {
+        for (float border : {g_DirectionTable[d].fSectorStart, g_DirectionTable[d].fSectorEnd}) {
+            for (int k = -40; k <= 40; ++k) {
+                const double t = static_cast<double>(border) + k * 2e-7;
+                for (double r : {1.0, 7.5, 100.0, 3000.0})
+                    headings.push_back({static_cast<float>(r * std::sin(t)), static_cast<float>(-r * std::cos(t))});
+            }
+        }
+    }
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coord(-600.0f, 600.0f);
+    for (int i = 0; i < 50000; ++i)
+        headings.push_back({coord(rng), coord(rng)});
+    for (int x = -40; x <= 40; ++x)
+        for (int y = -40; y <= 40; ++y)
+            headings.push_back({static_cast<float>(x), static_cast<float>(y) * 0.5f});
+    for (const auto& [dx, dy] : headings) {
+        const float x = 3.0f + dx, y = 5.0f + dy;
+        ASSERT_EQ(GetDirectionByAngleBounds(3.0f, 5.0f, x, y), bySectorOfAngle(x - 3.0f, y - 5.0f)) << dx << ", " << dy;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Mission/BaseMission.h"
 #include "Movement/CornerStore.h"
 #include "Platform/Random.h"
+#include "Platform/Stream.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
@@ -80,6 +81,7 @@ public:
         Platform::SRand(seed);
         CEmitter::ResetAccumulator();
         g_dwGameTime = 0;
+        g_iObjectCounter = 0;
         kv2w::WriteSampleTypes(gameDir);
         stuff.LoadMaterials();
         stuff.LoadTerrains();
@@ -178,6 +180,19 @@ public:
                         add(e->m_iLive);
             }
         }
+        return h;
+    }
+
+    // A digest of the world's savegame block: every object's whole saved state,
+    // its queued actions' records and its path follower's included.
+    uint64_t SavedDigest() {
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        if (!world.SaveState(out))
+            return 0;
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t b : sink.Data())
+            h = (h ^ b) * 1099511628211ull;
         return h;
     }
 

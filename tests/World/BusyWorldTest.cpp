@@ -34,4 +34,19 @@ TEST_F(BusyWorldTest, TicksToTheRecordedState) {
     EXPECT_EQ(busy->Digest(), 10270107735427671974u);
 }
 
+// The issue-sized world on the full grid, its saved state compared every 100 ticks,
+// so that a change shows when it first parts from the record.
+TEST_F(BusyWorldTest, TheFullMixSavesTheRecordedStates) {
+    busy = std::make_unique<kv2test::BusyWorld>(Game(), kv2test::FullBusyMix(), 4711);
+    ASSERT_EQ(busy->world.Cars().GetLiveCount(), 1000);
+    ASSERT_EQ(busy->world.Persons().GetLiveCount(), 1000);
+    std::vector<uint64_t> digests;
+    for (int t = 1; t <= 300; ++t) {
+        busy->Tick();
+        if (t % 100 == 0)
+            digests.push_back(busy->SavedDigest() ^ busy->Digest());
+    }
+    EXPECT_EQ(digests, (std::vector<uint64_t>{1604699891406281560u, 1649508677915545139u, 6032822640781699826u}));
+}
+
 } // namespace

@@ -571,7 +571,7 @@ void CEnvironment::RegisterVObject(CBaseObject** handle) {
             ring.InsertVertex(3, x0, static_cast<int16_t>(y0 + 16));
             cellRect.AssignTranslated(ring, 0, 0);
             if (cellRect.Intersects(footprint))
-                ListPushFront(m_pGrid->Cell(c, r), handle, m_pGrid->Pool());
+                m_pGrid->PushToCell(c, r, handle);
         }
     }
 }

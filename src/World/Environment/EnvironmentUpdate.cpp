@@ -47,7 +47,14 @@ template <class Step> bool CEnvironment::RunStep(CBaseObject** slot, Step step) 
 }
 
 void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
+    // Objects lie apart on the heap: the ones a few slots on are fetched early, as
+    // the update of most of them is a few reads.
+    constexpr int32_t kAhead = 6;
     for (int32_t i = 0; i < table.GetHighWater(); ++i) {
+        if (i + kAhead < table.GetHighWater())
+            if (const CBaseObject* next = table.At(i + kAhead))
+                for (int line = 0; line < 10; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
         CBaseObject** slot = table.Slot(i);
         CBaseObject* object = *slot;
         if (!object)

@@ -9,6 +9,13 @@ constexpr size_t kCellCount = static_cast<size_t>(CWorldGrid::kColumns) * CWorld
 CWorldGrid::CWorldGrid()
     : m_pTiles(new int32_t[kCellCount]), m_pBits(new int32_t[kCellCount]), m_pCells(new CObjectSet[kCellCount]) {
     ClearTiles();
+    NewStamp();
+}
+
+void CWorldGrid::NewStamp() {
+    // One count for every grid: a grid made where an old one was gets a stamp of its own.
+    static uint64_t s_uStamps = 0;
+    m_uStamp = ++s_uStamps;
 }
 
 CWorldGrid::~CWorldGrid() {
@@ -22,6 +29,7 @@ void CWorldGrid::ClearTiles() {
 }
 
 void CWorldGrid::ReleaseCells() {
+    NewStamp();
     for (size_t i = 0; i < kCellCount; ++i)
         if (m_pCells[i].pNext)
             ListRelease(m_pCells[i], m_Pool);
@@ -39,6 +47,7 @@ void CWorldGrid::Register(CBaseObject** handle, const SGridRange& box) {
     SGridRange b;
     if (!Clamp(box, b))
         return;
+    NewStamp();
     for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
         for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
             ListPushFront(Cell(c, r), handle, m_Pool);
@@ -48,6 +57,7 @@ void CWorldGrid::Unregister(CBaseObject** handle, const SGridRange& box) {
     SGridRange b;
     if (!Clamp(box, b))
         return;
+    NewStamp();
     for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
         for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
             ListRemove(Cell(c, r), handle, m_Pool);
@@ -57,6 +67,11 @@ void CWorldGrid::Move(CBaseObject** handle, const SGridRange& newBox, const SGri
     SGridRange n, o;
     bool hasNew = Clamp(newBox, n);
     bool hasOld = Clamp(oldBox, o);
+    if (hasNew && hasOld && n.firstColumn == o.firstColumn && n.lastColumn == o.lastColumn &&
+        n.firstRow == o.firstRow && n.lastRow == o.lastRow)
+        return; // most moves stay in their cells
+    if (hasNew || hasOld)
+        NewStamp();
     if (hasOld) {
         for (int32_t r = o.firstRow; r <= o.lastRow; ++r)
             for (int32_t c = o.firstColumn; c <= o.lastColumn; ++c)
@@ -69,6 +84,13 @@ void CWorldGrid::Move(CBaseObject** handle, const SGridRange& newBox, const SGri
                 if (!hasOld || !Contains(o, c, r))
                     ListPushFront(Cell(c, r), handle, m_Pool);
     }
+}
+
+void CWorldGrid::PushToCell(int32_t column, int32_t row, CBaseObject** handle) {
+    if (!IsCell(column, row))
+        return;
+    NewStamp();
+    ListPushFront(Cell(column, row), handle, m_Pool);
 }
 
 bool CWorldGrid::HoldsOther(CBaseObject** handle, const SGridRange& box) const {

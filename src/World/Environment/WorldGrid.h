@@ -38,8 +38,13 @@ public:
     void Unregister(CBaseObject** handle, const SGridRange& box);
     // Leaves the handle once in every cell of the new box and in no other cell of the old.
     void Move(CBaseObject** handle, const SGridRange& newBox, const SGridRange& oldBox);
+    // Adds the handle to one cell (a cell of the grid).
+    void PushToCell(int32_t column, int32_t row, CBaseObject** handle);
     // True when a cell of the box holds a handle other than the given one.
     bool HoldsOther(CBaseObject** handle, const SGridRange& box) const;
+    // Changes with every change of a cell list and differs between grids, so that
+    // what was gathered from the cells is known to be still what they hold.
+    uint64_t GetStamp() const { return m_uStamp; }
 
     static bool Clamp(const SGridRange& box, SGridRange& out);
     static bool Contains(const SGridRange& box, int32_t column, int32_t row) {
@@ -51,4 +56,6 @@ private:
     std::unique_ptr<int32_t[]> m_pBits;
     std::unique_ptr<CObjectSet[]> m_pCells;
     CNodePool m_Pool;
+    uint64_t m_uStamp = 0;
+    void NewStamp();
 };
