@@ -161,7 +161,8 @@ public:
         // Most fields come from a source in memory: copied straight out of its window.
         if (!m_failed && size <= static_cast<size_t>(m_source->m_pWindowEnd - m_source->m_pWindow) &&
             m_source->m_pWindow) {
-            std::memcpy(dst, m_source->m_pWindow, size);
+            if (size > 0) // an empty field may come with no buffer at all
+                std::memcpy(dst, m_source->m_pWindow, size);
             m_source->m_pWindow += size;
             m_position += size;
             return true;
@@ -219,7 +220,8 @@ public:
     void Bytes(const void* src, size_t size) {
         // Fields go straight into the sink's buffer while it has room.
         if (!m_failed && size <= static_cast<size_t>(m_sink->m_pWindowEnd - m_sink->m_pWindow) && m_sink->m_pWindow) {
-            std::memcpy(m_sink->m_pWindow, src, size);
+            if (size > 0) // an empty field may come with no buffer at all
+                std::memcpy(m_sink->m_pWindow, src, size);
             m_sink->m_pWindow += size;
             return;
         }
