@@ -6,7 +6,6 @@
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
 #include "World/BaseObject.h"
-#include "World/Environment.h"
 #include "World/WaitPoint.h"
 
 CMission13::CMission13() { m_iMissionNumber = 13; }
@@ -20,11 +19,10 @@ namespace {
 // to the layer it had.
 void PassParliamentDoor(CBaseObject** handle, const char* door, int32_t layer, int32_t back) {
     CPerson* person = AsPerson(handle ? *handle : nullptr);
-    CEnvironment* world = GetCurrentWorld();
     if (!person)
         return;
     person->m_iLayer = layer;
-    const CWaitPoint* point = world ? world->FindWaitPoint(door) : nullptr;
+    const CWaitPoint* point = FindLevelWaitPoint(nullptr, door);
     float x = point ? static_cast<float>(point->m_iX) : 0.0f, y = point ? static_cast<float>(point->m_iY) : 0.0f;
     if (point && person->FindFreeSpot(15, &x, &y, 200.0f) && !person->SetPosition(x, y, true, 0))
         return;

@@ -240,8 +240,6 @@ void AbandonLoad(const std::string& path) {
     if (CEnvironment* world = GetGameWorld())
         world->Clear(true);
     ShowWarning(0, "Damaged savegame file %s.", path.c_str());
-    if (g_SavegameHooks.loadFailed)
-        g_SavegameHooks.loadFailed();
 }
 
 } // namespace
@@ -432,15 +430,21 @@ bool LoadGame(const char* name, bool fullPath) {
         return LoadFailed(ESavegameFailure::UnknownMission);
     }
 
-    ScreenScope screen;
-    if (g_pLocGame)
-        g_pCurrentLocation = g_pLocGame;
-    // A block can only be checked by reading it into the world, so the running game is
-    // kept in memory first and put back when one fails.
-    const std::span<const uint8_t> snapshot = SnapshotRunningGame();
-    ShowLoadingPicture();
-    g_iSavedTicks = header.iTicks;
-    if (!ReadBlocks(in, mission, header.iMission)) {
+    bool abandoned = false;
+    {
+        ScreenScope screen;
+        if (g_pLocGame)
+            g_pCurrentLocation = g_pLocGame;
+        // A block can only be checked by reading it into the world, so the running game is
+        // kept in memory first and put back when one fails.
+        const std::span<const uint8_t> snapshot = SnapshotRunningGame();
+        ShowLoadingPicture();
+        g_iSavedTicks = header.iTicks;
+        if (ReadBlocks(in, mission, header.iMission)) {
+            if (g_SavegameHooks.missionLoaded)
+                g_SavegameHooks.missionLoaded();
+            return true;
+        }
         if (g_pCurrentMission == mission)
             g_pCurrentMission = nullptr;
         delete mission;
@@ -448,12 +452,13 @@ bool LoadGame(const char* name, bool fullPath) {
             ShowWarning(0, "Damaged savegame file %s; the running game goes on.", path.c_str());
         } else {
             AbandonLoad(path);
+            abandoned = true;
         }
-        return LoadFailed(ESavegameFailure::Damaged);
     }
-    if (g_SavegameHooks.missionLoaded)
-        g_SavegameHooks.missionLoaded();
-    return true;
+    // Once the old screen is back, so that the screen the hook switches to stays.
+    if (abandoned && g_SavegameHooks.loadFailed)
+        g_SavegameHooks.loadFailed();
+    return LoadFailed(ESavegameFailure::Damaged);
 }
 
 // ---- thumbnail ----

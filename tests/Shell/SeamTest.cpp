@@ -3,6 +3,7 @@
 #include "Action/Actions/BehaviourActions.h"
 #include "Base/Block.h"
 #include "Base/Config.h"
+#include "Mission/BaseMission.h"
 #include "Mission/MissionScreens.h"
 #include "Screens/Hud/HudCommon.h"
 #include "Screens/LocGame.h"
@@ -23,6 +24,8 @@
 #include "support/GraphicsSupport.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
+#include "writers/SavegameWriter.h"
+#include "writers/WriterFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -189,7 +192,6 @@ std::vector<SEntry> AllSeams() {
 const std::vector<std::string> kOptional = {
     "g_LocationDrawHooks.drawOverlay",
     "g_WorldServices.missionCrater",
-    "g_SavegameHooks.loadFailed",
     "g_PersonServices.isInsideParliament",
     "g_PersonServices.isTransporterStanding",
     "g_PersonServices.cageState",
@@ -247,6 +249,27 @@ TEST_F(SeamTest, TheProgramsStartUpFillsEverySeamThatMayNotStayEmpty) {
     // A flight exists once the first flee action is made: then its entries are set.
     CAction_Flee flee(nullptr);
     EXPECT_TRUE(g_PersonServices.readFlee && g_PersonServices.renewFlee);
+}
+
+// A savegame that fails in its blocks while no game runs cannot put anything back: the
+// program's own wiring takes the player to the main menu, from whichever screen the load
+// was given.
+TEST_F(SeamTest, ALoadThatLeavesNoGameGoesToTheMainMenu) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    WireShellServices();
+    ASSERT_TRUE(InitGame());
+    kv2w::SavegameFile file;
+    file.mission = kBareMission;
+    file.blocks = kv2w::WorldBlockBytes(kv2w::WorldBlock{});
+    file.blocks.resize(file.blocks.size() / 2);
+    ASSERT_TRUE(kv2w::SaveBytes("savegames/cut.ksg", kv2w::SavegameBytes(file)));
+    SwitchScreen(g_pLocMissionControl);
+    ASSERT_EQ(g_pCurrentMission, nullptr);
+    EXPECT_FALSE(LoadGame("cut", false));
+    EXPECT_EQ(GetLastSavegameFailure(), ESavegameFailure::Damaged);
+    EXPECT_EQ(g_pCurrentMission, nullptr);
+    EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
+    EXPECT_EQ(g_iCurrentLocationId, 1);
 }
 
 } // namespace
