@@ -43,6 +43,7 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission05.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleTypes.h"
@@ -538,6 +539,12 @@ void WorldBlockSeeds() {
                                                            {"window-index-128", 10, 128, 0, 0},
                                                            {"wagons-17", 17, 0, 0, 0}})
         Seed("mission11", name, kv2w::Mission11BlockBytes(wagons, window, trapped, sparkles));
+    for (auto [name, sw, workerId, workerIndex, bummId, bummIndex] : {std::tuple{"plain", 3, 17, 0, 9, 5},
+                                                                      {"worker-absent", 3, -1, 0, 9, 5},
+                                                                      {"no-switch", -1, 17, 0, -1, 0},
+                                                                      {"switch-index-12000", 12000, 17, 0, 9, 5},
+                                                                      {"worker-index-1000", 0, 17, 1000, 9, 5}})
+        Seed("mission05", name, kv2w::Mission05BlockBytes(sw, workerId, workerIndex, bummId, bummIndex));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
