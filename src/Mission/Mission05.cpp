@@ -3,6 +3,7 @@
 #include "Base/ConsoleOut.h"
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionHelpers.h"
+#include "Mission/MissionSaveHelpers.h"
 #include "Platform/Stream.h"
 #include "Platform/Text.h"
 #include "Skill/ObjectMissionSkills.h"
@@ -41,27 +42,13 @@ void SaveIdThenIndex(const SObjectHandle& h, int32_t kind, Platform::BinaryWrite
     out.I32(world->GetIndexInTable(kind, h.id));
 }
 
-// The slot of a saved table index, none for a negative one; an index beyond the table
-// fails the reader.
-CBaseObject** SlotOfIndex(int32_t kind, int32_t index, Platform::BinaryReader& in) {
-    if (index < 0)
-        return nullptr;
-    CEnvironment* world = GetGameWorld();
-    CObjectTable<CBaseObject>* table = world ? world->GetTable(kind) : nullptr;
-    if (!table || index >= table->GetCapacity()) {
-        in.Fail();
-        return nullptr;
-    }
-    return table->Slot(index);
-}
-
 // The second value is there only after an id other than -1.
 void LoadIdThenIndex(SObjectHandle& h, int32_t kind, Platform::BinaryReader& in) {
     h = {};
     const int32_t id = in.I32();
     if (id == -1 || in.Failed())
         return;
-    h.slot = SlotOfIndex(kind, in.I32(), in);
+    h.slot = ReadSlotIndex(in, kind);
     h.id = h.slot ? id : -1;
 }
 
@@ -203,9 +190,7 @@ int32_t CMission05::GetScore() {
 bool CMission05::Save(Platform::BinaryWriter& out) {
     if (!CBaseMission::Save(out))
         return false;
-    CEnvironment* world = GetGameWorld();
-    const CBaseObject* sw = At(m_hSwitch);
-    out.I32(sw && world ? world->GetObjectIndex(sw->m_iId) : -1);
+    WriteSlotIndex(out, kKindObject, m_hSwitch);
     SaveIdThenIndex(m_hWorker, kKindPerson, out);
     SaveIdThenIndex(m_hBumm, kKindObject, out);
     out.I32(m_iIgnitionCountdown);
@@ -217,7 +202,7 @@ bool CMission05::Save(Platform::BinaryWriter& out) {
 bool CMission05::Load(Platform::BinaryReader& in) {
     if (!CBaseMission::Load(in))
         return false;
-    m_hSwitch = SlotOfIndex(kKindObject, in.I32(), in);
+    m_hSwitch = ReadSlotIndex(in, kKindObject);
     LoadIdThenIndex(m_hWorker, kKindPerson, in);
     LoadIdThenIndex(m_hBumm, kKindObject, in);
     m_iIgnitionCountdown = in.I32();

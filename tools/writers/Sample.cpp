@@ -4,6 +4,7 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission05.h"
+#include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleParts.h"
@@ -49,6 +50,7 @@ const Part kParts[] = {
     WriteMission14Sample,
     WriteMission11Sample,
     WriteMission05Sample,
+    WriteMission08Sample,
 };
 } // namespace
 
