@@ -131,6 +131,8 @@ TEST_F(Mission08Play, FromTheTenthMinuteOneSailorJumpsAMinuteAndASaveBetweenChan
     // Saved between two jumps: the block and the world come back as they were.
     const std::vector<uint8_t> before = harness.Image();
     ASSERT_TRUE(harness.SaveAndLoad(21));
+    m = M();
+    ASSERT_TRUE(m);
     EXPECT_EQ(harness.Image(), before);
     EXPECT_EQ(Overboard(), 1);
     NextTickIs(13200);

@@ -83,8 +83,12 @@ bool WriteMission05Types(std::string_view gameDir) {
         Thing("Misc", "Oelfass", 14, 8, RimBox(30, 36, Argb4(15, 3, 6, 3)), true, "Holz"),
     };
     bool ok = true;
-    for (const ObjectTypeFile& type : types)
+    for (ObjectTypeFile& type : types) {
+        // What burns shows the sample's flames.
+        if (type.material != "unbrennbar")
+            AddSampleFlames(type, -10);
         ok = WriteObjectType(gameDir, type) && ok;
+    }
     return ok;
 }
 

@@ -25,7 +25,7 @@ namespace {
 constexpr int16_t kColumns = 60;
 constexpr int16_t kRows = 160;
 constexpr int kTankerX = 2900, kTankerY = 1100;
-constexpr int32_t kAsphalt = 2, kWater = 7;
+constexpr int32_t kAsphalt = 2, kWater = 4;
 // The graphic state of an object that burns from the start.
 constexpr uint8_t kBurning = 2;
 
@@ -91,7 +91,7 @@ LevelFile Mission08Level() {
         put("Deck", "Tankerdeck", kTankerX - 350 + 150 * i, kTankerY + 10)->graphicState = kBurning;
     put("Bumm", "Ventilblock", kTankerX + 300, kTankerY + 40);
     for (int i = 0; i < kMission08Containers; ++i)
-        put("Container", "Frachtcontainer", kTankerX - 300 + 120 * i, kTankerY - 60);
+        put("Container", "Frachtcontainer", kTankerX - 300 + 140 * i, kTankerY + 60);
     put("ReactionTank", "Raffinerietank", 1200, 800);
 
     for (int i = 0; i < kMission08Sailors; ++i)
@@ -107,7 +107,7 @@ LevelFile Mission08Level() {
     level.paths.push_back(Route("Ertrinken2", {{2950, 950}, {3000, 650}, {3100, 350}}));
     level.paths.push_back(Route("Ertrinken3", {{3250, 950}, {3450, 700}, {3600, 400}}));
 
-    SetMissionLevelSettings(level.settings, 2200, 1200, 1600, "Hafen", 20);
+    SetMissionLevelSettings(level.settings, 2600, 1000, 1600, "Hafen", 13);
     level.types = TypeListsOf(level);
     return level;
 }
@@ -124,8 +124,12 @@ bool WriteMission08Types(std::string_view gameDir) {
         Thing("MissionSpecials", "Fish", 10, 5, RimBox(24, 12, Argb4(15, 12, 12, 4))),
     };
     bool ok = true;
-    for (const ObjectTypeFile& type : types)
+    for (ObjectTypeFile& type : types) {
+        // What burns shows the sample's flames.
+        if (type.material != "unbrennbar")
+            AddSampleFlames(type, -10);
         ok = WriteObjectType(gameDir, type) && ok;
+    }
     for (const PersonTypeFile& p : {SamplePerson("Animal - Shark", Argb4(15, 5, 6, 7), {}, -1),
                                     SamplePerson("Civil - Drowning01", Argb4(15, 8, 5, 2), {}, -1)})
         ok = WritePersonType(gameDir, p) && ok;
