@@ -85,15 +85,7 @@ void SaveHandle(int32_t kind, const SObjectHandle& handle, Platform::BinaryWrite
 
 // An index at or above the table's capacity is no slot of it: the load fails.
 void LoadHandle(int32_t kind, Platform::BinaryReader& in, CBaseObject**& slot, int32_t& id) {
-    const int32_t index = in.I32();
-    slot = nullptr;
-    if (index >= 0) {
-        CObjectTable<CBaseObject>* table = GameTable(kind);
-        if (!table || index >= table->GetCapacity())
-            in.Fail();
-        else
-            slot = table->Slot(index);
-    }
+    slot = ReadSlotIndex(in, kind);
     id = in.I32();
     if (in.Failed()) {
         slot = nullptr;
@@ -208,4 +200,26 @@ bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count
     }
     count = n;
     return true;
+}
+
+void WriteSlotIndex(Platform::BinaryWriter& out, int32_t kind, CBaseObject* const* slot) {
+    CEnvironment* world = GetGameWorld();
+    const CBaseObject* object = slot ? *slot : nullptr;
+    out.I32(object && world ? world->GetIndexInTable(kind, object->m_iId) : -1);
+}
+
+CBaseObject** SlotOfSavedIndex(Platform::BinaryReader& in, int32_t kind, int32_t index) {
+    if (in.Failed() || index < 0)
+        return nullptr;
+    CObjectTable<CBaseObject>* table = GameTable(kind);
+    if (!table || index >= table->GetCapacity()) {
+        in.Fail();
+        return nullptr;
+    }
+    return table->Slot(index);
+}
+
+CBaseObject** ReadSlotIndex(Platform::BinaryReader& in, int32_t kind) {
+    const int32_t index = in.I32();
+    return SlotOfSavedIndex(in, kind, index);
 }

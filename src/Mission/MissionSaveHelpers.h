@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class CBaseObject;
+
 namespace Platform {
 class BinaryReader;
 class BinaryWriter;
@@ -19,6 +21,15 @@ int32_t ReadMissionTrailer(Platform::BinaryReader& in, int32_t maxVersion);
 // A count from a savegame checked against the capacity of the table it fills: a
 // negative one or one above the capacity fails the reader (count 0).
 bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count);
+
+// A reference kept as a bare slot of the game world's table of a kind, written as the
+// index of the first slot that holds an object with the id of the object now in it (-1
+// for an empty slot or none). Read back as that slot, none for a negative index; an
+// index beyond the table fails the reader.
+void WriteSlotIndex(Platform::BinaryWriter& out, int32_t kind, CBaseObject* const* slot);
+CBaseObject** ReadSlotIndex(Platform::BinaryReader& in, int32_t kind);
+// The slot of an index read by the caller, with the same checks.
+CBaseObject** SlotOfSavedIndex(Platform::BinaryReader& in, int32_t kind, int32_t index);
 
 // A countdown that runs inside IsFailed, IsAccomplished or GetFailureText, which may
 // be asked many times a tick (the mission-end screen asks every frame): it moves at

@@ -43,6 +43,8 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission05.h"
+#include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleTypes.h"
@@ -538,6 +540,18 @@ void WorldBlockSeeds() {
                                                            {"window-index-128", 10, 128, 0, 0},
                                                            {"wagons-17", 17, 0, 0, 0}})
         Seed("mission11", name, kv2w::Mission11BlockBytes(wagons, window, trapped, sparkles));
+    for (auto [name, sw, workerId, workerIndex, bummId, bummIndex] : {std::tuple{"plain", 3, 17, 0, 9, 5},
+                                                                      {"worker-absent", 3, -1, 0, 9, 5},
+                                                                      {"no-switch", -1, 17, 0, -1, 0},
+                                                                      {"switch-index-12000", 12000, 17, 0, 9, 5},
+                                                                      {"worker-index-1000", 0, 17, 1000, 9, 5}})
+        Seed("mission05", name, kv2w::Mission05BlockBytes(sw, workerId, workerIndex, bummId, bummIndex));
+    for (auto [name, sailors, containers, sharks, path] : {std::tuple{"plain", 4, 3, 2, -1},
+                                                           {"empty", 0, 0, 0, -1},
+                                                           {"sailors-negative", -1, 0, 0, -1},
+                                                           {"sailors-1001", 1001, 0, 0, -1},
+                                                           {"path-beyond-list", 1, 1, 1, 3}})
+        Seed("mission08", name, kv2w::Mission08BlockBytes(sailors, containers, sharks, path));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -3,6 +3,8 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission05.h"
+#include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleParts.h"
@@ -47,6 +49,8 @@ const Part kParts[] = {
     WriteMission01Sample,
     WriteMission14Sample,
     WriteMission11Sample,
+    WriteMission05Sample,
+    WriteMission08Sample,
 };
 } // namespace
 
