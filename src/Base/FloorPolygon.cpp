@@ -29,6 +29,14 @@ void ReturnFloatCopy(SFPNode*& node) {
 
 int16_t Wrap16(int v) { return static_cast<int16_t>(v); }
 
+// [lo, hi] widened to take in v.
+void WidenRange(float v, float& lo, float& hi) {
+    if (v < lo)
+        lo = v;
+    if (v > hi)
+        hi = v;
+}
+
 // Bounding box of the integer ring; false for an empty ring.
 bool IntegerBounds(const CFloorPolygon& p, int& minX, int& minY, int& maxX, int& maxY) {
     if (p.m_iCount <= 0)
@@ -151,14 +159,8 @@ void CFloorPolygon::ResetBounds() {
 }
 
 void CFloorPolygon::ExtendBounds(float x, float y) {
-    if (x < m_fMinX)
-        m_fMinX = x;
-    if (x > m_fMaxX)
-        m_fMaxX = x;
-    if (y < m_fMinY)
-        m_fMinY = y;
-    if (y > m_fMaxY)
-        m_fMaxY = y;
+    WidenRange(x, m_fMinX, m_fMaxX);
+    WidenRange(y, m_fMinY, m_fMaxY);
 }
 
 void CFloorPolygon::SetRingSize(int32_t count) {
@@ -294,14 +296,8 @@ void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float
         const float y = static_cast<float>(ring[i].y) + dy;
         out[i].x = x;
         out[i].y = y;
-        if (x < minX)
-            minX = x;
-        if (x > maxX)
-            maxX = x;
-        if (y < minY)
-            minY = y;
-        if (y > maxY)
-            maxY = y;
+        WidenRange(x, minX, maxX);
+        WidenRange(y, minY, maxY);
         flags[i] = sourceFlags ? sourceFlags[i] : 0;
     }
     m_fMinX = minX;
