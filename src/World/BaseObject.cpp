@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 #include "Base/FileCoordinate.h"
 #include "Platform/Stream.h"
@@ -237,8 +239,9 @@ void CBaseObject::UpdateGridBox() {
 }
 
 void CBaseObject::ClearEscapeVectors() {
-    for (SEscapeVector& v : m_aEscape)
-        v = SEscapeVector{};
+    // Every object clears them every tick: all zero bytes, written in one go.
+    static_assert(std::is_trivially_copyable_v<SEscapeVector>);
+    std::memset(static_cast<void*>(m_aEscape), 0, sizeof m_aEscape);
 }
 
 float CBaseObject::GetEscapeAngle(int32_t slot) const {
