@@ -489,12 +489,16 @@ bool CPathFollower::StepProbe(bool angleMode) {
 }
 
 bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) {
-    // Footprint bounds relative to the hotspot, over both directions of the batch.
+    // Footprint bounds relative to the hotspot, over both directions of the batch. The
+    // footprint of a direction is the one the collision query places: a person has one
+    // for every direction, a car one per direction.
     int minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     if (m_pType) {
+        const int8_t saved = m_cActDir;
         for (int d : {WrapDirection(first.cDir), WrapDirection(last.cDir)}) {
-            const CFloorPolygon* fp = m_pType->m_ppFootprints ? m_pType->m_ppFootprints[d] : nullptr;
+            m_cActDir = static_cast<int8_t>(d);
+            const CFloorPolygon* fp = GetFootprintPolygon();
             if (!fp)
                 continue;
             for (int i = 0; i < fp->m_iCount; ++i) {
@@ -510,6 +514,13 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
                 maxY = std::max<int>(maxY, v.y);
             }
         }
+        m_cActDir = saved;
+    }
+    if (any) {
+        minX -= m_iHotX;
+        maxX -= m_iHotX;
+        minY -= m_iHotY;
+        maxY -= m_iHotY;
     }
     const float dx = last.fX - first.fX, dy = last.fY - first.fY;
     const int left = minX + static_cast<int>(std::floor(std::min(0.0f, dx))) - 1;

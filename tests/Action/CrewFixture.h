@@ -4,6 +4,7 @@
 // ticked as the world ticks.
 #include "Action/VehicleActionFixture.h"
 #include "Base/BankMgr.h"
+#include "Movement/CornerStore.h"
 #include "World/TypeFixture.h"
 #include "support/HookMission.h"
 #include "writers/CarTypeWriter.h"
@@ -21,6 +22,8 @@ protected:
         const auto findSkill = g_WorldServices.findSkill;
         VehicleActionTest::SetUp();
         g_WorldServices.findSkill = findSkill;
+        // The path search's corner store, as the game makes it when it starts.
+        g_pCLHolder = &corners;
         if (!UseDevice())
             GTEST_SKIP() << "no graphics device";
         g_pBankMgr = new CBankMgr();
@@ -35,6 +38,7 @@ protected:
     }
     void TearDown() override {
         VehicleActionTest::TearDown();
+        g_pCLHolder = nullptr;
         types.Init(); // the pictures go before their pages
         delete g_pBankMgr;
         g_pBankMgr = nullptr;
@@ -121,6 +125,7 @@ protected:
         return ref;
     }
 
+    CCLHolder corners;
     TypeDirectory written;
     CTypeHolder& types = written.types;
     std::unique_ptr<CEnvironment>& world = m_pWorld;

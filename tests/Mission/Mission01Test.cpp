@@ -313,6 +313,21 @@ TEST_F(Mission01Play, CuttingTheWreckOpenFreesTheDriverAndClearingTheSceneWins) 
     EXPECT_FALSE(Ended(false));
 }
 
+// Ordered from the road on the near side, as the vehicles arrive: the stand point lies
+// beside the wreck's far edge, so the walk must go round it.
+TEST_F(Mission01Play, AFirefighterFromTheNearSideWalksRoundTheWreckAndCutsItOpen) {
+    CMission01* m = Start();
+    ASSERT_TRUE(m);
+    CObject* wreck = Wreck();
+    CPerson* ff = MakePerson("Firefighter", kRolePlayer, wreck->m_fPosX - 580, wreck->m_fPosY - 10);
+    ASSERT_TRUE(ff);
+    const CSkill* open = GetSkillOf<CSkill_M01_OpenLandrover>();
+    ASSERT_TRUE(open && open->Apply(m->m_hLandrover.slot, ff->m_ppHandle));
+    EXPECT_LT(Run(1600, [&] { return wreck->m_iFrame == 1; }), 1600)
+        << "stuck at " << ff->m_fPosX << "," << ff->m_fPosY;
+    EXPECT_EQ(AsPerson(M()->m_hDriver.Object())->m_iLayer, 0) << "the driver is out";
+}
+
 TEST_F(Mission01Play, TheTrainIntoTheWreckLosesAtExplosionFrame9) {
     CMission01* m = Start();
     ASSERT_TRUE(m);

@@ -61,11 +61,15 @@ public:
     void Draw() override {}
     void Animate() override {}
     void UpdateFootprint() override { GetFootprintOffset(m_Footprint, 0.0f, 0.0f, kFootprintPose); }
+    // As a car's: the footprint of the current direction.
+    const CFloorPolygon* GetFootprintPolygon() const override {
+        return GetMovedType()->m_ppFootprints[WrapDirection(m_cActDir)];
+    }
     void GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t selector) const override {
         const CMovedObjectType* t = GetMovedType();
         const CFloorPolygon* src = selector == kFootprintOuterBox   ? &t->m_OuterBox
                                    : selector == kFootprintInnerBox ? &t->m_InnerBox
-                                                                    : t->m_ppFootprints[WrapDirection(m_cActDir)];
+                                                                    : GetFootprintPolygon();
         out.AssignTranslated(*src, m_fPosX + dx, m_fPosY + dy);
     }
     int32_t GetUnitMode() const override { return mode; }

@@ -31,7 +31,7 @@ TEST_F(BusyWorldTest, TicksToTheRecordedState) {
     for (int32_t i = 0; i < world.Cars().GetHighWater(); ++i)
         moved += world.Cars().At(i)->m_fPosX != start[static_cast<size_t>(i)];
     EXPECT_GE(moved, 10);
-    EXPECT_EQ(busy->Digest(), 10270107735427671974u);
+    EXPECT_EQ(busy->Digest(), 17449401840576934810u);
 }
 
 // The issue-sized world on the full grid, its saved state compared every 100 ticks,
@@ -46,7 +46,7 @@ TEST_F(BusyWorldTest, TheFullMixSavesTheRecordedStates) {
         if (t % 100 == 0)
             digests.push_back(busy->SavedDigest() ^ busy->Digest());
     }
-    EXPECT_EQ(digests, (std::vector<uint64_t>{1604699891406281560u, 1649508677915545139u, 6032822640781699826u}));
+    EXPECT_EQ(digests, (std::vector<uint64_t>{12930795794980913314u, 6464945633481074662u, 11871591926935624275u}));
 }
 
 } // namespace
