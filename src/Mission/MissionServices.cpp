@@ -10,10 +10,30 @@
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int32_t kBareBudget = 666666;
 constexpr const char* kDummyTitle = "dummy mission";
+constexpr const char* kEndedWithoutResult = "Der Einsatz wurde ohne Ergebnis abgebrochen.";
+
+std::string g_sMissionEndNote;
+
+// The current mission's tick; a mission that ends without a result says so in the log
+// and leaves a note for the main menu the loop switches to.
+bool TickCurrentMission() {
+    CBaseMission* mission = g_pCurrentMission;
+    if (!mission)
+        return true;
+    const int32_t number = mission->m_iMissionNumber;
+    const std::string title = mission->GetTitle() ? mission->GetTitle() : "";
+    if (mission->Tick())
+        return true;
+    Log(0, "Mission %d \"%s\" ended without a result", number, title.c_str());
+    g_sMissionEndNote = kEndedWithoutResult;
+    return false;
+}
 
 // The reader also takes back what CreateMission does not make: a saved bare mission
 // and a saved tutorial.
@@ -45,8 +65,10 @@ void EndCurrentMission() {
     delete mission;
 }
 
+std::string TakeMissionEndNote() { return std::exchange(g_sMissionEndNote, {}); }
+
 void InstallMissionServices() {
-    g_ShellServices.tickMission = [] { return !g_pCurrentMission || g_pCurrentMission->Tick(); };
+    g_ShellServices.tickMission = TickCurrentMission;
     g_ShellServices.stopMission = EndCurrentMission;
     g_SavegameHooks.createMission = CreateSavedMission;
     g_SavegameHooks.stopMission = [](CBaseMission* mission) { mission->Stop(0); };

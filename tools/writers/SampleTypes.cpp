@@ -456,7 +456,7 @@ PersonTypeFile Person(const std::string& name, uint16_t clothes, std::vector<std
 
 std::vector<PersonTypeFile> Persons() {
     return {
-        Person("Firefighter", Argb4(15, 2, 3, 8), {"F101", "F102", "F110"}, 10),
+        Person("Firefighter", Argb4(15, 2, 3, 8), {"F101", "F102", "F110", "F112"}, 10),
         Person("Paramedic", Argb4(15, 15, 8, 0), {"F201"}, 11),
         Person("Doctor", Argb4(15, 15, 15, 15), {"F201"}, 12),
         Person("Policeman", Argb4(15, 1, 8, 2), {"F301"}, 13),

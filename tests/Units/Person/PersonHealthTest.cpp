@@ -226,6 +226,39 @@ TEST_F(PersonHealth, InvulnerablePersonsAreLeftAlone) {
     EXPECT_EQ(p->m_aEscape[0].weight, 0);
 }
 
+// The selection panel shows the heart monitor for a patient from the update that finds
+// him critical (below 11 per cent, or to revive) until he is well again.
+TEST_F(PersonHealth, TheHeartMonitorComesWithACriticalStateAndGoesWhenThePersonIsWell) {
+    struct Step {
+        bool injured;
+        int32_t health;
+        bool monitor;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"lightly injured", {{true, 500000, false}, {true, 300000, false}}},
+        {"state 3 is not yet critical", {{true, 110020, false}}},
+        {"state 4", {{true, 109000, true}}},
+        {"to revive", {{true, 0, true}}},
+        {"healed back to state 3 keeps it", {{true, 100000, true}, {true, 150000, true}}},
+        {"revived keeps it", {{true, 0, true}, {true, 150000, true}}},
+        {"well again loses it", {{true, 100000, true}, {false, 1000000, false}}},
+        {"critical again", {{true, 100000, true}, {false, 1000000, false}, {true, 50000, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPerson* p = Make("Civil - Man1", kRoleCivilian, 500, 500);
+        p->m_sHealthLoss = 0;
+        for (const Step& s : c.steps) {
+            p->SetInjured(s.injured, s.health);
+            p->Update();
+            EXPECT_EQ(p->m_bHeartMonitor != 0, s.monitor) << "health " << s.health;
+        }
+    }
+}
+
 TEST_F(PersonHealth, ResuscitateAndHealing) {
     CPerson* p = Make("Civil - Man1", kRoleCivilian, 500, 500);
     p->SetInjured(true, 0);
