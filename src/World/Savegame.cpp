@@ -10,6 +10,7 @@
 #include "Mission/BaseMission.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GraphicsDevice.h"
+#include "Platform/GzOutputAside.h"
 #include "Platform/Stream.h"
 #include "Platform/Text.h"
 #include "Shell/Shell.h"
@@ -296,10 +297,11 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos)
         Platform::MakeDirectories(path.substr(0, slash));
-    Platform::GzOutput file;
     // Compressed at the fastest level: savegames are kept compressed, and deflate's
-    // higher levels cost several times the time for a few percent of size.
-    if (!file.Open(path, true, true, Platform::GzOutput::kFastest)) {
+    // higher levels cost several times the time for a few percent of size. A full world
+    // is megabytes, deflated while its records are written.
+    Platform::GzOutputAside file;
+    if (!file.Open(path, true, Platform::GzOutput::kFastest)) {
         ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
         return false;
     }
