@@ -184,6 +184,20 @@ TEST(MemorySink, GivesItsBytesAwayWhole) {
     EXPECT_TRUE(sink.Data().empty());
 }
 
+// A device that takes no byte: the failure met on the deflating thread fails the close,
+// whether it comes while the caller still writes or only at the end.
+TEST(BinaryWriter, AWriteThatFailsOnTheDeflatingThreadFailsTheClose) {
+    for (int32_t count : {100, 3000000}) {
+        SCOPED_TRACE(count);
+        Platform::GzOutputAside out;
+        ASSERT_TRUE(out.Open("/dev/full", false));
+        BinaryWriter w(out);
+        for (int32_t i = 0; i < count; ++i)
+            w.I32(i * 2654435761u >> 3);
+        EXPECT_FALSE(w.Close());
+    }
+}
+
 TEST(BinaryWriter, AFailedSaveKeepsTheOldFile) {
     kv2test::TempDir dir;
     kv2test::ScopedCurrentDir cd(dir.Path());
