@@ -110,6 +110,12 @@ bool CBaseMission::Save(Platform::BinaryWriter& out) {
     return true;
 }
 
+namespace {
+// Far above what a game counts, and low enough that the scores' sums of multiples of
+// the counters stay within int32.
+constexpr int32_t kMaxSavedCount = 1 << 24;
+} // namespace
+
 bool CBaseMission::Load(Platform::BinaryReader& in) {
     m_bStarted = in.U8();
     m_iForcedResult = in.I32();
@@ -119,17 +125,27 @@ bool CBaseMission::Load(Platform::BinaryReader& in) {
     m_iCountdown = in.I32();
     if (m_iCountdown != 0)
         m_bCountdownOn = 1;
-    m_iTicks = in.I32();
+    // A value outside its range fails the block and is not taken: the mission never
+    // counts with it.
+    bool inRange = true;
+    auto take = [&inRange](int32_t& field, int32_t value, int32_t low, int32_t high) {
+        if (value < low || value > high)
+            inRange = false;
+        else
+            field = value;
+    };
+    take(m_iTicks, in.I32(), 0, kTicksPerDay - 1);
     m_iMoney = in.I32();
     m_iUnitsSent = in.I32();
-    VisitSavedCounters(static_cast<CMissionCounters&>(*this), [&](int32_t& v) { v = in.I32(); });
+    VisitSavedCounters(static_cast<CMissionCounters&>(*this),
+                       [&](int32_t& v) { take(v, in.I32(), -kMaxSavedCount, kMaxSavedCount); });
     // Not in the block: taken as the start sets it, and counted again from the world.
     m_bStartHintDone = GetCampaignIndex(m_iMissionNumber) > kLastHintPlace ? 1 : 0;
     CurrentInjuredRole3 = CountInjuredRole3();
     if (g_MissionScreens.loadMissionTexts)
         g_MissionScreens.loadMissionTexts(m_iMissionNumber);
     const int32_t track = in.I32();
-    if (in.Failed())
+    if (in.Failed() || !inRange)
         return false;
     if (g_pCDAudio)
         g_pCDAudio->PlayTrack(track, false);
