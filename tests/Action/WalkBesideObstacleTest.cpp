@@ -14,13 +14,7 @@ protected:
     // A blocking box of the given half sizes centred on (x, y).
     CObject* Wall(float x, float y, int halfX, int halfY) {
         auto t = std::make_unique<CObjectType>("Mauer", "Things");
-        auto box = std::make_unique<CFloorPolygon>();
-        auto s = [](int v) { return static_cast<int16_t>(v); };
-        box->InsertVertex(0, s(-halfX), s(-halfY));
-        box->InsertVertex(1, s(halfX), s(-halfY));
-        box->InsertVertex(2, s(halfX), s(halfY));
-        box->InsertVertex(3, s(-halfX), s(halfY));
-        SetShape(*t, *box);
+        SetShape(*t, *MakeBox(halfX, halfY));
         t->m_pTerrain = wallTerrain.get();
         walls.push_back(std::move(t));
         return MakeObject(walls.back().get(), x, y);
