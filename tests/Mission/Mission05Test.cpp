@@ -50,19 +50,6 @@ protected:
     static bool AnyBurns(const std::vector<CBaseObject**>& group) {
         return std::any_of(group.begin(), group.end(), Burns);
     }
-    // Water on everything that burns, as the hoses give it, until nothing does.
-    int DouseAll(int limit = 200) {
-        return Run(limit, [&] {
-            bool burning = false;
-            auto& objects = harness.World().Objects();
-            for (int32_t i = 0; i < objects.GetHighWater(); ++i)
-                if (CBaseObject* o = objects.At(i); o && o->m_iFireState != 0) {
-                    ReceiveHeat(*o, o->m_fPosX, o->m_fPosY, -1000000);
-                    burning = true;
-                }
-            return !burning && M() && M()->BurningObjects <= 0;
-        });
-    }
     // The supply off as a firefighter turns the switch.
     void TurnSwitch() {
         CMission05* m = M();
@@ -113,7 +100,7 @@ TEST_F(Mission05Play, StartsWithItsGroupsAndFeedsTheOilUntilTheSwitch) {
     const int32_t countdown = m->m_iIgnitionCountdown;
     Run(5);
     EXPECT_EQ(m->m_iIgnitionCountdown, countdown) << "nothing runs once the supply is off";
-    EXPECT_LT(DouseAll(), 200) << "now the fires go out";
+    EXPECT_LT(PutOutFires(200), 200) << "now the fires go out";
     EXPECT_NE(At(m->m_ppOil[0])->m_iHeat, 5000);
 }
 
@@ -130,7 +117,7 @@ TEST_F(Mission05Play, TheSwitchBeforeTenMinutesWinsOnceTheWorkerIsOutAndTheFires
     EXPECT_EQ(harness.Image(), before) << "a save and load changes nothing";
     EXPECT_TRUE(m->m_bOilSupplyOff);
     EXPECT_EQ(m->m_ppOil.size(), 3u) << "the groups built again";
-    EXPECT_LT(DouseAll(), 200);
+    EXPECT_LT(PutOutFires(200), 200);
     Run(5);
     EXPECT_FALSE(Ended(true)) << "the worker is still there";
     WorkerLeaves();
@@ -172,7 +159,7 @@ TEST_F(Mission05Play, TheSwitchAfterBummHasCaughtFireStillLetsTheFiresBePutOut) 
     Run(2);
     EXPECT_FALSE(Ended(true)) << "a burning object other than a tank or the plant only delays the win";
     EXPECT_FALSE(Ended(false));
-    EXPECT_LT(DouseAll(), 200);
+    EXPECT_LT(PutOutFires(200), 200);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
 }
 
@@ -226,7 +213,7 @@ TEST_F(Mission05Play, TheWorkerHasToLeaveOnlyOnceAndASaveKeepsThat) {
     EXPECT_TRUE(m->m_bWorkerGone);
     EXPECT_FALSE(m->m_hWorker.IsValid()) << "saved as the single -1";
     TurnSwitch();
-    EXPECT_LT(DouseAll(), 200);
+    EXPECT_LT(PutOutFires(200), 200);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
 }
 

@@ -56,19 +56,6 @@ protected:
     }
     // The tick counter set so that the next tick is the given one.
     void NextTickIs(int32_t tick) { M()->m_iTicks = tick - 1; }
-    // Water on everything that burns until nothing does.
-    int DouseAll(int limit = 200) {
-        return Run(limit, [&] {
-            bool burning = false;
-            auto& objects = harness.World().Objects();
-            for (int32_t i = 0; i < objects.GetHighWater(); ++i)
-                if (CBaseObject* o = objects.At(i); o && o->m_iFireState != 0) {
-                    ReceiveHeat(*o, o->m_fPosX, o->m_fPosY, -1000000);
-                    burning = true;
-                }
-            return !burning && M() && M()->BurningObjects <= 0;
-        });
-    }
     int Fish() {
         int n = 0;
         auto& objects = harness.World().Objects();
@@ -208,7 +195,7 @@ TEST_F(Mission08Play, SailorsPickedUpByBoatAndTakenAwayWithTheFiresOutWin) {
     Run(2);
     EXPECT_FALSE(Ended(true)) << "the tanker still burns";
     EXPECT_GT(m->CurrentInjuredCivils, 0);
-    EXPECT_LT(DouseAll(), 200);
+    EXPECT_LT(PutOutFires(200), 200);
     Run(2);
     EXPECT_FALSE(Ended(true)) << "the fires are out, the sailor is still aboard";
     // The boat brings him away.

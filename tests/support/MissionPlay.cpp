@@ -6,6 +6,7 @@
 #include "Shell/Shell.h"
 #include "Skill/SkillRegistry.h"
 #include "Units/Car/Car.h"
+#include "Units/Fire.h"
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
 #include "World/Environment.h"
@@ -69,6 +70,19 @@ void MissionPlayTest::TakeAwayInjured() {
             p->m_iScreenId = kGameScreenId; // counted as the game screen's own persons are
             harness.World().DeletePerson(persons.Slot(i), false);
         }
+}
+
+int MissionPlayTest::PutOutFires(int limit) {
+    return Run(limit, [&] {
+        bool burning = false;
+        auto& objects = harness.World().Objects();
+        for (int32_t i = 0; i < objects.GetHighWater(); ++i)
+            if (CBaseObject* o = objects.At(i); o && o->m_iFireState != 0) {
+                ReceiveHeat(*o, o->m_fPosX, o->m_fPosY, -1000000);
+                burning = true;
+            }
+        return !burning && harness.Mission() && harness.Mission()->BurningObjects <= 0;
+    });
 }
 
 } // namespace kv2test

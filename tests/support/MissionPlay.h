@@ -38,6 +38,9 @@ protected:
     bool Ended(bool won) const;
     // Every person lying injured (or dead) leaves the world.
     void TakeAwayInjured();
+    // Water on every burning object of the world, as the hoses give it, tick by tick until
+    // nothing burns and the mission counts no burning object; answers the ticks run.
+    int PutOutFires(int limit);
 
     MissionHarness harness;
 };
