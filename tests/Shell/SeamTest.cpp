@@ -96,7 +96,6 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_PersonServices, cageState),
         SEAM(g_PersonServices, readFlee),
         SEAM(g_PersonServices, renewFlee),
-        SEAM(g_PersonServices, playSound),
         SEAM(g_SkillServices, mousePoint),
         SEAM(g_SkillServices, orderPoint),
         SEAM(g_SkillServices, boatReturnPoint),
@@ -180,19 +179,10 @@ std::vector<SEntry> AllSeams() {
 
 // Entries whose declaration says they may stay empty, with what happens then.
 const std::vector<std::string> kOptional = {
-    "g_LocationDrawHooks.drawOverlay",
-    "g_PersonServices.isInsideParliament",
-    "g_PersonServices.isTransporterStanding",
-    "g_PersonServices.cageState",
-    "g_PersonServices.readFlee",
-    "g_PersonServices.renewFlee",
-    "g_PersonServices.playSound",
-    "g_SkillServices.boatReturnPoint",
-    "g_MissionControlPages.playVideo",
-    "g_MissionControlPages.inSecondPhase",
-    "g_HudServices.tutorialStepHint",
-    "g_HudServices.crewExitVehicleId",
-    "g_MissionInSecondPhase",
+    "g_LocationDrawHooks.drawOverlay", "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
+    "g_PersonServices.cageState",      "g_PersonServices.readFlee",           "g_PersonServices.renewFlee",
+    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     "g_MissionControlPages.inSecondPhase",
+    "g_HudServices.tutorialStepHint",  "g_HudServices.crewExitVehicleId",     "g_MissionInSecondPhase",
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {
