@@ -65,3 +65,23 @@ bool CMission13::EnterParliament(CBaseObject** unitHandle) {
     unit->AddAction(4, kActM13EnterParliament, ActionArgs().Int(door.m_iX).Int(door.m_iY).Int(door.m_iTurnDirection));
     return true;
 }
+
+int32_t CMission13::FindRoom(CBaseObject** house) const {
+    const CBaseObject* h = house ? *house : nullptr;
+    if (!h)
+        return -1;
+    for (int32_t i = 0; i < m_iRoomCount && i < kRooms; ++i)
+        if (m_aRooms[static_cast<size_t>(i)].hHouse.IsValid() && m_aRooms[static_cast<size_t>(i)].hHouse.id == h->m_iId)
+            return i;
+    return -1;
+}
+
+// The ways out of the rooms and across the parliament's border come with the room
+// routing; a house that is no room is left as anywhere else.
+void CMission13::RouteToTarget(CBaseObject** target, CBaseObject** unitHandle) {
+    (void)target;
+    CPerson* person = AsPerson(unitHandle ? *unitHandle : nullptr);
+    CBaseObject* house = person ? person->GetHouse() : nullptr;
+    if (house && FindRoom(house->m_ppHandle) < 0)
+        person->LeaveHouse();
+}

@@ -108,10 +108,6 @@ int32_t CPerson::MedicalStateFor(bool injured, int32_t health) {
 bool CPerson::IsSilent() const { return m_iRole == kRoleAnimal || GetTypeNumber() == kPtRescueDog; }
 
 void CPerson::PlayPersonSound(int32_t index) {
-    if (g_PersonServices.playSound) {
-        g_PersonServices.playSound(*this, index);
-        return;
-    }
     const CPersonType* type = GetPersonType();
     if (g_pSoundManager)
         g_pSoundManager->PlaySound(index, 3, type ? type->m_cVoiceVariant : 0, this);
