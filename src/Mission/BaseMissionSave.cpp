@@ -84,16 +84,20 @@ void SaveHandle(int32_t kind, const SObjectHandle& handle, Platform::BinaryWrite
 }
 
 // An index at or above the table's capacity is no slot of it: the load fails.
-void LoadHandle(int32_t kind, Platform::BinaryReader& in, CBaseObject**& slot, int32_t& id) {
+CBaseObject** LoadIndex(int32_t kind, Platform::BinaryReader& in) {
     const int32_t index = in.I32();
-    slot = nullptr;
-    if (index >= 0) {
-        CObjectTable<CBaseObject>* table = GameTable(kind);
-        if (!table || index >= table->GetCapacity())
-            in.Fail();
-        else
-            slot = table->Slot(index);
+    if (index < 0 || in.Failed())
+        return nullptr;
+    CObjectTable<CBaseObject>* table = GameTable(kind);
+    if (!table || index >= table->GetCapacity()) {
+        in.Fail();
+        return nullptr;
     }
+    return table->Slot(index);
+}
+
+void LoadHandle(int32_t kind, Platform::BinaryReader& in, CBaseObject**& slot, int32_t& id) {
+    slot = LoadIndex(kind, in);
     id = in.I32();
     if (in.Failed()) {
         slot = nullptr;
@@ -197,6 +201,21 @@ int32_t ReadMissionTrailer(Platform::BinaryReader& in, int32_t maxVersion) {
         return -1;
     }
     return version;
+}
+
+void WriteSlotIndex(Platform::BinaryWriter& out, int32_t kind, CBaseObject* const* slot) {
+    CEnvironment* world = GetGameWorld();
+    out.I32(world && slot && *slot ? world->GetIndexInTable(kind, (*slot)->m_iId) : -1);
+}
+
+CBaseObject** ReadSlotIndex(Platform::BinaryReader& in, int32_t kind) {
+    CBaseObject** slot = LoadIndex(kind, in);
+    return in.Failed() ? nullptr : slot;
+}
+
+SObjectHandle ReadSlotHandle(Platform::BinaryReader& in, int32_t kind) {
+    CBaseObject** slot = ReadSlotIndex(in, kind);
+    return {slot, slot && *slot ? (*slot)->m_iId : -1};
 }
 
 bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count) {

@@ -5,6 +5,8 @@ namespace Platform {
 class BinaryReader;
 class BinaryWriter;
 } // namespace Platform
+class CBaseObject;
+struct SObjectHandle;
 
 // State that a mission's block leaves out although a round trip would lose it goes
 // into one trailer after the mission's own fields: this marker, a version, the fields.
@@ -19,6 +21,15 @@ int32_t ReadMissionTrailer(Platform::BinaryReader& in, int32_t maxVersion);
 // A count from a savegame checked against the capacity of the table it fills: a
 // negative one or one above the capacity fails the reader (count 0).
 bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count);
+
+// A level object kept as a bare index in the game world's table of its kind: the index of
+// the slot holding an object with the id of the object now in the given slot; -1 for
+// none. Read back as the slot at that index (null for a negative index); an index beyond
+// the table, or one with no game world, fails the reader.
+void WriteSlotIndex(Platform::BinaryWriter& out, int32_t kind, CBaseObject* const* slot);
+CBaseObject** ReadSlotIndex(Platform::BinaryReader& in, int32_t kind);
+// The same as a handle: the slot with the id of the object now in it.
+SObjectHandle ReadSlotHandle(Platform::BinaryReader& in, int32_t kind);
 
 // A countdown that runs inside IsFailed, IsAccomplished or GetFailureText, which may
 // be asked many times a tick (the mission-end screen asks every frame): it moves at

@@ -135,6 +135,7 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_MissionScreens, setHoldMission),
         SEAM(g_MissionScreens, setMissionEntered),
         SEAM(g_MissionScreens, loadMissionTexts),
+        SEAM(g_MissionScreens, showMissionControlStill),
         SEAM(g_MissionScreens, clearOverviewEntries),
         SEAM(g_MissionScreens, overviewEntries),
         SEAM(g_MissionScreens, baseLevelName),
@@ -205,12 +206,10 @@ const std::vector<std::string> kOptional = {
     "g_SkillServices.m20Don",
     "g_SkillServices.m20Transporter",
     "g_MissionControlPages.playVideo",
-    "g_MissionControlPages.inSecondPhase",
     "g_SkillServices.m20ParlaCheck",
     "g_SkillServices.m25WreckHeld",
     "g_HudServices.tutorialStepHint",
     "g_HudServices.crewExitVehicleId",
-    "g_MissionInSecondPhase",
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {

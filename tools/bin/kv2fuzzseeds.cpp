@@ -45,6 +45,8 @@
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
+#include "writers/SampleMission15.h"
+#include "writers/SampleMission22.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -538,6 +540,18 @@ void WorldBlockSeeds() {
                                                            {"window-index-128", 10, 128, 0, 0},
                                                            {"wagons-17", 17, 0, 0, 0}})
         Seed("mission11", name, kv2w::Mission11BlockBytes(wagons, window, trapped, sparkles));
+    for (auto [name, missiles, written, trailer] : {std::tuple{"armed", 3, 3, true},
+                                                    {"no-trailer", 3, 3, false},
+                                                    {"no-missiles", 0, 0, true},
+                                                    {"count-negative", 0, -1, true},
+                                                    {"count-past-table", 2, 12001, true}})
+        Seed("mission22", name, kv2w::Mission22BlockBytes(missiles, written, trailer));
+    for (auto [name, flooded, barrels, waters, written] : {std::tuple{"before-flood", false, 4, 2, 4},
+                                                           {"after-flood", true, 3, 0, 3},
+                                                           {"no-barrels", false, 0, 0, 0},
+                                                           {"barrels-negative", true, 0, 0, -5},
+                                                           {"barrels-past-table", false, 1, 1, 12001}})
+        Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -5,6 +5,8 @@
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
+#include "writers/SampleMission15.h"
+#include "writers/SampleMission22.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -47,6 +49,8 @@ const Part kParts[] = {
     WriteMission01Sample,
     WriteMission14Sample,
     WriteMission11Sample,
+    WriteMission22Sample,
+    WriteMission15Sample,
 };
 } // namespace
 
