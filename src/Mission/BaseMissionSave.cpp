@@ -207,6 +207,11 @@ int32_t ReadMissionTrailer(Platform::BinaryReader& in, int32_t maxVersion) {
     return version;
 }
 
+SObjectHandle ReadSlotHandle(Platform::BinaryReader& in, int32_t kind) {
+    CBaseObject** slot = ReadSlotIndex(in, kind);
+    return {slot, slot && *slot ? (*slot)->m_iId : -1};
+}
+
 bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count) {
     const int32_t n = in.I32();
     if (in.Failed() || n < 0 || n > capacity) {

@@ -7,6 +7,7 @@ namespace Platform {
 class BinaryReader;
 class BinaryWriter;
 } // namespace Platform
+struct SObjectHandle;
 
 // State that a mission's block leaves out although a round trip would lose it goes
 // into one trailer after the mission's own fields: this marker, a version, the fields.
@@ -30,6 +31,8 @@ void WriteSlotIndex(Platform::BinaryWriter& out, int32_t kind, CBaseObject* cons
 CBaseObject** ReadSlotIndex(Platform::BinaryReader& in, int32_t kind);
 // The slot of an index read by the caller, with the same checks.
 CBaseObject** SlotOfSavedIndex(Platform::BinaryReader& in, int32_t kind, int32_t index);
+// The same as a handle: the slot with the id of the object now in it.
+SObjectHandle ReadSlotHandle(Platform::BinaryReader& in, int32_t kind);
 
 // A countdown that runs inside IsFailed, IsAccomplished or GetFailureText, which may
 // be asked many times a tick (the mission-end screen asks every frame): it moves at

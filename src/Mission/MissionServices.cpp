@@ -3,8 +3,11 @@
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission15.h"
 #include "Mission/MissionFactory.h"
 #include "Platform/FileSystem.h"
+#include "Screens/LocMissionControl.h"
+#include "Screens/MissionControl/BriefingPanel.h"
 #include "Shell/Shell.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
@@ -54,6 +57,13 @@ bool PrepareLoadedMission(CBaseMission* mission) {
     return mission->Setup();
 }
 
+// The missions whose second phase mission control and its briefing show.
+bool InSecondPhase(const CBaseMission* mission) {
+    if (const auto* flood = dynamic_cast<const CMission15*>(mission))
+        return flood->m_bFlooded != 0;
+    return false;
+}
+
 } // namespace
 
 void EndCurrentMission() {
@@ -75,6 +85,8 @@ void InstallMissionServices() {
     g_SavegameHooks.prepareMission = PrepareLoadedMission;
     g_SavegameHooks.saveMission = [](CBaseMission* mission, Platform::BinaryWriter& out) { return mission->Save(out); };
     g_SavegameHooks.loadMission = [](CBaseMission* mission, Platform::BinaryReader& in) { return mission->Load(in); };
+    g_MissionControlPages.inSecondPhase = InSecondPhase;
+    g_MissionInSecondPhase = [](const CBaseMission& mission) { return InSecondPhase(&mission); };
 }
 
 void RemoveMissionServices() {
@@ -85,6 +97,8 @@ void RemoveMissionServices() {
     g_SavegameHooks.prepareMission = nullptr;
     g_SavegameHooks.saveMission = nullptr;
     g_SavegameHooks.loadMission = nullptr;
+    g_MissionControlPages.inSecondPhase = nullptr;
+    g_MissionInSecondPhase = nullptr;
 }
 
 CBaseMission* StartBareMission(const char* levelName) {

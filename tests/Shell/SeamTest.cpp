@@ -127,6 +127,7 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_MissionScreens, setHoldMission),
         SEAM(g_MissionScreens, setMissionEntered),
         SEAM(g_MissionScreens, loadMissionTexts),
+        SEAM(g_MissionScreens, showMissionControlStill),
         SEAM(g_MissionScreens, clearOverviewEntries),
         SEAM(g_MissionScreens, overviewEntries),
         SEAM(g_MissionScreens, baseLevelName),
@@ -181,8 +182,8 @@ std::vector<SEntry> AllSeams() {
 const std::vector<std::string> kOptional = {
     "g_LocationDrawHooks.drawOverlay", "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
     "g_PersonServices.cageState",      "g_PersonServices.readFlee",           "g_PersonServices.renewFlee",
-    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     "g_MissionControlPages.inSecondPhase",
-    "g_HudServices.tutorialStepHint",  "g_HudServices.crewExitVehicleId",     "g_MissionInSecondPhase",
+    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     
+    "g_HudServices.tutorialStepHint",  "g_HudServices.crewExitVehicleId",     
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {

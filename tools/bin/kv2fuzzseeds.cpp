@@ -47,6 +47,8 @@
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
+#include "writers/SampleMission15.h"
+#include "writers/SampleMission22.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -552,6 +554,18 @@ void WorldBlockSeeds() {
                                                            {"sailors-1001", 1001, 0, 0, -1},
                                                            {"path-beyond-list", 1, 1, 1, 3}})
         Seed("mission08", name, kv2w::Mission08BlockBytes(sailors, containers, sharks, path));
+    for (auto [name, missiles, written, trailer] : {std::tuple{"armed", 3, 3, true},
+                                                    {"no-trailer", 3, 3, false},
+                                                    {"no-missiles", 0, 0, true},
+                                                    {"count-negative", 0, -1, true},
+                                                    {"count-past-table", 2, 12001, true}})
+        Seed("mission22", name, kv2w::Mission22BlockBytes(missiles, written, trailer));
+    for (auto [name, flooded, barrels, waters, written] : {std::tuple{"before-flood", false, 4, 2, 4},
+                                                           {"after-flood", true, 3, 0, 3},
+                                                           {"no-barrels", false, 0, 0, 0},
+                                                           {"barrels-negative", true, 0, 0, -5},
+                                                           {"barrels-past-table", false, 1, 1, 12001}})
+        Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -7,6 +7,8 @@
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
+#include "writers/SampleMission15.h"
+#include "writers/SampleMission22.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -51,6 +53,8 @@ const Part kParts[] = {
     WriteMission11Sample,
     WriteMission05Sample,
     WriteMission08Sample,
+    WriteMission22Sample,
+    WriteMission15Sample,
 };
 } // namespace
 

@@ -559,6 +559,11 @@ PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vect
     return Person(name, clothes, std::move(cars), symbol, dog);
 }
 
+HouseTypeFile SampleHouse(const std::string& name, int w, int h, uint16_t wall, const std::string& material,
+                          int doors) {
+    return House(name, w, h, wall, material, doors);
+}
+
 SampleTypeNames GetSampleTypeNames() {
     SampleTypeNames names;
     for (const CarTypeFile& c : Cars())

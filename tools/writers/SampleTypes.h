@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "writers/CarTypeWriter.h"
+#include "writers/HouseTypeWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
 
@@ -38,5 +39,9 @@ void AddSampleFlames(ObjectTypeFile& f, int16_t y);
 // direction, with the vehicles it may ride in.
 PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
                             bool dog = false);
+
+// A house as the sample draws it: w x h with a roof, windows and doors along its front,
+// a window light, a chimney's smoke and its flames.
+HouseTypeFile SampleHouse(const std::string& name, int w, int h, uint16_t wall, const std::string& material, int doors);
 
 } // namespace kv2w
