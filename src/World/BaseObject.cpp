@@ -236,6 +236,15 @@ void CBaseObject::UpdateGridBox() {
                     TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
 }
 
+void CBaseObject::MoveToFootprintCells() {
+    SGridRange box;
+    RectToGridCells(&box, TruncToInt(m_Footprint.m_fMinX), TruncToInt(m_Footprint.m_fMaxX),
+                    TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
+    if (CEnvironment* own = GetWorldOf(m_ppHandle))
+        own->MoveObjectCells(m_ppHandle, box, m_rcCells);
+    m_rcCells = box;
+}
+
 void CBaseObject::ClearEscapeVectors() {
     for (SEscapeVector& v : m_aEscape)
         v = SEscapeVector{};
