@@ -238,6 +238,15 @@ void CBaseObject::UpdateGridBox() {
                     TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
 }
 
+void CBaseObject::MoveToFootprintCells() {
+    SGridRange box;
+    RectToGridCells(&box, TruncToInt(m_Footprint.m_fMinX), TruncToInt(m_Footprint.m_fMaxX),
+                    TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
+    if (CEnvironment* own = GetWorldOf(m_ppHandle))
+        own->MoveObjectCells(m_ppHandle, box, m_rcCells);
+    m_rcCells = box;
+}
+
 void CBaseObject::ClearEscapeVectors() {
     // Every object clears them every tick: all zero bytes, written in one go.
     static_assert(std::is_trivially_copyable_v<SEscapeVector>);

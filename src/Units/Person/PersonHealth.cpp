@@ -385,6 +385,10 @@ void CPerson::Injure(bool secondary, bool noBlood, bool critical) {
         if (!noBlood)
             CreateBloodPuddle();
     }
+    // The footprint and its cells go with the animation: a fallen person covers its lying
+    // shape at once, as a savegame read back restores it.
+    UpdateFootprint();
+    MoveToFootprintCells();
     // 14: teams fall as several persons.
     CEnvironment* world = GetCurrentWorld();
     if (!secondary && world && type) {
