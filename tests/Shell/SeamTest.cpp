@@ -182,8 +182,8 @@ std::vector<SEntry> AllSeams() {
 const std::vector<std::string> kOptional = {
     "g_LocationDrawHooks.drawOverlay", "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
     "g_PersonServices.cageState",      "g_PersonServices.readFlee",           "g_PersonServices.renewFlee",
-    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     
-    "g_HudServices.tutorialStepHint",  "g_HudServices.crewExitVehicleId",     
+    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     "g_HudServices.tutorialStepHint",
+    "g_HudServices.crewExitVehicleId",
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {
