@@ -87,7 +87,8 @@ void BM_StartUp(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     UseGameDir();
     g_Direct3d.Release();
-    std::vector<double> times;
+    std::vector<double> times, walls;
+    int pages = 0;
     for (auto _ : state) {
         UseGameDir();
         const double start = ThreadSeconds();
@@ -102,6 +103,9 @@ void BM_StartUp(benchmark::State& state) {
                                static_cast<double>(Platform::Clock::GetPerformanceFrequency());
         state.SetIterationTime(seconds);
         times.push_back(cpu);
+        walls.push_back(seconds);
+        if (ok)
+            pages = g_Direct3d.m_pDevice->AtlasPageCount();
         ShutdownGame();
         g_Direct3d.Release();
         if (!ok) {
@@ -110,7 +114,10 @@ void BM_StartUp(benchmark::State& state) {
         }
     }
     std::sort(times.begin(), times.end());
+    std::sort(walls.begin(), walls.end());
     state.counters["cpu_median_ms"] = times[times.size() / 2] * 1000.0;
+    state.counters["wall_median_ms"] = walls[walls.size() / 2] * 1000.0;
+    state.counters["atlas_pages"] = pages;
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -25,6 +25,19 @@ uint32_t AddLight(uint32_t color, float r, float g, float b, float k) {
     return 0xFF000000u | channel(16, r) | channel(8, g) | channel(0, b);
 }
 
+// Two triangles a cell over its four corners (top left, bottom left, top right, bottom
+// right): the renderer shades each corner once instead of once a triangle.
+const uint16_t* CellIndices() {
+    static const std::vector<uint16_t> indices = [] {
+        std::vector<uint16_t> list;
+        for (uint16_t k = 0; k < kBankVertexCount / 4; ++k)
+            for (uint16_t corner : {0, 1, 2, 2, 1, 3})
+                list.push_back(static_cast<uint16_t>(4 * k + corner));
+        return list;
+    }();
+    return indices.data();
+}
+
 } // namespace
 
 CBankSprite::CBankSprite(int frameCount) { Create(frameCount); }
@@ -238,9 +251,14 @@ void CBankSprite::Draw(int i, int x, int y, float z, float scale, int depth) {
     const bool coverage = mgr.m_bCoverage;
     int lastPage = -1;
     g_iBankVertexCount = 0;
+    auto draw = [&] {
+        dev->DrawIndexedPrimitiveUP(Platform::Primitive::TriangleList, 0, static_cast<uint32_t>(g_iBankVertexCount),
+                                    static_cast<uint32_t>(g_iBankVertexCount / 2), CellIndices(),
+                                    g_pBankVertexBuffer->Data(), sizeof(SScreenVertex));
+    };
     auto flush = [&] {
         g_pBankVertexBuffer->Unlock();
-        dev->DrawPrimitive(Platform::Primitive::TriangleList, 0, g_iBankVertexCount / 3);
+        draw();
         g_iBankVertexCount = 0;
         g_pBankVertexBuffer->Lock(0, 0, &mem, true);
         v = static_cast<SScreenVertex*>(mem);
@@ -272,14 +290,12 @@ void CBankSprite::Draw(int i, int x, int y, float z, float scale, int depth) {
         o[0] = tl;
         o[1] = bl;
         o[2] = tr;
-        o[3] = tr;
-        o[4] = bl;
-        o[5] = br;
-        g_iBankVertexCount += 6;
+        o[3] = br;
+        g_iBankVertexCount += 4;
     }
     g_pBankVertexBuffer->Unlock();
     if (g_iBankVertexCount > 0)
-        dev->DrawPrimitive(Platform::Primitive::TriangleList, 0, g_iBankVertexCount / 3);
+        draw();
     g_iBankVertexCount = 0;
     dev->SetStreamSource(nullptr, 0);
 }

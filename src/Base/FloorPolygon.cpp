@@ -29,6 +29,14 @@ void ReturnFloatCopy(SFPNode*& node) {
 
 int16_t Wrap16(int v) { return static_cast<int16_t>(v); }
 
+// [lo, hi] widened to take in v.
+void WidenRange(float v, float& lo, float& hi) {
+    if (v < lo)
+        lo = v;
+    if (v > hi)
+        hi = v;
+}
+
 // Bounding box of the integer ring; false for an empty ring.
 bool IntegerBounds(const CFloorPolygon& p, int& minX, int& minY, int& maxX, int& maxY) {
     if (p.m_iCount <= 0)
@@ -151,14 +159,8 @@ void CFloorPolygon::ResetBounds() {
 }
 
 void CFloorPolygon::ExtendBounds(float x, float y) {
-    if (x < m_fMinX)
-        m_fMinX = x;
-    if (x > m_fMaxX)
-        m_fMaxX = x;
-    if (y < m_fMinY)
-        m_fMinY = y;
-    if (y > m_fMaxY)
-        m_fMaxY = y;
+    WidenRange(x, m_fMinX, m_fMaxX);
+    WidenRange(y, m_fMinY, m_fMaxY);
 }
 
 void CFloorPolygon::SetRingSize(int32_t count) {
@@ -283,13 +285,25 @@ void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float
         return;
     }
     ResetBounds();
+    // Bounds and arrays in locals: the byte stores of the flags may alias any member.
     SPointF* out = m_pFloatCopy->pData;
-    for (int i = 0; i < m_iCount; ++i) {
-        out[i].x = static_cast<float>(source.m_pVertices[i].x) + dx;
-        out[i].y = static_cast<float>(source.m_pVertices[i].y) + dy;
-        ExtendBounds(out[i].x, out[i].y);
-        m_pCornerFlags[i] = sourceFlags ? sourceFlags[i] : 0;
+    const SPoint16* ring = source.m_pVertices;
+    uint8_t* flags = m_pCornerFlags;
+    const int n = m_iCount;
+    float minX = m_fMinX, maxX = m_fMaxX, minY = m_fMinY, maxY = m_fMaxY;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(ring[i].x) + dx;
+        const float y = static_cast<float>(ring[i].y) + dy;
+        out[i].x = x;
+        out[i].y = y;
+        WidenRange(x, minX, maxX);
+        WidenRange(y, minY, maxY);
+        flags[i] = sourceFlags ? sourceFlags[i] : 0;
     }
+    m_fMinX = minX;
+    m_fMaxX = maxX;
+    m_fMinY = minY;
+    m_fMaxY = maxY;
     delete[] oldFlags;
     int top = TruncToInt(m_fMinY) - 1, bottom = TruncToInt(m_fMaxY) + 1;
     int left = TruncToInt(m_fMinX) - 1, right = TruncToInt(m_fMaxX) + 1;
@@ -315,8 +329,10 @@ void CFloorPolygon::AssignTranslated(const CFloorPolygon& source, float dx, floa
     if (m_iCount != source.m_iCount || !m_pVertices)
         SetRingSize(source.m_iCount);
     int ix = TruncToInt(dx), iy = TruncToInt(dy);
-    for (int i = 0; i < m_iCount; ++i)
-        m_pVertices[i] = SPoint16{Wrap16(ix + source.m_pVertices[i].x), Wrap16(iy + source.m_pVertices[i].y)};
+    SPoint16* ring = m_pVertices;
+    const SPoint16* from = source.m_pVertices;
+    for (int i = 0, n = m_iCount; i < n; ++i)
+        ring[i] = SPoint16{Wrap16(ix + from[i].x), Wrap16(iy + from[i].y)};
     UpdateFloatCopy(source, dx, dy);
 }
 

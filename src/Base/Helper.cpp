@@ -11,6 +11,7 @@
 #include <string>
 
 SDirectionRow g_DirectionTable[16];
+uint32_t g_uDirectionTableStamp = 0;
 
 void InitDirectionTable() {
     const double t67 = 0.5 * std::tan(67.5 * M_PI / 180.0);
@@ -42,6 +43,7 @@ void InitDirectionTable() {
         r.fDirY = static_cast<float>(y / len);
         r.fXPerY = r.fDirY == 0.0f ? 0.0f : r.fDirX / r.fDirY;
     }
+    ++g_uDirectionTableStamp;
 }
 
 int GetDirectionIndex(float angle, bool isDegrees) {
@@ -236,16 +238,6 @@ bool IsPointInPolygon(const CFloorPolygon& polygon, int x, int y) {
 bool IsPointInPolygonF(const CFloorPolygon& polygon, float x, float y) {
     const SPointF* ring = polygon.GetFloatVertices();
     return ring && IsPointInPolygonF(ring, polygon.m_iCount, x, y);
-}
-
-int32_t TruncToInt(double v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
 }
 
 float NearestSegmentPointFlat(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY) {

@@ -15,6 +15,8 @@ struct SDirectionRow {
 };
 
 extern SDirectionRow g_DirectionTable[16];
+// Raised by every InitDirectionTable: what is made from the table is made again.
+extern uint32_t g_uDirectionTableStamp;
 
 class CFloorPolygon;
 
@@ -65,8 +67,16 @@ bool IsPointInPolygon(const CFloorPolygon& polygon, int x, int y);
 bool IsPointInPolygonF(const CFloorPolygon& polygon, float x, float y);
 
 // A float truncated toward zero to int32, as the game's casts do; saturates at the
-// int32 range, NaN gives 0.
-int32_t TruncToInt(double v);
+// int32 range, NaN gives 0. Inline: collision queries call it for every corner.
+inline int32_t TruncToInt(double v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 float NearestSegmentPointFlat(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);
 float NearestSegmentPoint(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);

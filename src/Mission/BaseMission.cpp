@@ -299,10 +299,13 @@ bool CBaseMission::Tick() {
     // 6-8
     if (IsFailed() || m_iForcedResult == 2) {
         m_bFinished = 1;
+        const char* why = GetFailureText();
+        Log(0, "Mission %d lost: %s", m_iMissionNumber, why ? why : "");
         if (g_MissionScreens.endMission)
             g_MissionScreens.endMission(false);
     } else if (IsAccomplished() || m_iForcedResult == 1) {
         m_bFinished = 1;
+        Log(0, "Mission %d accomplished", m_iMissionNumber);
         if (g_MissionScreens.endMission)
             g_MissionScreens.endMission(true);
     } else if (!Update()) {

@@ -85,15 +85,7 @@ void SaveHandle(int32_t kind, const SObjectHandle& handle, Platform::BinaryWrite
 
 // An index at or above the table's capacity is no slot of it: the load fails.
 void LoadHandle(int32_t kind, Platform::BinaryReader& in, CBaseObject**& slot, int32_t& id) {
-    const int32_t index = in.I32();
-    slot = nullptr;
-    if (index >= 0) {
-        CObjectTable<CBaseObject>* table = GameTable(kind);
-        if (!table || index >= table->GetCapacity())
-            in.Fail();
-        else
-            slot = table->Slot(index);
-    }
+    slot = ReadSlotIndex(in, kind);
     id = in.I32();
     if (in.Failed()) {
         slot = nullptr;
@@ -118,6 +110,12 @@ bool CBaseMission::Save(Platform::BinaryWriter& out) {
     return true;
 }
 
+namespace {
+// Far above what a game counts, and low enough that the scores' sums of multiples of
+// the counters stay within int32.
+constexpr int32_t kMaxSavedCount = 1 << 24;
+} // namespace
+
 bool CBaseMission::Load(Platform::BinaryReader& in) {
     m_bStarted = in.U8();
     m_iForcedResult = in.I32();
@@ -127,17 +125,27 @@ bool CBaseMission::Load(Platform::BinaryReader& in) {
     m_iCountdown = in.I32();
     if (m_iCountdown != 0)
         m_bCountdownOn = 1;
-    m_iTicks = in.I32();
+    // A value outside its range fails the block and is not taken: the mission never
+    // counts with it.
+    bool inRange = true;
+    auto take = [&inRange](int32_t& field, int32_t value, int32_t low, int32_t high) {
+        if (value < low || value > high)
+            inRange = false;
+        else
+            field = value;
+    };
+    take(m_iTicks, in.I32(), 0, kTicksPerDay - 1);
     m_iMoney = in.I32();
     m_iUnitsSent = in.I32();
-    VisitSavedCounters(static_cast<CMissionCounters&>(*this), [&](int32_t& v) { v = in.I32(); });
+    VisitSavedCounters(static_cast<CMissionCounters&>(*this),
+                       [&](int32_t& v) { take(v, in.I32(), -kMaxSavedCount, kMaxSavedCount); });
     // Not in the block: taken as the start sets it, and counted again from the world.
     m_bStartHintDone = GetCampaignIndex(m_iMissionNumber) > kLastHintPlace ? 1 : 0;
     CurrentInjuredRole3 = CountInjuredRole3();
     if (g_MissionScreens.loadMissionTexts)
         g_MissionScreens.loadMissionTexts(m_iMissionNumber);
     const int32_t track = in.I32();
-    if (in.Failed())
+    if (in.Failed() || !inRange)
         return false;
     if (g_pCDAudio)
         g_pCDAudio->PlayTrack(track, false);
@@ -199,6 +207,11 @@ int32_t ReadMissionTrailer(Platform::BinaryReader& in, int32_t maxVersion) {
     return version;
 }
 
+SObjectHandle ReadSlotHandle(Platform::BinaryReader& in, int32_t kind) {
+    CBaseObject** slot = ReadSlotIndex(in, kind);
+    return {slot, slot && *slot ? (*slot)->m_iId : -1};
+}
+
 bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count) {
     const int32_t n = in.I32();
     if (in.Failed() || n < 0 || n > capacity) {
@@ -208,4 +221,26 @@ bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count
     }
     count = n;
     return true;
+}
+
+void WriteSlotIndex(Platform::BinaryWriter& out, int32_t kind, CBaseObject* const* slot) {
+    CEnvironment* world = GetGameWorld();
+    const CBaseObject* object = slot ? *slot : nullptr;
+    out.I32(object && world ? world->GetIndexInTable(kind, object->m_iId) : -1);
+}
+
+CBaseObject** SlotOfSavedIndex(Platform::BinaryReader& in, int32_t kind, int32_t index) {
+    if (in.Failed() || index < 0)
+        return nullptr;
+    CObjectTable<CBaseObject>* table = GameTable(kind);
+    if (!table || index >= table->GetCapacity()) {
+        in.Fail();
+        return nullptr;
+    }
+    return table->Slot(index);
+}
+
+CBaseObject** ReadSlotIndex(Platform::BinaryReader& in, int32_t kind) {
+    const int32_t index = in.I32();
+    return SlotOfSavedIndex(in, kind, index);
 }

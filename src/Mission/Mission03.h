@@ -19,5 +19,14 @@ public:
     // for any other target.
     CBaseObject** GetPatientsToEvacuate(CBaseObject** target) const;
 
+    // The meteorite has struck: its crater object and the dust rising above it, looked up
+    // when it struck.
+    uint8_t m_bImpact = 0;
+    SObjectHandle m_hCrater;
+    SObjectHandle m_hDust;
+    // The particle emitter of the crater has stopped emitting; false without a crater.
+    bool IsCraterStopped() const;
+
     // ---- reached by the mission's actions ----
+    // The helicopters' landing: the impact flag, the crater and the dust (above).
 };

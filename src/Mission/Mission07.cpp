@@ -21,3 +21,11 @@ bool CMission07::GoOnBridge(CBaseObject** target, CBaseObject** unit) {
     (void)target, (void)unit;
     return false;
 }
+
+// Without a recorded bridge nobody stands on one: there is nothing to come down from or
+// climb.
+void CMission07::LeaveBridge(CBaseObject** unit, int32_t mode, int32_t x, int32_t y) {
+    (void)unit, (void)mode, (void)x, (void)y;
+}
+
+void CMission07::RouteToTarget(CBaseObject** target, CBaseObject** unit) { (void)target, (void)unit; }

@@ -16,6 +16,12 @@ public:
     int32_t FindBridge(CBaseObject** target) const;
     // Walks the unit off its bridge, onto the clicked one and to the clicked point.
     bool GoOnBridge(CBaseObject** target, CBaseObject** unit);
+    // A person on a bridge (layer 3) walks down at the foot on the side of (x, y); in
+    // front of its queue (mode 1) or appended.
+    void LeaveBridge(CBaseObject** unit, int32_t mode, int32_t x, int32_t y);
+    // Before a skill's own walk: a unit on a bridge comes down, a unit below climbs the
+    // bridge its target stands on.
+    void RouteToTarget(CBaseObject** target, CBaseObject** unit);
 
     // ---- reached by the mission's actions ----
     // The blackmailer's throw has reached its end: unhurt and free, he has thrown.

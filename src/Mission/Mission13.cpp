@@ -6,7 +6,6 @@
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
 #include "World/BaseObject.h"
-#include "World/Environment.h"
 #include "World/WaitPoint.h"
 
 CMission13::CMission13() { m_iMissionNumber = 13; }
@@ -20,11 +19,10 @@ namespace {
 // to the layer it had.
 void PassParliamentDoor(CBaseObject** handle, const char* door, int32_t layer, int32_t back) {
     CPerson* person = AsPerson(handle ? *handle : nullptr);
-    CEnvironment* world = GetCurrentWorld();
     if (!person)
         return;
     person->m_iLayer = layer;
-    const CWaitPoint* point = world ? world->FindWaitPoint(door) : nullptr;
+    const CWaitPoint* point = FindLevelWaitPoint(nullptr, door);
     float x = point ? static_cast<float>(point->m_iX) : 0.0f, y = point ? static_cast<float>(point->m_iY) : 0.0f;
     if (point && person->FindFreeSpot(15, &x, &y, 200.0f) && !person->SetPosition(x, y, true, 0))
         return;
@@ -66,4 +64,24 @@ bool CMission13::EnterParliament(CBaseObject** unitHandle) {
     QueueWalkToWaitPoint(*unit, door);
     unit->AddAction(4, kActM13EnterParliament, ActionArgs().Int(door.m_iX).Int(door.m_iY).Int(door.m_iTurnDirection));
     return true;
+}
+
+int32_t CMission13::FindRoom(CBaseObject** house) const {
+    const CBaseObject* h = house ? *house : nullptr;
+    if (!h)
+        return -1;
+    for (int32_t i = 0; i < m_iRoomCount && i < kRooms; ++i)
+        if (m_aRooms[static_cast<size_t>(i)].hHouse.IsValid() && m_aRooms[static_cast<size_t>(i)].hHouse.id == h->m_iId)
+            return i;
+    return -1;
+}
+
+// The ways out of the rooms and across the parliament's border come with the room
+// routing; a house that is no room is left as anywhere else.
+void CMission13::RouteToTarget(CBaseObject** target, CBaseObject** unitHandle) {
+    (void)target;
+    CPerson* person = AsPerson(unitHandle ? *unitHandle : nullptr);
+    CBaseObject* house = person ? person->GetHouse() : nullptr;
+    if (house && FindRoom(house->m_ppHandle) < 0)
+        person->LeaveHouse();
 }

@@ -17,6 +17,9 @@ public:
     // attack (a tyre to change), 3 driving, 4 arrived.
     SObjectHandle m_hTransporter;
     int32_t m_iTransporterState = 0;
+    // The person "don", the terrorist leader: he alone boards the transporter while led,
+    // and walks only within "parlacheck".
+    SObjectHandle m_hLeader;
     // The area in front of the parliament ("parlacheck", a bare scenery slot) and the
     // place to enter it from ("parlapoint").
     CBaseObject** m_hParlaCheck = nullptr;

@@ -10,6 +10,7 @@
 #include "Units/Person/PersonType.h"
 #include "Units/UnitKinds.h"
 #include "World/Environment/Environment.h"
+#include "World/HelpSys.h"
 #include "World/Path.h"
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
@@ -29,6 +30,11 @@ bool PlayMissionVoice(const char* file, int32_t playFlags) {
         return false;
     CSample* sample = g_pSoundManager->LoadSample(file, kVoiceZone, nullptr, kVoiceLoadFlags);
     return sample && sample->Play(playFlags);
+}
+
+void ShowMissionMessage(const char* text) {
+    if (g_pHelpSys)
+        g_pHelpSys->ShowMessage(text, 3000, 1);
 }
 
 void LayPersonDownAt(CPerson& person, int32_t x, int32_t y, int32_t steps, int32_t sideFlags) {
@@ -127,6 +133,14 @@ std::string FormatName(const char* pattern, int32_t a, int32_t b) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, a, b);
     return name;
+}
+
+void FreeWalkersOnArrest(CBaseObject** unit, CBaseObject** target) {
+    for (CBaseObject** slot : {unit, target})
+        if (CPerson* person = AsPerson(slot ? *slot : nullptr); person && person->m_iRole == kRoleWalker) {
+            person->m_iRole = kRoleCivilian;
+            person->m_iPath = -1;
+        }
 }
 
 bool ReportMissing(const char* source, const char* what, const char* name) {

@@ -17,6 +17,9 @@ class CWaitPoint;
 constexpr int32_t kVoicePlayFlags = 5;
 bool PlayMissionVoice(const char* file, int32_t playFlags = kVoicePlayFlags);
 
+// A mission message: shown for 3000 ms with priority 1.
+void ShowMissionMessage(const char* text);
+
 // Lays an injured person down: a direction drawn from 2, 6, 10 and 14, its queue
 // cleared, a lying place sought from (x, y) and that direction (steps of 20 units
 // outward, side flags), then the person put there facing the direction found without
@@ -55,6 +58,10 @@ void ShowInLevel(CBaseObject* object);
 bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle);
 // A level name formed by the pattern with one or two numbers ("wagon%d", "window_%02d_%d").
 std::string FormatName(const char* pattern, int32_t a, int32_t b = 0);
+
+// An arrest in the missions that script one: each of the two persons that walks a level
+// path (role 2) becomes a plain civilian (role 0) and leaves its path.
+void FreeWalkersOnArrest(CBaseObject** unit, CBaseObject** target);
 
 // The look-ups of an Init that stops at the first missing piece: each missing one is
 // reported with severity 0 as "Can't find <what> \"<name>\"" from the source; false then.

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 
+class CBaseObject;
+
 namespace Platform {
 class BinaryReader;
 class BinaryWriter;
 } // namespace Platform
+struct SObjectHandle;
 
 // State that a mission's block leaves out although a round trip would lose it goes
 // into one trailer after the mission's own fields: this marker, a version, the fields.
@@ -19,6 +22,17 @@ int32_t ReadMissionTrailer(Platform::BinaryReader& in, int32_t maxVersion);
 // A count from a savegame checked against the capacity of the table it fills: a
 // negative one or one above the capacity fails the reader (count 0).
 bool ReadSavedCount(Platform::BinaryReader& in, int32_t capacity, int32_t& count);
+
+// A reference kept as a bare slot of the game world's table of a kind, written as the
+// index of the first slot that holds an object with the id of the object now in it (-1
+// for an empty slot or none). Read back as that slot, none for a negative index; an
+// index beyond the table fails the reader.
+void WriteSlotIndex(Platform::BinaryWriter& out, int32_t kind, CBaseObject* const* slot);
+CBaseObject** ReadSlotIndex(Platform::BinaryReader& in, int32_t kind);
+// The slot of an index read by the caller, with the same checks.
+CBaseObject** SlotOfSavedIndex(Platform::BinaryReader& in, int32_t kind, int32_t index);
+// The same as a handle: the slot with the id of the object now in it.
+SObjectHandle ReadSlotHandle(Platform::BinaryReader& in, int32_t kind);
 
 // A countdown that runs inside IsFailed, IsAccomplished or GetFailureText, which may
 // be asked many times a tick (the mission-end screen asks every frame): it moves at

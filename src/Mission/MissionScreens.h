@@ -32,6 +32,10 @@ struct SMissionScreenHooks {
     std::function<void(bool hold)> setHoldMission;
     std::function<void(bool entered)> setMissionEntered;
     std::function<void(int32_t number)> loadMissionTexts;
+    // A second phase that exchanges the level: mission control becomes the current screen
+    // on the page, reloads the mission's texts and is drawn once as the still picture the
+    // exchange shows.
+    std::function<void(int32_t page, int32_t number)> showMissionControlStill;
 
     // ---- overview screen ----
     std::function<void()> clearOverviewEntries;

@@ -3,17 +3,40 @@
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission15.h"
 #include "Mission/MissionFactory.h"
 #include "Platform/FileSystem.h"
+#include "Screens/LocMissionControl.h"
+#include "Screens/MissionControl/BriefingPanel.h"
 #include "Shell/Shell.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int32_t kBareBudget = 666666;
 constexpr const char* kDummyTitle = "dummy mission";
+constexpr const char* kEndedWithoutResult = "Der Einsatz wurde ohne Ergebnis abgebrochen.";
+
+std::string g_sMissionEndNote;
+
+// The current mission's tick; a mission that ends without a result says so in the log
+// and leaves a note for the main menu the loop switches to.
+bool TickCurrentMission() {
+    CBaseMission* mission = g_pCurrentMission;
+    if (!mission)
+        return true;
+    const int32_t number = mission->m_iMissionNumber;
+    const std::string title = mission->GetTitle() ? mission->GetTitle() : "";
+    if (mission->Tick())
+        return true;
+    Log(0, "Mission %d \"%s\" ended without a result", number, title.c_str());
+    g_sMissionEndNote = kEndedWithoutResult;
+    return false;
+}
 
 // The reader also takes back what CreateMission does not make: a saved bare mission
 // and a saved tutorial.
@@ -34,6 +57,13 @@ bool PrepareLoadedMission(CBaseMission* mission) {
     return mission->Setup();
 }
 
+// The missions whose second phase mission control and its briefing show.
+bool InSecondPhase(const CBaseMission* mission) {
+    if (const auto* flood = dynamic_cast<const CMission15*>(mission))
+        return flood->m_bFlooded != 0;
+    return false;
+}
+
 } // namespace
 
 void EndCurrentMission() {
@@ -45,14 +75,18 @@ void EndCurrentMission() {
     delete mission;
 }
 
+std::string TakeMissionEndNote() { return std::exchange(g_sMissionEndNote, {}); }
+
 void InstallMissionServices() {
-    g_ShellServices.tickMission = [] { return !g_pCurrentMission || g_pCurrentMission->Tick(); };
+    g_ShellServices.tickMission = TickCurrentMission;
     g_ShellServices.stopMission = EndCurrentMission;
     g_SavegameHooks.createMission = CreateSavedMission;
     g_SavegameHooks.stopMission = [](CBaseMission* mission) { mission->Stop(0); };
     g_SavegameHooks.prepareMission = PrepareLoadedMission;
     g_SavegameHooks.saveMission = [](CBaseMission* mission, Platform::BinaryWriter& out) { return mission->Save(out); };
     g_SavegameHooks.loadMission = [](CBaseMission* mission, Platform::BinaryReader& in) { return mission->Load(in); };
+    g_MissionControlPages.inSecondPhase = InSecondPhase;
+    g_MissionInSecondPhase = [](const CBaseMission& mission) { return InSecondPhase(&mission); };
 }
 
 void RemoveMissionServices() {
@@ -63,6 +97,8 @@ void RemoveMissionServices() {
     g_SavegameHooks.prepareMission = nullptr;
     g_SavegameHooks.saveMission = nullptr;
     g_SavegameHooks.loadMission = nullptr;
+    g_MissionControlPages.inSecondPhase = nullptr;
+    g_MissionInSecondPhase = nullptr;
 }
 
 CBaseMission* StartBareMission(const char* levelName) {

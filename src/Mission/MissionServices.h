@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 class CBaseMission;
 
 // Routes the shell's tick and stop entries and the savegame reader's and writer's
@@ -9,6 +10,9 @@ void RemoveMissionServices();
 
 // Stops the current mission with 0, deletes it and empties the pointer.
 void EndCurrentMission();
+// Why the last mission ended without a result, handed out once for the main menu to
+// show; empty when none did.
+std::string TakeMissionEndNote();
 
 // The bare mission (100) on a level name: the current mission is ended and a
 // "dummy mission" with budget 666666 is made current, reset and started. A name

@@ -143,15 +143,14 @@ struct SSectorBounds {
     float start[16] = {}, end[16] = {};
     SBound atStart[16], atEnd[16];
     bool made = false;
+    uint32_t stamp = 0;
 };
 
 const SSectorBounds& SectorBounds() {
-    // Made again whenever the table (filled at start-up) differs from what they were made of.
+    // Made again whenever the table (filled at start-up) was filled since.
     static SSectorBounds s;
-    bool same = s.made;
-    for (int d = 0; d < 16 && same; ++d)
-        same = s.start[d] == g_DirectionTable[d].fSectorStart && s.end[d] == g_DirectionTable[d].fSectorEnd;
-    if (!same) {
+    if (!s.made || s.stamp != g_uDirectionTableStamp) {
+        s.stamp = g_uDirectionTableStamp;
         for (int d = 0; d < 16; ++d) {
             s.start[d] = g_DirectionTable[d].fSectorStart;
             s.end[d] = g_DirectionTable[d].fSectorEnd;

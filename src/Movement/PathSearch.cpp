@@ -89,11 +89,15 @@ bool CPathFollower::FindFreePointNear(float x, float y, float* outX, float* outY
                 break;
             px = nx;
             py = ny;
+            // The ray only gets farther: once it is no nearer than the best free point,
+            // nothing on it can win, so the remaining steps need no query.
+            const float dist = DistanceXY(px, py, x, y);
+            if (dist >= bestDistance)
+                break;
             int16_t edge = -1;
             uint8_t kind = 0;
             if (QueryCollision(0x11, px, py, GetDirection(), &edge, &kind, nullptr) || kind != 0)
                 continue;
-            const float dist = DistanceXY(px, py, x, y);
             if (!limited || DistanceXY(px, py, ax, ay) <= static_cast<float>(go->m_Target.range)) {
                 if (dist < bestDistance) {
                     bestDistance = dist;

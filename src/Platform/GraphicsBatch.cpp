@@ -201,6 +201,11 @@ void GraphicsDevice::SetViewport(const Viewport& viewport) {
     m_stateDirty |= moved;
 }
 
+void GraphicsDevice::SetRaisedDepth(float below, float depth) {
+    m_raiseBelow = below;
+    m_raiseTo = depth;
+}
+
 void GraphicsDevice::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
     m_stream = buffer;
     m_streamStride = stride;
@@ -507,6 +512,15 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
         std::memcpy(d, vertices + static_cast<size_t>(i) * stride, n);
         std::memset(d + n, 0, kVertexWordAt - n);
         std::memcpy(d + kVertexWordAt, &word, sizeof word);
+    }
+    if (m_raiseBelow > 0.0f) {
+        uint8_t* zs = m_vertices.data() + at + 8;
+        for (uint32_t i = 0; i < count; ++i, zs += size) {
+            float z;
+            std::memcpy(&z, zs, sizeof z);
+            if (z < m_raiseBelow)
+                std::memcpy(zs, &m_raiseTo, sizeof z);
+        }
     }
     if (remap.on) {
         // Texel (0, 0) of the texture lies at (ou, ov) of the page.

@@ -222,6 +222,10 @@ public:
                                 const uint16_t* indices, const void* vertices, uint32_t stride);
     // Issues what is collected (the frame's pixels are then complete).
     void Flush();
+    // Vertices whose z lies below `below` are drawn at `depth` instead (below <= 0: none).
+    // Depth written ahead of a pass then stands for depth written between its draws,
+    // and the draws need not change the depth write state between them.
+    void SetRaisedDepth(float below, float depth);
 
     // Shows the frame in the window.
     void Present();
@@ -311,6 +315,7 @@ private:
     bool m_gammaDirty = true;
     // The states changed since they were last resolved.
     bool m_stateDirty = true;
+    float m_raiseBelow = 0.0f, m_raiseTo = 0.0f;
     // The pending batch.
     Class m_class = Class::None;
     std::vector<uint8_t> m_vertices;

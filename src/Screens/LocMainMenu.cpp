@@ -6,6 +6,7 @@
 #include "Base/MPGManager.h"
 #include "Cursors/Cursors.h"
 #include "Mission/BaseMission.h"
+#include "Mission/MissionServices.h"
 #include "Platform/Messages.h"
 #include "Screens/Menu/LoadSavePanels.h"
 #include "Screens/Menu/OptionsPanel.h"
@@ -67,7 +68,8 @@ bool CLocMainMenu::Activate() {
     CloseOptionsPanel();
     m_iChosen = -1;
     m_iHighlight = 0;
-    m_sNotice.clear();
+    // A mission that ended without a result says why here.
+    m_sNotice = TakeMissionEndNote();
     UpdateEntryStates();
     ReloadStuff();
     return true;

@@ -60,6 +60,8 @@ public:
     void SetMode(int page);
     void LoadMissionTexts(int number);
     void ReloadMissionTexts(int number);
+    // A frame of its own while a level loads: the screen, then the widgets when asked.
+    void DrawLoadFrame(bool widgets);
     // The type name to open on the database page at the next activation; none clears it.
     void SetDatabaseEntry(const char* typeName);
 
@@ -129,8 +131,6 @@ private:
     void DrawCountdownBand();
     void DrawLabels();
     void DrawClocks();
-    // A frame of its own while a level loads: the screen, then the widgets when asked.
-    void DrawLoadFrame(bool widgets);
     // A click on one of the buttons of states 0, 3 and 4; true when one matched.
     bool OnButtonClick(int x, int y);
     // The page behind a click into the live-view window.
@@ -186,8 +186,8 @@ struct MissionControlPages {
     std::function<void(int area, bool atOnce)> moveBaseCamera;
     // Optional: plays a video by name; empty: the video player's PlayVideo.
     std::function<bool(const char* name)> playVideo;
-    // Missions 3, 9, 15 and 19: whether their second phase has begun. Optional: filled
-    // by those missions; while they do not exist no mission has a second phase.
+    // Missions 3, 9, 15 and 19: whether their second phase has begun. The mission services
+    // fill it at start-up; empty, no mission has a second phase.
     std::function<bool(const CBaseMission* mission)> inSecondPhase;
 };
 extern MissionControlPages g_MissionControlPages;

@@ -81,6 +81,12 @@ void InstallMissionControlHooks(CLocMissionControl* control) {
     h.setHoldMission = [control](bool hold) { control->m_bHoldMission = hold; };
     h.setMissionEntered = [control](bool entered) { control->m_bMissionEntered = entered; };
     h.loadMissionTexts = [control](int32_t number) { control->LoadMissionTexts(number); };
+    h.showMissionControlStill = [control](int32_t page, int32_t number) {
+        SwitchScreen(control);
+        control->SetMode(page);
+        control->ReloadMissionTexts(number);
+        control->DrawLoadFrame(true);
+    };
     g_ShellServices.missionHeld = [control] { return control->m_bHoldMission; };
     g_ShellServices.startLoadInGame = [control](int steps) { control->StartLoadProgress(steps); };
     g_ShellServices.stepLoadInGame = [control](int steps) { control->StepLoadProgress(steps); };
@@ -101,6 +107,7 @@ void RemoveMissionControlHooks() {
     h.setHoldMission = nullptr;
     h.setMissionEntered = nullptr;
     h.loadMissionTexts = nullptr;
+    h.showMissionControlStill = nullptr;
     g_ShellServices.missionHeld = nullptr;
     g_ShellServices.startLoadInGame = nullptr;
     g_ShellServices.stepLoadInGame = nullptr;

@@ -41,6 +41,7 @@
 #include "World/DrawGraph.h"
 #include "World/Environment.h"
 #include "World/HelpSys.h"
+#include "World/Savegame.h"
 #include "World/StuffHolder.h"
 #include "World/TileManager.h"
 #include "World/TypeHolder.h"
@@ -256,6 +257,12 @@ bool InitGame() {
     }
 
     InstallMissionServices();
+    // A savegame that failed after the running mission was given up leaves nothing to
+    // play: the player is back in the main menu.
+    g_SavegameHooks.loadFailed = [] {
+        if (g_pCurrentLocation != g_pLocMainMenu)
+            SwitchScreen(g_pLocMainMenu);
+    };
     g_pPreviousLocation = nullptr;
     g_pCurrentLocation = g_pLocMainMenu;
     g_iCurrentLocationId = GetScreenId(g_pLocMainMenu);
@@ -269,6 +276,7 @@ bool InitGame() {
 void ShutdownGame() {
     EndCurrentMission();
     RemoveMissionServices();
+    g_SavegameHooks.loadFailed = nullptr;
     // 1. The loading screen and the help system.
     delete g_pLocMainLoading;
     g_pLocMainLoading = nullptr;

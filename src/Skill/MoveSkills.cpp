@@ -3,6 +3,10 @@
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Base/Helper.h"
+#include "Mission/Mission03.h"
+#include "Mission/Mission07.h"
+#include "Mission/Mission13.h"
+#include "Mission/Mission20.h"
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
@@ -84,7 +88,8 @@ bool ApplyEnterHouse(const CSkill& skill, CBaseObject** target, CBaseObject** un
 }
 
 bool IsMissionRoom(CHouse* house) {
-    return CurrentMission() == 13 && g_SkillServices.m13FindRoom && g_SkillServices.m13FindRoom(house) >= 0;
+    const CMission13* mission = GetCurrentMissionAs<CMission13>(13);
+    return mission && house && mission->FindRoom(house->m_ppHandle) >= 0;
 }
 
 // The helicopter stands on the ground or hovers: it takes off first.
@@ -117,8 +122,9 @@ bool CSkill_Go::CanApply(CBaseObject** targetHandle, CBaseObject** unitHandle) c
         return false;
     if (mission == 12 && object && (ObjectNamed(target, "masterswitch_a") || ObjectNamed(target, "masterswitch_b")))
         return false;
-    if (mission == 20 && g_SkillServices.m20Don && unit == g_SkillServices.m20Don()) {
-        const CVObject* zone = g_SkillServices.m20ParlaCheck ? SkillScenery(g_SkillServices.m20ParlaCheck()) : nullptr;
+    const CMission20* m20 = GetCurrentMissionAs<CMission20>(20);
+    if (m20 && unit && unit == m20->m_hLeader.Object()) {
+        const CVObject* zone = m20->m_hParlaCheck ? SkillScenery(*m20->m_hParlaCheck) : nullptr;
         if (!zone || !IsPointInPolygon(zone->m_Outline, m.x, m.y))
             return false;
     }
@@ -147,14 +153,15 @@ bool CSkill_Go::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
     CBaseObject* unit = Unit(unitHandle);
     const SSkillPoint c = GetOrderPoint();
     unit->ClearActions();
-    if (CurrentMission() == 13)
+    if (GetCurrentMissionAs<CMission13>(13))
         RouteInMission13(target, unitHandle);
     else
         LeaveHouseIfInside(unit);
     QueueMoveToPoint(unit, F(c.x), F(c.y));
     QueueLeaveState(unitHandle);
-    if (CurrentMission() == 7 && AsPerson(unit) && unit->m_iLayer == 3 && g_SkillServices.m07LeaveBridge)
-        g_SkillServices.m07LeaveBridge(unitHandle, 1, c);
+    CMission07* m07 = GetCurrentMissionAs<CMission07>(7);
+    if (m07 && AsPerson(unit) && unit->m_iLayer == 3)
+        m07->LeaveBridge(unitHandle, 1, c.x, c.y);
     return true;
 }
 
@@ -261,9 +268,9 @@ bool CSkill_EnterCar::CanApply(CBaseObject** target, CBaseObject** unitHandle) c
     if (!car || car->m_iMode != 2 || !person)
         return false;
     const CPerson* leader = person->GetLeader();
-    if (CurrentMission() == 20 && leader) {
-        const CBaseObject* transporter = g_SkillServices.m20Transporter ? g_SkillServices.m20Transporter() : nullptr;
-        const bool don = g_SkillServices.m20Don && g_SkillServices.m20Don() == person;
+    if (const CMission20* m20 = GetCurrentMissionAs<CMission20>(20); m20 && leader) {
+        const CBaseObject* transporter = m20->m_hTransporter.Object();
+        const bool don = m20->m_hLeader.Object() == person;
         if (don != (car == transporter))
             return false;
     }
@@ -357,8 +364,7 @@ KV2_REGISTER_SKILL(9, CSkill_CrewGetOut);
 
 bool CSkill_CrewGetOut::CanApply(CBaseObject** target, CBaseObject** unit) const {
     CBaseObject* t = SkillObject(target);
-    if (CurrentMission() == 20 && t && g_SkillServices.m20Transporter && t == g_SkillServices.m20Transporter() &&
-        t->GetActionCount() > 0)
+    if (IsMission20Transporter(t) && t->GetActionCount() > 0)
         return false;
     CCar* car = AsCar(t);
     const CCarType* type = car ? car->GetCarType() : nullptr;
@@ -436,8 +442,9 @@ bool CSkill_HeliLanding::CanApply(CBaseObject** target, CBaseObject** unit) cons
         return false;
     const CObject* thing = AsThing(SkillObject(target));
     const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
-    if (CurrentMission() == 3 && type && Platform::EqualsNoCase(type->m_pName, "CraterSmall01"))
-        return g_SkillServices.m03CraterStopped && g_SkillServices.m03CraterStopped();
+    const CMission03* mission = GetCurrentMissionAs<CMission03>(3);
+    if (mission && type && Platform::EqualsNoCase(type->m_pName, "CraterSmall01"))
+        return mission->IsCraterStopped();
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Base/Helper.h"
+#include "Mission/Mission07.h"
+#include "Mission/Mission13.h"
 #include "Skill/Skill.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
@@ -32,12 +34,12 @@ void CSkill::ReachTarget(CBaseObject** target, CBaseObject** unit) {
     CPerson* person = AsPerson(SkillObject(unit));
     if (!person)
         return;
-    if (CurrentMission() == 7 && g_SkillServices.m07RouteToTarget)
-        g_SkillServices.m07RouteToTarget(target, unit);
+    if (CMission07* mission = GetCurrentMissionAs<CMission07>(7))
+        mission->RouteToTarget(target, unit);
     const SHouseLink* there = TargetHouseLink(SkillObject(target));
     // In mission 13 the mission's routing takes the place of leaving the house.
     auto leave = [&] {
-        if (CurrentMission() == 13 && g_SkillServices.m13RouteToTarget)
+        if (GetCurrentMissionAs<CMission13>(13))
             RouteInMission13(target, unit);
         else
             person->LeaveHouse();

@@ -4,6 +4,8 @@
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
 #include "Action/Actions/FireActions.h"
+#include "Mission/Mission13.h"
+#include "Mission/Mission20.h"
 #include "Movement/MoverFacts.h"
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
@@ -79,8 +81,8 @@ const SHouseLink* TargetHouseLink(const CBaseObject* target) {
 int32_t CurrentMission() { return GetCurrentMissionNumber(); }
 
 void RouteInMission13(CBaseObject** target, CBaseObject** unit) {
-    if (g_SkillServices.m13RouteToTarget)
-        g_SkillServices.m13RouteToTarget(target, unit);
+    if (CMission13* mission = GetCurrentMissionAs<CMission13>(13))
+        mission->RouteToTarget(target, unit);
 }
 
 void QueueMoveToPoint(CBaseObject* unit, float x, float y) { unit->QueueMoveTo(4, x, y, -1); }
@@ -200,6 +202,6 @@ void CSkill::QueueCloseIn(CBaseObject** target, CBaseObject** unitHandle, int32_
 }
 
 bool IsMission20Transporter(const CBaseObject* object) {
-    return object && CurrentMission() == 20 && g_SkillServices.m20Transporter &&
-           g_SkillServices.m20Transporter() == object;
+    const CMission20* mission = GetCurrentMissionAs<CMission20>(20);
+    return object && mission && mission->m_hTransporter.Object() == object;
 }

@@ -28,9 +28,8 @@ struct SSidePair {
     int32_t facing;
 };
 
-// What skills read of the layers above them: the world view's points and the
-// operations of the missions that route units. Each entry may be empty; a mission's
-// entries are called only while that mission is current.
+// What skills read of the world view above them: its points. The missions' own members
+// and operations are read from the current mission (GetCurrentMissionAs).
 struct SkillServices {
     // The world point under the mouse (frozen while the skill menu is open) and the
     // point of the last right-click; (0, 0) while there is no world view.
@@ -39,23 +38,6 @@ struct SkillServices {
     // Optional: the level's return point of the fire boat; without it the boat returns
     // to the road units' point.
     std::function<bool(SSkillPoint* point)> boatReturnPoint;
-
-    // Optional, each filled by its mission when it is made: while that mission does not
-    // exist the skills act as in any other mission.
-    // Mission 3: the particle emitter of the crater object has stopped emitting.
-    std::function<bool()> m03CraterStopped;
-    // Mission 7: routes a unit onto or off the bridges; takes a person off its bridge.
-    std::function<void(CBaseObject** target, CBaseObject** unit)> m07RouteToTarget;
-    std::function<void(CBaseObject** unit, int32_t mode, SSkillPoint point)> m07LeaveBridge;
-    // Mission 13: routes a unit between the rooms; the room index of a house (-1 none).
-    std::function<void(CBaseObject** target, CBaseObject** unit)> m13RouteToTarget;
-    std::function<int32_t(CBaseObject* house)> m13FindRoom;
-    // Mission 20: the person "don", the vehicle "transporter", the scenery "parlacheck".
-    std::function<CBaseObject*()> m20Don;
-    std::function<CBaseObject*()> m20Transporter;
-    std::function<CBaseObject*()> m20ParlaCheck;
-    // Mission 25: the wreck is still held (the crane has not lifted the tracked object).
-    std::function<bool()> m25WreckHeld;
 };
 extern SkillServices g_SkillServices;
 

@@ -8,6 +8,7 @@
 #include "Base/BankSprite.h"
 #include "Base/DayTime.h"
 #include "Base/Helper.h"
+#include "Mission/Mission25.h"
 #include "Platform/Text.h"
 #include "Skill/SkillKinds.h"
 #include "Units/Car/Car.h"
@@ -387,7 +388,8 @@ bool CSkill_LoadUp::CanApply(CBaseObject** target, CBaseObject** unitHandle) con
     if (mission == 25) {
         if (!t)
             return false;
-        if (ObjectNamed(t, "Wrack") && g_SkillServices.m25WreckHeld && g_SkillServices.m25WreckHeld())
+        const CMission25* m25 = GetCurrentMissionAs<CMission25>(25);
+        if (ObjectNamed(t, "Wrack") && m25 && m25->m_bWreckBlocked)
             return false;
     }
     if (!AsCar(unit))

@@ -210,7 +210,10 @@ bool CBaseObject::ProcessActions() {
         }
         CAction* front = m_Actions.front();
         const int32_t status = RunAction(front);
-        IPathQueueOwner* follower = PathOwner(this);
+        // Only these statuses talk to the path follower, and the cast is not free.
+        const bool planning = status == ActFindPath || status == ActFindRoadRoute || status == ActReplan ||
+                              status == ActNextLeg || status == ActResumeSaved || status == ActAbortSearch;
+        IPathQueueOwner* follower = planning ? PathOwner(this) : nullptr;
         switch (status) {
         case kStatusDropped:
             return true;

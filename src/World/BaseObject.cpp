@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 #include "Base/FileCoordinate.h"
 #include "Platform/Stream.h"
@@ -236,9 +238,19 @@ void CBaseObject::UpdateGridBox() {
                     TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
 }
 
+void CBaseObject::MoveToFootprintCells() {
+    SGridRange box;
+    RectToGridCells(&box, TruncToInt(m_Footprint.m_fMinX), TruncToInt(m_Footprint.m_fMaxX),
+                    TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
+    if (CEnvironment* own = GetWorldOf(m_ppHandle))
+        own->MoveObjectCells(m_ppHandle, box, m_rcCells);
+    m_rcCells = box;
+}
+
 void CBaseObject::ClearEscapeVectors() {
-    for (SEscapeVector& v : m_aEscape)
-        v = SEscapeVector{};
+    // Every object clears them every tick: all zero bytes, written in one go.
+    static_assert(std::is_trivially_copyable_v<SEscapeVector>);
+    std::memset(static_cast<void*>(m_aEscape), 0, sizeof m_aEscape);
 }
 
 float CBaseObject::GetEscapeAngle(int32_t slot) const {

@@ -127,6 +127,9 @@ public:
     void GetApproachPoint(CBaseObject** target, int32_t direction, int32_t offset, int32_t* outX, int32_t* outY);
     void AttachTo(CBaseObject** handle, bool attach);
     void UpdateGridBox();
+    // The cell box of the current footprint, moved in the grid of the object's world: for a
+    // footprint that changed shape in place.
+    void MoveToFootprintCells();
     void ClearEscapeVectors();
     // Degrees clockwise from screen-up, in (0, 360]; a zero vector gives 360.
     float GetEscapeAngle(int32_t slot) const;

@@ -39,4 +39,13 @@ public:
     // Passage class 0 to 8: the column of the passage tables that applies to this type.
     int32_t m_iPassClass = 7;
     CMaterial* m_pMaterial = nullptr;
+
+    // What the record is beyond its root, set by the classes' constructors: the objects
+    // ask for their type many times a tick, and a cast costs more than the question.
+    bool IsMovedType() const { return m_bMovedType; }
+    bool IsCarType() const { return m_bCarType; }
+
+protected:
+    bool m_bMovedType = false;
+    bool m_bCarType = false;
 };

@@ -34,7 +34,9 @@ CMovedObject::~CMovedObject() {
     }
 }
 
-const CMovedObjectType* CMovedObject::GetMovedType() const { return dynamic_cast<const CMovedObjectType*>(m_pType); }
+const CMovedObjectType* CMovedObject::GetMovedType() const {
+    return m_pType && m_pType->IsMovedType() ? static_cast<const CMovedObjectType*>(m_pType) : nullptr;
+}
 
 void CMovedObject::InitType(CBaseType* type) {
     CBaseObject::InitType(type);

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
-CMovedObjectType::CMovedObjectType(std::string_view name) : CBaseType(name) { m_iPassClass = 0; }
+CMovedObjectType::CMovedObjectType(std::string_view name) : CBaseType(name) {
+    m_iPassClass = 0;
+    m_bMovedType = true;
+}
 
 CMovedObjectType::~CMovedObjectType() = default;
 

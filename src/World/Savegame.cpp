@@ -10,6 +10,7 @@
 #include "Mission/BaseMission.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GraphicsDevice.h"
+#include "Platform/GzOutputAside.h"
 #include "Platform/Stream.h"
 #include "Platform/Text.h"
 #include "Shell/Shell.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <thread>
 
 int32_t g_iSavedTicks = 0;
 SSavegameHooks g_SavegameHooks;
@@ -240,8 +242,6 @@ void AbandonLoad(const std::string& path) {
     if (CEnvironment* world = GetGameWorld())
         world->Clear(true);
     ShowWarning(0, "Damaged savegame file %s.", path.c_str());
-    if (g_SavegameHooks.loadFailed)
-        g_SavegameHooks.loadFailed();
 }
 
 } // namespace
@@ -296,10 +296,11 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos)
         Platform::MakeDirectories(path.substr(0, slash));
-    Platform::GzOutput file;
     // Compressed at the fastest level: savegames are kept compressed, and deflate's
-    // higher levels cost several times the time for a few percent of size.
-    if (!file.Open(path, true, true, Platform::GzOutput::kFastest)) {
+    // higher levels cost several times the time for a few percent of size. A full world
+    // is megabytes, deflated while its records are written.
+    Platform::GzOutputAside file;
+    if (!file.Open(path, true, Platform::GzOutput::kFastest)) {
         ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
         return false;
     }
@@ -406,10 +407,22 @@ bool LoadGame(const char* name, bool fullPath) {
         ShowWarning(0, "Obsolete savegame file %s.", path.c_str());
         return LoadFailed(ESavegameFailure::Obsolete);
     }
-    // What can be checked before the running mission is given up.
+    // What can be checked before the running mission is given up. A block can only be
+    // checked by reading it into the world, so the running game is kept in memory to be
+    // put back when one fails; that is done while a thread of its own unpacks the file.
     const TrimBuffers trim;
     std::vector<uint8_t>& bytes = BodyBuffer();
-    bool intact = ReadBody(file, ExpectedBodySize(path), bytes);
+    const size_t expected = ExpectedBodySize(path);
+    bool intact = false;
+    std::thread unpack([&file, expected, &bytes, &intact] { intact = ReadBody(file, expected, bytes); });
+    std::span<const uint8_t> snapshot;
+    {
+        ScreenScope screen;
+        if (g_pLocGame)
+            g_pCurrentLocation = g_pLocGame;
+        snapshot = SnapshotRunningGame();
+    }
+    unpack.join();
     file.Close();
     SpanSource source(bytes.data(), bytes.size());
     Platform::BinaryReader in(source);
@@ -432,15 +445,18 @@ bool LoadGame(const char* name, bool fullPath) {
         return LoadFailed(ESavegameFailure::UnknownMission);
     }
 
-    ScreenScope screen;
-    if (g_pLocGame)
-        g_pCurrentLocation = g_pLocGame;
-    // A block can only be checked by reading it into the world, so the running game is
-    // kept in memory first and put back when one fails.
-    const std::span<const uint8_t> snapshot = SnapshotRunningGame();
-    ShowLoadingPicture();
-    g_iSavedTicks = header.iTicks;
-    if (!ReadBlocks(in, mission, header.iMission)) {
+    bool abandoned = false;
+    {
+        ScreenScope screen;
+        if (g_pLocGame)
+            g_pCurrentLocation = g_pLocGame;
+        ShowLoadingPicture();
+        g_iSavedTicks = header.iTicks;
+        if (ReadBlocks(in, mission, header.iMission)) {
+            if (g_SavegameHooks.missionLoaded)
+                g_SavegameHooks.missionLoaded();
+            return true;
+        }
         if (g_pCurrentMission == mission)
             g_pCurrentMission = nullptr;
         delete mission;
@@ -448,12 +464,13 @@ bool LoadGame(const char* name, bool fullPath) {
             ShowWarning(0, "Damaged savegame file %s; the running game goes on.", path.c_str());
         } else {
             AbandonLoad(path);
+            abandoned = true;
         }
-        return LoadFailed(ESavegameFailure::Damaged);
     }
-    if (g_SavegameHooks.missionLoaded)
-        g_SavegameHooks.missionLoaded();
-    return true;
+    // Once the old screen is back, so that the screen the hook switches to stays.
+    if (abandoned && g_SavegameHooks.loadFailed)
+        g_SavegameHooks.loadFailed();
+    return LoadFailed(ESavegameFailure::Damaged);
 }
 
 // ---- thumbnail ----

@@ -58,8 +58,8 @@ struct SSavegameHooks {
     std::function<void()> forgetMissionControlState;
     std::function<void()> missionLoaded;
     // A savegame failed after the running mission was given up: no mission is
-    // current and the game world is empty (the screens show the main menu).
-    // Optional: empty while no screen takes it; the current screen then stays.
+    // current and the game world is empty. Called once the screen current before the
+    // load is back; the start-up sets it to go to the main menu.
     std::function<void()> loadFailed;
 
     // The mission factory: the mission of a number, or null.

@@ -8,16 +8,6 @@ class CBaseType;
 class CLocation;
 class CSkill;
 
-// Mission 3's impact: whether it happened, and its crater and dust objects with the
-// ids they had when the mission looked them up.
-struct SMissionCrater {
-    bool impact = false;
-    CBaseObject** crater = nullptr;
-    int32_t craterId = -1;
-    CBaseObject** dust = nullptr;
-    int32_t dustId = -1;
-};
-
 // What world objects and actions call in subsystems that are built beside them (the
 // type holder, the world views, the skills); the current mission's hooks are its own
 // operations. Each entry
@@ -38,8 +28,5 @@ struct WorldServices {
     // Skill registry: the one skill object of an internal name ("Skill_Go"); null
     // while that skill class does not exist.
     std::function<CSkill*(const char* name)> findSkill;
-    // Mission 3's crater, while that mission is current; false when it has none.
-    // Optional: filled by mission 3; empty while it does not exist (no crater).
-    std::function<bool(SMissionCrater* out)> missionCrater;
 };
 extern WorldServices g_WorldServices;

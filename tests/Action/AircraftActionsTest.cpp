@@ -1,5 +1,6 @@
 #include "Action/Actions/HeliActions.h"
 #include "Action/VehicleActionFixture.h"
+#include "Mission/Mission03.h"
 #include "Units/Emitter.h"
 
 #include <gtest/gtest.h>
@@ -120,29 +121,27 @@ TEST_F(AircraftActions, TakeOffIntoBlockedAirKeepsRisingAndGivesUpAtTheMapTop) {
 }
 
 TEST_F(AircraftActions, MissionThreeRefusesTheCraterWhileItsDustRises) {
-    StartMission();
-    m_pMission->m_iMissionNumber = 3;
+    CMission03& mission = Current<CMission03>();
     CObject* crater = MakeObject(Object("Crater", "Misc", 300), 1000, 1160);
     CObject* dust = MakeObject(Object("Dust", "Particle FX"), 1400, 1400);
     dust->m_pEmitter = std::make_unique<CEmitter>();
-    int32_t dustId = dust->m_iId;
-    g_WorldServices.missionCrater = [&](SMissionCrater* out) {
-        *out = {true, crater->m_ppHandle, crater->m_iId, dust->m_ppHandle, dustId};
-        return true;
-    };
+    mission.m_hCrater = {crater->m_ppHandle, crater->m_iId};
     struct Case {
         const char* what;
+        bool impact;
         bool hold;
         bool dustGone;
         bool refused;
     };
-    const Case cases[] = {{"dust rising", false, false, true},
-                          {"dust stopped", true, false, false},
-                          {"dust handle stale", false, true, false}};
+    const Case cases[] = {{"dust rising", true, false, false, true},
+                          {"dust stopped", true, true, false, false},
+                          {"dust handle stale", true, false, true, false},
+                          {"before the impact", false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        mission.m_bImpact = c.impact ? 1 : 0;
         dust->m_pEmitter->m_bHold = c.hold;
-        dustId = c.dustGone ? dust->m_iId + 1000 : dust->m_iId;
+        mission.m_hDust = {dust->m_ppHandle, c.dustGone ? dust->m_iId + 1000 : dust->m_iId};
         CCar* heli = Heli();
         ASSERT_TRUE(heli->AddAction(0, kActHeliLanding, Landing(1000, 1000, 4)));
         Tick();

@@ -141,6 +141,69 @@ TEST_F(Direct3dTest, TransparentTexelsWriteNoDepth) {
     g_Direct3d.ReleaseTexture(t);
 }
 
+// Depth-only masks drawn ahead of a pass, each lower than the one before, with every
+// later draw below 0.5 raised to the depth of the masks drawn before it, give the
+// picture of masks drawn at 0.5 between the draws: a mask hides what is drawn after it
+// below 0.5, never what was drawn before it nor what is drawn at 0.5 or above.
+TEST_F(Direct3dTest, DepthWrittenAheadStandsForDepthWrittenBetweenTheDraws) {
+    ClearCurrentTexture();
+    dev->SetRenderState(RenderState::SrcBlend, uint32_t(BlendFactor::SrcAlpha));
+    dev->SetRenderState(RenderState::DestBlend, uint32_t(BlendFactor::InvSrcAlpha));
+    const auto mask = [&](float x0, float x1, float z) {
+        dev->SetRenderState(RenderState::ZWriteEnable, 1);
+        dev->SetRenderState(RenderState::SrcBlend, uint32_t(BlendFactor::Zero));
+        dev->SetRenderState(RenderState::DestBlend, uint32_t(BlendFactor::One));
+        Quad(x0, 0, x1, 20, z, 0xFFFFFFFFu);
+        dev->SetRenderState(RenderState::ZWriteEnable, 0);
+        dev->SetRenderState(RenderState::SrcBlend, uint32_t(BlendFactor::SrcAlpha));
+        dev->SetRenderState(RenderState::DestBlend, uint32_t(BlendFactor::InvSrcAlpha));
+    };
+    // Left: the masks between the draws. Right, 100 further: the masks ahead, two steps
+    // of a 16-bit depth buffer apart.
+    const float ahead[3] = {32766.75f / 65535, 32764.75f / 65535, 32762.75f / 65535};
+    for (int side = 0; side < 2; ++side) {
+        const float x = side * 100.0f;
+        const auto raise = [&](int masks) {
+            if (side == 1)
+                dev->SetRaisedDepth(0.5f, ahead[masks]);
+        };
+        if (side == 1) {
+            mask(x, x + 20, ahead[0]);
+            mask(x + 10, x + 40, ahead[1]);
+        }
+        raise(0);
+        Quad(x, 0, x + 40, 20, 0.0f, 0xFFFF0000u); // before both masks
+        if (side == 0)
+            mask(x, x + 20, 0.5f);
+        raise(1);
+        Quad(x, 0, x + 40, 10, 0.1f, 0xFF00FF00u);       // after the first
+        Quad(x + 30, 0, x + 40, 20, 0.55f, 0xFF0000FFu); // a unit, above the masks
+        if (side == 0)
+            mask(x + 10, x + 40, 0.5f);
+        raise(2);
+        Quad(x, 10, x + 50, 20, 0.0f, 0xFFFFFF00u); // after both, and beyond them
+        dev->SetRaisedDepth(0.0f, 0.0f);
+    }
+    dev->SetRenderState(RenderState::ZWriteEnable, 1);
+    struct Case {
+        int x, y;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {5, 5, 0xFF0000u},                        // under the first mask: only what came before it
+        {25, 5, 0x00FF00u},                       // under the second only: what came before the second
+        {35, 5, 0x0000FFu},                       // the unit shows over both
+        {5, 15, 0xFF0000u},                       // under the first mask
+        {15, 15, 0xFF0000u},                      // under both
+        {25, 15, 0xFF0000u},                      // under the second: the last quad is hidden
+        {35, 15, 0x0000FFu}, {45, 15, 0xFFFF00u}, // beyond the masks
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kv2test::PixelAt(c.x, c.y), c.colour) << "masks between, at " << c.x << ", " << c.y;
+        EXPECT_EQ(kv2test::PixelAt(c.x + 100, c.y), c.colour) << "masks ahead, at " << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(Direct3dTest, BlendPairsAgainstBackground) {
     struct Case {
         BlendFactor src, dst;

@@ -4,6 +4,9 @@
 #include "Mission/MissionServices.h"
 #include "Platform/Random.h"
 #include "Sound/SoundManager.h"
+#include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
+#include "Units/UnitKinds.h"
 #include "World/BaseObject.h"
 #include "World/Environment.h"
 #include "World/TypeHolder.h"
@@ -168,6 +171,33 @@ TEST_F(MissionStart, ABareMissionOnTheSampleLevelTicksSavesAndLoads) {
     EXPECT_EQ(loaded->m_iTicks, 500);
     for (const auto& b : harness.boxes.boxes)
         ADD_FAILURE() << b.text;
+}
+
+// A civilian felled by the heat of a fire, saved in the tick it falls: the world block
+// comes back byte for byte (its cells follow its lying shape at once).
+TEST_F(MissionStart, APersonFelledByHeatComesBackFromASaveUnchanged) {
+    Platform::SRand(11);
+    ASSERT_NE(StartBareMission("sample"), nullptr);
+    CPersonType* type = g_pTypeHolder->LoadPersonType("Civil - Man1", kOnDemand);
+    ASSERT_NE(type, nullptr);
+    CBaseObject** civil = harness.World().CreatePerson(type, kRoleCivilian, 791.0f, 780.0f, 0);
+    ASSERT_NE(civil, nullptr);
+    int ticks = 0;
+    while (ticks < 20 && !AsPerson(*civil)->m_bInjured) {
+        // What a burning house gives the persons around it each tick: heat in slot 3.
+        (*civil)->AddPushVector(3, (*civil)->m_fPosX - 40.0f, (*civil)->m_fPosY, 301500);
+        harness.Run(1);
+        ++ticks;
+    }
+    ASSERT_EQ(ticks, 10) << "(301500 - 1500) / 3 a tick: ten ticks";
+    const std::vector<uint8_t> before = harness.Image();
+    ASSERT_TRUE(harness.SaveAndLoad(23));
+    const std::vector<uint8_t> after = harness.Image();
+    ASSERT_EQ(after.size(), before.size());
+    size_t first = 0;
+    while (first < before.size() && before[first] == after[first])
+        ++first;
+    EXPECT_TRUE(after == before) << "the world came back changed from byte " << first;
 }
 
 TEST_F(MissionStart, ASaveInTheMiddleChangesNothing) {

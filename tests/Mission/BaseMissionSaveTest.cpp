@@ -177,6 +177,30 @@ TEST_F(MissionBlock, ACutBlockFailsTheLoad) {
     EXPECT_FALSE(m.Load(in));
 }
 
+// The tick counter runs within a day (1728000 ticks); it or a counter far beyond any game
+// fails the block and is not taken, so no score or clock counts with it.
+TEST_F(MissionBlock, AValueOutOfItsRangeFailsTheLoadAndIsNotTaken) {
+    const struct {
+        size_t offset; // ticks at 12, DeadCivils at 24, DeadTaskforce at 28
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {12, 1727999, true}, {12, 1728000, false}, {12, -1, false},     {12, 771740160, false},
+        {24, 0, true},       {24, -3, true},       {24, 1 << 20, true}, {28, 1610612736, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << ": " << c.value);
+        Bytes bytes = GoldenBlock();
+        for (size_t i = 0; i < 4; ++i)
+            bytes[c.offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
+        CBaseMission m;
+        Platform::BinaryReader in = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
+        EXPECT_EQ(m.Load(in), c.loads);
+        const int32_t taken = c.offset == 12 ? m.m_iTicks : c.offset == 24 ? m.DeadCivils : m.DeadTaskforce;
+        EXPECT_EQ(taken, c.loads ? c.value : 0);
+    }
+}
+
 TEST_F(MissionBlock, HandlesAreSavedAsTableIndexAndId) {
     kv2test::TestUnit* unit = nullptr;
     for (int i = 0; i <= 17; ++i)

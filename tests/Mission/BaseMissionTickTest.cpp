@@ -1,16 +1,20 @@
 // The base mission's tick, times, texts and money, without a level.
 #include "Base/Config.h"
+#include "Base/Log.h"
 #include "Mission/BaseMission.h"
 #include "Mission/MissionScreens.h"
 #include "Mission/MissionServices.h"
 #include "Platform/Clock.h"
 #include "Platform/Messages.h"
+#include "Screens/LocMainMenu.h"
 #include "Shell/Shell.h"
 #include "Ui/Location.h"
 #include "Units/Car/Car.h"
 #include "World/HelpSys.h"
 #include "World/WorldFixture.h"
+#include "support/TestSupport.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -240,6 +244,73 @@ TEST(MissionRoute, TheMainLoopTicksTheCurrentMissionUnlessHeldAndEndsItOnFalse) 
 
     g_pLocGame = g_pLocMainMenu = g_pLocMissionControl = nullptr;
     g_pCurrentLocation = g_pPreviousLocation = nullptr;
+    g_ShellServices = oldShell;
+    Platform::Clock::SetManual(false);
+    Platform::ResetMessageQueue();
+}
+
+// Whatever ends a mission says why: a result in the log, and a mission that ends without
+// one says so in the log and on the main menu the loop switches to.
+TEST(MissionRoute, EveryMissionEndIsLoggedAndOneWithoutAResultIsShownOnTheMenu) {
+    const ShellServices oldShell = g_ShellServices;
+    const SMissionScreenHooks oldScreens = g_MissionScreens;
+    kv2test::TempDir dir;
+    kv2test::ScopedCurrentDir cd{dir.Path()};
+    Platform::ResetMessageQueue();
+    Platform::Clock::SetManual(true, 100000);
+    g_Config = CConfig();
+    CLocation game, control, end;
+    CLocMainMenu menu;
+    g_pLocGame = &game;
+    g_pLocMainMenu = &menu;
+    g_pLocMissionControl = &control;
+    g_MissionScreens = SMissionScreenHooks();
+    g_MissionScreens.endMission = [&](bool) { SwitchScreen(&end); };
+    g_bAppActive = true;
+    InstallMissionServices();
+    g_ShellServices.missionHeld = [] { return false; };
+    struct Case {
+        const char* what;
+        bool failed, accomplished, updateAnswer;
+        const char* line;
+        CLocation* screen;
+        const char* notice;
+    } cases[] = {
+        {"lost", true, false, true, "Mission 7 lost: -none-", &end, ""},
+        {"won", false, true, true, "Mission 7 accomplished", &end, ""},
+        {"no result", false, false, false, "Mission 7 \"Probe\" ended without a result", &menu,
+         "Der Einsatz wurde ohne Ergebnis abgebrochen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(kLogFileName);
+        g_pCurrentLocation = &game;
+        g_iCurrentLocationId = 3;
+        auto* mission = new ScriptedMission;
+        mission->m_bStarted = 1;
+        mission->m_iMissionNumber = 7;
+        mission->SetTitle("Probe");
+        mission->failed = c.failed;
+        mission->accomplished = c.accomplished;
+        mission->updateAnswer = c.updateAnswer;
+        g_pCurrentMission = mission;
+        g_dwLastTickTime = Platform::Clock::GetTickCount();
+        Platform::Clock::Advance(50);
+        RunLoopPass();
+        EXPECT_EQ(g_pCurrentLocation, c.screen);
+        const std::string log = kv2test::ReadFile(dir.File(kLogFileName));
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(menu.m_sNotice, c.notice);
+        if (g_pCurrentMission)
+            EndCurrentMission();
+    }
+    // The note is shown once: the next visit of the menu has none.
+    menu.Activate();
+    EXPECT_EQ(menu.m_sNotice, "");
+
+    g_pLocGame = g_pLocMainMenu = g_pLocMissionControl = nullptr;
+    g_pCurrentLocation = g_pPreviousLocation = nullptr;
+    g_MissionScreens = oldScreens;
     g_ShellServices = oldShell;
     Platform::Clock::SetManual(false);
     Platform::ResetMessageQueue();

@@ -23,7 +23,7 @@
 #include "World/HelpSys.h"
 #include "World/TypeHolder.h"
 #include "support/AudioSupport.h"
-#include "support/MissionHarness.h"
+#include "support/MissionPlay.h"
 #include "writers/SampleMission01.h"
 #include "writers/WaveWriter.h"
 
@@ -43,13 +43,12 @@ constexpr const char* kStopVoice = "audio/voice/messages/Haltesignal1.wav";
 // A game tick is 50 ms: a second is 20 ticks.
 constexpr int32_t kSecond = 20;
 
-class Mission01Play : public ::testing::Test {
+class Mission01Play : public kv2test::MissionPlayTest {
 protected:
     void SetUp() override {
-        if (!harness.Ready())
-            KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        ASSERT_TRUE(kv2w::WriteMission01Types(harness.Game()));
-        ASSERT_TRUE(harness.WriteLevel("mission01", kv2w::Mission01Level()));
+        SetUpMission(kv2w::WriteMission01Types, "mission01", kv2w::Mission01Level(), false);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* file : {kHorn, kSwitchClick, kSignalHint, kWreckHint, kStopVoice})
             ASSERT_TRUE(kv2w::WriteGameFile(file, kv2w::ToneWaveBytes(440.0, 50)));
         ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
@@ -57,13 +56,9 @@ protected:
         sound = std::make_unique<CSoundManager>();
         ASSERT_TRUE(sound->Init(16, 1, 22050));
         g_pSoundManager = sound.get();
-        ASSERT_TRUE(CreateSkills());
-        g_Config.Difficulty = 1;
-        Platform::SRand(7);
     }
     void TearDown() override {
-        EndCurrentMission();
-        DestroySkills();
+        MissionPlayTest::TearDown();
         g_pSoundManager = nullptr;
         sound.reset();
         if (m_bAudio)
@@ -79,17 +74,6 @@ protected:
     // The mission now current (a load makes a new object).
     CMission01* M() const { return GetCurrentMissionAs<CMission01>(1); }
 
-    // Ticks with the game clock running, so animations step as in the program.
-    int Run(
-        int ticks, const std::function<bool()>& done = [] { return false; }) {
-        return harness.RunUntil(
-            [&] {
-                g_dwGameTime += 50;
-                return done();
-            },
-            ticks);
-    }
-
     // The plays of a file: its samples but the sound table's template.
     int Played(const char* file) const {
         int n = 0;
@@ -100,20 +84,13 @@ protected:
         return n;
     }
     CPerson* MakePerson(const char* type, int32_t role, float x, float y) {
-        CPersonType* t = g_pTypeHolder->LoadPersonType(type, kOnDemand);
-        CBaseObject** slot = t ? harness.World().CreatePerson(t, role, x, y, 6) : nullptr;
-        return slot ? AsPerson(*slot) : nullptr;
+        return MissionPlayTest::MakePerson(type, x, y, role, 6);
     }
     CObject* Wreck() const { return AsThing(M()->m_hLandrover.Object()); }
     CPerson* Driver() const { return AsPerson(M()->m_hDriver.Object()); }
-    std::string Message() const { return g_pHelpSys->m_pMessage.value_or(""); }
-    bool Ended(bool won) const {
-        return std::count(harness.calls.begin(), harness.calls.end(), won ? "endMission 1" : "endMission 0") == 1;
-    }
     // Lets the second train go on the next tick.
     void TrainDue() { M()->m_iTrainCountdown = 1; }
 
-    kv2test::MissionHarness harness;
     std::unique_ptr<CSoundManager> sound;
     bool m_bAudio = false;
 };

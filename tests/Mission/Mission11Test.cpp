@@ -35,20 +35,7 @@ namespace {
 
 class Mission11Play : public kv2test::MissionPlayTest {
 protected:
-    void SetUp() override {
-        if (!harness.Ready())
-            KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        ASSERT_TRUE(kv2w::WriteMission11Types(harness.Game()));
-        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
-        ASSERT_TRUE(harness.WriteLevel("mission11", kv2w::Mission11Level()));
-        ASSERT_TRUE(CreateSkills());
-        g_Config.Difficulty = 1;
-        Platform::SRand(7);
-    }
-    void TearDown() override {
-        EndCurrentMission();
-        DestroySkills();
-    }
+    void SetUp() override { SetUpMission(kv2w::WriteMission11Types, "mission11", kv2w::Mission11Level()); }
 
     CMission11* Start() { return harness.Start(new CMission11) ? M() : nullptr; }
     CMission11* M() const { return GetCurrentMissionAs<CMission11>(11); }

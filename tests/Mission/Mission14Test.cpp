@@ -41,20 +41,7 @@ constexpr int32_t kSecond = 20;
 
 class Mission14Play : public kv2test::MissionPlayTest {
 protected:
-    void SetUp() override {
-        if (!harness.Ready())
-            KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        ASSERT_TRUE(kv2w::WriteMission14Types(harness.Game()));
-        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
-        ASSERT_TRUE(harness.WriteLevel("mission14", kv2w::Mission14Level()));
-        ASSERT_TRUE(CreateSkills());
-        g_Config.Difficulty = 1;
-        Platform::SRand(7);
-    }
-    void TearDown() override {
-        EndCurrentMission();
-        DestroySkills();
-    }
+    void SetUp() override { SetUpMission(kv2w::WriteMission14Types, "mission14", kv2w::Mission14Level()); }
 
     CMission14* Start() { return harness.Start(new CMission14) ? M() : nullptr; }
     // The mission now current (a load makes a new object).

@@ -1,4 +1,5 @@
 #include "Platform/Stream.h"
+#include "Platform/GzOutputAside.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
@@ -114,23 +115,36 @@ TEST(BinaryWriter, FilesReadBackPlainAndCompressed) {
     }
 }
 
-// Every deflate level, the stored one included, is a gzip file that reads back the same;
-// writes larger than the writer's buffer and many small ones around them arrive in order.
+// Every deflate level, the stored one included, is a gzip file that reads back the same,
+// also when it is deflated on a thread of its own; writes larger than the writer's buffer
+// and many small ones around them arrive in order.
 TEST(BinaryWriter, EveryCompressionLevelReadsBackTheSameBytes) {
     kv2test::TempDir dir;
     kv2test::ScopedCurrentDir cd(dir.Path());
     std::vector<uint8_t> big(700000);
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
-    for (int level : {Platform::GzOutput::kStored, Platform::GzOutput::kFastest, 9}) {
-        SCOPED_TRACE(level);
+    const struct {
+        int level;
+        bool aside;
+    } cases[] = {{Platform::GzOutput::kStored, false},
+                 {Platform::GzOutput::kFastest, false},
+                 {9, false},
+                 {Platform::GzOutput::kStored, true},
+                 {Platform::GzOutput::kFastest, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.aside ? ", deflated aside" : ""));
         {
-            Platform::GzOutput out;
-            ASSERT_TRUE(out.Open("level.bin", true, true, level));
-            BinaryWriter w(out);
+            Platform::GzOutput plain;
+            Platform::GzOutputAside aside;
+            ASSERT_TRUE(c.aside ? aside.Open("level.bin", true, c.level)
+                                : plain.Open("level.bin", true, true, c.level));
+            BinaryWriter w(c.aside ? static_cast<Platform::ByteSink&>(aside) : plain);
             for (int32_t i = 0; i < 100000; ++i)
                 w.I32(i);
             w.Bytes(big.data(), big.size());
+            for (int32_t i = 0; i < 100000; ++i)
+                w.I32(-i);
             w.U8(0xAB);
             ASSERT_TRUE(w.Close());
         }
@@ -145,6 +159,8 @@ TEST(BinaryWriter, EveryCompressionLevelReadsBackTheSameBytes) {
             same = r->I32() == i && same;
         std::vector<uint8_t> back(big.size());
         EXPECT_TRUE(r->Bytes(back.data(), back.size()));
+        for (int32_t i = 0; i < 100000; ++i)
+            same = r->I32() == -i && same;
         EXPECT_TRUE(same);
         EXPECT_EQ(back, big);
         EXPECT_EQ(r->U8(), 0xAB);
@@ -168,6 +184,20 @@ TEST(MemorySink, GivesItsBytesAwayWhole) {
     EXPECT_TRUE(sink.Data().empty());
 }
 
+// A device that takes no byte: the failure met on the deflating thread fails the close,
+// whether it comes while the caller still writes or only at the end.
+TEST(BinaryWriter, AWriteThatFailsOnTheDeflatingThreadFailsTheClose) {
+    for (int32_t count : {100, 3000000}) {
+        SCOPED_TRACE(count);
+        Platform::GzOutputAside out;
+        ASSERT_TRUE(out.Open("/dev/full", false));
+        BinaryWriter w(out);
+        for (int32_t i = 0; i < count; ++i)
+            w.I32(i * 2654435761u >> 3);
+        EXPECT_FALSE(w.Close());
+    }
+}
+
 TEST(BinaryWriter, AFailedSaveKeepsTheOldFile) {
     kv2test::TempDir dir;
     kv2test::ScopedCurrentDir cd(dir.Path());
@@ -176,6 +206,16 @@ TEST(BinaryWriter, AFailedSaveKeepsTheOldFile) {
         Platform::GzOutput out;
         ASSERT_TRUE(out.Open("save.ksg", true, true));
         out.Write("new", 3);
+        out.Abort();
+    }
+    EXPECT_EQ(kv2test::ReadFile(dir.File("save.ksg")), "old contents");
+    // Also with a buffer on its way through the deflating thread.
+    {
+        Platform::GzOutputAside out;
+        ASSERT_TRUE(out.Open("save.ksg", true));
+        BinaryWriter w(out);
+        for (int32_t i = 0; i < 200000; ++i)
+            w.I32(i);
         out.Abort();
     }
     EXPECT_EQ(kv2test::ReadFile(dir.File("save.ksg")), "old contents");

@@ -2,6 +2,10 @@
 #include "Screens/ScreenKeys.h"
 
 #include "Base/Block.h"
+#include "Base/Direct3d.h"
+#include "Mission/Mission15.h"
+#include "Mission/MissionFactory.h"
+#include "Mission/MissionScreens.h"
 
 using namespace kv2test;
 
@@ -171,6 +175,14 @@ TEST_P(MissionControlTest, TheFirstKeyOrClickSkipsTheCountdown) {
 }
 
 TEST_P(MissionControlTest, SecondPhaseMissionsSkipTheCountdown) {
+    // The rule goes by the number: mission 15's class, whose level this folder lacks, is
+    // taken out for the time of the test, as the others are not built.
+    RegisterMissionClass(15, nullptr);
+    struct Restore {
+        ~Restore() {
+            RegisterMissionClass(15, [] { return static_cast<CBaseMission*>(new CMission15); });
+        }
+    } restore;
     for (int number : {3, 9, 15, 19}) {
         SCOPED_TRACE(number);
         videos.clear();
@@ -181,6 +193,17 @@ TEST_P(MissionControlTest, SecondPhaseMissionsSkipTheCountdown) {
         EXPECT_TRUE(videos.empty());
         EXPECT_EQ(control->m_iLoadState, CLocMissionControl::kLoaded);
     }
+}
+
+TEST_P(MissionControlTest, ASecondPhaseShowsMissionControlAsAStillPicture) {
+    SwitchScreen(game);
+    control->SetMode(CLocMissionControl::kModeMission);
+    const int32_t presented = g_Direct3d.m_iPresentCount;
+    ASSERT_TRUE(g_MissionScreens.showMissionControlStill) << "mission control fills it";
+    g_MissionScreens.showMissionControlStill(CLocMissionControl::kModeBriefing, 15);
+    EXPECT_EQ(g_pCurrentLocation, control);
+    EXPECT_EQ(control->m_iMode, CLocMissionControl::kModeBriefing);
+    EXPECT_EQ(g_Direct3d.m_iPresentCount, presented + 1) << "one frame of its own";
 }
 
 TEST_P(MissionControlTest, PageThreeReleasesTheHeldMission) {

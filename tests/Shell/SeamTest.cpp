@@ -3,6 +3,7 @@
 #include "Action/Actions/BehaviourActions.h"
 #include "Base/Block.h"
 #include "Base/Config.h"
+#include "Mission/BaseMission.h"
 #include "Mission/MissionScreens.h"
 #include "Screens/Hud/HudCommon.h"
 #include "Screens/LocGame.h"
@@ -23,6 +24,8 @@
 #include "support/GraphicsSupport.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
+#include "writers/SavegameWriter.h"
+#include "writers/WriterFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -61,7 +64,6 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_WorldServices, onMessageHidden),
         SEAM(g_WorldServices, onHintShown),
         SEAM(g_WorldServices, findSkill),
-        SEAM(g_WorldServices, missionCrater),
         SEAM(g_EnvironmentHooks, rebuildSelection),
         SEAM(g_EnvironmentHooks, selectionCount),
         SEAM(g_EnvironmentHooks, firstF101Created),
@@ -94,19 +96,9 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_PersonServices, cageState),
         SEAM(g_PersonServices, readFlee),
         SEAM(g_PersonServices, renewFlee),
-        SEAM(g_PersonServices, playSound),
         SEAM(g_SkillServices, mousePoint),
         SEAM(g_SkillServices, orderPoint),
         SEAM(g_SkillServices, boatReturnPoint),
-        SEAM(g_SkillServices, m03CraterStopped),
-        SEAM(g_SkillServices, m07RouteToTarget),
-        SEAM(g_SkillServices, m07LeaveBridge),
-        SEAM(g_SkillServices, m13RouteToTarget),
-        SEAM(g_SkillServices, m13FindRoom),
-        SEAM(g_SkillServices, m20Don),
-        SEAM(g_SkillServices, m20Transporter),
-        SEAM(g_SkillServices, m20ParlaCheck),
-        SEAM(g_SkillServices, m25WreckHeld),
         SEAM(g_ShellServices, tickMission),
         SEAM(g_ShellServices, stopMission),
         SEAM(g_ShellServices, missionHeld),
@@ -135,6 +127,7 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_MissionScreens, setHoldMission),
         SEAM(g_MissionScreens, setMissionEntered),
         SEAM(g_MissionScreens, loadMissionTexts),
+        SEAM(g_MissionScreens, showMissionControlStill),
         SEAM(g_MissionScreens, clearOverviewEntries),
         SEAM(g_MissionScreens, overviewEntries),
         SEAM(g_MissionScreens, baseLevelName),
@@ -187,30 +180,10 @@ std::vector<SEntry> AllSeams() {
 
 // Entries whose declaration says they may stay empty, with what happens then.
 const std::vector<std::string> kOptional = {
-    "g_LocationDrawHooks.drawOverlay",
-    "g_WorldServices.missionCrater",
-    "g_SavegameHooks.loadFailed",
-    "g_PersonServices.isInsideParliament",
-    "g_PersonServices.isTransporterStanding",
-    "g_PersonServices.cageState",
-    "g_PersonServices.readFlee",
-    "g_PersonServices.renewFlee",
-    "g_PersonServices.playSound",
-    "g_SkillServices.boatReturnPoint",
-    "g_SkillServices.m03CraterStopped",
-    "g_SkillServices.m07RouteToTarget",
-    "g_SkillServices.m07LeaveBridge",
-    "g_SkillServices.m13RouteToTarget",
-    "g_SkillServices.m13FindRoom",
-    "g_SkillServices.m20Don",
-    "g_SkillServices.m20Transporter",
-    "g_MissionControlPages.playVideo",
-    "g_MissionControlPages.inSecondPhase",
-    "g_SkillServices.m20ParlaCheck",
-    "g_SkillServices.m25WreckHeld",
-    "g_HudServices.tutorialStepHint",
+    "g_LocationDrawHooks.drawOverlay", "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
+    "g_PersonServices.cageState",      "g_PersonServices.readFlee",           "g_PersonServices.renewFlee",
+    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     "g_HudServices.tutorialStepHint",
     "g_HudServices.crewExitVehicleId",
-    "g_MissionInSecondPhase",
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {
@@ -247,6 +220,27 @@ TEST_F(SeamTest, TheProgramsStartUpFillsEverySeamThatMayNotStayEmpty) {
     // A flight exists once the first flee action is made: then its entries are set.
     CAction_Flee flee(nullptr);
     EXPECT_TRUE(g_PersonServices.readFlee && g_PersonServices.renewFlee);
+}
+
+// A savegame that fails in its blocks while no game runs cannot put anything back: the
+// program's own wiring takes the player to the main menu, from whichever screen the load
+// was given.
+TEST_F(SeamTest, ALoadThatLeavesNoGameGoesToTheMainMenu) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    WireShellServices();
+    ASSERT_TRUE(InitGame());
+    kv2w::SavegameFile file;
+    file.mission = kBareMission;
+    file.blocks = kv2w::WorldBlockBytes(kv2w::WorldBlock{});
+    file.blocks.resize(file.blocks.size() / 2);
+    ASSERT_TRUE(kv2w::SaveBytes("savegames/cut.ksg", kv2w::SavegameBytes(file)));
+    SwitchScreen(g_pLocMissionControl);
+    ASSERT_EQ(g_pCurrentMission, nullptr);
+    EXPECT_FALSE(LoadGame("cut", false));
+    EXPECT_EQ(GetLastSavegameFailure(), ESavegameFailure::Damaged);
+    EXPECT_EQ(g_pCurrentMission, nullptr);
+    EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
+    EXPECT_EQ(g_iCurrentLocationId, 1);
 }
 
 } // namespace

@@ -20,15 +20,6 @@ class MissionSkillTest : public SkillTest {
 protected:
     template <class T> static CSkill* S() { return Skill(SkillSlotOf<T>()); }
 
-    // The mission of that class is the current one.
-    template <class M> M& Current() {
-        auto mission = std::make_unique<M>();
-        M& m = *mission;
-        m_pMission = std::move(mission);
-        g_pCurrentMission = &m;
-        return m;
-    }
-
     CObject* Named(const char* name, float x, float y, const char* type = "misc") {
         CObject* o = Thing(type, x, y);
         o->SetName(name);

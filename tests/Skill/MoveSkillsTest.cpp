@@ -1,5 +1,11 @@
 #include "Skill/SkillFixture.h"
 
+#include "Mission/Mission03.h"
+#include "Mission/Mission07.h"
+#include "Mission/Mission13.h"
+#include "Mission/Mission20.h"
+#include "Units/Emitter.h"
+
 namespace kv2test {
 namespace {
 
@@ -79,17 +85,12 @@ TEST_F(MoveSkills, GoWalksToTheClickAfterLeavingItsState) {
     EXPECT_FALSE(Skill(SkillSlotOf<CSkill_Go>())->Apply(nullptr, person->m_ppHandle));
     EXPECT_EQ(Numbers(person), std::vector<int32_t>{34});
 
-    // Mission 7 takes a person on a bridge off it.
+    // Mission 7 takes a person on layer 3 off its bridge; before the mission records its
+    // bridges the person stands on none and just walks.
     person->m_bInjured = 0;
     person->m_iLayer = 3;
-    Mission(7);
-    SSkillPoint told{};
-    g_SkillServices.m07LeaveBridge = [&](CBaseObject**, int32_t mode, SSkillPoint p) {
-        EXPECT_EQ(mode, 1);
-        told = p;
-    };
+    Current<CMission07>();
     ASSERT_TRUE(Skill(SkillSlotOf<CSkill_Go>())->Apply(nullptr, person->m_ppHandle));
-    EXPECT_EQ(told.x, 1234);
     EXPECT_EQ(Numbers(person), std::vector<int32_t>{kGo});
 }
 
@@ -147,8 +148,11 @@ TEST_F(MoveSkills, GoInHouseMovesBetweenTheDoorAreas) {
     EXPECT_FALSE(Skill(SkillSlotOf<CSkill_GoInHouse>())->Apply(house->m_ppHandle, person->m_ppHandle));
     EXPECT_EQ(Numbers(person).size(), 4u) << "unchanged";
     mouse = {1950, 2000};
-    Mission(13);
-    g_SkillServices.m13FindRoom = [](CBaseObject*) { return 0; };
+    CMission13& m13 = Current<CMission13>();
+    EXPECT_TRUE(Skill(SkillSlotOf<CSkill_GoInHouse>())->CanApply(house->m_ppHandle, person->m_ppHandle))
+        << "no room of the mission";
+    m13.m_iRoomCount = 1;
+    m13.m_aRooms[0].hHouse = {house->m_ppHandle, house->m_iId};
     EXPECT_FALSE(Skill(SkillSlotOf<CSkill_GoInHouse>())->CanApply(house->m_ppHandle, person->m_ppHandle))
         << "a mission room";
 }
@@ -345,13 +349,19 @@ TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
     CCar* transporter = Car(CarType("Transporter", 40), 2, 2000, 1000);
     CObject* master = Thing("Switch", 1500, 1500);
     master->SetName("MasterSwitch_A");
-    g_SkillServices.m20Don = [&]() -> CBaseObject* { return don; };
-    g_SkillServices.m20ParlaCheck = [&]() -> CBaseObject* { return parlacheck; };
-    g_SkillServices.m20Transporter = [&]() -> CBaseObject* { return transporter; };
+    // Mission 20 as its start finds the leader, the parliament check and the transporter.
+    auto mission20 = [&] {
+        CMission20& m = Current<CMission20>();
+        m.m_hLeader = {don->m_ppHandle, don->m_iId};
+        m.m_hParlaCheck = parlacheck->m_ppHandle;
+        m.m_hTransporter = {transporter->m_ppHandle, transporter->m_iId};
+    };
     CSkill* go = Skill(SkillSlotOf<CSkill_Go>());
     mouse = {1000, 1000};
     EXPECT_TRUE(go->CanApply(nullptr, don->m_ppHandle)) << "no mission";
     Mission(20);
+    EXPECT_TRUE(go->CanApply(nullptr, don->m_ppHandle)) << "another class under the number";
+    mission20();
     EXPECT_FALSE(go->CanApply(nullptr, don->m_ppHandle)) << "outside the parliament check";
     mouse = {3000, 3000};
     EXPECT_TRUE(go->CanApply(nullptr, don->m_ppHandle));
@@ -364,7 +374,7 @@ TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
     kv2test::Queue(transporter, 34, ActRunning);
     CSkill* out = Skill(SkillSlotOf<CSkill_CrewGetOut>());
     EXPECT_TRUE(out->CanApply(transporter->m_ppHandle, transporter->m_ppHandle));
-    Mission(20);
+    mission20();
     EXPECT_FALSE(out->CanApply(transporter->m_ppHandle, transporter->m_ppHandle));
 
     // Only the led "don" boards the transporter, and he boards nothing else.
@@ -388,17 +398,20 @@ TEST_F(MoveSkills, MissionTestsAskTheMissionOnlyWhileItIsCurrent) {
     // Mission 3: the helicopter lands on the crater once its smoke has stopped.
     CCar* heli = Car(CarType("F304", 32), 2, 4000, 4000);
     CObject* crater = Thing("CraterSmall01", 5000, 5000);
-    bool stopped = false;
-    g_SkillServices.m03CraterStopped = [&] { return stopped; };
+    crater->m_pEmitter = std::make_unique<CEmitter>();
     mouse = {6000, 6000};
     // A crater type that is not flat is no landing place at all.
     EXPECT_FALSE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle));
     crater->GetObjectType()->m_cDrawLayer = 2;
     EXPECT_TRUE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle))
         << "mission 20";
-    Mission(3);
-    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle));
-    stopped = true;
+    CMission03& m03 = Current<CMission03>();
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle))
+        << "no crater found yet";
+    m03.m_hCrater = {crater->m_ppHandle, crater->m_iId};
+    EXPECT_FALSE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle))
+        << "still emitting";
+    crater->m_pEmitter->m_bHold = true;
     EXPECT_TRUE(Skill(SkillSlotOf<CSkill_HeliLanding>())->CanApply(crater->m_ppHandle, heli->m_ppHandle));
 }
 

@@ -1,3 +1,5 @@
+#include "Mission/Mission07.h"
+#include "Mission/Mission13.h"
 #include "Skill/SkillFixture.h"
 
 namespace kv2test {
@@ -49,28 +51,37 @@ TEST_F(ReachTarget, WalksIntoOutOfAndThroughHouses) {
 TEST_F(ReachTarget, MissionRoutingsRunWhileTheirMissionIsCurrent) {
     CHouse* home = House(2000, 2000);
     CHouse* other = House(3000, 2000);
-    std::vector<std::string> calls;
-    g_SkillServices.m07RouteToTarget = [&](CBaseObject**, CBaseObject**) { calls.push_back("m07"); };
-    g_SkillServices.m13RouteToTarget = [&](CBaseObject**, CBaseObject**) { calls.push_back("m13"); };
     CPerson* unit = Make("Firefighter", kRolePlayer, 1000, 1000);
     CPerson* target = Make("Civil - Man1", kRoleCivilian, 1200, 1000);
 
+    // Mission 7 records no bridge before its start: nobody is on one, nothing is routed.
+    Current<CMission07>();
     CSkill::ReachTarget(target->m_ppHandle, unit->m_ppHandle);
-    EXPECT_TRUE(calls.empty()) << "no mission";
+    EXPECT_TRUE(Numbers(unit).empty()) << "both outside";
 
-    Mission(7);
-    CSkill::ReachTarget(target->m_ppHandle, unit->m_ppHandle);
-    EXPECT_EQ(calls, std::vector<std::string>{"m07"}) << "also when both are outside";
-    EXPECT_TRUE(Numbers(unit).empty());
-
-    calls.clear();
-    Mission(13);
-    Inside(unit, home, 0);
-    Inside(target, other, 1);
-    CSkill::ReachTarget(target->m_ppHandle, unit->m_ppHandle);
-    EXPECT_EQ(calls, std::vector<std::string>{"m13"});
-    // The routing replaces the way out; the way into the target's house follows.
-    EXPECT_EQ(Numbers(unit), (std::vector<int32_t>{kGo, kTurn, kEnterHouse, kGo, kTurn, kChangeExit}));
+    // Mission 13's routing takes the place of the way out: a house that is no room is
+    // left as anywhere else, a room is not left; the way into the target's house follows.
+    struct Case {
+        const char* what;
+        bool homeIsRoom;
+        std::vector<int32_t> queue;
+    } cases[] = {
+        {"no room", false, {kGo, kTurn, kLeaveHouse, kGo, kTurn, kEnterHouse, kGo, kTurn, kChangeExit}},
+        {"a room", true, {kGo, kTurn, kEnterHouse, kGo, kTurn, kChangeExit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMission13& m13 = Current<CMission13>();
+        if (c.homeIsRoom) {
+            m13.m_iRoomCount = 1;
+            m13.m_aRooms[0].hHouse = {home->m_ppHandle, home->m_iId};
+        }
+        unit->ClearActions();
+        Inside(unit, home, 0);
+        Inside(target, other, 1);
+        CSkill::ReachTarget(target->m_ppHandle, unit->m_ppHandle);
+        EXPECT_EQ(Numbers(unit), c.queue);
+    }
 }
 
 TEST_F(ReachTarget, ADoorApproachChoosesBetweenTwoSetsAndMovesStraightToOne) {

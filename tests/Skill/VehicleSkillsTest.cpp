@@ -5,6 +5,7 @@
 #include "Base/BankSprite.h"
 #include "Base/DayTime.h"
 #include "Base/Helper.h"
+#include "Mission/Mission25.h"
 #include "Units/WaterStream.h"
 
 namespace kv2test {
@@ -298,8 +299,7 @@ TEST_F(VehicleSkills, LoadUpTakesWrecksAndLoadableObjects) {
     CObject* stone = Thing("Stein", 1300, 1300);
     crate->m_abFlags[2] = 1;
     CSkill* load = Skill(SkillSlotOf<CSkill_LoadUp>());
-    bool held = true;
-    g_SkillServices.m25WreckHeld = [&] { return held; };
+    CMission25* wreckMission = nullptr;
     struct Case {
         int32_t mission;
         CBaseObject* target;
@@ -320,7 +320,9 @@ TEST_F(VehicleSkills, LoadUpTakesWrecksAndLoadableObjects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mission) + " " + (c.target ? c.target->GetName() : "ground") + " " +
                      (c.name ? c.name : ""));
-        if (c.mission)
+        if (c.mission == 25)
+            wreckMission = &Current<CMission25>();
+        else if (c.mission)
             Mission(c.mission);
         else
             EndMission();
@@ -328,7 +330,9 @@ TEST_F(VehicleSkills, LoadUpTakesWrecksAndLoadableObjects) {
             c.target->SetName(c.name);
         EXPECT_EQ(load->CanApply(c.target ? c.target->m_ppHandle : nullptr, c.unit->m_ppHandle), c.accepted);
     }
-    held = false;
+    ASSERT_TRUE(wreckMission);
+    EXPECT_EQ(wreckMission->m_bWreckBlocked, 1) << "held from the start";
+    wreckMission->m_bWreckBlocked = 0;
     EXPECT_TRUE(load->CanApply(crate->m_ppHandle, loader->m_ppHandle)) << "mission 25, the wreck is free";
 
     EndMission();

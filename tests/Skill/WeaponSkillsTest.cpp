@@ -1,6 +1,8 @@
 #include "Skill/WeaponSkills.h"
 #include "Skill/SkillFixture.h"
 
+#include "Mission/Mission20.h"
+
 namespace kv2test {
 namespace {
 
@@ -96,8 +98,7 @@ TEST_F(WeaponSkills, WhatABulletCanHit) {
         EXPECT_EQ(S<CSkill_Shoot>()->CanApply(c.target, shooter->m_ppHandle), c.allowed);
     }
     CBaseObject** transporter = car(1, 100, 0);
-    Mission(20);
-    g_SkillServices.m20Transporter = [&] { return *transporter; };
+    Current<CMission20>().m_hTransporter = {transporter, (*transporter)->m_iId};
     EXPECT_FALSE(S<CSkill_Shoot>()->CanApply(transporter, shooter->m_ppHandle));
     EXPECT_TRUE(S<CSkill_Shoot>()->CanApply(cases[6].target, shooter->m_ppHandle));
 

@@ -52,6 +52,14 @@ protected:
     template <class T> T* As(CBaseObject** handle) { return static_cast<T*>(At(handle)); }
     // Starts a mission whose counters the world changes.
     void StartMission();
+    // The mission of that class is the current one.
+    template <class M> M& Current() {
+        auto mission = std::make_unique<M>();
+        M& m = *mission;
+        m_pMission = std::move(mission);
+        g_pCurrentMission = &m;
+        return m;
+    }
 
     CLocation m_GameScreen;
     CLocation m_BaseScreen;

@@ -27,11 +27,12 @@ fail() { echo "FAIL: $*"; [ -f "$work/game/Korvandel2.log" ] && cp "$work/game/K
 
 "$build/tools/kv2sample" "$work/game" "$work/kv2.cfg"
 
-display_number=$((90 + RANDOM % 100))
 # No reset when the last client goes, or the keyboard layout set between the runs is lost.
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$artefacts/xvfb.log" 2>&1 &
+# The server takes a display that no other server on the machine holds and names it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$artefacts/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display_number"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 

@@ -39,10 +39,14 @@ unset SDL_VIDEODRIVER CI
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 
 start_x() {
-  local n=$((90 + RANDOM % 100))
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >>"$artefacts/xvfb.log" 2>&1 &
+  # The server takes a display that no other server on the machine holds and names it
+  # when it is ready: a number picked here may be another server's, which the game would
+  # then use, and stopping ours would not take its display away.
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >>"$artefacts/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=":$n"
+  wait_for '[ -s "$work/display" ]' 10 || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
   wait_for 'xdpyinfo >/dev/null 2>&1' 10 || fail "Xvfb did not start"
 }
 

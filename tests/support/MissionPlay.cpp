@@ -1,16 +1,40 @@
 #include "support/MissionPlay.h"
 
+#include "Base/Config.h"
+#include "Mission/MissionServices.h"
+#include "Platform/Random.h"
 #include "Shell/Shell.h"
+#include "Skill/SkillRegistry.h"
 #include "Units/Car/Car.h"
+#include "Units/Fire.h"
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "World/TypeHolder.h"
+#include "writers/SampleBase.h"
 
 #include <algorithm>
 
 namespace kv2test {
+
+void MissionPlayTest::SetUpMission(bool (*writeTypes)(std::string_view), const char* levelName,
+                                   const kv2w::LevelFile& level, bool baseTypes) {
+    if (!harness.Ready())
+        KV2_SKIP_WITHOUT_DEVICE("graphics device");
+    ASSERT_TRUE(writeTypes(harness.Game()));
+    if (baseTypes)
+        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
+    ASSERT_TRUE(harness.WriteLevel(levelName, level));
+    ASSERT_TRUE(CreateSkills());
+    g_Config.Difficulty = 1;
+    Platform::SRand(7);
+}
+
+void MissionPlayTest::TearDown() {
+    EndCurrentMission();
+    DestroySkills();
+}
 
 int MissionPlayTest::Run(int ticks, const std::function<bool()>& done) {
     return harness.RunUntil(
@@ -21,9 +45,9 @@ int MissionPlayTest::Run(int ticks, const std::function<bool()>& done) {
         ticks);
 }
 
-CPerson* MissionPlayTest::MakePerson(const char* type, float x, float y, int32_t role) {
+CPerson* MissionPlayTest::MakePerson(const char* type, float x, float y, int32_t role, int8_t direction) {
     CPersonType* t = g_pTypeHolder->LoadPersonType(type, kOnDemand);
-    CBaseObject** slot = t ? harness.World().CreatePerson(t, role, x, y, 0) : nullptr;
+    CBaseObject** slot = t ? harness.World().CreatePerson(t, role, x, y, direction) : nullptr;
     return slot ? AsPerson(*slot) : nullptr;
 }
 
@@ -46,6 +70,19 @@ void MissionPlayTest::TakeAwayInjured() {
             p->m_iScreenId = kGameScreenId; // counted as the game screen's own persons are
             harness.World().DeletePerson(persons.Slot(i), false);
         }
+}
+
+int MissionPlayTest::PutOutFires(int limit) {
+    return Run(limit, [&] {
+        bool burning = false;
+        auto& objects = harness.World().Objects();
+        for (int32_t i = 0; i < objects.GetHighWater(); ++i)
+            if (CBaseObject* o = objects.At(i); o && o->m_iFireState != 0) {
+                ReceiveHeat(*o, o->m_fPosX, o->m_fPosY, -1000000);
+                burning = true;
+            }
+        return !burning && harness.Mission() && harness.Mission()->BurningObjects <= 0;
+    });
 }
 
 } // namespace kv2test

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class CCar;
 
@@ -18,17 +19,28 @@ namespace kv2test {
 
 class MissionPlayTest : public ::testing::Test {
 protected:
+    // The harness's game directory with the mission's types (and the base's unless
+    // baseTypes is false) and its level under its name; the skills made, difficulty 1
+    // and rand seeded with 7. Skips the test without a graphics device.
+    void SetUpMission(bool (*writeTypes)(std::string_view gameDir), const char* levelName, const kv2w::LevelFile& level,
+                      bool baseTypes = true);
+    // The mission ends and the skills go.
+    void TearDown() override;
+
     // Ticks with the game clock running, so animations step as in the program; answers
     // the ticks run (the limit when the condition never held).
     int Run(
         int ticks, const std::function<bool()>& done = [] { return false; });
-    CPerson* MakePerson(const char* type, float x, float y, int32_t role = kRolePlayer);
+    CPerson* MakePerson(const char* type, float x, float y, int32_t role = kRolePlayer, int8_t direction = 0);
     CCar* MakeCar(const char* type, float x, float y, int8_t direction);
     std::string Message() const;
     // The mission ended once with that result.
     bool Ended(bool won) const;
     // Every person lying injured (or dead) leaves the world.
     void TakeAwayInjured();
+    // Water on every burning object of the world, as the hoses give it, tick by tick until
+    // nothing burns and the mission counts no burning object; answers the ticks run.
+    int PutOutFires(int limit);
 
     MissionHarness harness;
 };

@@ -43,8 +43,12 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission05.h"
+#include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
+#include "writers/SampleMission15.h"
+#include "writers/SampleMission22.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -538,6 +542,30 @@ void WorldBlockSeeds() {
                                                            {"window-index-128", 10, 128, 0, 0},
                                                            {"wagons-17", 17, 0, 0, 0}})
         Seed("mission11", name, kv2w::Mission11BlockBytes(wagons, window, trapped, sparkles));
+    for (auto [name, sw, workerId, workerIndex, bummId, bummIndex] : {std::tuple{"plain", 3, 17, 0, 9, 5},
+                                                                      {"worker-absent", 3, -1, 0, 9, 5},
+                                                                      {"no-switch", -1, 17, 0, -1, 0},
+                                                                      {"switch-index-12000", 12000, 17, 0, 9, 5},
+                                                                      {"worker-index-1000", 0, 17, 1000, 9, 5}})
+        Seed("mission05", name, kv2w::Mission05BlockBytes(sw, workerId, workerIndex, bummId, bummIndex));
+    for (auto [name, sailors, containers, sharks, path] : {std::tuple{"plain", 4, 3, 2, -1},
+                                                           {"empty", 0, 0, 0, -1},
+                                                           {"sailors-negative", -1, 0, 0, -1},
+                                                           {"sailors-1001", 1001, 0, 0, -1},
+                                                           {"path-beyond-list", 1, 1, 1, 3}})
+        Seed("mission08", name, kv2w::Mission08BlockBytes(sailors, containers, sharks, path));
+    for (auto [name, missiles, written, trailer] : {std::tuple{"armed", 3, 3, true},
+                                                    {"no-trailer", 3, 3, false},
+                                                    {"no-missiles", 0, 0, true},
+                                                    {"count-negative", 0, -1, true},
+                                                    {"count-past-table", 2, 12001, true}})
+        Seed("mission22", name, kv2w::Mission22BlockBytes(missiles, written, trailer));
+    for (auto [name, flooded, barrels, waters, written] : {std::tuple{"before-flood", false, 4, 2, 4},
+                                                           {"after-flood", true, 3, 0, 3},
+                                                           {"no-barrels", false, 0, 0, 0},
+                                                           {"barrels-negative", true, 0, 0, -5},
+                                                           {"barrels-past-table", false, 1, 1, 12001}})
+        Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -3,8 +3,12 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission05.h"
+#include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
+#include "writers/SampleMission15.h"
+#include "writers/SampleMission22.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -47,6 +51,10 @@ const Part kParts[] = {
     WriteMission01Sample,
     WriteMission14Sample,
     WriteMission11Sample,
+    WriteMission05Sample,
+    WriteMission08Sample,
+    WriteMission22Sample,
+    WriteMission15Sample,
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "writers/CarTypeWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
+#include "writers/SampleMissionParts.h"
 #include "writers/SampleTypes.h"
 #include "writers/TiledLevel.h"
 #include "writers/WriterFile.h"
@@ -26,8 +27,6 @@ constexpr int kGateFrames = 6;
 constexpr int kMainGateFrames = 6;
 constexpr int16_t kMainGateY = 1080;
 constexpr int16_t kParkingDirection = 8; // facing down the screen
-
-uint16_t Argb4(int a, int r, int g, int b) { return static_cast<uint16_t>(a << 12 | r << 8 | g << 4 | b); }
 
 GraphicWriter Paint(int w, int h, int frames, int xOffset, int yOffset,
                     const std::function<uint16_t(int, int, int)>& paint) {
@@ -131,11 +130,11 @@ ObjectTypeFile PlaneShadow() {
 }
 
 int32_t TileAt(int x, int y) {
-    if (x >= 600 && x < 1400 && y >= 500 && y < 1100)
+    if (x >= 600 && x < 1480 && y >= 500 && y < 1100)
         return kAsphalt;
     if (std::abs(x - kBaseExitX) < 80 && y >= 1100)
         return kAsphalt;
-    if (x >= 560 && x < 1440 && y >= 470 && y < 1130)
+    if (x >= 560 && x < 1520 && y >= 470 && y < 1130)
         return kPavement;
     return kGrass;
 }
@@ -223,17 +222,20 @@ bool WriteBaseTypes(std::string_view gameDir) {
     const uint16_t red = Argb4(15, 13, 1, 1), white = Argb4(15, 15, 15, 15), orange = Argb4(15, 15, 8, 0);
     for (const CarTypeFile& f : {Plane(), EquipmentTruck(), SampleVehicle("F110", orange, white, 1, 3.0f, -1),
                                  SampleVehicle("F110Covered", orange, red, 1, 3.0f, -1),
-                                 SampleVehicle("F110WithObj", orange, Argb4(15, 3, 3, 3), 1, 3.0f, -1)})
+                                 SampleVehicle("F110WithObj", orange, Argb4(15, 3, 3, 3), 1, 3.0f, -1), CraneVehicle()})
         ok = WriteCarType(gameDir, f) && ok;
-    // A firefighter who took the shears from the truck rides back in it.
-    return WritePersonType(gameDir, SamplePerson("FirefighterShears", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
+    // A firefighter who took the shears from the truck rides back in it; a paramedic
+    // carrying an injured person takes him into the ambulance.
+    ok = WritePersonType(gameDir, SamplePerson("FirefighterShears", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
+    return WritePersonType(gameDir, SamplePerson("ParamedicWithInjured", Argb4(15, 15, 8, 0), {"F201"}, 11)) && ok;
 }
 
 bool WriteSampleBase(std::string* error) {
     bool ok = WriteBaseTypes(Platform::GetCurrentDirGame());
     const std::vector<BaseGarage> garages = {{"1 Loeschfahrzeug", "F101"}, {"1 Ruestwagen", "F102"},
                                              {"1 Rettungswagen", "F201"},  {"1 Streifenwagen", "F301"},
-                                             {"1 Bergefahrzeug", "F110"},  {"1 Loeschflugzeug", "F111"}};
+                                             {"1 Bergefahrzeug", "F110"},  {"1 Loeschflugzeug", "F111"},
+                                             {"1 Kranwagen", "F112"}};
     const std::vector<uint8_t> bytes = LevelBytes(BaseLevel(garages));
     for (const char* name :
          {"base01", "base02", "base03", "base04", "base05", "base06", "base07", "base08", "basetuto"})

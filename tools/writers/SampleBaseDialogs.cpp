@@ -110,6 +110,7 @@ bool UnitDatabase() {
           {"Price", "%d Euro"},
           {"Equipment", "Schere"}}},
         {"F110", {{"Name", "Bergefahrzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "60 km/h"}}},
+        {"F112", {{"Name", "Kranwagen"}, {"Unit", "Feuerwehr"}, {"Occupants", "%d Mann"}, {"Speed", "50 km/h"}}},
         {"F111",
          {{"Name", "L\xF6schflugzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "350 km/h"}, {"Throughput", "6000 l/Abwurf"}}},
         {"F115", {{"Name", "L\xF6schkreuzer"}, {"Unit", "Feuerwehr"}, {"Speed", "30 Knoten"}}},

@@ -15,6 +15,24 @@
 
 namespace kv2w {
 
+void AddSampleFlames(ObjectTypeFile& f, int16_t y) {
+    ObjectFire small;
+    small.name = "Flamme01";
+    small.offset = {0, y};
+    small.width = 20;
+    small.height = 28;
+    small.lightColor = 0xFFFF8020;
+    small.lightQuad = {{{-40, -20}, {40, -20}, {40, 20}, {-40, 20}}};
+    small.flicker = 10;
+    small.lightFlag = true;
+    ObjectFire big = small;
+    big.name = "Flamme02";
+    big.width = 36;
+    big.height = 56;
+    f.smallFires = {small};
+    f.bigFires = {big};
+}
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -225,23 +243,6 @@ std::vector<ObjectTypeFile> Objects() {
         "Lights", "Fenster", Painted(10, 12, 1, -5, -12, [](int, int, int) { return Argb4(12, 15, 15, 8); }), 2);
     list.push_back(window);
 
-    auto fires = [](ObjectTypeFile& f, int16_t y) {
-        ObjectFire small;
-        small.name = "Flamme01";
-        small.offset = {0, y};
-        small.width = 20;
-        small.height = 28;
-        small.lightColor = 0xFFFF8020;
-        small.lightQuad = {{{-40, -20}, {40, -20}, {40, 20}, {-40, 20}}};
-        small.flicker = 10;
-        small.lightFlag = true;
-        ObjectFire big = small;
-        big.name = "Flamme02";
-        big.width = 36;
-        big.height = 56;
-        f.smallFires = {small};
-        f.bigFires = {big};
-    };
     ObjectTypeFile barrel =
         PlainObject("Misc", "Fass",
                     Painted(14, 18, 1, -7, -16,
@@ -258,7 +259,7 @@ std::vector<ObjectTypeFile> Objects() {
     barrel.explosionValue2 = 200;
     barrel.smut = {"Russ01", {0, 0}};
     barrel.smoke = {"Rauch01", {0, -12}};
-    fires(barrel, -10);
+    AddSampleFlames(barrel, -10);
     // Put out, the barrel keeps its picture with a stain.
     barrel.bigFires[0].sootIndex = 1;
     barrel.bigFires[0].sootQuad = {{{-10, -20}, {10, -20}, {10, -4}, {-10, -4}}};
@@ -280,7 +281,7 @@ std::vector<ObjectTypeFile> Objects() {
     tree.material = "Holz";
     tree.terrain = "Gebaeude";
     tree.sight = 2;
-    fires(tree, -40);
+    AddSampleFlames(tree, -40);
     list.push_back(tree);
 
     // A woodpile with pictures of its own for every fire state.
@@ -455,7 +456,7 @@ PersonTypeFile Person(const std::string& name, uint16_t clothes, std::vector<std
 
 std::vector<PersonTypeFile> Persons() {
     return {
-        Person("Firefighter", Argb4(15, 2, 3, 8), {"F101", "F102", "F110"}, 10),
+        Person("Firefighter", Argb4(15, 2, 3, 8), {"F101", "F102", "F110", "F112"}, 10),
         Person("Paramedic", Argb4(15, 15, 8, 0), {"F201"}, 11),
         Person("Doctor", Argb4(15, 15, 15, 15), {"F201"}, 12),
         Person("Policeman", Argb4(15, 1, 8, 2), {"F301"}, 13),
@@ -556,6 +557,11 @@ HouseTypeFile House(const std::string& name, int w, int h, uint16_t wall, const 
 PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
                             bool dog) {
     return Person(name, clothes, std::move(cars), symbol, dog);
+}
+
+HouseTypeFile SampleHouse(const std::string& name, int w, int h, uint16_t wall, const std::string& material,
+                          int doors) {
+    return House(name, w, h, wall, material, doors);
 }
 
 SampleTypeNames GetSampleTypeNames() {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "writers/CarTypeWriter.h"
+#include "writers/HouseTypeWriter.h"
+#include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
 
 // The first set of types of the sample game directory: the material and terrain
@@ -30,9 +32,16 @@ SampleTypeNames GetSampleTypeNames();
 // the crew's exit at the right side (colours A4R4G4B4).
 CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed,
                           int16_t symbol);
+// The sample's small and big flames ("Flamme01", "Flamme02") on a burnable object type,
+// standing y above its position.
+void AddSampleFlames(ObjectTypeFile& f, int16_t y);
 // A person as the sample draws it: a figure (or a dog) in the clothes' colour for every
 // direction, with the vehicles it may ride in.
 PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
                             bool dog = false);
+
+// A house as the sample draws it: w x h with a roof, windows and doors along its front,
+// a window light, a chimney's smoke and its flames.
+HouseTypeFile SampleHouse(const std::string& name, int w, int h, uint16_t wall, const std::string& material, int doors);
 
 } // namespace kv2w

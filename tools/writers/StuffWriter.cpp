@@ -50,6 +50,7 @@ std::vector<MaterialRecord> DefaultMaterials() {
         {"unbrennbar", "brennt nicht", 2000000000, 1000, 0, 0, 0, 0},
         {"Stein", "Gebäude aus Stein", 8000, 40, 8000000, 30000, 120, 160},
         {"Papier", "leicht entzündlich", 1000, 10, 500000, 10000, 400, 80},
+        {"Schweroel", "brennt lange", 3000, 20, 2000000000, 12000, 100, 100},
     };
 }
 

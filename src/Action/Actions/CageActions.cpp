@@ -44,7 +44,9 @@ CCageHookAction::CCageHookAction(CBaseObject** owner, ActionArgReader& args) : C
     m_hTarget = args.Handle(&m_iTargetId);
 }
 
-CBaseObject** CCageHookAction::Target() const { return IsHandleValid(m_hTarget, m_iTargetId) ? m_hTarget : nullptr; }
+CBaseObject** CCageHookAction::Target() const {
+    return IsHandleValid(m_hTarget, m_iTargetId) ? m_hTarget.Get() : nullptr;
+}
 
 bool CCageHookAction::Save(Platform::BinaryWriter& out) {
     if (!CAction::Save(out))

@@ -21,8 +21,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 
 protected:
     // The target while it is still the one given, else null.

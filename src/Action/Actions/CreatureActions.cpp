@@ -48,7 +48,9 @@ constexpr int32_t kSawSound = 4;
 constexpr int32_t kTalkReach = 110;
 constexpr int32_t kCloseTalk = 50;
 
-CBaseObject* Alive(CBaseObject** handle, int32_t id) { return IsHandleValid(handle, id) ? *handle : nullptr; }
+CBaseObject* Alive(const SHeldHandle& handle, int32_t id) {
+    return IsHandleValid(handle, id) ? handle.Object() : nullptr;
+}
 
 bool IsInjuredPerson(CBaseObject* o) {
     const CPerson* p = AsPerson(o);

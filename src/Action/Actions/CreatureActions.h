@@ -22,8 +22,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     uint8_t m_bHit = 0;
 
 private:
@@ -78,8 +78,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTicks = -1;
     CSample* m_pSaw = nullptr;
     uint8_t m_bSoundOn = 0;
@@ -98,8 +98,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     int32_t m_iTargetX = 0;
     int32_t m_iTargetY = 0;
     // Kept and saved only.
@@ -144,8 +144,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 
 private:
     bool Close() const;
@@ -162,6 +162,6 @@ public:
     bool CanSave() override { return true; }
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 };

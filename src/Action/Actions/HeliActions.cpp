@@ -13,6 +13,7 @@
 #include "Base/FloorPolygon.h"
 #include "Base/Helper.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission03.h"
 #include "Platform/Stream.h"
 #include "Platform/Text.h"
 #include "Shell/Shell.h"
@@ -134,17 +135,16 @@ void SwitchSearchlight(CCar& heli, bool on) {
 
 // Mission 3 keeps helicopters off its crater while the dust above it still rises.
 bool CraterRefusesLanding(int32_t x, int32_t y) {
-    if (!g_pCurrentMission || g_pCurrentMission->m_iMissionNumber != 3 || !g_WorldServices.missionCrater)
+    const CMission03* mission = GetCurrentMissionAs<CMission03>(3);
+    if (!mission || !mission->m_bImpact)
         return false;
-    SMissionCrater crater;
-    if (!g_WorldServices.missionCrater(&crater) || !crater.impact)
+    const CBaseObject* crater = mission->m_hCrater.Object();
+    const auto* dust = dynamic_cast<const CObject*>(mission->m_hDust.Object());
+    if (!crater || !dust)
         return false;
-    if (!IsHandleValid(crater.crater, crater.craterId) || !IsHandleValid(crater.dust, crater.dustId))
+    if (!ContainsByParity(crater->m_Footprint, SPointF{static_cast<float>(x), static_cast<float>(y)}))
         return false;
-    if (!ContainsByParity((*crater.crater)->m_Footprint, SPointF{static_cast<float>(x), static_cast<float>(y)}))
-        return false;
-    const auto* dust = dynamic_cast<const CObject*>(*crater.dust);
-    return dust && dust->m_pEmitter && !dust->m_pEmitter->m_bHold;
+    return dust->m_pEmitter && !dust->m_pEmitter->m_bHold;
 }
 
 int32_t MissionClockMs() {

@@ -16,8 +16,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     // Stand point and heading.
     int32_t m_aiPlace[3] = {};
     int32_t m_iTicks = 0;
@@ -44,8 +44,8 @@ public:
     int32_t m_aiPlace[3] = {};
     uint8_t m_bDone = 0;
     // Not saved: a loaded pull has no target and ends.
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 
 private:
     bool Test() const;

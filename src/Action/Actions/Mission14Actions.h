@@ -16,8 +16,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
     // The stand point and heading.
     int32_t m_aiPlace[3] = {};
 

@@ -79,8 +79,8 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    int32_t m_iTargetId = -1;
-    CBaseObject** m_hTarget = nullptr;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 };
 
 // 101: the loader sets its cage down behind itself.
@@ -105,6 +105,6 @@ public:
     bool Load(Platform::BinaryReader& in) override;
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hBreach, m_iBreachId, id); }
 
-    CBaseObject** m_hBreach = nullptr;
-    int32_t m_iBreachId = -1;
+    SHeldHandle m_hBreach;
+    int32_t& m_iBreachId = m_hBreach.id;
 };

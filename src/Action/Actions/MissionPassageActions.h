@@ -109,8 +109,8 @@ public:
     bool CanSave() override { return true; }
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 
 private:
     bool TargetNear() const;
@@ -137,6 +137,6 @@ public:
     bool CanSave() override { return true; }
     CBaseObject** GetTargetHandle(int32_t* id) const override { return HeldTarget(m_hTarget, m_iTargetId, id); }
 
-    CBaseObject** m_hTarget = nullptr;
-    int32_t m_iTargetId = -1;
+    SHeldHandle m_hTarget;
+    int32_t& m_iTargetId = m_hTarget.id;
 };

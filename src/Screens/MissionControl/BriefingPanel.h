@@ -10,7 +10,7 @@ class CLocation;
 class CMPGItem;
 
 // Whether the mission is in its second phase (missions 3, 9, 15 and 19 answer from
-// their own flags); set by the missions, none answers false.
+// their own flags); the mission services fill it at start-up, empty answers false.
 extern std::function<bool(const CBaseMission& mission)> g_MissionInSecondPhase;
 
 // The briefing page of mission control: the mission's briefing text over a

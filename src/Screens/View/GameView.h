@@ -210,7 +210,10 @@ private:
     void DrawMainPass(uint32_t light, int64_t& pixel);
     void DrawScreenTint();
     void DrawHouseInside(CHouse& house, uint32_t light, int64_t& pixel);
-    void DrawSeeThroughMask(const CMovedObject& unit);
+    // Draws the masks of the units marked see-through, in drawing order, ahead of the
+    // main pass; answers how many.
+    int32_t DrawSeeThroughMasks();
+    void DrawSeeThroughMask(const CMovedObject& unit, float z);
     void HoverTest(CBaseObject** slot, int64_t& pixel);
 
     // Set while FindHoveredAt runs the passes: no scrolling, particles, tint, rain, sounds

@@ -52,6 +52,15 @@ constexpr int32_t kAtmoSoundBits = 29;
 
 Platform::GraphicsDevice* Device() { return g_Direct3d.m_pDevice; }
 
+// The see-through masks write depth ahead of the main pass, in drawing order: the first
+// just below the depth a unit's mask stands for, each later one lower by two steps of a
+// 16-bit depth buffer. The main pass draws what lies below that depth at the depth of
+// the masks drawn so far, so a mask hides only what is drawn after its unit, and the
+// draws need no depth write state between them.
+constexpr float kSeeThroughMaskDepth = 0.5f;
+constexpr int32_t kMaxSeeThroughMasks = kMaxCars + kMaxPersons;
+float SeeThroughMaskDepth(int32_t drawn) { return (32766.75f - 2.0f * static_cast<float>(drawn)) / 65535.0f; }
+
 void SetState(RenderState state, uint32_t value) {
     if (Platform::GraphicsDevice* d = Device())
         d->SetRenderState(state, value);
@@ -496,6 +505,21 @@ void CGameView::DrawMainPass(uint32_t light, int64_t& pixel) {
     CEnvironment& world = *m_pWorld;
     const std::vector<SViewLight> lights = CollectLights(world);
     const auto cx = static_cast<float>(m_iCameraX), cy = static_cast<float>(m_iCameraY);
+    Platform::GraphicsDevice* device = Device();
+    const int32_t masks = DrawSeeThroughMasks();
+    int32_t masksPassed = 0;
+    if (masks > 0)
+        device->SetRaisedDepth(kSeeThroughMaskDepth, SeeThroughMaskDepth(0));
+    // Where a unit's mask was drawn: its depth now holds for what follows, and the states
+    // are left as the mask's draw leaves them.
+    auto passMask = [&] {
+        if (masksPassed >= masks)
+            return;
+        device->SetRaisedDepth(kSeeThroughMaskDepth, SeeThroughMaskDepth(++masksPassed));
+        AlphaTest(CompareFunc::Greater, 0x80);
+        SetState(RenderState::AlphaBlendEnable, 1);
+        Blend(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    };
     auto drawPerson = [&](CPerson& person, int32_t position, CBaseObject** slot) {
         ++m_iPersonsDrawn;
         AlphaTest(CompareFunc::Greater, 0);
@@ -512,7 +536,7 @@ void CGameView::DrawMainPass(uint32_t light, int64_t& pixel) {
         }
         person.DrawAt(cx, cy, m_fZoom, position);
         if (person.m_bViewFlag)
-            DrawSeeThroughMask(person);
+            passMask();
         HoverTest(slot, pixel);
     };
     auto drawObject = [&](CObject& object, int32_t position, CBaseObject** slot) {
@@ -587,10 +611,12 @@ void CGameView::DrawMainPass(uint32_t light, int64_t& pixel) {
             }
             car->Draw(cx, cy, m_fZoom, n, true);
             if (car->m_bViewFlag)
-                DrawSeeThroughMask(*car);
+                passMask();
             HoverTest(slot, pixel);
         }
     }
+    if (masks > 0)
+        device->SetRaisedDepth(0.0f, 0.0f);
 }
 
 void CGameView::DrawHouseInside(CHouse& house, uint32_t light, int64_t& pixel) {
@@ -618,19 +644,45 @@ void CGameView::DrawHouseInside(CHouse& house, uint32_t light, int64_t& pixel) {
     }
 }
 
-void CGameView::DrawSeeThroughMask(const CMovedObject& unit) {
+void CGameView::DrawSeeThroughMask(const CMovedObject& unit, float z) {
     const SBox box = UnitBox(unit, m_iCameraX, m_iCameraY);
     const int index = MaskIndexFor(box.width, box.height);
     CBlock* mask = GetSeeThroughMask(index < 0 ? kMaskCount - 1 : index);
     const int32_t size = kMaskSizes[index < 0 ? kMaskCount - 1 : index];
+    if (mask)
+        mask->Draw(0, box.left + box.width / 2 - size / 2, box.top + box.height / 2 - size / 2, z, m_fZoom);
+}
+
+int32_t CGameView::DrawSeeThroughMasks() {
+    Platform::GraphicsDevice* device = Device();
+    CEnvironment& world = *m_pWorld;
+    if (!device)
+        return 0;
+    const RenderState kept[] = {RenderState::AlphaTestEnable, RenderState::AlphaFunc,        RenderState::AlphaRef,
+                                RenderState::ZWriteEnable,    RenderState::AlphaBlendEnable, RenderState::SrcBlend,
+                                RenderState::DestBlend};
+    uint32_t values[std::size(kept)];
+    for (size_t i = 0; i < std::size(kept); ++i)
+        values[i] = device->GetRenderState(kept[i]);
+    // Depth only: the colour stays as it is.
     AlphaTest(CompareFunc::Greater, 0x80);
     SetState(RenderState::ZWriteEnable, 1);
     SetState(RenderState::AlphaBlendEnable, 1);
     Blend(BlendFactor::Zero, BlendFactor::One);
-    if (mask)
-        mask->Draw(0, box.left + box.width / 2 - size / 2, box.top + box.height / 2 - size / 2, 0.5f, m_fZoom);
-    SetState(RenderState::ZWriteEnable, 0);
-    Blend(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    int32_t count = 0;
+    for (int32_t n = 0; n < world.m_iSortedCount; ++n) {
+        const SDrawListItem& item = world.m_SortedList[static_cast<size_t>(n)];
+        if (item.iKind != kKindPerson && item.iKind != kKindCar)
+            continue;
+        CBaseObject* o = At(world, item.iKind, item.iIndex);
+        const auto* unit = item.iKind == kKindPerson ? static_cast<const CMovedObject*>(dynamic_cast<CPerson*>(o))
+                                                     : static_cast<const CMovedObject*>(dynamic_cast<CCar*>(o));
+        if (unit && unit->m_bViewFlag && count < kMaxSeeThroughMasks)
+            DrawSeeThroughMask(*unit, SeeThroughMaskDepth(count++));
+    }
+    for (size_t i = 0; i < std::size(kept); ++i)
+        device->SetRenderState(kept[i], values[i]);
+    return count;
 }
 
 void CGameView::DrawScreenTint() {

@@ -95,7 +95,9 @@ void CCar::Init() {
     m_fCurSpeed = 1.0f;
 }
 
-CCarType* CCar::GetCarType() const { return dynamic_cast<CCarType*>(m_pType); }
+CCarType* CCar::GetCarType() const {
+    return m_pType && m_pType->IsCarType() ? static_cast<CCarType*>(m_pType) : nullptr;
+}
 
 bool CCar::IsType(const char* name) const { return Named(m_pType, name); }
 
@@ -448,7 +450,8 @@ void GetMoverFootprintOffset(const CBaseObject& mover, const CFloorPolygon* pose
         return;
     }
     // The boxes around the footprints of all directions are centred on the position.
-    const CMovedObjectType* type = dynamic_cast<const CMovedObjectType*>(mover.m_pType);
+    const CMovedObjectType* type =
+        mover.m_pType && mover.m_pType->IsMovedType() ? static_cast<const CMovedObjectType*>(mover.m_pType) : nullptr;
     if (type && selector == kFootprintOuterBox)
         AssignShape(out, &type->m_OuterBox, mover.m_fPosX + dx, mover.m_fPosY + dy);
     else if (type && selector == kFootprintInnerBox)

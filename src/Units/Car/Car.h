@@ -58,6 +58,8 @@ public:
     bool LoadState(Platform::BinaryReader& in) override;
     // The ids of seats read from a savegame, once every person is read.
     void BindLoadedHandles();
+    // Set by LoadState until BindLoadedHandles ran: only a read car has handles to bind.
+    bool m_bBindPending = false;
 
     // Seats (CarCrew.cpp).
     void AllocCrew();

@@ -200,6 +200,7 @@ bool CCar::LoadState(Platform::BinaryReader& in) {
         return false;
     CCarType* type = GetCarType();
     AllocCrew();
+    m_bBindPending = true;
     m_iRecordVersion = in.I32();
     m_iMode = in.I32();
     // Seats, lights and animations index the type and the tables: a count or index that
@@ -303,6 +304,7 @@ bool CCar::LoadState(Platform::BinaryReader& in) {
 }
 
 void CCar::BindLoadedHandles() {
+    m_bBindPending = false;
     for (SHeldHandle& seat : m_pCrew)
         seat.Bind();
     for (SHeldHandle& seat : m_pF204Crew)

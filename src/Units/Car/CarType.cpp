@@ -100,7 +100,10 @@ bool LoadReferredType(const std::string& name, const char* category, CObjectType
 CCarCannon::CCarCannon() = default;
 CCarCannon::~CCarCannon() = default;
 
-CCarType::CCarType(std::string_view name) : CMovedObjectType(name) { Init(); }
+CCarType::CCarType(std::string_view name) : CMovedObjectType(name) {
+    m_bCarType = true;
+    Init();
+}
 
 CCarType::~CCarType() {
     FreeAnimations(m_pAnims);

@@ -64,7 +64,8 @@ bool CanBeSprayed(const CCar& car, const CPerson& person) {
 } // namespace
 
 void CCar::Update() {
-    BindLoadedHandles();
+    if (m_bBindPending)
+        BindLoadedHandles();
     const bool player = m_iMode == 2;
     if (player && IsType("F114"))
         UpdateF114();

@@ -242,8 +242,8 @@ public:
     int32_t& m_iHoseStartId = m_hHoseStart.id;
     uint8_t m_bCaught = 0;
     uint8_t m_bBanana = 0;
-    // The selection panel shows the heart monitor for a treated patient only while set
-    // (missions set it for the patients whose pulse matters).
+    // The selection panel shows the heart monitor for a treated patient only while set:
+    // from the update that finds him critical (medical state 4 or 5) until he is well.
     uint8_t m_bHeartMonitor = 0;
     // Real-time clock of the last cry of pain.
     uint32_t m_dwLastCry = 0;

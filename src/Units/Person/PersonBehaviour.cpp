@@ -104,6 +104,11 @@ void CPerson::UpdatePerson() {
             m_iMedicalState = MedicalStateFor(m_bInjured != 0, m_iEnergy);
             UpdateCries();
         }
+        // A critical patient or one to revive keeps the heart monitor until he is well.
+        if (m_iMedicalState >= 4)
+            m_bHeartMonitor = 1;
+        else if (!m_bInjured)
+            m_bHeartMonitor = 0;
     }
     // Pushes count for one tick, also after a health event that ended the tick.
     ClearEscapeVectors();

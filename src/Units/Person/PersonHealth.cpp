@@ -108,10 +108,6 @@ int32_t CPerson::MedicalStateFor(bool injured, int32_t health) {
 bool CPerson::IsSilent() const { return m_iRole == kRoleAnimal || GetTypeNumber() == kPtRescueDog; }
 
 void CPerson::PlayPersonSound(int32_t index) {
-    if (g_PersonServices.playSound) {
-        g_PersonServices.playSound(*this, index);
-        return;
-    }
     const CPersonType* type = GetPersonType();
     if (g_pSoundManager)
         g_pSoundManager->PlaySound(index, 3, type ? type->m_cVoiceVariant : 0, this);
@@ -389,6 +385,10 @@ void CPerson::Injure(bool secondary, bool noBlood, bool critical) {
         if (!noBlood)
             CreateBloodPuddle();
     }
+    // The footprint and its cells go with the animation: a fallen person covers its lying
+    // shape at once, as a savegame read back restores it.
+    UpdateFootprint();
+    MoveToFootprintCells();
     // 14: teams fall as several persons.
     CEnvironment* world = GetCurrentWorld();
     if (!secondary && world && type) {

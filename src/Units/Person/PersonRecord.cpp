@@ -175,7 +175,8 @@ bool CPerson::SaveState(Platform::BinaryWriter& out) {
     out.U8(m_bInTreatment);
     out.I32(m_iHouseId);
     CEnvironment* world = GetGameWorld() ? GetGameWorld() : GetCurrentWorld();
-    out.I32(world ? world->GetHouseIndex(m_iHouseId) : -1);
+    // Ids start at 1: a person in no house needs no search of the house table.
+    out.I32(world && m_iHouseId > 0 ? world->GetHouseIndex(m_iHouseId) : -1);
     out.I32(m_iDoor);
     out.I32(m_iTableIndex);
     out.U8(m_bProtected);

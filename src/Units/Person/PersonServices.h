@@ -28,9 +28,5 @@ struct PersonServices {
     std::function<bool(CAction* flee, int32_t* heading, int32_t* slot)> readFlee;
     // Renews a flight in place: the new heading and the renewed member.
     std::function<void(CAction* flee, int32_t heading, int32_t renew)> renewFlee;
-
-    // A person's sound (index of the sound table). Optional: the program leaves it empty
-    // and the person plays through the sound manager; tests listen here.
-    std::function<void(CPerson& person, int32_t index)> playSound;
 };
 extern PersonServices g_PersonServices;

@@ -53,6 +53,7 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
     for (int32_t i = 0; i < table.GetHighWater(); ++i) {
         if (i + kAhead < table.GetHighWater())
             if (const CBaseObject* next = table.At(i + kAhead))
+#pragma GCC unroll 10
                 for (int line = 0; line < 10; ++line)
                     __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
         CBaseObject** slot = table.Slot(i);

@@ -34,11 +34,15 @@ int Towards(int32_t x, int32_t y, int32_t px, int32_t py) {
 
 // The nodes and links of the graph by the cells of a grid over its bounds, so that a
 // link meets only the links near it and a crossing asks only the nodes near it.
-// Links are entered again whenever they change; an entry of a link that has changed
-// since is tested on its current end and costs only the test.
+// Links are entered again whenever they change; an entry keeps the end its link had,
+// so one whose link has changed since is told by that alone and dropped.
 class CGraphGrid {
 public:
     static constexpr int32_t kCells = 64;
+    struct SEntry {
+        int32_t iLink; // node * 16 + direction
+        int32_t iTo;   // the node the link led to when it was entered
+    };
 
     void Span(const std::vector<SRoadNode>& nodes) {
         if (nodes.empty())
@@ -49,23 +53,24 @@ public:
             m_iMinX = std::min(m_iMinX, n.iX), m_iMaxX = std::max(m_iMaxX, n.iX);
             m_iMinY = std::min(m_iMinY, n.iY), m_iMaxY = std::max(m_iMaxY, n.iY);
         }
-        m_iCellW = std::max<int64_t>(1, (int64_t{m_iMaxX} - m_iMinX) / kCells + 1);
-        m_iCellH = std::max<int64_t>(1, (int64_t{m_iMaxY} - m_iMinY) / kCells + 1);
+        // Cells of a power of two in size: a point's cell is a shift, not a division.
+        m_iShiftX = ShiftFor((int64_t{m_iMaxX} - m_iMinX) / kCells + 1);
+        m_iShiftY = ShiftFor((int64_t{m_iMaxY} - m_iMinY) / kCells + 1);
         m_Links.assign(kCells * kCells, {});
         m_Nodes.assign(kCells * kCells, {});
     }
     void AddNode(int32_t node, int32_t x, int32_t y) { m_Nodes[static_cast<size_t>(CellOf(x, y))].push_back(node); }
-    // Link d of node from, running from (x1, y1) to (x2, y2).
-    void AddLink(int32_t from, int d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        ForCells(x1, y1, x2, y2, [&](size_t cell) { m_Links[cell].push_back(from * 16 + d); });
+    // Link d of node from to node to, running from (x1, y1) to (x2, y2).
+    void AddLink(int32_t from, int d, int32_t to, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        ForCells(x1, y1, x2, y2, [&](size_t cell) { m_Links[cell].push_back({from * 16 + d, to}); });
     }
-    // Every link entered in a cell that the box touches. visit(link, cell) answers
-    // false for an entry that no longer belongs to the cell, which is dropped.
+    // Every link entered in a cell that the box touches. visit(entry) answers false for
+    // an entry whose link has changed since, which is dropped.
     template <typename Visit> void LinksNear(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit) {
         ForCells(x1, y1, x2, y2, [&](size_t cell) {
-            std::vector<int32_t>& links = m_Links[cell];
+            std::vector<SEntry>& links = m_Links[cell];
             for (size_t i = 0; i < links.size();) {
-                if (visit(links[i], cell)) {
+                if (visit(links[i])) {
                     ++i;
                 } else {
                     links[i] = links.back();
@@ -73,12 +78,6 @@ public:
                 }
             }
         });
-    }
-    // Whether the box touches a cell.
-    bool Covers(size_t cell, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-        const auto column = static_cast<int64_t>(cell % kCells), row = static_cast<int64_t>(cell / kCells);
-        return column >= Column(std::min(x1, x2)) && column <= Column(std::max(x1, x2)) &&
-               row >= Row(std::min(y1, y2)) && row <= Row(std::max(y1, y2));
     }
     template <typename Visit> void NodesNear(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit) const {
         ForCells(x1, y1, x2, y2, [&](size_t cell) {
@@ -88,8 +87,14 @@ public:
     }
 
 private:
-    int64_t Column(int64_t x) const { return std::clamp<int64_t>((x - m_iMinX) / m_iCellW, 0, kCells - 1); }
-    int64_t Row(int64_t y) const { return std::clamp<int64_t>((y - m_iMinY) / m_iCellH, 0, kCells - 1); }
+    static int ShiftFor(int64_t size) {
+        int shift = 0;
+        while ((int64_t{1} << shift) < size)
+            ++shift;
+        return shift;
+    }
+    int64_t Column(int64_t x) const { return std::clamp<int64_t>((x - m_iMinX) >> m_iShiftX, 0, kCells - 1); }
+    int64_t Row(int64_t y) const { return std::clamp<int64_t>((y - m_iMinY) >> m_iShiftY, 0, kCells - 1); }
     int64_t CellOf(int32_t x, int32_t y) const { return Row(y) * kCells + Column(x); }
     template <typename Visit> void ForCells(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit) const {
         const int64_t c1 = Column(std::min(x1, x2)), c2 = Column(std::max(x1, x2));
@@ -100,8 +105,8 @@ private:
     }
 
     int32_t m_iMinX = 0, m_iMaxX = 0, m_iMinY = 0, m_iMaxY = 0;
-    int64_t m_iCellW = 1, m_iCellH = 1;
-    std::vector<std::vector<int32_t>> m_Links;
+    int m_iShiftX = 0, m_iShiftY = 0;
+    std::vector<std::vector<SEntry>> m_Links;
     std::vector<std::vector<int32_t>> m_Nodes;
 };
 
@@ -182,16 +187,13 @@ public:
             return false;
         int32_t first = -1, x = 0, y = 0;
         const SRoadNode na = m_Nodes[static_cast<size_t>(a)], nb = m_Nodes[static_cast<size_t>(b)];
-        m_Grid.LinksNear(na.iX, na.iY, nb.iX, nb.iY, [&](int32_t link, size_t cell) {
-            const int32_t c = link / 16;
-            const int32_t d = m_Nodes[static_cast<size_t>(c)].aiNeighbours[link % 16];
-            if (d < 0)
-                return false;
-            const SRoadNode &nc = m_Nodes[static_cast<size_t>(c)], &nd = m_Nodes[static_cast<size_t>(d)];
-            if (!m_Grid.Covers(cell, nc.iX, nc.iY, nd.iX, nd.iY))
+        m_Grid.LinksNear(na.iX, na.iY, nb.iX, nb.iY, [&](const CGraphGrid::SEntry& entry) {
+            const int32_t link = entry.iLink, c = link / 16, d = entry.iTo;
+            if (m_Nodes[static_cast<size_t>(c)].aiNeighbours[link % 16] != d)
                 return false;
             if ((first >= 0 && link >= first) || c == a || c == b || d == a || d == b)
                 return true;
+            const SRoadNode &nc = m_Nodes[static_cast<size_t>(c)], &nd = m_Nodes[static_cast<size_t>(d)];
             int cx = 0, cy = 0;
             if (IntersectSegments(na.iX, na.iY, nb.iX, nb.iY, nc.iX, nc.iY, nd.iX, nd.iY, &cx, &cy) &&
                 !NearNode(cx, cy))
@@ -229,7 +231,7 @@ private:
         if (to < 0)
             return;
         const SRoadNode& b = m_Nodes[static_cast<size_t>(to)];
-        m_Grid.AddLink(from, d, a.iX, a.iY, b.iX, b.iY);
+        m_Grid.AddLink(from, d, to, a.iX, a.iY, b.iX, b.iY);
     }
 
     std::vector<SRoadNode>& m_Nodes;

@@ -243,7 +243,8 @@ TEST_F(LocBaseTest, AClickRightAfterAMoveOpensTheDialogOfTheVehicleUnderThePoint
 }
 
 // Mission 1 needs shears from the equipment truck, an ambulance, a police car and the
-// loader: the sample's base offers each with a crew to hire.
+// loader, the crane jobs of missions 11 and 14 the crane: the sample's base offers each
+// with a crew to hire.
 TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrews) {
     {
         ScopedCurrentDir cd(harness.Game());
@@ -259,11 +260,8 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
     const struct {
         const char* vehicle;
         const char* crew;
-    } offers[] = {{"F101", "Firefighter"},
-                  {"F102", "Firefighter"},
-                  {"F201", "Paramedic"},
-                  {"F301", "Policeman"},
-                  {"F110", "Firefighter"}};
+    } offers[] = {{"F101", "Firefighter"}, {"F102", "Firefighter"}, {"F201", "Paramedic"},
+                  {"F301", "Policeman"},   {"F110", "Firefighter"}, {"F112", "Firefighter"}};
     for (const auto& offer : offers) {
         int garage = -1;
         for (int g = 0; g < base->m_iGarages; ++g)
@@ -289,6 +287,8 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
     ASSERT_NE(truck, nullptr);
     EXPECT_TRUE(IsDoorSetUsable(truck->GetCarType(), 3));
     EXPECT_NE(PersonType("FirefighterShears"), nullptr);
+    // A paramedic who takes an injured person up changes to the carrying type.
+    EXPECT_NE(PersonType("ParamedicWithInjured"), nullptr);
     EXPECT_EQ(mission->m_iMoney, 5000);
 }
 

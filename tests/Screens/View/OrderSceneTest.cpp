@@ -8,6 +8,7 @@
 #include "Platform/Messages.h"
 #include "Screens/View/GameView.h"
 #include "Screens/View/SkillMenu.h"
+#include "Skill/MoveSkills.h"
 #include "Skill/SkillScope.h"
 #include "World/HelpSys.h"
 
@@ -135,6 +136,49 @@ TEST_F(OrderScene, SelectSendBoardAndLetTheCrewOutThroughTheView) {
     RunOut(engine, 200);
     EXPECT_TRUE(engine->IsCarEmpty()) << "the crew got out";
     EXPECT_EQ(firefighter->m_iLayer, 0);
+}
+
+// Outside the frame and the tick the current world is not the view's (in the game it is
+// whatever the last scope left); an order given through the view still acts in it.
+TEST_F(OrderScene, AVehicleSentHomeThroughTheMenuDrivesToItsLevelsReturnPointAndLeaves) {
+    if (IsSkipped())
+        return;
+    for (auto& point : world->m_Settings.aiArrivals) {
+        point[0] = 2000;
+        point[1] = 1000;
+    }
+    CCar* engine = Make(DoorVehicle("F101", 2), 2, 1600, 1000, 4);
+    PersonType("Firefighter")->m_ppCanGoInCar = {"F101"};
+    CPerson* firefighter = Unit("Firefighter", 1300, 1000);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(firefighter, nullptr);
+    engine->SetupSkills();
+    firefighter->SetupSkills();
+    PointAt(firefighter, ScreenX(1300), ScreenY(990));
+    Press(WM_LBUTTONDOWN, WM_LBUTTONUP, ScreenX(1300), ScreenY(990));
+    PointAt(engine, ScreenX(1600), ScreenY(990));
+    Press(WM_RBUTTONDOWN, WM_RBUTTONUP, ScreenX(1600), ScreenY(990));
+    RunOut(firefighter, 2000);
+    ASSERT_EQ(firefighter->m_iLayer, 1) << "boarded";
+    RunOut(engine, 200);
+
+    PointAt(engine, ScreenX(1600), ScreenY(990));
+    Press(WM_LBUTTONDOWN, WM_LBUTTONUP, ScreenX(1600), ScreenY(990));
+    ASSERT_EQ(view->m_pSelected[0], engine->m_ppHandle);
+    Press(WM_RBUTTONDOWN, WM_RBUTTONUP, ScreenX(1600), ScreenY(990));
+    CSkillMenu* menu = view->m_pSkillMenu;
+    ASSERT_TRUE(menu->m_bOpen);
+    int32_t x = 0, y = 0;
+    menu->GetSkillIconPosition(GetSkill(SkillSlotOf<CSkill_ReturnToBase>()), &x, &y);
+    ASSERT_NE(x, -100) << "the menu offers Zurück zur Basis";
+    SetCurrentWorld(nullptr);
+    Send(WM_MOUSEMOVE, x + 17, y + 17);
+    Press(WM_LBUTTONDOWN, WM_LBUTTONUP, x + 17, y + 17);
+    SetCurrentWorld(world.get());
+    CBaseObject** handle = engine->m_ppHandle;
+    for (int i = 0; i < 3000 && *handle; ++i)
+        world->Update();
+    EXPECT_EQ(*handle, nullptr) << "the engine reached the return point and left the level";
 }
 
 } // namespace

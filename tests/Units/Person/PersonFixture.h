@@ -1,7 +1,7 @@
 #pragma once
 // A world on the game screen with person types made in memory (animations of blank
-// frames), found through the world's type service; the person services record the
-// sounds played and the skills asked for.
+// frames), found through the world's type service; the skills asked for are
+// recorded.
 #include "Action/ActionFactory.h"
 #include "Base/BankSprite.h"
 #include "Platform/Random.h"
@@ -71,7 +71,6 @@ protected:
         WorldTest::SetUp();
         m_SavedPersonServices = g_PersonServices;
         g_PersonServices = {};
-        g_PersonServices.playSound = [this](CPerson&, int32_t index) { sounds.push_back(index); };
         g_WorldServices.findType = [this](int32_t kind, const std::string& name, const std::string&) -> CBaseType* {
             if (kind == kKindPerson)
                 return Find(name);
@@ -154,7 +153,6 @@ protected:
         return dynamic_cast<RecordedAction*>(o->GetAction(i));
     }
 
-    std::vector<int32_t> sounds;
     ServicesScope m_Services;
     RecordedActionsScope m_Actions;
 

@@ -1,16 +1,57 @@
 #include "Units/Person/PersonFixture.h"
 
 #include "Platform/Clock.h"
+#include "Sound/SoundManager.h"
 #include "Units/Object/Object.h"
+#include "support/TestSupport.h"
+
+#include <cctype>
 
 namespace kv2test {
 namespace {
 
 class PersonHealth : public PersonTest {
 protected:
-    bool SoundIn(int lo, int hi) const {
-        return std::any_of(sounds.begin(), sounds.end(), [&](int s) { return s >= lo && s <= hi; });
+    void SetUp() override {
+        PersonTest::SetUp();
+        m_pOldSound = g_pSoundManager;
+        g_pSoundManager = &m_Sound;
     }
+    void TearDown() override {
+        g_pSoundManager = m_pOldSound;
+        PersonTest::TearDown();
+    }
+    // What the persons played through the sound manager, as sound-table rows in order:
+    // without a device or wave files it names each file it could not load.
+    std::vector<int32_t> Sounds() const {
+        static const std::string kReport = "CSoundManager: Could not load ";
+        std::vector<int32_t> rows;
+        for (const std::string& line : console.lines) {
+            const size_t at = line.find(kReport);
+            if (at == std::string::npos)
+                continue;
+            std::string file = line.substr(at + kReport.size());
+            while (!file.empty() && std::isspace(static_cast<unsigned char>(file.back())))
+                file.pop_back();
+            for (int32_t row = 0; row < kSoundTableSize; ++row)
+                if (FormatPattern(g_aSoundTable[row].pattern, 0) == file ||
+                    FormatPattern(g_aSoundTable[row].pattern, 1) == file ||
+                    FormatPattern(g_aSoundTable[row].pattern, 2) == file) {
+                    rows.push_back(row);
+                    break;
+                }
+        }
+        return rows;
+    }
+    void ClearSounds() { console.lines.clear(); }
+    bool SoundIn(int lo, int hi) const {
+        const std::vector<int32_t> rows = Sounds();
+        return std::any_of(rows.begin(), rows.end(), [&](int s) { return s >= lo && s <= hi; });
+    }
+
+    ConsoleCapture console;
+    CSoundManager m_Sound;
+    CSoundManager* m_pOldSound = nullptr;
 };
 
 TEST_F(PersonHealth, HealthStepTable) {
@@ -59,7 +100,7 @@ TEST_F(PersonHealth, AShotCriesOrFellsAndTheFatalShotRaisesTheLossRate) {
     EXPECT_EQ(hit->m_iEnergy, 700000);
     EXPECT_TRUE(SoundIn(74, 76));
 
-    sounds.clear();
+    ClearSounds();
     CPerson* felled = Make("Civil - Man1", kRoleCivilian, 700, 500);
     felled->m_iEnergy = 250000;
     felled->m_aEscape[4].weight = 300000;
@@ -77,7 +118,7 @@ TEST_F(PersonHealth, AShotCriesOrFellsAndTheFatalShotRaisesTheLossRate) {
     EXPECT_EQ(odd->m_sHealthLoss, 32);
 
     // Animals and rescue dogs make no sound.
-    sounds.clear();
+    ClearSounds();
     CPerson* dog = Make("RescueDog", kRolePlayer, 500, 900);
     dog->m_aEscape[4].weight = 1000;
     dog->Update();
@@ -85,7 +126,7 @@ TEST_F(PersonHealth, AShotCriesOrFellsAndTheFatalShotRaisesTheLossRate) {
     cow->m_iEnergy = 10;
     cow->m_aEscape[4].weight = 1000;
     cow->Update();
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(Sounds().empty());
 }
 
 TEST_F(PersonHealth, DeathIsCountedOnceInTheTickHealthFallsBelowOnePercent) {
@@ -226,6 +267,39 @@ TEST_F(PersonHealth, InvulnerablePersonsAreLeftAlone) {
     EXPECT_EQ(p->m_aEscape[0].weight, 0);
 }
 
+// The selection panel shows the heart monitor for a patient from the update that finds
+// him critical (below 11 per cent, or to revive) until he is well again.
+TEST_F(PersonHealth, TheHeartMonitorComesWithACriticalStateAndGoesWhenThePersonIsWell) {
+    struct Step {
+        bool injured;
+        int32_t health;
+        bool monitor;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"lightly injured", {{true, 500000, false}, {true, 300000, false}}},
+        {"state 3 is not yet critical", {{true, 110020, false}}},
+        {"state 4", {{true, 109000, true}}},
+        {"to revive", {{true, 0, true}}},
+        {"healed back to state 3 keeps it", {{true, 100000, true}, {true, 150000, true}}},
+        {"revived keeps it", {{true, 0, true}, {true, 150000, true}}},
+        {"well again loses it", {{true, 100000, true}, {false, 1000000, false}}},
+        {"critical again", {{true, 100000, true}, {false, 1000000, false}, {true, 50000, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPerson* p = Make("Civil - Man1", kRoleCivilian, 500, 500);
+        p->m_sHealthLoss = 0;
+        for (const Step& s : c.steps) {
+            p->SetInjured(s.injured, s.health);
+            p->Update();
+            EXPECT_EQ(p->m_bHeartMonitor != 0, s.monitor) << "health " << s.health;
+        }
+    }
+}
+
 TEST_F(PersonHealth, ResuscitateAndHealing) {
     CPerson* p = Make("Civil - Man1", kRoleCivilian, 500, 500);
     p->SetInjured(true, 0);
@@ -244,19 +318,19 @@ TEST_F(PersonHealth, SelectedLightlyInjuredPersonsCryNowAndThen) {
     p->m_bSelected = 1;
     p->m_dwLastCry = 100000;
     p->Update();
-    EXPECT_TRUE(sounds.empty()) << "not before 30 s";
+    EXPECT_TRUE(Sounds().empty()) << "not before 30 s";
     Platform::Clock::Advance(30000 + 32768);
     p->Update();
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_GE(sounds[0], 87);
-    EXPECT_LE(sounds[0], 93);
+    ASSERT_EQ(Sounds().size(), 1u);
+    EXPECT_GE(Sounds()[0], 87);
+    EXPECT_LE(Sounds()[0], 93);
     EXPECT_EQ(p->m_dwLastCry, Platform::Clock::GetTickCount());
     p->m_bInTreatment = 1;
     Platform::Clock::Advance(30000 + 32768);
     p->Update();
-    ASSERT_EQ(sounds.size(), 2u);
-    EXPECT_GE(sounds[1], 77);
-    EXPECT_LE(sounds[1], 82);
+    ASSERT_EQ(Sounds().size(), 2u);
+    EXPECT_GE(Sounds()[1], 77);
+    EXPECT_LE(Sounds()[1], 82);
     Platform::Clock::SetManual(false);
 }
 
