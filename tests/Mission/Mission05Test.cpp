@@ -28,20 +28,7 @@ namespace {
 
 class Mission05Play : public kv2test::MissionPlayTest {
 protected:
-    void SetUp() override {
-        if (!harness.Ready())
-            KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        ASSERT_TRUE(kv2w::WriteMission05Types(harness.Game()));
-        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
-        ASSERT_TRUE(harness.WriteLevel("mission05", kv2w::Mission05Level()));
-        ASSERT_TRUE(CreateSkills());
-        g_Config.Difficulty = 1;
-        Platform::SRand(5);
-    }
-    void TearDown() override {
-        EndCurrentMission();
-        DestroySkills();
-    }
+    void SetUp() override { SetUpMission(kv2w::WriteMission05Types, "mission05", kv2w::Mission05Level(), true, 5); }
 
     CMission05* Start() { return harness.Start(new CMission05) ? M() : nullptr; }
     CMission05* M() const { return GetCurrentMissionAs<CMission05>(5); }

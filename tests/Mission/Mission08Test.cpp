@@ -31,20 +31,7 @@ namespace {
 
 class Mission08Play : public kv2test::MissionPlayTest {
 protected:
-    void SetUp() override {
-        if (!harness.Ready())
-            KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        ASSERT_TRUE(kv2w::WriteMission08Types(harness.Game()));
-        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
-        ASSERT_TRUE(harness.WriteLevel("mission08", kv2w::Mission08Level()));
-        ASSERT_TRUE(CreateSkills());
-        g_Config.Difficulty = 1;
-        Platform::SRand(8);
-    }
-    void TearDown() override {
-        EndCurrentMission();
-        DestroySkills();
-    }
+    void SetUp() override { SetUpMission(kv2w::WriteMission08Types, "mission08", kv2w::Mission08Level(), true, 8); }
 
     CMission08* Start() { return harness.Start(new CMission08) ? M() : nullptr; }
     CMission08* M() const { return GetCurrentMissionAs<CMission08>(8); }

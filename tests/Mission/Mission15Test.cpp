@@ -33,20 +33,11 @@ namespace {
 class Mission15Play : public kv2test::MissionPlayTest {
 protected:
     void SetUp() override {
-        if (!harness.Ready())
-            KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        ASSERT_TRUE(kv2w::WriteMission15Types(harness.Game()));
-        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
-        ASSERT_TRUE(harness.WriteLevel("mission15", kv2w::Mission15Level()));
+        SetUpMission(kv2w::WriteMission15Types, "mission15", kv2w::Mission15Level(), true, 5);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(harness.WriteLevel("mission15a", kv2w::Mission15FloodedLevel(false)));
         ASSERT_TRUE(harness.WriteLevel("mission15b", kv2w::Mission15FloodedLevel(true)));
-        ASSERT_TRUE(CreateSkills());
-        g_Config.Difficulty = 1;
-        Platform::SRand(5);
-    }
-    void TearDown() override {
-        EndCurrentMission();
-        DestroySkills();
     }
 
     CMission15* Start() { return harness.Start(new CMission15) ? M() : nullptr; }

@@ -30,20 +30,7 @@ namespace {
 
 class Mission22Play : public kv2test::MissionPlayTest {
 protected:
-    void SetUp() override {
-        if (!harness.Ready())
-            KV2_SKIP_WITHOUT_DEVICE("graphics device");
-        ASSERT_TRUE(kv2w::WriteMission22Types(harness.Game()));
-        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
-        ASSERT_TRUE(harness.WriteLevel("mission22", kv2w::Mission22Level()));
-        ASSERT_TRUE(CreateSkills());
-        g_Config.Difficulty = 1;
-        Platform::SRand(11);
-    }
-    void TearDown() override {
-        EndCurrentMission();
-        DestroySkills();
-    }
+    void SetUp() override { SetUpMission(kv2w::WriteMission22Types, "mission22", kv2w::Mission22Level(), true, 11); }
 
     CMission22* Start() { return harness.Start(new CMission22) ? M() : nullptr; }
     CMission22* M() const { return GetCurrentMissionAs<CMission22>(22); }

@@ -19,7 +19,7 @@
 namespace kv2test {
 
 void MissionPlayTest::SetUpMission(bool (*writeTypes)(std::string_view), const char* levelName,
-                                   const kv2w::LevelFile& level, bool baseTypes) {
+                                   const kv2w::LevelFile& level, bool baseTypes, uint32_t seed) {
     if (!harness.Ready())
         KV2_SKIP_WITHOUT_DEVICE("graphics device");
     ASSERT_TRUE(writeTypes(harness.Game()));
@@ -28,7 +28,7 @@ void MissionPlayTest::SetUpMission(bool (*writeTypes)(std::string_view), const c
     ASSERT_TRUE(harness.WriteLevel(levelName, level));
     ASSERT_TRUE(CreateSkills());
     g_Config.Difficulty = 1;
-    Platform::SRand(7);
+    Platform::SRand(seed);
 }
 
 void MissionPlayTest::TearDown() {

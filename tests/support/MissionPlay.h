@@ -21,9 +21,9 @@ class MissionPlayTest : public ::testing::Test {
 protected:
     // The harness's game directory with the mission's types (and the base's unless
     // baseTypes is false) and its level under its name; the skills made, difficulty 1
-    // and rand seeded with 7. Skips the test without a graphics device.
+    // and rand seeded (7 unless told). Skips the test without a graphics device.
     void SetUpMission(bool (*writeTypes)(std::string_view gameDir), const char* levelName, const kv2w::LevelFile& level,
-                      bool baseTypes = true);
+                      bool baseTypes = true, uint32_t seed = 7);
     // The mission ends and the skills go.
     void TearDown() override;
 
