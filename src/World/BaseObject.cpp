@@ -41,6 +41,15 @@ bool HasFilePlace(const CBaseObject& o) {
            IsFileCoordinate(o.m_fPosY) && IsFileCoordinate(o.m_iHeight) && IsFileCoordinate(o.m_iHotX) &&
            IsFileCoordinate(o.m_iHotY);
 }
+
+// The grid cells a footprint's bounds cover.
+SGridRange CellsOf(const CFloorPolygon& footprint) {
+    SGridRange box;
+    RectToGridCells(&box, TruncToInt(footprint.m_fMinX), TruncToInt(footprint.m_fMaxX), TruncToInt(footprint.m_fMinY),
+                    TruncToInt(footprint.m_fMaxY));
+    return box;
+}
+
 } // namespace
 
 bool IsHandleValid(CBaseObject* const* handle, int32_t id) { return handle && *handle && (*handle)->m_iId == id; }
@@ -233,15 +242,10 @@ void CBaseObject::AttachTo(CBaseObject** handle, bool attach) {
     }
 }
 
-void CBaseObject::UpdateGridBox() {
-    RectToGridCells(&m_rcCells, TruncToInt(m_Footprint.m_fMinX), TruncToInt(m_Footprint.m_fMaxX),
-                    TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
-}
+void CBaseObject::UpdateGridBox() { m_rcCells = CellsOf(m_Footprint); }
 
 void CBaseObject::MoveToFootprintCells() {
-    SGridRange box;
-    RectToGridCells(&box, TruncToInt(m_Footprint.m_fMinX), TruncToInt(m_Footprint.m_fMaxX),
-                    TruncToInt(m_Footprint.m_fMinY), TruncToInt(m_Footprint.m_fMaxY));
+    const SGridRange box = CellsOf(m_Footprint);
     if (CEnvironment* own = GetWorldOf(m_ppHandle))
         own->MoveObjectCells(m_ppHandle, box, m_rcCells);
     m_rcCells = box;
