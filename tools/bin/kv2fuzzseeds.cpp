@@ -49,6 +49,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission24.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -566,6 +567,13 @@ void WorldBlockSeeds() {
                                                            {"barrels-negative", true, 0, 0, -5},
                                                            {"barrels-past-table", false, 1, 1, 12001}})
         Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
+    for (auto [name, house, written, state] : {std::tuple{"waiting", 3, 3, 0},
+                                               {"driving", 3, 3, 2},
+                                               {"full-on-foot", 8, 8, 3},
+                                               {"count-9", 3, 9, 1},
+                                               {"count-negative", 0, -1, 0},
+                                               {"state-4", 2, 2, 4}})
+        Seed("mission24", name, kv2w::Mission24BlockBytes(house, written, state));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
