@@ -15,6 +15,7 @@
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -98,6 +99,27 @@ void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point) {
 bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit) {
     const CVObject* area = scenery ? dynamic_cast<const CVObject*>(*scenery) : nullptr;
     return area && IsPointInPolygon(area->m_Outline, IntX(unit), IntY(unit));
+}
+
+void ExposeAround(float x, float y, float range, int32_t perTick, int32_t kind) {
+    constexpr int32_t kFullExposure = 10000;
+    CEnvironment* world = GetCurrentWorld();
+    if (!world)
+        return;
+    for (CBaseObject** handle : world->GetObjectsInRadius(x, y, range, 0)) {
+        CPerson* person = AsPerson(handle ? *handle : nullptr);
+        if (!person || person->m_cContamination != 0 || person->m_bProtected)
+            continue;
+        const double d = std::hypot(static_cast<double>(person->m_fPosX) - x, static_cast<double>(person->m_fPosY) - y);
+        if (d > range)
+            continue;
+        const double share = (range - d) / range;
+        person->m_iExposure += static_cast<int32_t>(perTick * share * share);
+        if (person->m_iExposure >= kFullExposure) {
+            person->m_iExposure = kFullExposure;
+            person->SetContamination(kind);
+        }
+    }
 }
 
 void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,

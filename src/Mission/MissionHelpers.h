@@ -46,6 +46,10 @@ void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point);
 // The unit's position (truncated) lies inside the outline of the scenery object in the
 // slot; false for an empty slot or another kind of object.
 bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit);
+// A source of contamination: every person on the ground within range of (x, y) that is
+// neither contaminated nor protected gains perTick × ((range − d) / range)², truncated;
+// at 10000 it has the kind of contamination and the exposure stays at 10000.
+void ExposeAround(float x, float y, float range, int32_t perTick, int32_t kind);
 // The mission's start values: title, level, video, disc-audio track, the budget as
 // Difficulty times the amount, no countdown.
 void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,
