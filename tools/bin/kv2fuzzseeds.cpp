@@ -45,6 +45,7 @@
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
@@ -574,6 +575,11 @@ void WorldBlockSeeds() {
                                                {"count-negative", 0, -1, 0},
                                                {"state-4", 2, 2, 4}})
         Seed("mission24", name, kv2w::Mission24BlockBytes(house, written, state));
+    for (auto [name, attack, opening, trailer] : {std::tuple{"before-attack", false, false, true},
+                                                  {"opening", true, true, true},
+                                                  {"opening-no-trailer", true, false, false},
+                                                  {"open", true, false, true}})
+        Seed("mission10", name, kv2w::Mission10BlockBytes(attack, opening, trailer));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
