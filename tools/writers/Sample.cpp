@@ -5,6 +5,7 @@
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
@@ -57,6 +58,7 @@ const Part kParts[] = {
     WriteMission22Sample,
     WriteMission15Sample,
     WriteMission24Sample,
+    WriteMission10Sample,
 };
 } // namespace
 
