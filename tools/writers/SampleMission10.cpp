@@ -67,16 +67,6 @@ CarRecord Lorry(const std::string& name, int x, int y) {
     return car;
 }
 
-PersonRecord Terrorist(const std::string& name, int x, int y, int path, int path2) {
-    PersonRecord p = LevelCivilian(name, x, y, false);
-    p.type = "Mafioso";
-    p.role = 4;
-    p.mode = 0;
-    p.path = path;
-    p.path2 = path2;
-    return p;
-}
-
 // The lorry's box; its back doors swing open over the frames of the opening.
 GraphicWriter LorryPicture(int frames, int shownFrame) {
     return Frames(120, 60, frames, [=](int f, int x, int y) -> uint16_t {
@@ -117,9 +107,11 @@ LevelFile Mission10Level() {
     PersonRecord president = LevelCivilian("Minister", kMission10PresidentX, kMission10PresidentY, false);
     president.type = "Civil - OldMan";
     level.persons.push_back({0, president});
-    level.persons.push_back({4, Terrorist("Terrorist1", kMission10Lorry2X - 20, kMission10Lorry2Y, -1, kLorryWay)});
-    level.persons.push_back({4, Terrorist("Terrorist2", kMission10Lorry2X + 20, kMission10Lorry2Y, -1, kLorryWay)});
-    level.persons.push_back({4, Terrorist("Terrorist3", 2000, 700, kFootWay, -1)});
+    level.persons.push_back(
+        {4, LevelGangster("Terrorist1", kMission10Lorry2X - 20, kMission10Lorry2Y, 0, -1, kLorryWay)});
+    level.persons.push_back(
+        {4, LevelGangster("Terrorist2", kMission10Lorry2X + 20, kMission10Lorry2Y, 0, -1, kLorryWay)});
+    level.persons.push_back({4, LevelGangster("Terrorist3", 2000, 700, 0, kFootWay, -1)});
     // 0: from lorry 2 down to the bottom edge; 1: Terrorist3's long way round to the top left.
     level.paths.push_back({1,
                            "fluchtweg_lkw",

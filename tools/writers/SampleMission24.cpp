@@ -51,12 +51,8 @@ bool MapPicture() {
 }
 
 PersonRecord Kidnapper(const std::string& name, int x, int y, int mode, int house, int escapePath) {
-    PersonRecord p = LevelCivilian(name, x, y, false);
-    p.type = "Mafioso";
-    p.role = 4;
-    p.mode = mode;
+    PersonRecord p = LevelGangster(name, x, y, mode, -1, escapePath);
     p.house = house;
-    p.path2 = escapePath;
     return p;
 }
 

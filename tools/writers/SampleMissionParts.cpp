@@ -74,6 +74,16 @@ PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured) 
     return p;
 }
 
+PersonRecord LevelGangster(const std::string& name, int x, int y, int mode, int path, int escapePath) {
+    PersonRecord p = LevelCivilian(name, x, y, false);
+    p.type = "Mafioso";
+    p.role = 4;
+    p.mode = mode;
+    p.path = path;
+    p.path2 = escapePath;
+    return p;
+}
+
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius) {
     WaitPointRecord w;
     w.name = name;

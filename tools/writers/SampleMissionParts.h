@@ -25,6 +25,9 @@ ObjectRecord Placed(const std::string& name, const std::string& category, const 
 GraphicWriter RimBox(int w, int h, uint16_t color, int frames = 1);
 // A civilian of a mission level ("Civil - Man1"), lying injured at 60 % when asked.
 PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured);
+// A hostile person of a mission level ("Mafioso", role 4) with its behaviour mode, its
+// level path and its escape path (-1 none).
+PersonRecord LevelGangster(const std::string& name, int x, int y, int mode, int path, int escapePath);
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
 // A mission level's settings: the camera (and the second camera 300 to its left), the
 // vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
