@@ -5,12 +5,16 @@
 #include "Action/Action.h"
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionServices.h"
+#include "Platform/Audio.h"
 #include "Platform/Stream.h"
 #include "Skill/MoveSkills.h"
 #include "Skill/ObjectMissionSkills.h"
 #include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Skill/VehicleSkills.h"
+#include "Sound/Sample.h"
+#include "Sound/SoundManager.h"
+#include "Sound/WaveCache.h"
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
 #include "Units/Emitter.h"
@@ -20,12 +24,17 @@
 #include "World/Environment.h"
 #include "World/Path.h"
 #include "World/VObject.h"
+#include "support/AudioSupport.h"
 #include "support/MissionPlay.h"
 #include "writers/SampleMission10.h"
+#include "writers/WaveWriter.h"
+#include "writers/WriterFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -361,6 +370,88 @@ TEST_F(Mission10Play, GasSwitchedOffWhileTheLorryOpensStaysOff) {
     EXPECT_LT(Run(200, [&] { return !m->m_bLorryOpening; }), 200);
     EXPECT_TRUE((*m->m_pPlane)->m_bVisible);
     EXPECT_TRUE(Gas(*m, 1)->m_bOff) << "no gas cloud from a lorry whose gas is off";
+}
+
+constexpr const char* kGuestHint = "audio/voice/hints/M10_Staatsgast1.wav";
+constexpr const char* kAttackerHint = "audio/voice/hints/M10_Attentaeter1.wav";
+constexpr const char* kGasHint = "audio/voice/hints/M10_Gas1.wav";
+
+// The same level with a sound manager on the loopback device, so that the voices played
+// can be counted.
+class Mission10Voices : public Mission10Play {
+protected:
+    void SetUp() override {
+        Mission10Play::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char* file : {kGuestHint, kAttackerHint, kGasHint})
+            ASSERT_TRUE(kv2w::WriteGameFile(file, kv2w::ToneWaveBytes(440.0, 50)));
+        ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
+        m_bAudio = true;
+        sound = std::make_unique<CSoundManager>();
+        ASSERT_TRUE(sound->Init(16, 1, 22050));
+        g_pSoundManager = sound.get();
+    }
+    void TearDown() override {
+        Mission10Play::TearDown();
+        g_pSoundManager = nullptr;
+        sound.reset();
+        if (m_bAudio)
+            Platform::AudioClose();
+    }
+    // The plays of a file: its samples but the sound table's template.
+    int Played(const char* file) const {
+        int n = 0;
+        for (const CSample* s = sound->m_pFirstSample; s; s = s->m_pNext)
+            if (s->m_pWave && s->m_pWave->name.ends_with(file) &&
+                std::find(std::begin(sound->m_apCache), std::end(sound->m_apCache), s) == std::end(sound->m_apCache))
+                ++n;
+        return n;
+    }
+    // Ticks on to the tick of a hint.
+    void RunTo(CMission10& m, int32_t tick) {
+        m.m_iTicks = tick - 2;
+        Run(2);
+    }
+
+    std::unique_ptr<CSoundManager> sound;
+    bool m_bAudio = false;
+};
+
+TEST_F(Mission10Voices, TheStateGuestHintAtTick6000WithFewerThanThreePolice) {
+    for (int police : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << police << " police");
+        CMission10* m = Start();
+        ASSERT_TRUE(m);
+        for (int i = 0; i < police; ++i)
+            MakePerson("Policeman", 600 + 60 * i, 2200)->m_iLayer = i == 0 ? 1 : 0;
+        const int before = Played(kGuestHint);
+        RunTo(*m, 6000);
+        EXPECT_EQ(Played(kGuestHint) - before, police < 3 ? 1 : 0);
+        EndCurrentMission();
+    }
+}
+
+TEST_F(Mission10Voices, TheAttackerAndGasHintsAtTheirTicks) {
+    CMission10* m = Start();
+    ASSERT_TRUE(m);
+    RunTo(*m, 2400);
+    EXPECT_EQ(Played(kAttackerHint), 1);
+    EXPECT_TRUE(m->m_bAttackerHintDone);
+    RunTo(*m, 12000);
+    EXPECT_EQ(Played(kGasHint), 1) << "the gas of lorry 1 still flows at 600 s";
+    EndCurrentMission();
+
+    m = Start();
+    ASSERT_TRUE(m);
+    m->CanApplySkill(GetSkillOf<CSkill_CatchGangster>(), nullptr, m->m_pTerrorist[2]);
+    const int attacker = Played(kAttackerHint);
+    RunTo(*m, 2400);
+    EXPECT_EQ(Played(kAttackerHint), attacker) << "an arrest under way keeps the hint back";
+    m->OnObjectUsed(nullptr, m->m_pLorry[0]);
+    const int gas = Played(kGasHint);
+    RunTo(*m, 12000);
+    EXPECT_EQ(Played(kGasHint), gas) << "no gas hint once it is off";
 }
 
 TEST(Mission10, ScoreAndTheTrailer) {

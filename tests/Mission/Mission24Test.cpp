@@ -15,7 +15,9 @@
 #include "World/Path.h"
 #include "World/WaitPoint.h"
 #include "support/MissionPlay.h"
+#include "writers/CarTypeWriter.h"
 #include "writers/SampleMission24.h"
+#include "writers/SampleTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -406,6 +408,20 @@ TEST_F(Mission24Play, TheCaveKidnappersFleeFourMinutesAfterTheDepartureUnlessArr
     EXPECT_EQ(m->m_iCaveState, 2);
     EXPECT_TRUE(P(m->m_aCaveGangsters[0])->m_bAlarmed);
     EXPECT_EQ(P(m->m_aCaveGangsters[0])->m_iMode, 4);
+}
+
+TEST_F(Mission24Play, TheCaveHintWaitsWhileAnF116IsInService) {
+    ASSERT_TRUE(kv2w::WriteCarType(harness.Game(), kv2w::SampleVehicle("F116", 0xFD61, 0xFFFF, 2, 3.0f, -1)));
+    CMission24* m = Start();
+    ASSERT_TRUE(m);
+    CCar* loader = MakeCar("F116", 600, 2200, 0);
+    ASSERT_TRUE(loader);
+    m->m_iTicks = 480 * 20 - 1;
+    Run(20);
+    EXPECT_FALSE(m->m_bCaveHintPlayed);
+    harness.World().DeleteCar(loader->m_ppHandle, false);
+    Run(1);
+    EXPECT_TRUE(m->m_bCaveHintPlayed);
 }
 
 TEST(Mission24, ScoreAndTheBlockChecks) {
