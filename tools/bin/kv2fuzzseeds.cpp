@@ -49,6 +49,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMissionBonus.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -566,6 +567,12 @@ void WorldBlockSeeds() {
                                                            {"barrels-negative", true, 0, 0, -5},
                                                            {"barrels-past-table", false, 1, 1, 12001}})
         Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
+    for (auto [name, escaped, aliens, hints] : {std::tuple{"four-aliens", false, 4, false},
+                                                {"escaped-hints-done", true, 4, true},
+                                                {"no-aliens", false, 0, false},
+                                                {"count-negative", false, -1, true},
+                                                {"count-huge", false, 2147483647, false}})
+        Seed("missionbonus", name, kv2w::MissionBonusBlockBytes(escaped, aliens, hints, hints, hints));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
