@@ -49,6 +49,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
@@ -573,6 +574,12 @@ void WorldBlockSeeds() {
                                                 {"count-negative", false, -1, true},
                                                 {"count-huge", false, 2147483647, false}})
         Seed("missionbonus", name, kv2w::MissionBonusBlockBytes(escaped, aliens, hints, hints, hints));
+    for (auto [name, hostages, written, slides] : {std::tuple{"start", 3, 3, 0},
+                                                   {"during-the-slides", 3, 3, 3},
+                                                   {"all-slid", 64, 64, 8},
+                                                   {"count-negative", 0, -1, 0},
+                                                   {"count-65", 2, 65, 0}})
+        Seed("mission25", name, kv2w::Mission25BlockBytes(hostages, written, slides));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

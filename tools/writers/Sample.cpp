@@ -9,6 +9,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
@@ -57,6 +58,7 @@ const Part kParts[] = {
     WriteMission22Sample,
     WriteMission15Sample,
     WriteMissionBonusSample,
+    WriteMission25Sample,
 };
 } // namespace
 
