@@ -46,20 +46,7 @@ protected:
         SetUpMission(kv2w::WriteMissionBonusTypes, "missionbonus", kv2w::MissionBonusLevel(), true, 13);
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char* file : {kSeen, kDestroy, kFirearms, kShip, kSlain})
-            ASSERT_TRUE(kv2w::WriteGameFile(file, kv2w::ToneWaveBytes(440.0, 50)));
-        ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
-        m_bAudio = true;
-        sound = std::make_unique<CSoundManager>();
-        ASSERT_TRUE(sound->Init(16, 1, 22050));
-        g_pSoundManager = sound.get();
-    }
-    void TearDown() override {
-        MissionPlayTest::TearDown();
-        g_pSoundManager = nullptr;
-        sound.reset();
-        if (m_bAudio)
-            Platform::AudioClose();
+        ASSERT_TRUE(voices.Open({kSeen, kDestroy, kFirearms, kShip, kSlain}));
     }
 
     CMissionBonus* Start() { return harness.Start(new CMissionBonus) ? M() : nullptr; }
@@ -71,14 +58,7 @@ protected:
                 return dynamic_cast<CGangster*>(p);
         return nullptr;
     }
-    int Played(const char* file) const {
-        int n = 0;
-        for (const CSample* s = sound->m_pFirstSample; s; s = s->m_pNext)
-            if (s->m_pWave && s->m_pWave->name.ends_with(file) &&
-                std::find(std::begin(sound->m_apCache), std::end(sound->m_apCache), s) == std::end(sound->m_apCache))
-                ++n;
-        return n;
-    }
+    int Played(const char* file) const { return voices.Played(file); }
     // Aliens that see nobody: none rays a unit while it slays.
     void Blind() {
         for (int n = 1; n <= 4; ++n)
@@ -92,8 +72,7 @@ protected:
                Run(300, [&] { return alien->IsInjured(); }) < 300;
     }
 
-    std::unique_ptr<CSoundManager> sound;
-    bool m_bAudio = false;
+    kv2test::VoiceCounter voices;
 };
 
 TEST_F(MissionBonusPlay, TheAliensStartOneAfterTheOtherAndCannotBeHurt) {

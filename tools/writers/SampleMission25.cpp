@@ -64,7 +64,6 @@ PersonRecord Aboard(const std::string& name, const std::string& type, int32_t ro
     p.type = type;
     p.role = role;
     p.house = kPlaneHouse;
-    p.visible = 0;
     return p;
 }
 
@@ -115,7 +114,6 @@ LevelFile Mission25Level() {
         level.persons.push_back({0, Aboard("FluchtGeisel", "Civil - Man1", 3, 7 + i)});
     PersonRecord ambassador = LevelCivilian("Botschafter", 600, 1780, false);
     ambassador.house = kEmbassyHouse;
-    ambassador.visible = 0;
     level.persons.push_back({0, ambassador});
     level.persons.push_back({0, LevelCivilian("Chef", 2700, 1900, false)});
     for (int i = 0; i < 3; ++i)
@@ -132,7 +130,7 @@ LevelFile Mission25Level() {
 
     ObjectRecord wreck = Placed("Wrack", "Wrecks", "Autowrack", 2300, 1250);
     level.objects.push_back(wreck);
-    level.objects.push_back(Placed("Else", "Misc", "Truemmerteil", 2300, 1240));
+    level.objects.push_back(Placed("Else", "Misc", "Truemmerteil", 2300, 1215));
 
     SetMissionLevelSettings(level.settings, 1800, 1200, 1300, "Flughafen", 15);
     level.types = TypeListsOf(level);
