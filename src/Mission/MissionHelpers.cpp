@@ -12,6 +12,7 @@
 #include "World/Environment/Environment.h"
 #include "World/HelpSys.h"
 #include "World/Path.h"
+#include "World/TypeHolder.h"
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
 
@@ -24,6 +25,14 @@ constexpr int32_t kVoiceZone = 3;
 constexpr int32_t kVoiceLoadFlags = 2;
 constexpr int32_t kAppend = 4;
 constexpr int32_t kLyingDirections[4] = {2, 6, 10, 14};
+constexpr float kDriverStart = -60.0f;
+constexpr int32_t kDriverSide = 6;
+constexpr int32_t kDriverLaySteps = 23;
+constexpr int32_t kDriverLaySides = 8;
+constexpr int32_t kTrappedHealth = 300000;
+constexpr int32_t kTrappedHealthLoss = 5;
+constexpr int32_t kPlaceOutside = 0;
+constexpr int32_t kPlaceInVehicle = 1;
 } // namespace
 
 bool PlayMissionVoice(const char* file, int32_t playFlags) {
@@ -184,4 +193,36 @@ CWaitPoint* FindLevelWaitPoint(const char* source, const char* name) {
     if (!found && source)
         ReportMissing(source, "waitpoint", name);
     return found;
+}
+
+CPerson* MakeTrappedDriver() {
+    CEnvironment* world = GetCurrentWorld();
+    CPersonType* civil = g_pTypeHolder ? g_pTypeHolder->LoadPersonType("Civil - Man1", kOnDemand) : nullptr;
+    CBaseObject** slot =
+        world && civil ? world->CreatePerson(civil, kRoleCivilian, kDriverStart, kDriverStart, 6) : nullptr;
+    CPerson* driver = slot ? AsPerson(*slot) : nullptr;
+    if (!driver)
+        return nullptr;
+    driver->SetInjured(true, kTrappedHealth);
+    driver->SetAnimation(civil->m_pLay);
+    driver->m_sHealthLoss = kTrappedHealthLoss;
+    driver->m_ppLink = nullptr;
+    driver->m_iLinkId = -1;
+    driver->m_iLayer = kPlaceInVehicle;
+    CBaseMission::SetDisplayName(driver, "Autofahrer");
+    return driver;
+}
+
+void FreeTrappedDriver(CPerson& driver, CBaseObject** wreck) {
+    int32_t x = 0, y = 0;
+    driver.GetPointBesideObject(wreck, kDriverSide, &x, &y);
+    driver.m_ppLink = nullptr;
+    driver.m_iLinkId = -1;
+    driver.m_iLayer = kPlaceOutside;
+    int32_t lx = x, ly = y, direction = kDriverSide;
+    if (!driver.FindLayPlace(&lx, &ly, &direction, kDriverLaySteps, kDriverLaySides)) {
+        lx = x, ly = y, direction = kDriverSide;
+    }
+    driver.SetPositionFacing(static_cast<float>(lx), static_cast<float>(ly), false, direction);
+    driver.CreateBloodPuddle();
 }

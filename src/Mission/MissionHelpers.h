@@ -63,6 +63,14 @@ bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle);
 // A level name formed by the pattern with one or two numbers ("wagon%d", "window_%02d_%d").
 std::string FormatName(const char* pattern, int32_t a, int32_t b = 0);
 
+// The injured driver shut in a wreck ("Autofahrer"): a "Civil - Man1" made off the map at
+// (-60, -60), injured with health 300000 and a loss of 5 a tick, lying, out of reach in no
+// vehicle (place 1); null when he cannot be made. Counted once in the injured civilians.
+CPerson* MakeTrappedDriver();
+// The wreck opened: the driver is put on a lying place beside it on side 6 (the point beside
+// it facing 6 when none is found), back outside, with a blood puddle.
+void FreeTrappedDriver(CPerson& driver, CBaseObject** wreck);
+
 // An arrest in the missions that script one: each of the two persons that walks a level
 // path (role 2) becomes a plain civilian (role 0) and leaves its path.
 void FreeWalkersOnArrest(CBaseObject** unit, CBaseObject** target);

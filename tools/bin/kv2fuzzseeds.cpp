@@ -51,6 +51,8 @@
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
+#include "writers/SampleMission25.h"
+#include "writers/SampleMissionBonus.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -580,6 +582,18 @@ void WorldBlockSeeds() {
                                                   {"opening-no-trailer", true, false, false},
                                                   {"open", true, false, true}})
         Seed("mission10", name, kv2w::Mission10BlockBytes(attack, opening, trailer));
+    for (auto [name, escaped, aliens, hints] : {std::tuple{"four-aliens", false, 4, false},
+                                                {"escaped-hints-done", true, 4, true},
+                                                {"no-aliens", false, 0, false},
+                                                {"count-negative", false, -1, true},
+                                                {"count-huge", false, 2147483647, false}})
+        Seed("missionbonus", name, kv2w::MissionBonusBlockBytes(escaped, aliens, hints, hints, hints));
+    for (auto [name, hostages, written, slides] : {std::tuple{"start", 3, 3, 0},
+                                                   {"during-the-slides", 3, 3, 3},
+                                                   {"all-slid", 64, 64, 8},
+                                                   {"count-negative", 0, -1, 0},
+                                                   {"count-65", 2, 65, 0}})
+        Seed("mission25", name, kv2w::Mission25BlockBytes(hostages, written, slides));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -11,6 +11,8 @@
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
+#include "writers/SampleMission25.h"
+#include "writers/SampleMissionBonus.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -59,6 +61,8 @@ const Part kParts[] = {
     WriteMission15Sample,
     WriteMission24Sample,
     WriteMission10Sample,
+    WriteMissionBonusSample,
+    WriteMission25Sample,
 };
 } // namespace
 
