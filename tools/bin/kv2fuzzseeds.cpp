@@ -43,6 +43,7 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission02.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
@@ -531,6 +532,11 @@ void WorldBlockSeeds() {
                                                    {"crashed", 0, 2, true},
                                                    {"no-trailer", 500, 0, false}})
         Seed("mission01", name, kv2w::Mission01BlockBytes(countdown, state, trailer));
+    for (auto [name, childA, childB, threat, trailer] : {std::tuple{"plain", 0, 1, false, true},
+                                                         {"threat-carried-out", -1, -1, true, true},
+                                                         {"no-trailer", 0, 0, false, false},
+                                                         {"child-index-past-list", 5, 1000000, false, true}})
+        Seed("mission02", name, kv2w::Mission02BlockBytes(childA, childB, threat, trailer));
     for (auto [name, passengers, crew, gate] : {std::tuple{"closed", 2, 3, 0},
                                                 {"sliding", 16, 32, 1},
                                                 {"open-empty", 0, 0, 2},
