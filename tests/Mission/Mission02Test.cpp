@@ -176,6 +176,7 @@ TEST_F(Mission02Play, TheYachtPutsOutReturnsOnTheHelicoptersOrderAndTheyGoAshore
     m = M();
     ASSERT_TRUE(m);
     EXPECT_EQ(harness.Image(), before);
+    police = MakePerson("Policeman", 1900, 1980); // the loaded world has persons of its own
 
     EXPECT_LT(Run(200, [&] { return m->m_iYachtState == 2; }), 200);
     EXPECT_GT(int(m->m_hYachtA.Object()->m_fPosY), 500);

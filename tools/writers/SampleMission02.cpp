@@ -151,8 +151,13 @@ bool WriteMission02Types(std::string_view gameDir) {
     bool ok = true;
     for (const ObjectTypeFile& type : types)
         ok = WriteObjectType(gameDir, type) && ok;
-    // Door 0 the front room, door 1 the back room where the soldier holds out.
-    ok = WriteHouseType(gameDir, SampleHouse("Soldatenhaus", 200, 100, Argb4(15, 11, 10, 8), "Stein", 2)) && ok;
+    // Door 0 the front room, door 1 the back room where the soldier holds out; the entering
+    // person is placed from the doorstep inwards.
+    HouseTypeFile house = SampleHouse("Soldatenhaus", 200, 100, Argb4(15, 11, 10, 8), "Stein", 2);
+    house.doors[0].polygon = RectPolygon(-98, 0, 98, 52);
+    house.doors[1].polygon = RectPolygon(-98, -48, 98, 0);
+    house.entranceDir = 0;
+    ok = WriteHouseType(gameDir, house) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Soldat", Argb4(15, 4, 6, 2), {}, -1)) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Civil - Child", Argb4(15, 15, 12, 4), {}, -1)) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Psychologist", Argb4(15, 10, 10, 4), {"F201"}, 12)) && ok;
