@@ -49,6 +49,7 @@
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission18.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
@@ -572,6 +573,12 @@ void WorldBlockSeeds() {
                                                            {"barrels-negative", true, 0, 0, -5},
                                                            {"barrels-past-table", false, 1, 1, 12001}})
         Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
+    for (auto [name, robbers, hostages, eugens] : {std::tuple{"in-the-tunnel", 2, 2, 2},
+                                                   {"full-lists", 6, 6, 6},
+                                                   {"empty-lists", 0, 0, 0},
+                                                   {"hostages-7", 2, 7, 2},
+                                                   {"eugens-negative", 2, 2, -1}})
+        Seed("mission18", name, kv2w::Mission18BlockBytes(robbers, hostages, eugens));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

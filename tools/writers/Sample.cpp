@@ -9,6 +9,7 @@
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission18.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
@@ -57,6 +58,7 @@ const Part kParts[] = {
     WriteMission08Sample,
     WriteMission22Sample,
     WriteMission15Sample,
+    WriteMission18Sample,
 };
 } // namespace
 
