@@ -107,12 +107,8 @@ bool CMission02::Init() {
         !FindPerson("check_bitch_01", m_hWoman1) || !FindPerson("check_bitch_02", m_hWoman2) ||
         !FindPerson("check_bitch_03", m_hWoman3))
         return false;
-    CEnvironment* world = GetCurrentWorld();
-    m_pDockPath = world ? world->FindPath(kPathName) : nullptr;
-    if (!m_pDockPath) {
-        ReportError(kSource, __LINE__, 0, "Mission02: Can't find Path \"%s\".", kPathName);
+    if (!FindDockPath())
         return false;
-    }
     m_iYachtAChild = ChildNamed(Thing(m_hYachtA), "Yacht01Child06");
     m_iYachtBChild = ChildNamed(Thing(m_hYachtB), "Yacht01Child05");
     if (CHouse* house = AsHouse(m_hHouse.Object()))
@@ -131,7 +127,7 @@ bool CMission02::Init() {
     m_iYachtState = 0;
 
     m_hThreatExplosion = {};
-    if (g_pTypeHolder) {
+    if (CEnvironment* world = GetCurrentWorld(); world && g_pTypeHolder) {
         if (CObjectType* type = g_pTypeHolder->LoadObjectType("MI02Special", "Explosions", kOnDemand)) {
             CBaseObject** slot = world->CreateObject(type, kOffMap, kOffMap);
             m_hThreatExplosion = {slot, slot && *slot ? (*slot)->m_iId : -1};
@@ -148,6 +144,14 @@ bool CMission02::Init() {
     m_bAccomplished = 0;
     m_bPsychologistHintPlayed = m_bHelicopterHintPlayed = m_bWifeHintPlayed = 0;
     return true;
+}
+
+bool CMission02::FindDockPath() {
+    CEnvironment* world = GetCurrentWorld();
+    m_pDockPath = world ? world->FindPath(kPathName) : nullptr;
+    if (!m_pDockPath)
+        ReportError(kSource, __LINE__, 0, "Mission02: Can't find Path \"%s\".", kPathName);
+    return m_pDockPath != nullptr;
 }
 
 void CMission02::AddMissionSkills(CBaseObject** unit) {
@@ -467,12 +471,8 @@ bool CMission02::Load(Platform::BinaryReader& in) {
     m_iYachtState = in.I32();
     if (in.Failed())
         return false;
-    CEnvironment* world = GetCurrentWorld();
-    m_pDockPath = world ? world->FindPath(kPathName) : nullptr;
-    if (!m_pDockPath) {
-        ReportError(kSource, __LINE__, 0, "Mission02: Can't find Path \"%s\".", kPathName);
+    if (!FindDockPath())
         return false;
-    }
     m_iThreatCountdown = in.I32();
     m_iWarningCountdown = in.I32();
     m_iDockDelay = in.I32();

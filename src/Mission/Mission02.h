@@ -86,6 +86,8 @@ public:
     void CarryOutThreat();
 
 private:
+    // The path "the_path_0" of the current world; reported when missing.
+    bool FindDockPath();
     bool ThreatExploded() const;
     bool PersonGone() const;
     void MoveYacht();
