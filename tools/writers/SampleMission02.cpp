@@ -178,11 +178,7 @@ bool WriteMission02Sample(std::string* error) {
                                   "audio/voice/hints/Psychologe1.wav",
                                   "audio/voice/hints/Hubschrauber1.wav",
                                   "audio/voice/hints/M02_Frau.wav"};
-    double pitch = 260.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 60.0;
-    }
+    ok = WriteMissionTones(voices, 260.0, 60.0) && ok;
     ok = WriteGameFile("data/briefing/2.txt",
                        "Elitesoldat bedroht seine Familie!\r\n\r\nEin Elitesoldat hat sich in seinem Haus "
                        "verschanzt und droht, seiner Familie etwas anzutun. Schicken Sie einen Psychologen, "

@@ -120,11 +120,7 @@ bool WriteMission18Sample(std::string* error) {
                                   "audio/voice/hints/ZehnMinFluchtwagen1.wav",
                                   "audio/voice/hints/FluchtwagenSonstTote1.wav",
                                   "audio/voice/hints/KeineReaktionBank1.wav"};
-    double pitch = 280.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 50.0;
-    }
+    ok = WriteMissionTones(voices, 280.0, 50.0) && ok;
     ok = WriteGameFile("data/briefing/18.txt",
                        "Bank\xFC"
                        "berfall mit Geiselnahme!\r\n\r\nBankr\xE4uber halten in der Bank Geiseln fest. "

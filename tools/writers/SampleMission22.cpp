@@ -139,11 +139,7 @@ bool WriteMission22Sample(std::string* error) {
         "audio/voice/hints/M12_Verstrahlt1.wav",       "audio/voice/hints/M22_Seeleute1.wav",
         "audio/voice/hints/M22_Konsulat1.wav",         "audio/voice/messages/ReaktorAbgeschaltet1.wav",
         "audio/voice/messages/RaketensilosOffen1.wav", "audio/voice/messages/RaketenEntsch\xE4rft1.wav"};
-    double pitch = 240.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 70.0;
-    }
+    ok = WriteMissionTones(voices, 240.0, 70.0) && ok;
     ok = WriteGameFile("data/briefing/22.txt",
                        "Brand an Bord eines 'Goliath'-Atom-U-Boots!\r\n\r\nIm Hafen brennt ein Atom-U-Boot. "
                        "Schalten Sie den Reaktor ab, bevor er durchschmilzt, und entsch\xE4rfen Sie die Raketen, "

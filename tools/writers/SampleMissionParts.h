@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radi
 // level's text and its start hour with the clock running.
 void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
                              int startHour);
+// A mission's voices and sounds, each a tone of 400 ms of its own: the first at the pitch,
+// each next one a step higher.
+bool WriteMissionTones(std::span<const char* const> files, double pitch, double step);
+bool WriteMissionTones(std::initializer_list<const char*> files, double pitch, double step);
 // The crane vehicle "F112" the missions with a crane job need.
 CarTypeFile CraneVehicle();
 // The length of the base mission's savegame block written after that many ticks, where a
