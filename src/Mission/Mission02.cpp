@@ -288,15 +288,15 @@ void CMission02::CheckHouse() {
     bool unitInside = false;
     bool threat = false;
     for (CPerson* p : inside) {
-        const bool leadsWife = wife && p->GetLed() == wife;
-        if (p == wife || leadsWife) {
+        const bool unit = p->m_iRole == kRolePlayer;
+        if (unit && p->m_pType && Platform::EqualsNoCase(p->m_pType->m_pName, "Psychologist"))
+            continue;
+        if (p == wife || (wife && p->GetLed() == wife)) {
             if (p->m_iDoor == soldierDoor)
                 m_bAccomplished = 1;
             continue;
         }
-        if (p->m_iRole != kRolePlayer)
-            continue;
-        if (p->m_pType && Platform::EqualsNoCase(p->m_pType->m_pName, "Psychologist"))
+        if (!unit)
             continue;
         unitInside = true;
         if (!m_bWarningActive)
