@@ -98,12 +98,7 @@ bool WriteMission18Types(std::string_view gameDir) {
     bool ok = true;
     for (const ObjectTypeFile& type : types)
         ok = WriteObjectType(gameDir, type) && ok;
-    // The bank is entered through its door: its floor lies behind the door, and the
-    // entering person is placed from the doorstep inwards.
-    HouseTypeFile bank = SampleHouse("Bank", 160, 80, Argb4(15, 12, 12, 13), "Stein", 1);
-    bank.doors[0].polygon = RectPolygon(-78, -38, 78, 42);
-    bank.entranceDir = 0;
-    ok = WriteHouseType(gameDir, bank) && ok;
+    ok = WriteHouseType(gameDir, DoorstepHouse("Bank", 160, 80, Argb4(15, 12, 12, 13))) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Bankraeuber", Argb4(15, 2, 2, 2), {}, -1)) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Psychologist", Argb4(15, 10, 10, 4), {"F201"}, 12)) && ok;
     ok = WriteCarType(gameDir, SampleVehicle("F307", Argb4(15, 2, 2, 3), Argb4(15, 6, 6, 7), 2, 6.0f, -1)) && ok;

@@ -113,6 +113,14 @@ bool WriteMissionTones(std::initializer_list<const char*> files, double pitch, d
     return WriteMissionTones(std::span<const char* const>(files.begin(), files.size()), pitch, step);
 }
 
+HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall) {
+    HouseTypeFile house = SampleHouse(name, w, h, wall, "Stein", 1);
+    house.doors[0].polygon =
+        RectPolygon(int16_t(2 - w / 2), int16_t(2 - h / 2), int16_t(w / 2 - 2), int16_t(h / 2 + 2));
+    house.entranceDir = 0;
+    return house;
+}
+
 CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }
 
 size_t BaseBlockSize(int32_t ticks) {
