@@ -43,12 +43,14 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission02.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission18.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
@@ -535,6 +537,11 @@ void WorldBlockSeeds() {
                                                    {"crashed", 0, 2, true},
                                                    {"no-trailer", 500, 0, false}})
         Seed("mission01", name, kv2w::Mission01BlockBytes(countdown, state, trailer));
+    for (auto [name, childA, childB, threat, trailer] : {std::tuple{"plain", 0, 1, false, true},
+                                                         {"threat-carried-out", -1, -1, true, true},
+                                                         {"no-trailer", 0, 0, false, false},
+                                                         {"child-index-past-list", 5, 1000000, false, true}})
+        Seed("mission02", name, kv2w::Mission02BlockBytes(childA, childB, threat, trailer));
     for (auto [name, passengers, crew, gate] : {std::tuple{"closed", 2, 3, 0},
                                                 {"sliding", 16, 32, 1},
                                                 {"open-empty", 0, 0, 2},
@@ -594,6 +601,12 @@ void WorldBlockSeeds() {
                                                    {"count-negative", 0, -1, 0},
                                                    {"count-65", 2, 65, 0}})
         Seed("mission25", name, kv2w::Mission25BlockBytes(hostages, written, slides));
+    for (auto [name, robbers, hostages, eugens] : {std::tuple{"in-the-tunnel", 2, 2, 2},
+                                                   {"full-lists", 6, 6, 6},
+                                                   {"empty-lists", 0, 0, 0},
+                                                   {"hostages-7", 2, 7, 2},
+                                                   {"eugens-negative", 2, 2, -1}})
+        Seed("mission18", name, kv2w::Mission18BlockBytes(robbers, hostages, eugens));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

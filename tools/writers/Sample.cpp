@@ -3,12 +3,14 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission02.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission18.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
@@ -53,6 +55,7 @@ const Part kParts[] = {
     WriteOverviewPictures,
     WriteBaseDialogs,
     WriteMission01Sample,
+    WriteMission02Sample,
     WriteMission14Sample,
     WriteMission11Sample,
     WriteMission05Sample,
@@ -63,6 +66,7 @@ const Part kParts[] = {
     WriteMission10Sample,
     WriteMissionBonusSample,
     WriteMission25Sample,
+    WriteMission18Sample,
 };
 } // namespace
 

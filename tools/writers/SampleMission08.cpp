@@ -141,11 +141,9 @@ bool WriteMission08Sample(std::string* error) {
     bool ok = WriteMission08Types(Platform::GetCurrentDirGame());
     ok = SaveBytes("level/mission08.klf", LevelBytes(Mission08Level())) && ok;
     ok = MapPicture() && ok;
-    double pitch = 280.0;
-    for (const char* file : {"audio/voice/hints/VieleVerletzte.wav", "audio/voice/messages/HaieAblenken1.wav"}) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 120.0;
-    }
+    ok = WriteMissionTones({"audio/voice/hints/VieleVerletzte.wav", "audio/voice/messages/HaieAblenken1.wav"}, 280.0,
+                           120.0) &&
+         ok;
     ok = WriteGameFile("data/briefing/8.txt",
                        "Supertanker brennt im Rafinieriehafen!\r\n\r\nIm Hafen der Raffinerie brennt ein "
                        "Supertanker. Ab der zehnten Minute springen die Seeleute \xFC"

@@ -173,11 +173,7 @@ bool WriteMission14Sample(std::string* error) {
     ok = MapPicture() && ok;
     const char* const voices[] = {"audio/voice/hints/Brandbekaempfung1.wav", "audio/voice/hints/MediHilfe1.wav",
                                   "audio/voice/hints/OhneKran1.wav", "audio/voice/messages/WagenGesichert1.wav"};
-    double pitch = 260.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 90.0;
-    }
+    ok = WriteMissionTones(voices, 260.0, 90.0) && ok;
     ok = WriteGameFile("data/briefing/14.txt",
                        "Magnetschwebezug durchschl\xE4gt Terminalgeb\xE4ude!\r\n\r\nEin Magnetschwebezug ist "
                        "durch das Terminal gerast. In Triebkopf und Wagen sind Fahrg\xE4ste eingeschlossen, der "

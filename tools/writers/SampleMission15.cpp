@@ -196,11 +196,7 @@ bool WriteMission15Sample(std::string* error) {
     const char* const voices[] = {"audio/voice/hints/M15_Deiche1.wav",    "audio/voice/hints/M15_SturmFlut1.wav",
                                   "audio/voice/hints/M15_Deichtore1.wav", "audio/voice/hints/M15_Giftfaesser1.wav",
                                   "audio/voice/messages/DeichtorZu1.wav", "audio/voice/messages/DeichAbgedichtet1.wav"};
-    double pitch = 250.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 80.0;
-    }
+    ok = WriteMissionTones(voices, 250.0, 80.0) && ok;
     ok = WriteGameFile("data/briefing/15.txt",
                        "Bruch des Hauptdeichs!\r\n\r\nEine Sturmflut kommt, und der Hauptdeich ist schwach. "
                        "Dichten Sie die Deichbr\xFC"

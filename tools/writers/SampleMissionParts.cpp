@@ -4,6 +4,8 @@
 #include "writers/SampleOverview.h"
 #include "writers/SampleTypes.h"
 #include "writers/TypeWriterCommon.h"
+#include "writers/WaveWriter.h"
+#include "writers/WriterFile.h"
 
 #include "Mission/BaseMission.h"
 #include "Platform/Stream.h"
@@ -106,6 +108,27 @@ void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arr
     s.text = text;
     s.startHour = startHour;
     s.clockRuns = 1;
+}
+
+bool WriteMissionTones(std::span<const char* const> files, double pitch, double step) {
+    bool ok = true;
+    for (const char* file : files) {
+        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
+        pitch += step;
+    }
+    return ok;
+}
+
+bool WriteMissionTones(std::initializer_list<const char*> files, double pitch, double step) {
+    return WriteMissionTones(std::span<const char* const>(files.begin(), files.size()), pitch, step);
+}
+
+HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall) {
+    HouseTypeFile house = SampleHouse(name, w, h, wall, "Stein", 1);
+    house.doors[0].polygon =
+        RectPolygon(int16_t(2 - w / 2), int16_t(2 - h / 2), int16_t(w / 2 - 2), int16_t(h / 2 + 2));
+    house.entranceDir = 0;
+    return house;
 }
 
 CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }

@@ -2,12 +2,15 @@
 // Pieces the mission levels of the sample share: pictures frame by frame, a plain
 // object type and a placed object.
 #include "writers/CarTypeWriter.h"
+#include "writers/HouseTypeWriter.h"
 #include "writers/InstanceWriter.h"
 #include "writers/LevelWriter.h"
 #include "writers/ObjectTypeWriter.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,13 @@ WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radi
 // level's text and its start hour with the clock running.
 void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
                              int startHour);
+// A mission's voices and sounds, each a tone of 400 ms of its own: the first at the pitch,
+// each next one a step higher.
+bool WriteMissionTones(std::span<const char* const> files, double pitch, double step);
+bool WriteMissionTones(std::initializer_list<const char*> files, double pitch, double step);
+// A house of one door that is entered from the doorstep inwards: its floor lies behind the
+// door, and the entering person is placed from there into the house.
+HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall);
 // The crane vehicle "F112" the missions with a crane job need.
 CarTypeFile CraneVehicle();
 // The length of the base mission's savegame block written after that many ticks, where a
