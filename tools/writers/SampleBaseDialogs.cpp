@@ -110,6 +110,9 @@ bool UnitDatabase() {
           {"Price", "%d Euro"},
           {"Equipment", "Schere"}}},
         {"F110", {{"Name", "Bergefahrzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "60 km/h"}}},
+        // The loader's covered and loaded looks are the loader.
+        {"F110Covered", {{"Alias", "F110"}}},
+        {"F110WithObj", {{"Alias", "F110"}}},
         {"F112", {{"Name", "Kranwagen"}, {"Unit", "Feuerwehr"}, {"Occupants", "%d Mann"}, {"Speed", "50 km/h"}}},
         {"F111",
          {{"Name", "L\xF6schflugzeug"}, {"Unit", "Feuerwehr"}, {"Speed", "350 km/h"}, {"Throughput", "6000 l/Abwurf"}}},
@@ -120,6 +123,7 @@ bool UnitDatabase() {
         {"Firefighter", {{"Name", "Feuerwehrmann"}, {"Unit", "Feuerwehr"}, {"Speed", "6 km/h"}}},
         {"FirefighterShears", {{"Name", "Feuerwehrmann mit Rettungsschere"}, {"Unit", "Feuerwehr"}}},
         {"Paramedic", {{"Name", "Sanit\xE4ter"}, {"Unit", "Rettungsdienst"}, {"Speed", "6 km/h"}}},
+        {"ParamedicWithInjured", {{"Name", "Sanit\xE4ter mit Verletztem"}, {"Unit", "Rettungsdienst"}}},
         {"Doctor", {{"Name", "Notarzt"}, {"Unit", "Rettungsdienst"}, {"Speed", "5 km/h"}}},
         {"Policeman", {{"Name", "Polizist"}, {"Unit", "Polizei"}, {"Speed", "7 km/h"}}},
         {"Hydrant", {{"Name", "Standrohr"}}},

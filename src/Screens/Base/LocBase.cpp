@@ -254,6 +254,7 @@ void CLocBase::UnloadBase() {
     m_bSpaceAllowed = 1;
     m_pUnitRecords.clear();
     m_iUnitRecords = 0;
+    m_LateUnitRecords.clear();
 }
 
 // ---- garages ----

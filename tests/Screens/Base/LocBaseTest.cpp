@@ -1,9 +1,15 @@
 #include "Screens/Base/LocBaseFixture.h"
 
 #include "Mission/MissionFactory.h"
+#include "Screens/Hud/HudCommon.h"
 #include "Skill/SkillKinds.h"
 #include "World/HelpSys.h"
 #include "support/TestSupport.h"
+#include "writers/CarTypeWriter.h"
+#include "writers/MissionTextWriter.h"
+#include "writers/PersonTypeWriter.h"
+#include "writers/Sample.h"
+#include "writers/SampleTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +211,34 @@ TEST_F(LocBaseTest, AClickOnTheVehicleUnderThePointerOpensItsDialog) {
     ASSERT_EQ(Garage(0).m_iCrewCount, 1);
     EXPECT_EQ(Garage(0).m_aCrew[0].Object()->m_pType, static_cast<CBaseType*>(firefighter));
     EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
+}
+
+// A firefighter who takes up a tool, a paramedic who takes up a casualty and a loader with
+// its load change type while the mission runs, to types registered only then; the
+// selection panel names them from the database read when the base was loaded.
+TEST_F(LocBaseTest, TypesRegisteredAfterTheBaseWasLoadedAreNamedFromTheDatabase) {
+    ASSERT_TRUE(kv2w::WritePersonType(harness.Game(), kv2w::SamplePerson("FirefighterRope", 0xF238, {"F101"}, 10)));
+    ASSERT_TRUE(kv2w::WriteCarType(harness.Game(), kv2w::SampleVehicle("F110Roped", 0xFF80, 0xFFFF, 1, 3.0f, -1)));
+    ASSERT_TRUE(kv2w::WriteGameFile("data/database/kv2.kdb",
+                                    kv2w::KdbBytes({{"F101", {{"Name", "L\xF6schfahrzeug"}}},
+                                                    {"F110", {{"Name", "Bergefahrzeug"}}},
+                                                    {"FirefighterRope", {{"Name", "Feuerwehrmann mit Seil"}}},
+                                                    {"F110Roped", {{"Alias", "F110"}}}})));
+    LoadSampleBase();
+    ASSERT_NE(g_HudServices.unitRecordName, nullptr);
+    const CUnitRecord* engine = base->FindUnitRecord("F101");
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(g_pTypeHolder->FindPersonType("FirefighterRope", true), nullptr);
+    ASSERT_EQ(g_pTypeHolder->FindCarType("F110Roped", true), nullptr);
+    ASSERT_NE(g_pTypeHolder->LoadPersonType("FirefighterRope", kOnDemand), nullptr);
+    ASSERT_NE(g_pTypeHolder->LoadCarType("F110", kOnDemand), nullptr);
+    ASSERT_NE(g_pTypeHolder->LoadCarType("F110Roped", kOnDemand), nullptr);
+    const char* rope = g_HudServices.unitRecordName("FirefighterRope", true);
+    EXPECT_STREQ(rope ? rope : "(none)", "Feuerwehrmann mit Seil");
+    const char* loader = g_HudServices.unitRecordName("F110Roped", true);
+    EXPECT_STREQ(loader ? loader : "(none)", "Bergefahrzeug") << "its alias names the loader";
+    EXPECT_EQ(base->FindUnitRecord("F101"), engine) << "a record handed out stays where it is";
+    EXPECT_EQ(g_HudServices.unitRecordName("Civil - Man1", true), nullptr) << "no section, no name";
 }
 
 // A person moves onto a vehicle and clicks before the next frame is drawn: the click
