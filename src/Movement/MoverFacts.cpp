@@ -143,9 +143,10 @@ const std::vector<CBaseObject**>& WalkCells(CWorldGrid& grid, const SGridRange& 
     s_Seen.Clear();
     for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)
         for (int r = cells.firstRow; r <= cells.lastRow; ++r)
-            for (const SObjectNode* node = grid.Cell(c, r).pNext; node; node = node->pNext)
-                if (!*node->ppHandle || s_Seen.Add(node->ppHandle))
-                    w.handles.push_back(node->ppHandle);
+            if (grid.IsOccupied(c, r))
+                for (const SObjectNode* node = grid.Cell(c, r).pNext; node; node = node->pNext)
+                    if (!*node->ppHandle || s_Seen.Add(node->ppHandle))
+                        w.handles.push_back(node->ppHandle);
     return w.handles;
 }
 
