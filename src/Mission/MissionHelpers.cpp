@@ -15,6 +15,7 @@
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -24,6 +25,11 @@ constexpr int32_t kVoiceLoadFlags = 2;
 constexpr int32_t kAppend = 4;
 constexpr int32_t kLyingDirections[4] = {2, 6, 10, 14};
 } // namespace
+
+int32_t MoneyPoints(const CBaseMission& mission, int32_t allowance, int32_t step) {
+    const int64_t spent = int64_t{mission.m_iBudget} - mission.m_iMoney;
+    return static_cast<int32_t>(std::clamp<int64_t>(50 - (spent - allowance) / step, 0, 50));
+}
 
 bool PlayMissionVoice(const char* file, int32_t playFlags) {
     if (!file || !g_pSoundManager)
