@@ -57,5 +57,10 @@ private:
     std::unique_ptr<CObjectSet[]> m_pCells;
     CNodePool m_Pool;
     uint64_t m_uStamp = 0;
+    // The cells a handle was put into since the last release: a release walks only these
+    // (a full grid is 180000 cells, a small level fills a corner).
+    SGridRange m_Filled = kNoCells;
+    static constexpr SGridRange kNoCells = {kColumns, kRows, -1, -1};
     void NewStamp();
+    void NoteFilled(const SGridRange& box);
 };
