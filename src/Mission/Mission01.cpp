@@ -266,8 +266,7 @@ const char* CMission01::GetFailureText() {
 int32_t CMission01::GetScore() {
     const int32_t minutes = m_iTicks * 50 / 1000 / 60;
     const int32_t timePoints = std::clamp((20 - minutes) * 5, 0, 50);
-    const int32_t spent = m_iBudget - m_iMoney;
-    const int32_t moneyPoints = std::clamp(50 - (spent - 2650) / 47, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 2650, 47);
     return timePoints + moneyPoints;
 }
 

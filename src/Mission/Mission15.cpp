@@ -559,7 +559,7 @@ const char* CMission15::GetFailureText() {
 int32_t CMission15::GetScore() {
     const int32_t minutes = m_iTicks / 1200;
     const int32_t timePoints = std::clamp((40 - minutes) * 10 / 2, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 20200) / 196, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 20200, 196);
     return timePoints + moneyPoints;
 }
 

@@ -299,7 +299,7 @@ const char* CMission22::GetFailureText() {
 
 int32_t CMission22::GetScore() {
     const int32_t timePoints = std::clamp((35 - m_iTicks / 1200) * 5, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 22500) / 200, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 22500, 200);
     return timePoints + moneyPoints;
 }
 

@@ -16,6 +16,7 @@
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +35,11 @@ constexpr int32_t kTrappedHealthLoss = 5;
 constexpr int32_t kPlaceOutside = 0;
 constexpr int32_t kPlaceInVehicle = 1;
 } // namespace
+
+int32_t MoneyPoints(const CBaseMission& mission, int32_t allowance, int32_t step) {
+    const int64_t spent = int64_t{mission.m_iBudget} - mission.m_iMoney;
+    return static_cast<int32_t>(std::clamp<int64_t>(50 - (spent - allowance) / step, 0, 50));
+}
 
 bool PlayMissionVoice(const char* file, int32_t playFlags) {
     if (!file || !g_pSoundManager)

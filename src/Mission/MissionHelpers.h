@@ -15,6 +15,10 @@ class CWaitPoint;
 // for the game screen's sound zone with no owner and played at once (play flags 5, a
 // few voices 1). A file that cannot be loaded is skipped; false then.
 constexpr int32_t kVoicePlayFlags = 5;
+// A score's money points: 50, less one for every step of money spent beyond the allowance,
+// within 0 to 50. Counted wide: a mission that earned up to the limit still scores.
+int32_t MoneyPoints(const CBaseMission& mission, int32_t allowance, int32_t step);
+
 bool PlayMissionVoice(const char* file, int32_t playFlags = kVoicePlayFlags);
 
 // A mission message: shown for 3000 ms with priority 1.

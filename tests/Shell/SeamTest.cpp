@@ -58,7 +58,6 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_LocationDrawHooks, drawOverlay),
         SEAM(g_LightmapLoader, load),
         SEAM(g_LightmapLoader, release),
-        SEAM(g_WorldServices, findType),
         SEAM(g_WorldServices, objectTypeCategory),
         SEAM(g_WorldServices, onMessageShown),
         SEAM(g_WorldServices, onMessageHidden),

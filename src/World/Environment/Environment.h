@@ -314,6 +314,11 @@ public:
     int32_t m_iRoadNodeCount = 0;
     int32_t m_iRoadNodeCapacity = 0;
 
+    // The world the records an old level's reading drops are read into (they have no
+    // section length to skip by): made at the first such reading and kept empty for the
+    // next, since making a world costs more than a small level's records.
+    CEnvironment& DropWorld();
+
 private:
     // Enters a new object in its table and gives it its handle; deletes it and answers
     // null when the table is full.
@@ -342,6 +347,7 @@ private:
     void RebuildSelectionAfter(CBaseObject* unit);
 
     std::unique_ptr<CWorldGrid> m_pGrid;
+    std::unique_ptr<CEnvironment> m_pDropWorld;
     CHandleSet m_ScratchSet;
     CObjectTable<CBaseObject> m_Houses{kMaxHouses};
     CObjectTable<CBaseObject> m_Objects{kMaxObjects};

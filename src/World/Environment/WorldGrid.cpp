@@ -1,6 +1,7 @@
 #include "World/Environment/WorldGrid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr size_t kCellCount = static_cast<size_t>(CWorldGrid::kColumns) * CWorldGrid::kRows;
@@ -26,16 +27,26 @@ CWorldGrid::~CWorldGrid() {
 }
 
 void CWorldGrid::ClearTiles() {
-    std::fill_n(m_pTiles.get(), kCellCount, -1);
-    std::fill_n(m_pBits.get(), kCellCount, 0);
+    // All bytes 0xFF make every tile -1.
+    std::memset(m_pTiles.get(), 0xFF, kCellCount * sizeof(int32_t));
+    std::memset(m_pBits.get(), 0, kCellCount * sizeof(int32_t));
 }
 
 void CWorldGrid::ReleaseCells() {
     NewStamp();
-    for (size_t i = 0; i < kCellCount; ++i)
-        if (m_pCells[i].pNext)
-            ListRelease(m_pCells[i], m_Pool);
+    for (int32_t c = m_Filled.firstColumn; c <= m_Filled.lastColumn; ++c)
+        for (int32_t r = m_Filled.firstRow; r <= m_Filled.lastRow; ++r)
+            if (CObjectSet& cell = Cell(c, r); cell.pNext)
+                ListRelease(cell, m_Pool);
+    m_Filled = kNoCells;
     std::fill_n(m_pOccupied.get(), kOccupiedWords, 0);
+}
+
+void CWorldGrid::NoteFilled(const SGridRange& box) {
+    m_Filled.firstColumn = std::min(m_Filled.firstColumn, box.firstColumn);
+    m_Filled.firstRow = std::min(m_Filled.firstRow, box.firstRow);
+    m_Filled.lastColumn = std::max(m_Filled.lastColumn, box.lastColumn);
+    m_Filled.lastRow = std::max(m_Filled.lastRow, box.lastRow);
 }
 
 void CWorldGrid::Push(int32_t column, int32_t row, CBaseObject** handle) {
@@ -63,6 +74,7 @@ void CWorldGrid::Register(CBaseObject** handle, const SGridRange& box) {
     if (!Clamp(box, b))
         return;
     NewStamp();
+    NoteFilled(b);
     for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
         for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
             Push(c, r, handle);
@@ -94,6 +106,7 @@ void CWorldGrid::Move(CBaseObject** handle, const SGridRange& newBox, const SGri
                     Remove(c, r, handle);
     }
     if (hasNew) {
+        NoteFilled(n);
         for (int32_t r = n.firstRow; r <= n.lastRow; ++r)
             for (int32_t c = n.firstColumn; c <= n.lastColumn; ++c)
                 if (!hasOld || !Contains(o, c, r))
@@ -105,6 +118,7 @@ void CWorldGrid::PushToCell(int32_t column, int32_t row, CBaseObject** handle) {
     if (!IsCell(column, row))
         return;
     NewStamp();
+    NoteFilled({column, row, column, row});
     Push(column, row, handle);
 }
 

@@ -64,7 +64,12 @@ private:
     std::unique_ptr<uint64_t[]> m_pOccupied;
     CNodePool m_Pool;
     uint64_t m_uStamp = 0;
+    // The cells a handle was put into since the last release: a release walks only these
+    // (a full grid is 180000 cells, a small level fills a corner).
+    SGridRange m_Filled = kNoCells;
+    static constexpr SGridRange kNoCells = {kColumns, kRows, -1, -1};
     void NewStamp();
     void Push(int32_t column, int32_t row, CBaseObject** handle);
     void Remove(int32_t column, int32_t row, CBaseObject** handle);
+    void NoteFilled(const SGridRange& box);
 };
