@@ -425,7 +425,7 @@ const char* CMission02::GetFailureText() {
 int32_t CMission02::GetScore() {
     const int32_t minutes = m_iTicks * 50 / 1000 / 60;
     const int32_t timePoints = std::clamp((20 - minutes) * 5, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 3000) / 60, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 3000, 60);
     return timePoints + moneyPoints;
 }
 

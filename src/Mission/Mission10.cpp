@@ -392,7 +392,7 @@ const char* CMission10::GetFailureText() {
 
 int32_t CMission10::GetScore() {
     const int32_t timePoints = std::clamp((50 - m_iTicks / 1200) * 2, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 13950) / 121, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 13950, 121);
     return std::max(timePoints + moneyPoints - 20 * N(DeadTaskforce) - 15 * N(DestroyedApplicationVehicles), 0);
 }
 

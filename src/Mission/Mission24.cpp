@@ -473,7 +473,7 @@ const char* CMission24::GetFailureText() {
 int32_t CMission24::GetScore() {
     const int32_t minutes = m_iTicks * 50 / 1000 / 60;
     const int32_t timePoints = std::clamp(50 - (minutes - 30) / 2, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 30000) / 206, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 30000, 206);
     const int32_t vehicles = std::clamp(15 * (N(DestroyedCivilCars) + N(DestroyedApplicationVehicles)), 0, 50);
     const int32_t units = std::clamp(20 * N(DeadTaskforce), 0, 50);
     const int32_t kidnappers = std::clamp(20 * N(DeadGangsters), 0, 50);

@@ -764,7 +764,7 @@ const char* CMission25::GetFailureText() {
 int32_t CMission25::GetScore() {
     const int32_t minutes = m_iTicks / 1200;
     const int32_t timePoints = std::clamp(50 - (minutes - 30) / 2, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 41550) / 169, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 41550, 169);
     return std::max(timePoints + moneyPoints - 20 * N(DeadCivils), 0);
 }
 

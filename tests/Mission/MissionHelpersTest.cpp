@@ -9,6 +9,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,7 @@ TEST(MissionScore, MoneyEarnedToTheLimitOrAllSpentGivesItsPoints) {
         int32_t money;
         int32_t score;
     } cases[] = {{0, INT32_MAX, 100}, {30000, INT32_MAX, 100}, {100000, 0, 50}};
-    for (int32_t number : {1, 5, 8, 14, 15, 22}) {
+    for (int32_t number : {1, 2, 5, 8, 10, 14, 15, 22, 24, 25}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "mission " << number << ", budget " << c.budget << ", money " << c.money);
@@ -85,5 +86,14 @@ TEST(MissionScore, MoneyEarnedToTheLimitOrAllSpentGivesItsPoints) {
             mission->m_iMoney = c.money;
             EXPECT_EQ(mission->GetScore(), c.score);
         }
+    }
+    // Mission 18 counts from 100 down: the money spent far beyond its allowance takes it all.
+    for (const auto& [budget, money, score] : {std::tuple{0, INT32_MAX, 100}, {100000, 0, 0}}) {
+        std::unique_ptr<CBaseMission> mission(CreateMission(18));
+        ASSERT_NE(mission, nullptr);
+        mission->m_iTicks = 0;
+        mission->m_iBudget = budget;
+        mission->m_iMoney = money;
+        EXPECT_EQ(mission->GetScore(), score) << "budget " << budget << ", money " << money;
     }
 }
