@@ -556,8 +556,8 @@ int32_t CMission18::GetScore() {
     const int32_t minutes = m_iTicks * 50 / 1000 / 60;
     const int32_t timeTerm = (minutes - 15) / 4;
     // Money near the int32 limits (earned, or read from a savegame) must not overflow.
-    const auto moneyTerm = static_cast<int32_t>(
-        std::clamp<int64_t>((int64_t{m_iBudget} - m_iMoney - 5450) / 131, -1000, 1000));
+    const auto moneyTerm =
+        static_cast<int32_t>(std::clamp<int64_t>((int64_t{m_iBudget} - m_iMoney - 5450) / 131, -1000, 1000));
     const int32_t score = 100 - moneyTerm - 20 * N(DeadTaskforce) - 20 * N(DeadGangsters) -
                           15 * (N(DestroyedCivilCars) + N(DestroyedApplicationVehicles)) - timeTerm;
     return std::clamp(score, 0, 100);

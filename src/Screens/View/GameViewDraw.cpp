@@ -359,7 +359,7 @@ void CGameView::Draw() {
     }
     if (!m_pWorld || m_pWorld->m_iTileCount <= 0)
         return;
-    CViewWorldScope scope(m_pWorld);
+    CCurrentWorldScope scope(m_pWorld);
     SetState(RenderState::ZWriteEnable, 0);
     if (!m_bHoverOnly)
         ScrollStep();

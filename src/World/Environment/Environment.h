@@ -391,3 +391,16 @@ CEnvironment* GetGameWorld();
 CEnvironment* GetWorldOf(CBaseObject* const* handle);
 void SetCurrentWorld(CEnvironment* world);
 void SetGameWorld(CEnvironment* world);
+
+// The world is the current one for a scope (a view's update, frame or message, a level
+// being read, a mission step); the old one comes back at its end.
+class CCurrentWorldScope {
+public:
+    explicit CCurrentWorldScope(CEnvironment* world) : m_pOld(GetCurrentWorld()) { SetCurrentWorld(world); }
+    ~CCurrentWorldScope() { SetCurrentWorld(m_pOld); }
+    CCurrentWorldScope(const CCurrentWorldScope&) = delete;
+    CCurrentWorldScope& operator=(const CCurrentWorldScope&) = delete;
+
+private:
+    CEnvironment* m_pOld;
+};

@@ -527,18 +527,6 @@ void SetSize(CEnvironment& world, const SLevelHead& head) {
         g_EnvironmentHooks.levelSizeSet(head.columns, head.rows);
 }
 
-// The world being read is the current one, so that records find their houses.
-class CCurrentWorldScope {
-public:
-    explicit CCurrentWorldScope(CEnvironment* world) : m_pOld(GetCurrentWorld()) { SetCurrentWorld(world); }
-    ~CCurrentWorldScope() { SetCurrentWorld(m_pOld); }
-    CCurrentWorldScope(const CCurrentWorldScope&) = delete;
-    CCurrentWorldScope& operator=(const CCurrentWorldScope&) = delete;
-
-private:
-    CEnvironment* m_pOld;
-};
-
 void PlaceCamera(CEnvironment& world) {
     if (g_pCurrentLocation && g_pCurrentLocation == g_pLocGame && g_EnvironmentHooks.placeCamera)
         g_EnvironmentHooks.placeCamera(world);

@@ -171,6 +171,8 @@ TEST_F(OrderScene, AVehicleSentHomeThroughTheMenuDrivesToItsLevelsReturnPointAnd
     int32_t x = 0, y = 0;
     menu->GetSkillIconPosition(GetSkill(SkillSlotOf<CSkill_ReturnToBase>()), &x, &y);
     ASSERT_NE(x, -100) << "the menu offers Zurück zur Basis";
+    // Between frames and ticks another world may be current: the router makes the view's
+    // world current for the message.
     SetCurrentWorld(nullptr);
     Send(WM_MOUSEMOVE, x + 17, y + 17);
     Press(WM_LBUTTONDOWN, WM_LBUTTONUP, x + 17, y + 17);
