@@ -5,10 +5,12 @@
 #include "Mission/BaseMission.h"
 #include "Mission/Mission15.h"
 #include "Mission/MissionFactory.h"
+#include "Mission/MissionTutorial.h"
 #include "Platform/FileSystem.h"
 #include "Screens/LocMissionControl.h"
 #include "Screens/MissionControl/BriefingPanel.h"
 #include "Shell/Shell.h"
+#include "Ui/Location.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
@@ -87,6 +89,7 @@ void InstallMissionServices() {
     g_SavegameHooks.loadMission = [](CBaseMission* mission, Platform::BinaryReader& in) { return mission->Load(in); };
     g_MissionControlPages.inSecondPhase = InSecondPhase;
     g_MissionInSecondPhase = [](const CBaseMission& mission) { return InSecondPhase(&mission); };
+    g_LocationDrawHooks.drawOverlay = DrawTutorialOverlay;
 }
 
 void RemoveMissionServices() {
@@ -99,6 +102,7 @@ void RemoveMissionServices() {
     g_SavegameHooks.loadMission = nullptr;
     g_MissionControlPages.inSecondPhase = nullptr;
     g_MissionInSecondPhase = nullptr;
+    g_LocationDrawHooks.drawOverlay = nullptr;
 }
 
 CBaseMission* StartBareMission(const char* levelName) {

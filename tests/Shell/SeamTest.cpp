@@ -164,7 +164,6 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_LocGameServices, setMissionEndFlags),
         SEAM(g_LocGameServices, moveBaseCamera),
         SEAM(g_LocGameServices, unitRecordName),
-        SEAM(g_HudServices, tutorialStepHint),
         SEAM(g_HudServices, isEntryKnown),
         SEAM(g_HudServices, setDatabaseEntry),
         SEAM(g_HudServices, unitRecordName),
@@ -180,10 +179,10 @@ std::vector<SEntry> AllSeams() {
 
 // Entries whose declaration says they may stay empty, with what happens then.
 const std::vector<std::string> kOptional = {
-    "g_LocationDrawHooks.drawOverlay", "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
-    "g_PersonServices.cageState",      "g_PersonServices.readFlee",           "g_PersonServices.renewFlee",
-    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     "g_HudServices.tutorialStepHint",
-    "g_HudServices.crewExitVehicleId",
+    "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
+    "g_PersonServices.cageState",          "g_PersonServices.readFlee",
+    "g_PersonServices.renewFlee",          "g_SkillServices.boatReturnPoint",
+    "g_MissionControlPages.playVideo",     "g_HudServices.crewExitVehicleId",
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {

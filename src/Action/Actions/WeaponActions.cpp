@@ -353,7 +353,8 @@ bool CAction_Shoot::FireBullet() {
         if (damage > 0)
             thing->AddPushVector(kDamageSlot, sx, sy, damage);
     }
-    // The tutorial's count of hits on its shooting stand belongs to the tutorial's class.
+    if (CBaseMission* m = GetCurrentMission(); m && m->m_bTutorial)
+        m->OnTargetShot(hit->m_ppHandle);
     return true;
 }
 

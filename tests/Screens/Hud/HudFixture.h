@@ -65,6 +65,7 @@ struct KeyScreen : CLocation {
 struct TestMission : CBaseMission {
     TestMission() { m_bCountdownOn = 1; }
     const char* hint = nullptr;
+    const char* GetStepHint() override { return hint; }
 };
 
 // The HUD's game folder written by the sample's writers, the picture cache, the help
@@ -96,7 +97,6 @@ protected:
         g_pFontMoney2 = &money2;
         g_pCurrentLocation = &screen;
         g_iCurrentLocationId = 3;
-        g_HudServices.tutorialStepHint = [](CBaseMission* m) { return static_cast<TestMission*>(m)->hint; };
     }
     void TearDown() override {
         g_HudServices = HudServices();
