@@ -395,6 +395,8 @@ void CMissionTutorial::Hide(SHidden& object, float x, float y) {
         return;
     object.iX = static_cast<int32_t>(o->m_fPosX);
     object.iY = static_cast<int32_t>(o->m_fPosY);
+    // A unit still walking would walk back onto the map.
+    o->ClearActions();
     o->SetPosition(x, y, false, 0);
 }
 

@@ -179,6 +179,7 @@ TEST_F(TutorialPlay, TheFirstLessonStepByStepWithItsRefusals) {
     // The gazer arrives inside the wait point: the part ends with a fade.
     cop->ReleaseLead(false);
     (*gazer)->SetPosition(kv2w::kTutoOutX, kv2w::kTutoOutY, false, 0);
+    cop->QueueMoveTo(0, kv2w::kTutoOutX, kv2w::kTutoOutY, -1);
     Run(1);
     ASSERT_EQ(t->m_iStep, 5);
     Run(1);
@@ -192,6 +193,7 @@ TEST_F(TutorialPlay, TheFirstLessonStepByStepWithItsRefusals) {
     EXPECT_EQ(t->m_iFadeAlpha, 255);
     EXPECT_EQ(X(t->m_Gazer.h), kv2w::kTutoOutX) << "put on the centre of \"1_dot\"";
     EXPECT_EQ(X(t->m_Policeman.h), -110.0f);
+    EXPECT_EQ(t->m_Policeman.h.Object()->GetActionCount(), 0) << "a walk under way does not bring him back";
     EXPECT_EQ(X(t->m_Fireman.h), 1000.0f) << "lesson 2 back in place";
     EXPECT_EQ(X(t->m_Wreck.h), kv2w::kTutoWreckX);
     EXPECT_FALSE(t->m_bConvoyArrived);
