@@ -132,8 +132,10 @@ bool DialogOpen() {
     CBaseCarDialog* dialog = Dialog();
     return dialog && dialog->IsVisible();
 }
-// Current and drawn at least once since it became current.
-bool Shown(const CLocation* screen) { return screen && g_pCurrentLocation == screen && g_bLocationDrawn; }
+// The screen the player sees (the mission's tick runs with the game screen current, so
+// the shell's screen id tells), drawn at least once since it became current.
+bool IsCurrent(const CLocation* screen) { return screen && g_iCurrentLocationId == GetScreenId(screen); }
+bool Shown(const CLocation* screen) { return IsCurrent(screen) && g_bLocationDrawn; }
 bool Wide() { return g_Config.ScreenWidth != 800; }
 
 void SetSelection(bool on) {
@@ -747,7 +749,7 @@ void CMissionTutorial::ChangePart() {
 bool CMissionTutorial::Update() {
     if (m_bStopped)
         return false;
-    if (m_iStep >= 26 && g_pCurrentLocation && g_pCurrentLocation == g_pLocMissionControl && m_pVoice) {
+    if (m_iStep >= 26 && IsCurrent(g_pLocMissionControl) && m_pVoice) {
         m_pVoice->Stop();
         if (g_pSoundManager)
             g_pSoundManager->DeleteSample(m_pVoice);

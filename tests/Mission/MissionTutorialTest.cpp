@@ -51,6 +51,7 @@ protected:
             g_pLocGame = m_pOldGame;
         }
         g_pCurrentLocation = nullptr;
+        g_iCurrentLocationId = 0;
         g_bLocationDrawn = false;
     }
     CMissionTutorial* Start() {
@@ -60,6 +61,7 @@ protected:
     CMissionTutorial* T() const { return GetCurrentMissionAs<CMissionTutorial>(kTutorialMission); }
     void ShowGame() {
         g_pCurrentLocation = &game;
+        g_iCurrentLocationId = GetScreenId(&game);
         g_bLocationDrawn = true;
     }
     // Runs until the step is reached (or the limit).
