@@ -28,6 +28,7 @@
 #include "Units/Car/Car.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
 #include "Units/UnitKinds.h"
 #include "World/BaseType.h"
 #include "World/Environment/Environment.h"
@@ -130,7 +131,7 @@ CBaseCarDialog* Dialog() {
 }
 bool DialogOpen() {
     CBaseCarDialog* dialog = Dialog();
-    return dialog && dialog->IsVisible();
+    return dialog && dialog->IsOpen();
 }
 // The screen the player sees (the mission's tick runs with the game screen current, so
 // the shell's screen id tells), drawn at least once since it became current.
@@ -1479,6 +1480,9 @@ void CMissionTutorial::OnBreakOpen(CBaseObject** unit, CBaseObject** target) {
         }
         dummy->SetPositionFacing(static_cast<float>(lx), static_cast<float>(ly), false, direction);
         dummy->m_sHealthLoss = kDummyHealthLoss;
+        // Out of the wreck the injured person lies on the ground.
+        if (CPersonType* type = dummy->GetPersonType(); type && dummy->IsInjured())
+            dummy->SetAnimation(type->m_pLay);
     }
     AdvanceStep();
 }

@@ -12,6 +12,7 @@
 #include "Skill/MoveSkills.h"
 #include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
+#include "Skill/WeaponSkills.h"
 #include "Ui/Location.h"
 #include "Units/Car/Car.h"
 #include "Units/Object/Object.h"
@@ -338,13 +339,16 @@ TEST_F(TutorialPlay, TheExtinguishingAndShootingLessonsToTheEnd) {
     EXPECT_FALSE(t->CheckSkill(flame, nullptr, engine->m_ppHandle));
     EXPECT_TRUE(t->CheckSkill(engine->m_ppHandle, GetSkillOf<CSkill_ReturnToBase>(), engine->m_ppHandle));
     ASSERT_TRUE(RunToStep(29, 80));
-    EXPECT_EQ(X(t->m_Sniper.h), 1300.0f) << "lesson 5 is shown";
+    EXPECT_EQ(X(t->m_Sniper.h), kv2w::kTutoSniperX) << "lesson 5 is shown";
     EXPECT_EQ(X(t->m_Wreck.h), -260.0f);
     EXPECT_EQ(engine->m_fPosX, -430.0f);
     EXPECT_EQ(t->m_hStuff5[0].Object()->m_iLayer, 0);
     // The sniper, then target 1, 2 and 3 in turn.
     CBaseObject** sniper = Slot(t->m_Sniper.h);
     CBaseObject* const targets[] = {t->m_Target1.h.Object(), t->m_Target2.h.Object(), t->m_Target3.h.Object()};
+    // The sniper can shoot at the targets (and only his shot counts).
+    EXPECT_NE(AsThing(targets[0])->m_abFlags[3], 0);
+    EXPECT_TRUE(GetSkillOf<CSkill_SniperShoot>()->CanApply(targets[0]->m_ppHandle, sniper));
     EXPECT_FALSE(t->OnTargetShot(targets[0]->m_ppHandle)) << "the sniper is chosen first";
     EXPECT_TRUE(t->CanSelect(sniper));
     EXPECT_TRUE(t->OnTargetShot(targets[0]->m_ppHandle));

@@ -93,14 +93,15 @@ LevelFile MissionTutoLevel() {
     put("4_flame", "TutoFlamme", kTutoWreckX, kTutoWreckY + 5);
     put("4_stuff", "TutoAbsperrung", kTutoWreckX - 120, kTutoWreckY + 60);
     put("4_stuff", "TutoAbsperrung", kTutoWreckX + 120, kTutoWreckY + 60);
-    // Lesson 5: the shooting stand.
-    put("5_shootingstand", "TutoSchiessstand", 1300, 1500);
-    put("5_target1_a", "ShootingStandTarget", 1220, 1440);
-    put("5_target2_a", "ShootingStandTarget", 1300, 1440);
-    put("5_target3_a", "ShootingStandTarget", 1380, 1440);
-    put("5_mark", "TutoMarke", 1300, 1650);
-    person(Unit("5_sniper", "Sniper", 1300, 1680, 5));
-    put("5_stuff", "TutoAbsperrung", 1150, 1600);
+    // Lesson 5: the shooting stand, right of the first lessons in the camera's view.
+    put("5_shootingstand", "TutoSchiessstand", 1600, 1200);
+    for (int i = 1; i <= 3; ++i) {
+        put("5_target" + std::to_string(i) + "_a", "ShootingStandTarget", 1520 + 80 * (i - 1), 1140);
+        level.objects.back().flags[3] = 1; // a bullet hits it
+    }
+    put("5_mark", "TutoMarke", 1600, 1290);
+    person(Unit("5_sniper", "Sniper", kTutoSniperX, kTutoSniperY, 5));
+    put("5_stuff", "TutoAbsperrung", 1450, 1280);
     // The convoy along the road, its crew waiting at the road's end.
     PathRecord path;
     path.name = "mib_path";
