@@ -204,13 +204,6 @@ public:
     // (false keeps the dialog open).
     virtual void OnCarDialogOpened(const char* carType) { (void)carType; }
     virtual bool OnCarDialogConfirmed() { return true; }
-    // A shot has hit the target; true when the tutorial counted it.
-    virtual bool OnTargetShot(CBaseObject** target) {
-        (void)target;
-        return false;
-    }
-    // The status bar's hint line for the tutorial's step; null for none.
-    virtual const char* GetStepHint() { return nullptr; }
 
     // ---- life cycle ----
 

@@ -1,5 +1,6 @@
 #include "Mission/MissionServices.h"
 
+#include "Action/ShotHooks.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
@@ -7,6 +8,7 @@
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionTutorial.h"
 #include "Platform/FileSystem.h"
+#include "Screens/Hud/HudCommon.h"
 #include "Screens/LocMissionControl.h"
 #include "Screens/MissionControl/BriefingPanel.h"
 #include "Shell/Shell.h"
@@ -90,6 +92,14 @@ void InstallMissionServices() {
     g_MissionControlPages.inSecondPhase = InSecondPhase;
     g_MissionInSecondPhase = [](const CBaseMission& mission) { return InSecondPhase(&mission); };
     g_LocationDrawHooks.drawOverlay = DrawTutorialOverlay;
+    g_HudServices.tutorialStepHint = [](CBaseMission* mission) -> const char* {
+        auto* tutorial = dynamic_cast<CMissionTutorial*>(mission);
+        return tutorial ? tutorial->GetStepHint() : nullptr;
+    };
+    g_ShotHooks.tutorialTargetShot = [](CBaseObject** target) {
+        if (auto* tutorial = dynamic_cast<CMissionTutorial*>(g_pCurrentMission))
+            tutorial->OnTargetShot(target);
+    };
 }
 
 void RemoveMissionServices() {
@@ -103,6 +113,8 @@ void RemoveMissionServices() {
     g_MissionControlPages.inSecondPhase = nullptr;
     g_MissionInSecondPhase = nullptr;
     g_LocationDrawHooks.drawOverlay = nullptr;
+    g_HudServices.tutorialStepHint = nullptr;
+    g_ShotHooks.tutorialTargetShot = nullptr;
 }
 
 CBaseMission* StartBareMission(const char* levelName) {

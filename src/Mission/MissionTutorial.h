@@ -33,8 +33,10 @@ public:
     bool OnCommand(CBaseObject** target) override;
     void OnCarDialogOpened(const char* carType) override;
     bool OnCarDialogConfirmed() override;
-    bool OnTargetShot(CBaseObject** target) override;
-    const char* GetStepHint() override;
+    // A shot of action 17 has hit the target; true when it counted.
+    bool OnTargetShot(CBaseObject** target);
+    // The status bar's hint line for the step; null for none.
+    const char* GetStepHint();
     // The frame and the fade over the current screen's widgets.
     void DrawOverlay();
 

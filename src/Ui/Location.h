@@ -89,8 +89,8 @@ void SetConsoleWidget(CUIWidget* console);
 struct LocationDrawHooks {
     void (*drawEmptyText)(int x, int y, const char* text) = nullptr;
     void (*drawCursor)(SCursor* cursor, int x, int y) = nullptr;
-    // The tutorial's overlay, filled with the mission services at start-up; empty
-    // before that, and then nothing is drawn over the widgets.
+    // Optional: the tutorial's overlay, filled by the tutorial; empty while it does not
+    // exist, and then nothing is drawn over the widgets.
     void (*drawOverlay)() = nullptr;
 };
 extern LocationDrawHooks g_LocationDrawHooks;

@@ -4,6 +4,7 @@
 #include "Mission/MissionTutorial.h"
 
 #include "Action/Action.h"
+#include "Base/Config.h"
 #include "Base/MPGManager.h"
 #include "Mission/MissionFactory.h"
 #include "Shell/Shell.h"
@@ -20,6 +21,7 @@
 #include "Units/UnitKinds.h"
 #include "World/Environment.h"
 #include "World/WaitPoint.h"
+#include "support/GraphicsSupport.h"
 #include "support/MissionPlay.h"
 #include "writers/Canvas.h"
 #include "writers/SampleMissionTuto.h"
@@ -366,6 +368,55 @@ TEST_F(TutorialPlay, TheExtinguishingAndShootingLessonsToTheEnd) {
     EXPECT_EQ(T()->m_iFade, CMissionTutorial::kFadeToBlack);
     Run(1);
     EXPECT_EQ(g_pCurrentMission, nullptr) << "ended without a fade from black";
+}
+
+TEST_F(TutorialPlay, TheFramesStandWhereTheScreenWidthPutsThemAndTheFadeCoversAll) {
+    CMissionTutorial* t = Start();
+    ASSERT_TRUE(t);
+    ShowGame();
+    const CConfig saved = g_Config;
+    const struct {
+        int width, height;
+        int arrowX, arrowY; // the mission-control arrow's frame (shape 2, 41 x 21)
+    } screens[] = {{1024, 768, 970, 743}, {800, 600, 751, 574}};
+    for (const auto& s : screens) {
+        g_Config.ScreenWidth = s.width;
+        g_Config.ScreenHeight = s.height;
+        EnterAt(13);
+        EXPECT_EQ(t->m_iFrameShape, 2);
+        EXPECT_EQ(t->m_iFrameX, s.arrowX) << s.width;
+        EXPECT_EQ(t->m_iFrameY, s.arrowY) << s.width;
+        t->m_iFrameAlpha = 255;
+        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+        t->DrawOverlay();
+        // The band's brightest line runs 2 pixels outside the frame; inside stays black.
+        EXPECT_EQ(kv2test::PixelAt(s.arrowX - 2, s.arrowY + 10), 0xFF0000u) << s.width;
+        EXPECT_EQ(kv2test::PixelAt(s.arrowX + 41 + 2, s.arrowY + 10), 0xFF0000u) << s.width;
+        EXPECT_EQ(kv2test::PixelAt(s.arrowX + 20, s.arrowY + 10), 0x000000u) << s.width;
+        EXPECT_EQ(kv2test::PixelAt(s.arrowX - 6, s.arrowY + 10), 0x000000u) << "the band is five pixels wide";
+    }
+    g_Config = saved;
+    // A frame with one coordinate below 0 is not drawn at all.
+    t->m_iFrameShape = 5;
+    t->m_iFrameX = 100;
+    t->m_iFrameY = -1;
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+    t->DrawOverlay();
+    EXPECT_EQ(kv2test::PixelAt(98, 100), 0x000000u);
+    // The fade's black covers the whole screen at its alpha.
+    t->m_iFade = CMissionTutorial::kFadeToBlack;
+    t->m_iFadeAlpha = 255;
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFFFFFFFFu));
+    t->DrawOverlay();
+    for (const auto [x, y] : {std::pair{0, 0}, std::pair{512, 384}, std::pair{1023, 767}})
+        EXPECT_EQ(kv2test::PixelAt(x, y), 0x000000u) << x << "," << y;
+    // Nothing once the tutorial has stopped.
+    t->m_bStopped = 1;
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFFFFFFFFu));
+    t->DrawOverlay();
+    EXPECT_EQ(kv2test::PixelAt(512, 384), 0xFFFFFFu);
+    t->m_bStopped = 0;
+    t->m_iFade = CMissionTutorial::kFadeNone;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every seam of the program is filled by the program's own start-up (or by the object
 // that owns the callee), unless its declaration says it may stay empty.
 #include "Action/Actions/BehaviourActions.h"
+#include "Action/ShotHooks.h"
 #include "Base/Block.h"
 #include "Base/Config.h"
 #include "Mission/BaseMission.h"
@@ -164,7 +165,9 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_LocGameServices, setMissionEndFlags),
         SEAM(g_LocGameServices, moveBaseCamera),
         SEAM(g_LocGameServices, unitRecordName),
+        SEAM(g_HudServices, tutorialStepHint),
         SEAM(g_HudServices, isEntryKnown),
+        SEAM(g_ShotHooks, tutorialTargetShot),
         SEAM(g_HudServices, setDatabaseEntry),
         SEAM(g_HudServices, unitRecordName),
         SEAM(g_HudServices, crewExitVehicleId),

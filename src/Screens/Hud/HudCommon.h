@@ -10,10 +10,12 @@ class CBaseMission;
 class CBaseType;
 class CPerson;
 
-// What the HUD asks of mission control and the base screen, set by their
+// What the HUD asks of the tutorial, mission control and the base screen, set by their
 // owners; while an entry is empty the HUD takes the neutral answer (no hint, no database
 // entry, no unit record).
 struct HudServices {
+    // Optional (filled by the tutorial): the tutorial's hint for its step, or null.
+    std::function<const char*(CBaseMission* mission)> tutorialStepHint;
     // Mission control's unit database: whether it has an entry of a type name, and the
     // entry it shows the next time it is shown.
     std::function<bool(const char* typeName)> isEntryKnown;

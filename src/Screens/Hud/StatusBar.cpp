@@ -37,8 +37,8 @@ void CStatusBar::Draw() {
         if (g_pHelpSys && g_pHelpSys->m_pTooltip && !g_pHelpSys->m_pTooltip->empty()) {
             g_pFontMisc1->SetColor(CColor(255, 255, 255, 255));
             g_pFontMisc1->Print(m_iHelpX + 52, m_iHelpY + 16, "%s", g_pHelpSys->m_pTooltip->c_str());
-        } else if (hud::TutorialRuns()) {
-            if (const char* hint = g_pCurrentMission->GetStepHint()) {
+        } else if (hud::TutorialRuns() && g_HudServices.tutorialStepHint) {
+            if (const char* hint = g_HudServices.tutorialStepHint(g_pCurrentMission)) {
                 g_pFontMisc1->SetColor(CColor::FromARGB(0xFF00FF00u));
                 g_pFontMisc1->Print(m_iHelpX + 52, m_iHelpY + 16, "%s", hint);
             }

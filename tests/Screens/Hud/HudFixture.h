@@ -65,7 +65,6 @@ struct KeyScreen : CLocation {
 struct TestMission : CBaseMission {
     TestMission() { m_bCountdownOn = 1; }
     const char* hint = nullptr;
-    const char* GetStepHint() override { return hint; }
 };
 
 // The HUD's game folder written by the sample's writers, the picture cache, the help
@@ -97,6 +96,7 @@ protected:
         g_pFontMoney2 = &money2;
         g_pCurrentLocation = &screen;
         g_iCurrentLocationId = 3;
+        g_HudServices.tutorialStepHint = [](CBaseMission* m) { return static_cast<TestMission*>(m)->hint; };
     }
     void TearDown() override {
         g_HudServices = HudServices();
