@@ -494,7 +494,7 @@ bool CMissionTutorial::PrepareConvoy() {
         ReportError(kSource, 619, 0, "can't find \"mib_path\"");
         return false;
     }
-    for (SConvoyPerson& p : m_ConvoyPersons)
+    for (SHidden& p : m_ConvoyPersons)
         if (CBaseObject* o = p.h.Object()) {
             p.iX = static_cast<int32_t>(o->m_fPosX);
             p.iY = static_cast<int32_t>(o->m_fPosY);
@@ -551,12 +551,12 @@ void CMissionTutorial::StartConvoy() {
 
 void CMissionTutorial::UpdateConvoy() {
     if (!m_bConvoyArrived) {
-        for (const SConvoyPerson& p : m_ConvoyPersons) {
+        for (const SHidden& p : m_ConvoyPersons) {
             const CBaseObject* o = p.h.Object();
             if (o && o->m_iLayer == kInCar)
                 return;
         }
-        for (const SConvoyPerson& p : m_ConvoyPersons)
+        for (const SHidden& p : m_ConvoyPersons)
             if (CBaseObject* o = p.h.Object())
                 o->QueueMoveTo(0, static_cast<float>(p.iX), static_cast<float>(p.iY), -1);
         m_bConvoyArrived = 1;

@@ -52,13 +52,9 @@ public:
     // m_iFade
     static constexpr int32_t kFadeNone = 0, kFadeToBlack = 1, kFadeFromBlack = 2;
 
-    // A level object that is hidden between the lessons and its place to come back to.
+    // A level object and the place it comes back to (hidden between the lessons, or a
+    // convoy person walking back).
     struct SHidden {
-        SObjectHandle h;
-        int32_t iX = 0;
-        int32_t iY = 0;
-    };
-    struct SConvoyPerson {
         SObjectHandle h;
         int32_t iX = 0;
         int32_t iY = 0;
@@ -127,7 +123,7 @@ public:
     SObjectHandle m_hStuff5[kMaxProps];
     // The convoy: the five persons with their places, the minister's direction, the
     // three cars and their path.
-    SConvoyPerson m_ConvoyPersons[5];
+    SHidden m_ConvoyPersons[5];
     int32_t m_iMinisterDirection = 0;
     SObjectHandle m_hMibCar1;
     SObjectHandle m_hMibCar2;

@@ -75,7 +75,7 @@ protected:
     // A unit's screen point a little above its foot, with the game view's camera.
     static void ScreenOf(const CBaseObject* o, int& x, int& y) {
         x = static_cast<int>(o->m_fPosX) - Game()->m_iCameraX;
-        y = static_cast<int>(o->m_fPosY) - Game()->m_iCameraY - 5;
+        y = static_cast<int>(o->m_fPosY) - Game()->m_iCameraY - 12;
     }
     // A click on a unit where it stands on the screen when the button goes down.
     static void ClickOn(const CBaseObject* o, bool right = false) {
