@@ -15,6 +15,7 @@
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
+#include "writers/SampleMissionTuto.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -67,6 +68,7 @@ const Part kParts[] = {
     WriteMissionBonusSample,
     WriteMission25Sample,
     WriteMission18Sample,
+    WriteMissionTutoSample,
 };
 } // namespace
 
