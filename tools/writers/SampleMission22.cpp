@@ -126,7 +126,6 @@ bool WriteMission22Types(std::string_view gameDir) {
     consulate.doors[0].polygon = RectPolygon(-58, -38, 58, 42);
     consulate.entranceDir = 0;
     ok = WriteHouseType(gameDir, consulate) && ok;
-    ok = WritePersonType(gameDir, SamplePerson("Firefighter3", Argb4(15, 12, 12, 2), {"F101"}, 10)) && ok;
     return ok;
 }
 

@@ -31,8 +31,12 @@ WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radi
 // level's text and its start hour with the clock running.
 void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
                              int startHour);
+// The passage class of what swims: of the sample's terrains, water lets it alone pass.
+constexpr int32_t kBoatClass = 4;
 // The crane vehicle "F112" the missions with a crane job need.
 CarTypeFile CraneVehicle();
+// The rescue boat "F116": it sails the water only.
+CarTypeFile RescueBoat();
 // The length of the base mission's savegame block written after that many ticks, where a
 // mission's own fields begin; and an int32 written over the bytes at an offset.
 size_t BaseBlockSize(int32_t ticks);
