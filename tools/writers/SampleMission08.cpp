@@ -108,8 +108,8 @@ LevelFile Mission08Level() {
     level.paths.push_back(Route("Ertrinken3", {{3250, 950}, {3450, 700}, {3600, 400}}));
 
     SetMissionLevelSettings(level.settings, 2600, 1000, 1600, "Hafen", 13);
-    // Boats come in on the harbour water, at its bottom edge.
-    level.settings.arrivals[4] = {2200, 2500, 200, 4};
+    // Boats come in on the harbour water, near its bottom edge.
+    level.settings.arrivals[4] = {2200, 2300, 200, 4};
     level.types = TypeListsOf(level);
     return level;
 }
