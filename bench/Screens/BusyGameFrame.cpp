@@ -137,7 +137,7 @@ struct BusyGame {
         // The level reader gives the current screen the level's size.
         SwitchScreen(view);
         {
-            CViewWorldScope scope(view->m_pWorld);
+            CCurrentWorldScope scope(view->m_pWorld);
             if (!view->m_pWorld->LoadLevel("level/busy.klf", -1))
                 std::abort();
         }

@@ -108,6 +108,8 @@ LevelFile Mission08Level() {
     level.paths.push_back(Route("Ertrinken3", {{3250, 950}, {3450, 700}, {3600, 400}}));
 
     SetMissionLevelSettings(level.settings, 2600, 1000, 1600, "Hafen", 13);
+    // Boats come in on the harbour water, near its bottom edge.
+    level.settings.arrivals[4] = {2200, 2300, 200, 4};
     level.types = TypeListsOf(level);
     return level;
 }
@@ -133,7 +135,7 @@ bool WriteMission08Types(std::string_view gameDir) {
     for (const PersonTypeFile& p : {SamplePerson("Animal - Shark", Argb4(15, 5, 6, 7), {}, -1),
                                     SamplePerson("Civil - Drowning01", Argb4(15, 8, 5, 2), {}, -1)})
         ok = WritePersonType(gameDir, p) && ok;
-    ok = WriteCarType(gameDir, SampleVehicle("F116", Argb4(15, 14, 6, 1), Argb4(15, 15, 15, 15), 4, 3.0f, -1)) && ok;
+    ok = WriteCarType(gameDir, RescueBoat()) && ok;
     return ok;
 }
 

@@ -133,6 +133,12 @@ HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall
 
 CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }
 
+CarTypeFile RescueBoat() {
+    CarTypeFile f = SampleVehicle("F116", Argb4(15, 14, 6, 1), Argb4(15, 15, 15, 15), 4, 3.0f, -1);
+    f.passClass = kBoatClass;
+    return f;
+}
+
 size_t BaseBlockSize(int32_t ticks) {
     CBaseMission base;
     base.m_iTicks = ticks;

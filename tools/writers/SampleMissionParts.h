@@ -44,8 +44,12 @@ bool WriteMissionTones(std::initializer_list<const char*> files, double pitch, d
 // A house of one door that is entered from the doorstep inwards: its floor lies behind the
 // door, and the entering person is placed from there into the house.
 HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall);
+// The passage class of what swims: of the sample's terrains, water lets it alone pass.
+constexpr int32_t kBoatClass = 4;
 // The crane vehicle "F112" the missions with a crane job need.
 CarTypeFile CraneVehicle();
+// The rescue boat "F116": it sails the water only.
+CarTypeFile RescueBoat();
 // The length of the base mission's savegame block written after that many ticks, where a
 // mission's own fields begin; and an int32 written over the bytes at an offset.
 size_t BaseBlockSize(int32_t ticks);

@@ -277,8 +277,9 @@ TEST_F(LocBaseTest, AClickRightAfterAMoveOpensTheDialogOfTheVehicleUnderThePoint
 }
 
 // Mission 1 needs shears from the equipment truck, an ambulance, a police car and the
-// loader, the crane jobs of missions 11 and 14 the crane: the sample's base offers each
-// with a crew to hire.
+// loader, the crane jobs of missions 11 and 14 the crane, missions 10 and 22 the
+// protected firefighter, 24 and 25 the plain police car, 25 the ladder, 8 and 15 the
+// boat transporter and its empty form: the sample's base offers each with a crew to hire.
 TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrews) {
     {
         ScopedCurrentDir cd(harness.Game());
@@ -286,7 +287,7 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
         ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
     }
     // The crews are registered as the program's preload list registers them.
-    for (const char* crew : {"Firefighter", "Paramedic", "Policeman"})
+    for (const char* crew : {"Firefighter", "Firefighter3", "Paramedic", "Policeman"})
         ASSERT_NE(PersonType(crew), nullptr) << crew;
     mission->m_iMissionNumber = 1;
     ASSERT_TRUE(base->LoadBase(1));
@@ -294,8 +295,9 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
     const struct {
         const char* vehicle;
         const char* crew;
-    } offers[] = {{"F101", "Firefighter"}, {"F102", "Firefighter"}, {"F201", "Paramedic"},
-                  {"F301", "Policeman"},   {"F110", "Firefighter"}, {"F112", "Firefighter"}};
+    } offers[] = {{"F101", "Firefighter"}, {"F102", "Firefighter"}, {"F201", "Paramedic"},    {"F301", "Policeman"},
+                  {"F110", "Firefighter"}, {"F112", "Firefighter"}, {"F101", "Firefighter3"}, {"F106", "Firefighter"},
+                  {"F117", "Firefighter"}, {"F119", "Firefighter"}, {"F307", "Policeman"}};
     for (const auto& offer : offers) {
         int garage = -1;
         for (int g = 0; g < base->m_iGarages; ++g)
@@ -324,6 +326,43 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
     // A paramedic who takes an injured person up changes to the carrying type.
     EXPECT_NE(PersonType("ParamedicWithInjured"), nullptr);
     EXPECT_EQ(mission->m_iMoney, 5000);
+}
+
+// The fire boat is offered where there is water, in mission 8's harbour; the boat
+// transporter's garage shows the boat on top of it.
+TEST_F(LocBaseTest, TheSampleBaseOffersTheFireBoatInTheHarbourMission) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    ASSERT_NE(PersonType("Firefighter"), nullptr);
+    mission->m_iMissionNumber = 8;
+    ASSERT_TRUE(base->LoadBase(8));
+    Show();
+    EXPECT_EQ(base->m_iGarages, 12);
+    CCar* boat = nullptr;
+    CCar* transporter = nullptr;
+    for (int g = 0; g < base->m_iGarages; ++g) {
+        if (Vehicle(g, 1) && Vehicle(g, 1)->IsType("F115"))
+            boat = Vehicle(g, 1);
+        if (Vehicle(g, 1) && Vehicle(g, 1)->IsType("F117"))
+            transporter = Vehicle(g, 1);
+    }
+    ASSERT_NE(boat, nullptr);
+    ClickOn(boat);
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    bool offered = false;
+    for (const auto& row : dialog->m_aRows)
+        offered = offered || (row.pType && row.pType->m_pName == "Firefighter");
+    EXPECT_TRUE(offered);
+    dialog->Cancel();
+    ASSERT_NE(transporter, nullptr);
+    CBaseObject* onTop = transporter->m_hCarried.Object();
+    ASSERT_NE(onTop, nullptr);
+    ASSERT_NE(onTop->m_pType, nullptr);
+    EXPECT_EQ(onTop->m_pType->m_pName, "F116");
 }
 
 } // namespace
