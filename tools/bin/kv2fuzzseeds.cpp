@@ -48,6 +48,7 @@
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
@@ -566,6 +567,11 @@ void WorldBlockSeeds() {
                                                            {"barrels-negative", true, 0, 0, -5},
                                                            {"barrels-past-table", false, 1, 1, 12001}})
         Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
+    for (auto [name, segment, cage, trailer] : {std::tuple{"logs-drifting", 5, 2, true},
+                                                {"no-trailer", 9, -1, false},
+                                                {"segment-past-path", 4000, 3, true},
+                                                {"cage-out-of-range", -7, 99, true}})
+        Seed("mission21", name, kv2w::Mission21BlockBytes(segment, cage, trailer));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
