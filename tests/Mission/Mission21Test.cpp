@@ -4,7 +4,9 @@
 // savegame block.
 #include "Mission/Mission21.h"
 #include "Action/Action.h"
+#include "Action/ActionArgs.h"
 #include "Mission/MissionFactory.h"
+#include "Mission/MissionHelpers.h"
 #include "Mission/MissionServices.h"
 #include "Platform/Stream.h"
 #include "Skill/CageMissionSkills.h"
@@ -307,6 +309,25 @@ TEST_F(Mission21Play, TheWinAndTheLosses) {
     CBaseObject** hannes = harness.World().FindPerson("FluchtHannes");
     EXPECT_TRUE(m->OnPathPointReached(hannes));
     EXPECT_FALSE(m->IsFailed());
+}
+
+TEST_F(Mission21Play, DecontaminationWaitsForTheSerum) {
+    CMission21* m = Start();
+    ASSERT_TRUE(m);
+    CPerson* doctor = MakePerson("Doctor", 1500, 1300);
+    CCar* ambulance = MakeCar("F201", 1500, 1200, 0);
+    ASSERT_TRUE(doctor && ambulance);
+    const ActionArgs args =
+        ActionArgs().Handle(ambulance->m_ppHandle).Int(1500).Int(1300).Int(0).Int(1500).Int(1300).Int(0);
+    ASSERT_TRUE(doctor->AddAction(0, kActDecontaminate, args));
+    Run(2);
+    EXPECT_EQ(Message(), "Es steht noch kein Serum zur Verf\xfcgung");
+    EXPECT_EQ(doctor->GetActionCount(), 0);
+    m->m_bSerumAvailable = 1;
+    ShowMissionMessage("-");
+    ASSERT_TRUE(doctor->AddAction(0, kActDecontaminate, args));
+    Run(2);
+    EXPECT_NE(Message(), "Es steht noch kein Serum zur Verf\xfcgung");
 }
 
 TEST_F(Mission21Play, AReusedSlotIsNoCageAndNoApe) {
