@@ -38,7 +38,6 @@ constexpr const char* kTitle = "Versuchsaffen mit t\xf6"
                                "dlichem Virus entkommen aus Milit\xe4rlabor!";
 constexpr const char* kMonkeyNames[3] = {"Affe1", "Affe2", "Affe3"};
 constexpr const char* kFrontNames[3] = {"Cage1F", "Cage2F", "Cage3F"};
-constexpr const char* kBackNames[3] = {"Cage1B", "Cage2B", "Cage3B"};
 
 constexpr int32_t kZone = 3;
 constexpr int32_t kCageDoorSound = 100;
@@ -430,7 +429,7 @@ void CMission21::OnAction98(CBaseObject** unit, CBaseObject** target) {
         return;
     int32_t cage = 0;
     for (int32_t c = 1; c <= 3; ++c)
-        if (NameIs(part, kFrontNames[c - 1]) || NameIs(part, kBackNames[c - 1]))
+        if (NameIs(part, kFrontNames[c - 1]))
             cage = c;
     CBaseObject* front = Front(cage);
     CBaseObject* back = Back(cage);

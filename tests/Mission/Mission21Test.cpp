@@ -296,8 +296,9 @@ TEST_F(Mission21Play, TheWinAndTheLosses) {
         c.make(*m, *this);
         const bool won = c.text == nullptr;
         EXPECT_LT(Run(3, [&] { return Ended(won); }), 3);
-        if (!won)
+        if (!won) {
             EXPECT_STREQ(m->GetFailureText(), c.text);
+        }
         EndCurrentMission();
     }
     // With the serum an injured ape loses nothing; a clean FluchtHannes walks on.
@@ -345,6 +346,8 @@ TEST_F(Mission21Play, AReusedSlotIsNoCageAndNoApe) {
     CCar* loader = MakeCar("F110", 120, 180, 0);
     m->OnAction98(loader->m_ppHandle, other);
     EXPECT_EQ((*other)->m_iLayer, 0) << "not taken up";
+    m->OnAction98(loader->m_ppHandle, m->BackSlot(1));
+    EXPECT_EQ(m->Back(1)->m_iLayer, 0) << "the loader takes a cage by its front";
     // An ape gone from the world loses nothing.
     CBaseObject** ape = m->m_hMonkey[0].slot;
     harness.World().DeletePerson(ape, false);
