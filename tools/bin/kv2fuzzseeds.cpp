@@ -51,6 +51,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
@@ -607,6 +608,11 @@ void WorldBlockSeeds() {
                                                    {"hostages-7", 2, 7, 2},
                                                    {"eugens-negative", 2, 2, -1}})
         Seed("mission18", name, kv2w::Mission18BlockBytes(robbers, hostages, eugens));
+    for (auto [name, segment, cage, trailer] : {std::tuple{"logs-drifting", 5, 2, true},
+                                                {"no-trailer", 9, -1, false},
+                                                {"segment-past-path", 4000, 3, true},
+                                                {"cage-out-of-range", -7, 99, true}})
+        Seed("mission21", name, kv2w::Mission21BlockBytes(segment, cage, trailer));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -11,6 +11,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
@@ -69,6 +70,7 @@ const Part kParts[] = {
     WriteMission25Sample,
     WriteMission18Sample,
     WriteMissionTutoSample,
+    WriteMission21Sample,
 };
 } // namespace
 
