@@ -43,6 +43,7 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
@@ -566,6 +567,9 @@ void WorldBlockSeeds() {
                                                            {"barrels-negative", true, 0, 0, -5},
                                                            {"barrels-past-table", false, 1, 1, 12001}})
         Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
+    for (auto [name, wrecks, written] :
+         {std::tuple{"plain", 2, 2}, {"no-wrecks", 0, 0}, {"wrecks-negative", 0, -1}, {"wrecks-33", 2, 33}})
+        Seed("mission04", name, kv2w::Mission04BlockBytes(wrecks, written));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
