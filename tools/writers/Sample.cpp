@@ -3,6 +3,7 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission11.h"
@@ -49,6 +50,7 @@ const Part kParts[] = {
     WriteOverviewPictures,
     WriteBaseDialogs,
     WriteMission01Sample,
+    WriteMission04Sample,
     WriteMission14Sample,
     WriteMission11Sample,
     WriteMission05Sample,
