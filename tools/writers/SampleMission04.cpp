@@ -137,12 +137,12 @@ bool WriteMission04Sample(std::string* error) {
         ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
         pitch += 70.0;
     }
-    ok = WriteGameFile("data/briefing/04.txt",
+    ok = WriteGameFile("data/briefing/4.txt",
                        "Massenkarambolage im Nebel!\r\n\r\nAuf der Autobahn sind im Nebel mehrere Fahrzeuge "
                        "ineinandergefahren. Schalten Sie das Tempolimit ein, leiten Sie den Verkehr um, befreien "
                        "Sie die Eingeklemmten und r\xE4umen Sie die Fahrbahn.\r\n") &&
          ok;
-    ok = WriteGameFile("data/tipps/04.ktf",
+    ok = WriteGameFile("data/tipps/4.ktf",
                        TipsFileBytes({{0, "Ein Polizist am Stau kann den Verkehr umleiten."},
                                       {1, "Schalten Sie das Tempolimit wieder aus, wenn die Stra\xDF"
                                           "e frei ist."}})) &&
