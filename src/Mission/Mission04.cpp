@@ -356,7 +356,7 @@ void CMission04::UpdateFog() {
     CEnvironment* world = GetGameWorld();
     if (!world || (m_iTicks >= kFogTicks && world->m_iTintAlpha1 <= 0 && world->m_iTintAlpha2 <= 0))
         return;
-    const double left = static_cast<double>(m_iTicks / kFogTicks) * 0.01;
+    const double left = static_cast<double>(m_iTicks) / kFogTicks * 0.01;
     auto thin = [left](int32_t start) {
         return std::max(0, static_cast<int32_t>(static_cast<double>(start) - static_cast<double>(start) * left));
     };

@@ -44,14 +44,6 @@ bool MapPicture() {
     return map.Rim(0xFF000000u).Save("level/mission04_map.tga");
 }
 
-PathRecord Route(const std::string& name, Ring points) {
-    PathRecord path;
-    path.name = name;
-    path.points = std::move(points);
-    path.values.assign(path.points.size(), 0);
-    return path;
-}
-
 CarRecord Car(const std::string& name, int x, int y, uint8_t mode) {
     CarRecord car;
     car.name = name;
@@ -142,11 +134,11 @@ bool WriteMission04Sample(std::string* error) {
                        "ineinandergefahren. Schalten Sie das Tempolimit ein, leiten Sie den Verkehr um, befreien "
                        "Sie die Eingeklemmten und r\xE4umen Sie die Fahrbahn.\r\n") &&
          ok;
-    ok = WriteGameFile("data/tipps/4.ktf",
-                       TipsFileBytes({{0, "Ein Polizist am Stau kann den Verkehr umleiten."},
-                                      {1, "Schalten Sie das Tempolimit wieder aus, wenn die Stra\xDF"
-                                          "e frei ist."}})) &&
-         ok;
+    ok =
+        WriteGameFile("data/tipps/4.ktf", TipsFileBytes({{0, "Ein Polizist am Stau kann den Verkehr umleiten."},
+                                                         {1, "Schalten Sie das Tempolimit wieder aus, wenn die Stra\xDF"
+                                                             "e frei ist."}})) &&
+        ok;
     if (!ok && error)
         *error = "cannot write mission 4's level";
     return ok;

@@ -25,6 +25,8 @@ ObjectRecord Placed(const std::string& name, const std::string& category, const 
 GraphicWriter RimBox(int w, int h, uint16_t color, int frames = 1);
 // A civilian of a mission level ("Civil - Man1"), lying injured at 60 % when asked.
 PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured);
+// A level path through the points, every lane offset 0.
+PathRecord Route(const std::string& name, Ring points);
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
 // A mission level's settings: the camera (and the second camera 300 to its left), the
 // vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
