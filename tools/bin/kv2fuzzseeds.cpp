@@ -44,6 +44,7 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission02.h"
+#include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
@@ -613,6 +614,9 @@ void WorldBlockSeeds() {
                                                 {"segment-past-path", 4000, 3, true},
                                                 {"cage-out-of-range", -7, 99, true}})
         Seed("mission21", name, kv2w::Mission21BlockBytes(segment, cage, trailer));
+    for (auto [name, wrecks, written] :
+         {std::tuple{"plain", 2, 2}, {"no-wrecks", 0, 0}, {"wrecks-negative", 0, -1}, {"wrecks-33", 2, 33}})
+        Seed("mission04", name, kv2w::Mission04BlockBytes(wrecks, written));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -4,6 +4,7 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission02.h"
+#include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
@@ -58,6 +59,7 @@ const Part kParts[] = {
     WriteBaseDialogs,
     WriteMission01Sample,
     WriteMission02Sample,
+    WriteMission04Sample,
     WriteMission14Sample,
     WriteMission11Sample,
     WriteMission05Sample,

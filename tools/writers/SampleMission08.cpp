@@ -52,14 +52,6 @@ bool MapPicture() {
     return map.Rim(0xFF000000u).Save("level/mission08_map.tga");
 }
 
-PathRecord Route(const std::string& name, Ring points) {
-    PathRecord path;
-    path.name = name;
-    path.points = std::move(points);
-    path.values.assign(path.points.size(), 0);
-    return path;
-}
-
 PersonRecord Figure(const std::string& name, const std::string& type, int x, int y, int32_t role) {
     PersonRecord p = LevelCivilian(name, x, y, false);
     p.type = type;

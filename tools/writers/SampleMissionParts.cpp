@@ -64,6 +64,14 @@ GraphicWriter RimBox(int w, int h, uint16_t color, int frames) {
     });
 }
 
+PathRecord Route(const std::string& name, Ring points) {
+    PathRecord path;
+    path.name = name;
+    path.points = std::move(points);
+    path.values.assign(path.points.size(), 0);
+    return path;
+}
+
 PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured) {
     PersonRecord p;
     p.name = name;

@@ -31,6 +31,8 @@ PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured);
 // A hostile person of a mission level ("Mafioso", role 4) with its behaviour mode, its
 // level path and its escape path (-1 none).
 PersonRecord LevelGangster(const std::string& name, int x, int y, int mode, int path, int escapePath);
+// A level path through the points, every lane offset 0.
+PathRecord Route(const std::string& name, Ring points);
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
 // A mission level's settings: the camera (and the second camera 300 to its left), the
 // vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
