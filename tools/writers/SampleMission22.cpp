@@ -123,11 +123,6 @@ bool WriteMission22Types(std::string_view gameDir) {
     // The consulate is entered through its door: its floor lies behind the door, and the
     // entering person is placed from the doorstep inwards.
     ok = WriteHouseType(gameDir, DoorstepHouse("Konsulat", 120, 80, Argb4(15, 12, 11, 13))) && ok;
-    ok = WritePersonType(gameDir, SamplePerson("Firefighter3", Argb4(15, 12, 12, 2), {"F101"}, 10)) && ok;
-    HouseTypeFile consulate = SampleHouse("Konsulat", 120, 80, Argb4(15, 12, 11, 13), "Stein", 1);
-    consulate.doors[0].polygon = RectPolygon(-58, -38, 58, 42);
-    consulate.entranceDir = 0;
-    ok = WriteHouseType(gameDir, consulate) && ok;
     return ok;
 }
 
