@@ -51,14 +51,6 @@ Ring Box(int x, int y, int hw, int hh) {
             {int16_t(x - hw), int16_t(y + hh)}};
 }
 
-PathRecord Route(const std::string& name, Ring points) {
-    PathRecord path;
-    path.name = name;
-    path.points = std::move(points);
-    path.values.assign(path.points.size(), 0);
-    return path;
-}
-
 PersonRecord Aboard(const std::string& name, const std::string& type, int32_t role, int i) {
     PersonRecord p = LevelCivilian(name, kMission25PlaneX - 150 + 40 * i, kMission25PlaneY, false);
     p.type = type;

@@ -42,7 +42,7 @@ bool MapPicture() {
     return map.Rim(0xFF000000u).Save("level/missionbonus_map.tga");
 }
 
-PathRecord Route(const std::string& name, Ring points, bool traffic = false) {
+PathRecord BonusPath(const std::string& name, Ring points, bool traffic = false) {
     PathRecord path;
     path.name = name;
     path.points = std::move(points);
@@ -62,14 +62,14 @@ LevelFile MissionBonusLevel() {
     // left edge: long enough for the vehicles to come.
     for (int i = 0; i < kBonusAliens; ++i) {
         const int16_t x = int16_t(kBonusLandingX - 80 + 60 * i), y = int16_t(kBonusLandingY - 60 + 40 * i);
-        level.paths.push_back(Route("Alien" + std::to_string(i + 1), {{x, y},
-                                                                      {3400, int16_t(400 + 100 * i)},
-                                                                      {3500, int16_t(1300 + 60 * i)},
-                                                                      {2400, int16_t(1400 + 40 * i)},
-                                                                      {2200, int16_t(500 + 80 * i)},
-                                                                      {1300, int16_t(700 + 60 * i)},
-                                                                      {1200, int16_t(2200 + 40 * i)},
-                                                                      {kBonusPathEndX, int16_t(1900 + 90 * i)}}));
+        level.paths.push_back(BonusPath("Alien" + std::to_string(i + 1), {{x, y},
+                                                                          {3400, int16_t(400 + 100 * i)},
+                                                                          {3500, int16_t(1300 + 60 * i)},
+                                                                          {2400, int16_t(1400 + 40 * i)},
+                                                                          {2200, int16_t(500 + 80 * i)},
+                                                                          {1300, int16_t(700 + 60 * i)},
+                                                                          {1200, int16_t(2200 + 40 * i)},
+                                                                          {kBonusPathEndX, int16_t(1900 + 90 * i)}}));
         PersonRecord alien;
         alien.name = "A" + std::to_string(i + 1);
         alien.type = "Alien";
@@ -82,7 +82,7 @@ LevelFile MissionBonusLevel() {
         alien.attackRange = 250;
         level.persons.push_back({4, alien});
     }
-    level.paths.push_back(Route("Landstrasse", {{0, kStreetY}, {int16_t(kColumns * 64 - 1), kStreetY}}, true));
+    level.paths.push_back(BonusPath("Landstrasse", {{0, kStreetY}, {int16_t(kColumns * 64 - 1), kStreetY}}, true));
 
     const char* const houses[] = {"Hof", "Scheune", "Kirche"};
     for (int i = 0; i < 3; ++i) {
