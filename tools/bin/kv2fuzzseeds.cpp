@@ -48,6 +48,7 @@
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission16.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
@@ -566,6 +567,12 @@ void WorldBlockSeeds() {
                                                            {"barrels-negative", true, 0, 0, -5},
                                                            {"barrels-past-table", false, 1, 1, 12001}})
         Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
+    for (auto [name, gangster, sw, house, countdown] : {std::tuple{"gas-on", 0, 1, 2, 5200},
+                                                        {"exploded", 0, 1, 2, 0},
+                                                        {"prisoner-gone", -1, 1, 2, 9000},
+                                                        {"switch-index-12000", 0, 12000, 2, 100},
+                                                        {"house-index-negative", 0, 1, -7, 100}})
+        Seed("mission16", name, kv2w::Mission16BlockBytes(gangster, sw, house, countdown));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
