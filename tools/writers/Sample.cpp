@@ -8,6 +8,7 @@
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission16.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
@@ -55,6 +56,7 @@ const Part kParts[] = {
     WriteMission08Sample,
     WriteMission22Sample,
     WriteMission15Sample,
+    WriteMission16Sample,
 };
 } // namespace
 
