@@ -5,10 +5,12 @@
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionServices.h"
 #include "Skill/ObjectMissionSkills.h"
+#include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Units/Fire.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
+#include "Units/Person/PersonType.h"
 #include "Units/UnitKinds.h"
 #include "World/Environment.h"
 #include "World/HeldHandle.h"
@@ -91,6 +93,23 @@ TEST_F(Mission16Play, GasOffPrisonerArrestedAndFiresOutWinsAndASaveChangesNothin
     EXPECT_FALSE(Ended(true)) << "the prisoner is still free";
     harness.World().DeletePerson(m->m_hGangster.slot, false);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
+    EXPECT_FALSE(Ended(false));
+}
+
+TEST_F(Mission16Play, APolicemanArrestsThePrisonerWhoThenWearsTheArrestedLook) {
+    CMission16* m = Start();
+    ASSERT_TRUE(m);
+    CPerson* police = MakePerson("Policeman", kv2w::kMission16GangsterX + 40, kv2w::kMission16GangsterY);
+    ASSERT_TRUE(police);
+    const CSkill* arrest = GetSkillOf<CSkill_CatchGangster>();
+    ASSERT_TRUE(arrest->CanApply(m->m_hGangster.slot, police->m_ppHandle));
+    ASSERT_TRUE(arrest->Apply(m->m_hGangster.slot, police->m_ppHandle));
+    EXPECT_LT(Run(400, [&] { return Gangster()->GetLeader() == police; }), 400);
+    ASSERT_TRUE(Gangster()->GetPersonType());
+    EXPECT_STREQ(Gangster()->GetPersonType()->m_pName.c_str(), "MafiosoArrested");
+    // Led away he has not escaped, even through "escapepoint".
+    Gangster()->SetPosition(kv2w::kMission16EscapeX, kv2w::kMission16EscapeY, false, 0);
+    Run(3);
     EXPECT_FALSE(Ended(false));
 }
 
