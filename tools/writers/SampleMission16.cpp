@@ -33,15 +33,7 @@ int32_t TileAt(int x, int y) {
 }
 
 // Ten frames of a growing fireball over the house.
-GraphicWriter HouseExplosion() {
-    return Frames(240, 200, 10, [](int f, int x, int y) -> uint16_t {
-        const double r = 10.0 + 10.0 * f, dx = x - 120.0, dy = (y - 120.0) * 2.0;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d > r)
-            return 0;
-        return d > r * 0.6 ? Argb4(13, 15, 5, 0) : Argb4(15, 15, 14, 5);
-    });
-}
+GraphicWriter HouseExplosion() { return FireballFrames(240, 200, 10, 10.0, 10.0); }
 
 bool MapPicture() {
     Canvas map(150, 110, 0xFF2E6B2Eu);
