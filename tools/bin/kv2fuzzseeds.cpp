@@ -53,6 +53,7 @@
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission21.h"
+#include "writers/SampleMission16.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
@@ -617,6 +618,12 @@ void WorldBlockSeeds() {
     for (auto [name, wrecks, written] :
          {std::tuple{"plain", 2, 2}, {"no-wrecks", 0, 0}, {"wrecks-negative", 0, -1}, {"wrecks-33", 2, 33}})
         Seed("mission04", name, kv2w::Mission04BlockBytes(wrecks, written));
+    for (auto [name, gangster, sw, house, countdown] : {std::tuple{"gas-on", 0, 1, 2, 5200},
+                                                        {"exploded", 0, 1, 2, 0},
+                                                        {"prisoner-gone", -1, 1, 2, 9000},
+                                                        {"switch-index-12000", 0, 12000, 2, 100},
+                                                        {"house-index-negative", 0, 1, -7, 100}})
+        Seed("mission16", name, kv2w::Mission16BlockBytes(gangster, sw, house, countdown));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -13,6 +13,7 @@
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission21.h"
+#include "writers/SampleMission16.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
@@ -73,6 +74,7 @@ const Part kParts[] = {
     WriteMission18Sample,
     WriteMissionTutoSample,
     WriteMission21Sample,
+    WriteMission16Sample,
 };
 } // namespace
 

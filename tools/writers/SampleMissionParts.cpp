@@ -1,5 +1,7 @@
 #include "writers/SampleMissionParts.h"
 
+#include <cmath>
+
 #include "writers/BankSprite.h"
 #include "writers/SampleOverview.h"
 #include "writers/SampleTypes.h"
@@ -159,6 +161,16 @@ size_t BaseBlockSize(int32_t ticks) {
 void PatchI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
     for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
         bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+GraphicWriter FireballFrames(int w, int h, int frames, double r0, double step) {
+    return Frames(w, h, frames, [=](int f, int x, int y) -> uint16_t {
+        const double r = r0 + step * f, dx = x - w / 2.0, dy = (y - w / 2.0) * 2.0;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d > r)
+            return 0;
+        return d > r * 0.6 ? Argb4(13, 15, 5, 0) : Argb4(15, 15, 14, 5);
+    });
 }
 
 } // namespace kv2w

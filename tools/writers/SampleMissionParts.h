@@ -19,6 +19,9 @@ namespace kv2w {
 inline uint16_t Argb4(int a, int r, int g, int b) { return static_cast<uint16_t>(a << 12 | r << 8 | g << 4 | b); }
 // Frames of w x h standing on the hotspot, each drawn by paint(frame, x, y).
 GraphicWriter Frames(int w, int h, int frames, const std::function<uint16_t(int, int, int)>& paint);
+// Frames of a fireball on a w x h picture centred at (w / 2, w / 2), its radius
+// growing from r0 by step a frame.
+GraphicWriter FireballFrames(int w, int h, int frames, double r0, double step);
 // An object type with a rectangular footprint, "unbrennbar" unless a material is given;
 // what blocks stops walkers and drivers.
 ObjectTypeFile Thing(const std::string& category, const std::string& name, int16_t halfX, int16_t halfY,

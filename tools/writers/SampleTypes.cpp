@@ -473,6 +473,8 @@ std::vector<PersonTypeFile> Persons() {
         Person("Civil - Mother", Argb4(15, 14, 10, 12), {}, -1),
         Person("Mafioso", Argb4(15, 2, 2, 2), {}, -1),
         Person("MafiosoWithGun", Argb4(15, 3, 2, 2), {}, -1),
+        // The look of an arrested gangster while he is led away.
+        Person("MafiosoArrested", Argb4(15, 6, 6, 6), {}, -1),
         Person("RescueDog", Argb4(15, 9, 6, 2), {"F301"}, 14, true),
     };
 }
