@@ -147,17 +147,6 @@ CarTypeFile EquipmentTruck() {
     return f;
 }
 
-// The turntable ladder: its ladder rises to a house (UP) and comes down beside it (DOWN).
-CarTypeFile LadderVehicle() {
-    CarTypeFile f = SampleVehicle("F106", Argb4(15, 13, 1, 1), Argb4(15, 12, 12, 12), 2, 3.5f, -1);
-    for (const char* name : {"UP", "DOWN"}) {
-        Animation a = f.animations.front();
-        a.name = name;
-        f.animations.push_back(a);
-    }
-    return f;
-}
-
 // The fire boat: it sails the water only.
 CarTypeFile FireBoat() {
     CarTypeFile f = SampleVehicle("F115", Argb4(15, 13, 1, 1), Argb4(15, 2, 3, 8), 4, 3.0f, -1);
@@ -248,8 +237,7 @@ bool WriteBaseTypes(std::string_view gameDir) {
     const uint16_t grey = Argb4(15, 8, 8, 8);
     for (const CarTypeFile& f :
          {LadderVehicle(), FireBoat(), RescueBoat(), SampleVehicle("F117", red, Argb4(15, 14, 6, 1), 2, 3.0f, -1),
-          SampleVehicle("F119", red, grey, 2, 3.0f, -1),
-          SampleVehicle("F307", Argb4(15, 10, 10, 11), grey, 2, 6.0f, -1)})
+          SampleVehicle("F119", red, grey, 2, 3.0f, -1), EscapeCar()})
         ok = WriteCarType(gameDir, f) && ok;
 
     // A firefighter who took the shears from the truck rides back in it; a paramedic

@@ -115,7 +115,7 @@ LevelFile Mission24Level() {
 bool WriteMission24Types(std::string_view gameDir) {
     bool ok = WriteHouseType(gameDir, SampleHouse("Hoehle", 200, 120, Argb4(15, 6, 5, 4), "Stein", 1));
     // The escape vehicle with room for every house kidnapper.
-    return WriteCarType(gameDir, SampleVehicle("F307", Argb4(15, 2, 6, 2), Argb4(15, 15, 15, 15), 6, 3.0f, -1)) && ok;
+    return WriteCarType(gameDir, EscapeCar()) && ok;
 }
 
 bool WriteMission24Sample(std::string* error) {

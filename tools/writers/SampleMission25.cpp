@@ -139,10 +139,8 @@ bool WriteMission25Types(std::string_view gameDir) {
     embassy.doors[0].polygon = RectPolygon(-68, -43, 68, 47);
     embassy.entranceDir = 0;
     ok = WriteHouseType(gameDir, embassy) && ok;
-    const uint16_t white = Argb4(15, 15, 15, 15);
     for (const CarTypeFile& f : {SampleVehicle("Limousine", Argb4(15, 1, 1, 1), Argb4(15, 3, 3, 3), 2, 4.0f, -1),
-                                 SampleVehicle("F106", Argb4(15, 13, 1, 1), white, 2, 3.5f, -1),
-                                 SampleVehicle("F307", Argb4(15, 1, 9, 3), white, 6, 4.5f, -1)})
+                                 LadderVehicle(), EscapeCar()})
         ok = WriteCarType(gameDir, f) && ok;
     ok = WriteObjectType(gameDir, Thing("Misc", "Truemmerteil", 20, 8, RimBox(44, 20, Argb4(15, 8, 8, 8)))) && ok;
     // The psychologist as mission 11 has him; the shooter rides in the police car.

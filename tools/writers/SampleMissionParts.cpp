@@ -149,6 +149,18 @@ CarTypeFile RescueBoat() {
     return f;
 }
 
+CarTypeFile LadderVehicle() {
+    CarTypeFile f = SampleVehicle("F106", Argb4(15, 13, 1, 1), Argb4(15, 12, 12, 12), 2, 3.5f, -1);
+    for (const char* name : {"UP", "DOWN"}) {
+        Animation a = f.animations.front();
+        a.name = name;
+        f.animations.push_back(a);
+    }
+    return f;
+}
+
+CarTypeFile EscapeCar() { return SampleVehicle("F307", Argb4(15, 1, 9, 3), Argb4(15, 15, 15, 15), 6, 4.5f, -1); }
+
 size_t BaseBlockSize(int32_t ticks) {
     CBaseMission base;
     base.m_iTicks = ticks;

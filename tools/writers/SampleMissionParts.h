@@ -55,6 +55,11 @@ constexpr int32_t kBoatClass = 4;
 CarTypeFile CraneVehicle();
 // The rescue boat "F116": it sails the water only.
 CarTypeFile RescueBoat();
+// The turntable ladder "F106": its ladder rises to a house (UP) and comes down beside it (DOWN).
+CarTypeFile LadderVehicle();
+// The plain police car "F307" the kidnappers and the hijackers ask for, with room for
+// every one of them.
+CarTypeFile EscapeCar();
 // The length of the base mission's savegame block written after that many ticks, where a
 // mission's own fields begin; and an int32 written over the bytes at an offset.
 size_t BaseBlockSize(int32_t ticks);
