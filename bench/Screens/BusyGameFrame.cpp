@@ -88,7 +88,7 @@ void BM_StartUp(benchmark::State& state) {
     UseGameDir();
     g_Direct3d.Release();
     std::vector<double> times, walls;
-    int pages = 0;
+    int pages = 0, layers = 0;
     for (auto _ : state) {
         UseGameDir();
         const double start = ThreadSeconds();
@@ -104,8 +104,10 @@ void BM_StartUp(benchmark::State& state) {
         state.SetIterationTime(seconds);
         times.push_back(cpu);
         walls.push_back(seconds);
-        if (ok)
+        if (ok) {
             pages = g_Direct3d.m_pDevice->AtlasPageCount();
+            layers = g_Direct3d.m_pDevice->AtlasLayersInUse();
+        }
         ShutdownGame();
         g_Direct3d.Release();
         if (!ok) {
@@ -118,6 +120,8 @@ void BM_StartUp(benchmark::State& state) {
     state.counters["cpu_median_ms"] = times[times.size() / 2] * 1000.0;
     state.counters["wall_median_ms"] = walls[walls.size() / 2] * 1000.0;
     state.counters["atlas_pages"] = pages;
+    // The pages the menu's first frame and the loading screen drew from.
+    state.counters["atlas_layers"] = layers;
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -133,7 +137,7 @@ struct BusyGame {
         // The level reader gives the current screen the level's size.
         SwitchScreen(view);
         {
-            CViewWorldScope scope(view->m_pWorld);
+            CCurrentWorldScope scope(view->m_pWorld);
             if (!view->m_pWorld->LoadLevel("level/busy.klf", -1))
                 std::abort();
         }

@@ -17,8 +17,8 @@
 #include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
+#include "World/TypeHolder.h"
 #include "World/VObject.h"
-#include "World/WorldServices.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -39,13 +39,24 @@ std::unique_ptr<CFloorPolygon> Box(int w, int h) {
     return polygon;
 }
 
+// The types are held where a loading world looks them up.
+struct InstalledTypes {
+    InstalledTypes() {
+        types.Init();
+        g_pTypeHolder = &types;
+    }
+    ~InstalledTypes() { g_pTypeHolder = nullptr; }
+    CTypeHolder types;
+};
+
 struct SavedWorld {
     std::unique_ptr<CFloorPolygon> carShape = Box(30, 15), personShape = Box(4, 3), objectShape = Box(16, 10),
                                    houseShape = Box(60, 40);
-    CCarType carType{"LF16"};
-    CPersonType personType{"Civilian"};
-    CObjectType objectType{"Crate", "Things"};
-    CHouseType houseType{"Haus"};
+    InstalledTypes held;
+    CCarType& carType = *held.types.AddType(std::make_unique<CCarType>("LF16"));
+    CPersonType& personType = *held.types.AddType(std::make_unique<CPersonType>("Civilian"));
+    CObjectType& objectType = *held.types.AddType(std::make_unique<CObjectType>("Crate", "Things"));
+    CHouseType& houseType = *held.types.AddType(std::make_unique<CHouseType>("Haus"));
     std::unique_ptr<CEnvironment> world;
     std::filesystem::path dir;
 
@@ -65,19 +76,6 @@ struct SavedWorld {
         shape(personType, *personShape);
         shape(objectType, *objectShape);
         shape(houseType, *houseShape);
-        g_WorldServices.findType = [this](int32_t kind, const std::string&, const std::string&) -> CBaseType* {
-            switch (kind) {
-            case kKindObject:
-                return &objectType;
-            case kKindPerson:
-                return &personType;
-            case kKindCar:
-                return &carType;
-            default:
-                return &houseType;
-            }
-        };
-        g_WorldServices.objectTypeCategory = [](const CBaseType*) { return std::string("Things"); };
         world = std::make_unique<CEnvironment>();
         SetCurrentWorld(world.get());
         SetGameWorld(world.get());

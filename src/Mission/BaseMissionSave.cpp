@@ -135,7 +135,8 @@ bool CBaseMission::Load(Platform::BinaryReader& in) {
             field = value;
     };
     take(m_iTicks, in.I32(), 0, kTicksPerDay - 1);
-    m_iMoney = in.I32();
+    // -1 is unlimited money; a debt is never held.
+    take(m_iMoney, in.I32(), -1, INT32_MAX);
     m_iUnitsSent = in.I32();
     VisitSavedCounters(static_cast<CMissionCounters&>(*this),
                        [&](int32_t& v) { take(v, in.I32(), -kMaxSavedCount, kMaxSavedCount); });

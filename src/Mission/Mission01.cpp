@@ -36,21 +36,15 @@ constexpr int32_t kSignalHintSeconds = 180;
 constexpr int32_t kWreckHintSeconds = 300;
 constexpr int32_t kTrainStep = 20;
 constexpr int32_t kTrainDirection = 14;
-constexpr int32_t kLayDirection = 6;
-constexpr int32_t kLaySteps = 23;
-constexpr int32_t kLaySides = 8;
 constexpr int32_t kTrappedHealth = 300000;
-constexpr int32_t kTrappedHealthLoss = 5;
 constexpr int32_t kCrashFrame = 9;
 constexpr float kCrashX = 4220.0f, kCrashY = 2910.0f;
 constexpr float kOffMap = -450.0f;
-constexpr float kDriverStart = -60.0f;
 
 constexpr int32_t kPlayStopped = 0;
 constexpr int32_t kPlayOnce = 3;
 constexpr int32_t kWreckClosed = 0;
 constexpr int32_t kWreckOpened = 1;
-constexpr int32_t kPlaceOutside = 0;
 constexpr int32_t kPlaceInVehicle = 1;
 
 // What the trailer after the Part's fields holds: 1 the train state.
@@ -119,20 +113,10 @@ bool CMission01::Init() {
     }
 
     m_hDriver = {};
-    CPersonType* civil = g_pTypeHolder ? g_pTypeHolder->LoadPersonType("Civil - Man1", kOnDemand) : nullptr;
-    CBaseObject** slot =
-        world && civil ? world->CreatePerson(civil, kRoleCivilian, kDriverStart, kDriverStart, 6) : nullptr;
-    if (CPerson* driver = slot ? AsPerson(*slot) : nullptr) {
-        m_hDriver = {slot, driver->m_iId};
-        driver->SetInjured(true, kTrappedHealth);
-        driver->SetAnimation(civil->m_pLay);
-        driver->m_sHealthLoss = kTrappedHealthLoss;
-        driver->m_ppLink = nullptr;
-        driver->m_iLinkId = -1;
-        driver->m_iLayer = kPlaceInVehicle;
+    if (CPerson* driver = MakeTrappedDriver()) {
+        m_hDriver = {driver->m_ppHandle, driver->m_iId};
         // The trapped driver counts as currently injured but does not lose the mission.
         InjuredCivils = std::max(InjuredCivils - 1, 0);
-        SetDisplayName(driver, "Autofahrer");
     }
 
     m_bSignalStop = 0;
@@ -223,17 +207,7 @@ void CMission01::OnBreakOpen(CBaseObject** unit, CBaseObject** target) {
     CPerson* driver = Person(m_hDriver);
     if (!driver)
         return;
-    int32_t x = 0, y = 0;
-    driver->GetPointBesideObject(m_hLandrover.slot, kLayDirection, &x, &y);
-    driver->m_ppLink = nullptr;
-    driver->m_iLinkId = -1;
-    driver->m_iLayer = kPlaceOutside;
-    int32_t lx = x, ly = y, direction = kLayDirection;
-    if (!driver->FindLayPlace(&lx, &ly, &direction, kLaySteps, kLaySides)) {
-        lx = x, ly = y, direction = kLayDirection;
-    }
-    driver->SetPositionFacing(static_cast<float>(lx), static_cast<float>(ly), false, direction);
-    driver->CreateBloodPuddle();
+    FreeTrappedDriver(*driver, m_hLandrover.slot);
     (void)unit;
 }
 
@@ -292,8 +266,7 @@ const char* CMission01::GetFailureText() {
 int32_t CMission01::GetScore() {
     const int32_t minutes = m_iTicks * 50 / 1000 / 60;
     const int32_t timePoints = std::clamp((20 - minutes) * 5, 0, 50);
-    const int32_t spent = m_iBudget - m_iMoney;
-    const int32_t moneyPoints = std::clamp(50 - (spent - 2650) / 47, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 2650, 47);
     return timePoints + moneyPoints;
 }
 

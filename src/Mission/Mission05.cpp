@@ -182,7 +182,7 @@ const char* CMission05::GetFailureText() {
 int32_t CMission05::GetScore() {
     const int32_t minutes = m_iTicks / 1200;
     const int32_t timePoints = std::clamp((30 - minutes) * 5, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 15650) / 87, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 15650, 87);
     const int32_t penalty = 15 * std::max(DestroyedApplicationVehicles, 0);
     return std::max(moneyPoints - penalty + timePoints, 0);
 }

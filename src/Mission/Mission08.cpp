@@ -265,7 +265,7 @@ const char* CMission08::GetFailureText() {
 int32_t CMission08::GetScore() {
     const int32_t minutes = m_iTicks / 1200;
     const int32_t timePoints = std::clamp((55 - minutes) * 2, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 37050) / 259, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 37050, 259);
     const int32_t penalty =
         15 * N(DestroyedApplicationVehicles) + 20 * N(DeadTaskforce) + std::max(20 * N(DeadCivils) - 40, 0);
     return std::max(moneyPoints - penalty + timePoints, 0);

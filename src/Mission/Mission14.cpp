@@ -663,7 +663,7 @@ const char* CMission14::GetFailureText() {
 int32_t CMission14::GetScore() {
     const int32_t minutes = m_iTicks * 50 / 1000 / 60;
     const int32_t timePoints = std::clamp(2 * (50 - minutes), 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 21350) / 173, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 21350, 173);
     auto n = [](int32_t v) { return std::max(v, 0); };
     const int32_t score = moneyPoints + timePoints - 20 * n(DeadTaskforce) - 20 * n(DeadCivils) -
                           15 * (n(DestroyedCivilCars) + n(DestroyedApplicationVehicles));

@@ -74,15 +74,9 @@ bool NameIs(const CBaseObject* o, const char* name) { return o && Platform::Equa
 int32_t N(int32_t v) { return std::max(v, 0); }
 
 // The world of a step: the game screen's, also while another screen is current.
-class CGameWorldScope {
+class CGameWorldScope : public CCurrentWorldScope {
 public:
-    CGameWorldScope() : m_pOld(GetCurrentWorld()) { SetCurrentWorld(GetGameWorld()); }
-    ~CGameWorldScope() { SetCurrentWorld(m_pOld); }
-    CGameWorldScope(const CGameWorldScope&) = delete;
-    CGameWorldScope& operator=(const CGameWorldScope&) = delete;
-
-private:
-    CEnvironment* m_pOld;
+    CGameWorldScope() : CCurrentWorldScope(GetGameWorld()) {}
 };
 
 template <size_t N> bool AnyOpen(CBaseObject** const (&table)[N]) {
@@ -559,7 +553,7 @@ const char* CMission15::GetFailureText() {
 int32_t CMission15::GetScore() {
     const int32_t minutes = m_iTicks / 1200;
     const int32_t timePoints = std::clamp((40 - minutes) * 10 / 2, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 20200) / 196, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 20200, 196);
     return timePoints + moneyPoints;
 }
 

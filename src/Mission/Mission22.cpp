@@ -252,24 +252,9 @@ bool CMission22::Update() {
 
 void CMission22::Irradiate() {
     const CVObject* reactor = dynamic_cast<const CVObject*>(m_hReactor.Object());
-    CEnvironment* world = World();
-    if (!reactor || !world)
-        return;
-    const float x = static_cast<float>(reactor->m_iCenterX), y = static_cast<float>(reactor->m_iCenterY);
-    for (CBaseObject** handle : world->GetObjectsInRadius(x, y, kRadiationRange, 0)) {
-        CPerson* person = AsPerson(handle ? *handle : nullptr);
-        if (!person || person->m_cContamination != 0 || person->m_bProtected)
-            continue;
-        const double d = std::hypot(static_cast<double>(person->m_fPosX) - x, static_cast<double>(person->m_fPosY) - y);
-        if (d > kRadiationRange)
-            continue;
-        const double share = (kRadiationRange - d) / kRadiationRange;
-        person->m_iExposure += static_cast<int32_t>(kExposurePerTick * share * share);
-        if (person->m_iExposure >= kFullExposure) {
-            person->m_iExposure = kFullExposure;
-            person->SetContamination(kRadioactive);
-        }
-    }
+    if (reactor)
+        ExposeAround(static_cast<float>(reactor->m_iCenterX), static_cast<float>(reactor->m_iCenterY), kRadiationRange,
+                     kExposurePerTick, kRadioactive);
 }
 
 bool CMission22::MissileExploded() const {
@@ -314,7 +299,7 @@ const char* CMission22::GetFailureText() {
 
 int32_t CMission22::GetScore() {
     const int32_t timePoints = std::clamp((35 - m_iTicks / 1200) * 5, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 22500) / 200, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 22500, 200);
     return timePoints + moneyPoints;
 }
 

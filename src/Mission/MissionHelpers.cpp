@@ -12,9 +12,12 @@
 #include "World/Environment/Environment.h"
 #include "World/HelpSys.h"
 #include "World/Path.h"
+#include "World/TypeHolder.h"
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -23,7 +26,20 @@ constexpr int32_t kVoiceZone = 3;
 constexpr int32_t kVoiceLoadFlags = 2;
 constexpr int32_t kAppend = 4;
 constexpr int32_t kLyingDirections[4] = {2, 6, 10, 14};
+constexpr float kDriverStart = -60.0f;
+constexpr int32_t kDriverSide = 6;
+constexpr int32_t kDriverLaySteps = 23;
+constexpr int32_t kDriverLaySides = 8;
+constexpr int32_t kTrappedHealth = 300000;
+constexpr int32_t kTrappedHealthLoss = 5;
+constexpr int32_t kPlaceOutside = 0;
+constexpr int32_t kPlaceInVehicle = 1;
 } // namespace
+
+int32_t MoneyPoints(const CBaseMission& mission, int32_t allowance, int32_t step) {
+    const int64_t spent = int64_t{mission.m_iBudget} - mission.m_iMoney;
+    return static_cast<int32_t>(std::clamp<int64_t>(50 - (spent - allowance) / step, 0, 50));
+}
 
 bool PlayMissionVoice(const char* file, int32_t playFlags) {
     if (!file || !g_pSoundManager)
@@ -100,6 +116,27 @@ bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit) {
     return area && IsPointInPolygon(area->m_Outline, IntX(unit), IntY(unit));
 }
 
+void ExposeAround(float x, float y, float range, int32_t perTick, int32_t kind) {
+    constexpr int32_t kFullExposure = 10000;
+    CEnvironment* world = GetCurrentWorld();
+    if (!world)
+        return;
+    for (CBaseObject** handle : world->GetObjectsInRadius(x, y, range, 0)) {
+        CPerson* person = AsPerson(handle ? *handle : nullptr);
+        if (!person || person->m_cContamination != 0 || person->m_bProtected)
+            continue;
+        const double d = std::hypot(static_cast<double>(person->m_fPosX) - x, static_cast<double>(person->m_fPosY) - y);
+        if (d > range)
+            continue;
+        const double share = (range - d) / range;
+        person->m_iExposure += static_cast<int32_t>(perTick * share * share);
+        if (person->m_iExposure >= kFullExposure) {
+            person->m_iExposure = kFullExposure;
+            person->SetContamination(kind);
+        }
+    }
+}
+
 void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,
                   int32_t budgetPerDifficulty) {
     mission.SetTitle(title);
@@ -162,4 +199,36 @@ CWaitPoint* FindLevelWaitPoint(const char* source, const char* name) {
     if (!found && source)
         ReportMissing(source, "waitpoint", name);
     return found;
+}
+
+CPerson* MakeTrappedDriver() {
+    CEnvironment* world = GetCurrentWorld();
+    CPersonType* civil = g_pTypeHolder ? g_pTypeHolder->LoadPersonType("Civil - Man1", kOnDemand) : nullptr;
+    CBaseObject** slot =
+        world && civil ? world->CreatePerson(civil, kRoleCivilian, kDriverStart, kDriverStart, 6) : nullptr;
+    CPerson* driver = slot ? AsPerson(*slot) : nullptr;
+    if (!driver)
+        return nullptr;
+    driver->SetInjured(true, kTrappedHealth);
+    driver->SetAnimation(civil->m_pLay);
+    driver->m_sHealthLoss = kTrappedHealthLoss;
+    driver->m_ppLink = nullptr;
+    driver->m_iLinkId = -1;
+    driver->m_iLayer = kPlaceInVehicle;
+    CBaseMission::SetDisplayName(driver, "Autofahrer");
+    return driver;
+}
+
+void FreeTrappedDriver(CPerson& driver, CBaseObject** wreck) {
+    int32_t x = 0, y = 0;
+    driver.GetPointBesideObject(wreck, kDriverSide, &x, &y);
+    driver.m_ppLink = nullptr;
+    driver.m_iLinkId = -1;
+    driver.m_iLayer = kPlaceOutside;
+    int32_t lx = x, ly = y, direction = kDriverSide;
+    if (!driver.FindLayPlace(&lx, &ly, &direction, kDriverLaySteps, kDriverLaySides)) {
+        lx = x, ly = y, direction = kDriverSide;
+    }
+    driver.SetPositionFacing(static_cast<float>(lx), static_cast<float>(ly), false, direction);
+    driver.CreateBloodPuddle();
 }

@@ -15,6 +15,10 @@ class CWaitPoint;
 // for the game screen's sound zone with no owner and played at once (play flags 5, a
 // few voices 1). A file that cannot be loaded is skipped; false then.
 constexpr int32_t kVoicePlayFlags = 5;
+// A score's money points: 50, less one for every step of money spent beyond the allowance,
+// within 0 to 50. Counted wide: a mission that earned up to the limit still scores.
+int32_t MoneyPoints(const CBaseMission& mission, int32_t allowance, int32_t step);
+
 bool PlayMissionVoice(const char* file, int32_t playFlags = kVoicePlayFlags);
 
 // A mission message: shown for 3000 ms with priority 1.
@@ -46,6 +50,10 @@ void QueueWalkToWaitPoint(CBaseObject& unit, const CWaitPoint& point);
 // The unit's position (truncated) lies inside the outline of the scenery object in the
 // slot; false for an empty slot or another kind of object.
 bool IsInsideScenery(CBaseObject** scenery, const CBaseObject& unit);
+// A source of contamination: every person on the ground within range of (x, y) that is
+// neither contaminated nor protected gains perTick × ((range − d) / range)², truncated;
+// at 10000 it has the kind of contamination and the exposure stays at 10000.
+void ExposeAround(float x, float y, float range, int32_t perTick, int32_t kind);
 // The mission's start values: title, level, video, disc-audio track, the budget as
 // Difficulty times the amount, no countdown.
 void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,
@@ -58,6 +66,14 @@ void ShowInLevel(CBaseObject* object);
 bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle);
 // A level name formed by the pattern with one or two numbers ("wagon%d", "window_%02d_%d").
 std::string FormatName(const char* pattern, int32_t a, int32_t b = 0);
+
+// The injured driver shut in a wreck ("Autofahrer"): a "Civil - Man1" made off the map at
+// (-60, -60), injured with health 300000 and a loss of 5 a tick, lying, out of reach in no
+// vehicle (place 1); null when he cannot be made. Counted once in the injured civilians.
+CPerson* MakeTrappedDriver();
+// The wreck opened: the driver is put on a lying place beside it on side 6 (the point beside
+// it facing 6 when none is found), back outside, with a blood puddle.
+void FreeTrappedDriver(CPerson& driver, CBaseObject** wreck);
 
 // An arrest in the missions that script one: each of the two persons that walks a level
 // path (role 2) becomes a plain civilian (role 0) and leaves its path.

@@ -48,6 +48,8 @@ struct SMissionScreenHooks {
     std::function<std::string(int32_t number)> baseLevelName;
     std::function<void(int32_t number)> loadBase;
     std::function<void()> unloadBase;
+    // The base world's two fog strengths, which follow the mission's.
+    std::function<void(int32_t first, int32_t second)> setBaseFog;
     // The tutorial's: route point 4 of the first garage of a type ((-1, -1) when none),
     // the one type it lets the player dispatch (null: any), and whether Space at the
     // base opens mission control.

@@ -1,14 +1,18 @@
 #include "Mission/MissionServices.h"
 
+#include "Action/ShotHooks.h"
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
 #include "Mission/Mission15.h"
 #include "Mission/MissionFactory.h"
+#include "Mission/MissionTutorial.h"
 #include "Platform/FileSystem.h"
+#include "Screens/Hud/HudCommon.h"
 #include "Screens/LocMissionControl.h"
 #include "Screens/MissionControl/BriefingPanel.h"
 #include "Shell/Shell.h"
+#include "Ui/Location.h"
 #include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
@@ -87,6 +91,15 @@ void InstallMissionServices() {
     g_SavegameHooks.loadMission = [](CBaseMission* mission, Platform::BinaryReader& in) { return mission->Load(in); };
     g_MissionControlPages.inSecondPhase = InSecondPhase;
     g_MissionInSecondPhase = [](const CBaseMission& mission) { return InSecondPhase(&mission); };
+    g_LocationDrawHooks.drawOverlay = DrawTutorialOverlay;
+    g_HudServices.tutorialStepHint = [](CBaseMission* mission) -> const char* {
+        auto* tutorial = dynamic_cast<CMissionTutorial*>(mission);
+        return tutorial ? tutorial->GetStepHint() : nullptr;
+    };
+    g_ShotHooks.tutorialTargetShot = [](CBaseObject** target) {
+        if (auto* tutorial = dynamic_cast<CMissionTutorial*>(g_pCurrentMission))
+            tutorial->OnTargetShot(target);
+    };
 }
 
 void RemoveMissionServices() {
@@ -99,6 +112,9 @@ void RemoveMissionServices() {
     g_SavegameHooks.loadMission = nullptr;
     g_MissionControlPages.inSecondPhase = nullptr;
     g_MissionInSecondPhase = nullptr;
+    g_LocationDrawHooks.drawOverlay = nullptr;
+    g_HudServices.tutorialStepHint = nullptr;
+    g_ShotHooks.tutorialTargetShot = nullptr;
 }
 
 CBaseMission* StartBareMission(const char* levelName) {

@@ -75,7 +75,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
     }
     const bool person = m_iKind == kKindPerson;
     // Every test below needs the outlines' bounds to meet, but a person's own house.
-    const CHandleSet& set = GatherCellObjects(world, cells, this, shape);
+    const std::vector<CBaseObject**>& set = GatherCellObjects(world, cells, this, shape);
 
     const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
     const int32_t mission = GetCurrentMissionNumber();

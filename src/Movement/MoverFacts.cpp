@@ -12,6 +12,7 @@
 #include "World/VObject.h"
 #include "World/WorldServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -143,18 +144,22 @@ const std::vector<CBaseObject**>& WalkCells(CWorldGrid& grid, const SGridRange& 
     s_Seen.Clear();
     for (int c = cells.firstColumn; c <= cells.lastColumn; ++c)
         for (int r = cells.firstRow; r <= cells.lastRow; ++r)
-            for (const SObjectNode* node = grid.Cell(c, r).pNext; node; node = node->pNext)
-                if (!*node->ppHandle || s_Seen.Add(node->ppHandle))
-                    w.handles.push_back(node->ppHandle);
+            if (grid.IsOccupied(c, r))
+                for (const SObjectNode* node = grid.Cell(c, r).pNext; node; node = node->pNext)
+                    if (!*node->ppHandle || s_Seen.Add(node->ppHandle))
+                        w.handles.push_back(node->ppHandle);
     return w.handles;
 }
 
 } // namespace
 
-CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover,
-                              const CFloorPolygon* near) {
-    CHandleSet& set = world->ScratchSet();
-    world->ClearObjectSet(set);
+const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
+                                                    const CPathFollower* mover, const CFloorPolygon* near) {
+    // Filled oldest first and given the other way round. The walk met each object
+    // once, so no set is needed to keep them apart.
+    static std::vector<CBaseObject**> s_Near;
+    std::vector<CBaseObject**>& set = s_Near;
+    set.clear();
     const bool person = mover->m_iKind == kKindPerson;
     const int32_t layer = mover->m_iLayer;
     // The same objects in the same order as the world's cell collection gives them.
@@ -183,13 +188,14 @@ CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, cons
                   f.m_fMinY <= near->m_fMaxY))
                 continue;
         }
-        set.Add(handle);
+        set.push_back(handle);
     }
     if (person) {
         CBaseObject** linked = mover->GetCarriedObject();
-        if (linked && *linked)
-            world->AddToObjectSet(set, linked);
+        if (linked && *linked && std::find(set.begin(), set.end(), linked) == set.end())
+            set.push_back(linked);
     }
+    std::reverse(set.begin(), set.end());
     return set;
 }
 

@@ -59,12 +59,13 @@ bool GetActionTarget(CAction* action, CBaseObject*** handle, int32_t* id);
 void PushPedestrian(CPathFollower* car, CBaseObject* person, int threshold, int back);
 
 // The objects registered in the cells of a range that the mover may meet (its
-// layer; a person in a house also meets houses), each once, in the world's scratch
-// set; a person's carried object is added. With near given, objects whose bounds
-// do not reach its bounds are left out (they cannot meet it), except the houses a
-// person inside a house keeps to; the others keep their order.
-CHandleSet& GatherCellObjects(CEnvironment* world, const SGridRange& cells, const CPathFollower* mover,
-                              const CFloorPolygon* near = nullptr);
+// layer; a person in a house also meets houses), each once, newest first as a
+// handle set of them would give them; a person's carried object comes first. With
+// near given, objects whose bounds do not reach its bounds are left out (they cannot
+// meet it), except the houses a person inside a house keeps to; the others keep
+// their order. The list is the same for every call, valid until the next one.
+const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
+                                                    const CPathFollower* mover, const CFloorPolygon* near = nullptr);
 
 // The size of the current world in pixels.
 int32_t WorldPixelWidth();

@@ -114,6 +114,14 @@ bool CPathFollower::FindFreePointNear(float x, float y, float* outX, float* outY
 
 namespace {
 
+// A car or person other than the mover stands there.
+bool IsTargetTakenByUnit(CPathFollower& mover, float x, float y) {
+    int16_t edge = -1;
+    uint8_t kind = 0;
+    CBaseObject** h = mover.QueryCollision(0x1012, x, y, 0, &edge, &kind, nullptr);
+    return (kind == kHitCar || kind == kHitPerson) && h && *h != &mover;
+}
+
 void MoveTargetToFront(SPathTarget* targets, int count, float x, float y) {
     for (int i = 1; i < count; ++i) {
         if (static_cast<int>(targets[i].fX) == static_cast<int>(x) &&
@@ -199,6 +207,21 @@ bool CPathFollower::StartPathSearch() {
                 break;
             }
             targets.erase(targets.begin() + static_cast<long>(i));
+        }
+        // Units standing on every point (rescuers beside a casualty, say) would leave no
+        // way there: each point moves to the nearest free place beside it. A road leg's
+        // points are the road's and stay.
+        if (!IsRoadLegMove(nearest) && std::all_of(targets.begin(), targets.end(), [this](const SPathTarget& t) {
+                return IsTargetTakenByUnit(*this, t.fX, t.fY);
+            })) {
+            for (SPathTarget& t : targets) {
+                float fx, fy;
+                if (FindFreePointNear(t.fX, t.fY, &fx, &fy)) {
+                    t.fX = fx;
+                    t.fY = fy;
+                    s->m_bTargetMoved = 1;
+                }
+            }
         }
         MoveTargetToFront(targets.data(), static_cast<int>(targets.size()), m_fPosX, m_fPosY);
         tree.SetTargets(targets.data(), static_cast<int32_t>(targets.size()));

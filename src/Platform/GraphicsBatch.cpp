@@ -279,6 +279,10 @@ void GraphicsDevice::ResolveState() {
     const uint32_t func = rs(RenderState::AlphaTestEnable) ? rs(RenderState::AlphaFunc) : uint32_t(CompareFunc::Always);
     const bool compares = func >= uint32_t(CompareFunc::Less) && func <= uint32_t(CompareFunc::GreaterEqual);
     gl.word = (func & 15u) | (compares ? (rs(RenderState::AlphaRef) & 0xFFu) << kWordRefShift : 0u);
+    // A page read for the first time gets its layer; when the array cannot grow, the
+    // texture goes out of the atlas.
+    if (use[0].samples && t0 && t0->m_page >= 0 && !MakePageResident(*t0))
+        MoveOutOfAtlas(*t0);
     const bool atlas0 = use[0].samples && t0 && t0->m_page >= 0;
     for (int st = 0; st < 2; ++st) {
         const Use& u = use[st];
@@ -309,7 +313,7 @@ void GraphicsDevice::ResolveState() {
     Impl::Remap& m = gl.remap;
     m.on = atlas0;
     if (m.on) {
-        m.layer = static_cast<uint32_t>(t0->m_page);
+        m.layer = static_cast<uint32_t>(gl.pages[static_cast<size_t>(t0->m_page)]->layer);
         const float page = static_cast<float>(kAtlasPageSize);
         m.set = use[0].uvSet;
         m.su = static_cast<float>(t0->m_width) / page;

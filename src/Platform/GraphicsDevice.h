@@ -257,6 +257,8 @@ public:
     }
     // Atlas pages in use so far.
     int AtlasPageCount() const;
+    // The pages that were drawn from, each a layer of the array texture.
+    int AtlasLayersInUse() const;
 
 private:
     friend class Texture;
@@ -283,9 +285,15 @@ private:
     uint32_t GlName(const Texture& texture) const;
     bool MakeOwnTexture(Texture& texture);
     bool PlaceInAtlas(Texture& texture);
-    // A new atlas array of that many layers, the placed textures uploaded into it.
+    // A new atlas array of that many layers, the textures of the pages drawn from so far
+    // uploaded into it.
     bool GrowAtlas(int layers);
+    // Gives the texture's page a layer of the array and fills it; false when the array
+    // cannot grow.
+    bool MakePageResident(Texture& texture);
     void UploadToAtlas(Texture& texture, const Rect& rect);
+    // The upload itself, for a page's layer that no collected draw reads.
+    void WriteToAtlas(Texture& texture, const Rect& rect);
     void MoveOutOfAtlas(Texture& texture);
     void FreeAtlasSpot(Texture& texture);
     void Upload(Texture& texture, const Rect& rect);

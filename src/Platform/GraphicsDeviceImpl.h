@@ -64,8 +64,11 @@ struct GlState {
     bool operator==(const GlState&) const = default;
 };
 
+// A page is given a layer of the array when a draw first reads it, so pictures loaded
+// for screens not yet shown take no room in OpenGL.
 struct AtlasPage {
     AtlasPacker packer{kAtlasPageSize};
+    int layer = -1;
 };
 
 struct GraphicsDevice::Impl {
@@ -112,9 +115,10 @@ struct GraphicsDevice::Impl {
     // The depth of the last clear of the whole target.
     float watchCleared = 0.0f;
 
-    // The atlas: one array texture whose layers are the pages.
+    // The atlas: one array texture whose layers are the pages drawn from so far.
     GLuint atlas = 0;
     int atlasLayers = 0;
+    int usedLayers = 0;
     std::vector<std::unique_ptr<AtlasPage>> pages;
     std::vector<uint8_t> scratch;
 

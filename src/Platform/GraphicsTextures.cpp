@@ -66,6 +66,8 @@ uint32_t GraphicsDevice::GlName(const Texture& t) const { return t.m_page >= 0 ?
 
 int GraphicsDevice::AtlasPageCount() const { return static_cast<int>(m_impl->pages.size()); }
 
+int GraphicsDevice::AtlasLayersInUse() const { return m_impl->usedLayers; }
+
 Texture* GraphicsDevice::CreateTexture(int width, int height, PixelFormat format) {
     UploadFormat up = UploadFormatOf(format);
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !up.internal)
@@ -124,10 +126,27 @@ bool GraphicsDevice::GrowAtlas(int layers) {
     gl.atlas = name;
     gl.atlasBound = name;
     gl.atlasLayers = layers;
-    // The textures already placed come again from their own copies.
+    // The textures already uploaded come again from their own copies.
     for (Texture* t : m_textures)
-        if (t->m_page >= 0 && !t->m_pending)
-            UploadToAtlas(*t, Rect{0, 0, t->m_width, t->m_height});
+        if (t->m_page >= 0 && !t->m_pending && gl.pages[static_cast<size_t>(t->m_page)]->layer >= 0)
+            WriteToAtlas(*t, Rect{0, 0, t->m_width, t->m_height});
+    return true;
+}
+
+bool GraphicsDevice::MakePageResident(Texture& texture) {
+    Impl& gl = *m_impl;
+    AtlasPage& page = *gl.pages[static_cast<size_t>(texture.m_page)];
+    if (page.layer >= 0)
+        return true;
+    if (gl.usedLayers >= gl.atlasLayers &&
+        (gl.atlasLayers >= kAtlasMaxLayers ||
+         !GrowAtlas(std::min(kAtlasMaxLayers, std::max(kAtlasFirstLayers, 2 * gl.atlasLayers)))))
+        return false;
+    // No draw collected so far reads the new layer: filling it ends no batch.
+    page.layer = gl.usedLayers++;
+    for (Texture* t : m_textures)
+        if (t->m_page == texture.m_page && !t->m_pending)
+            WriteToAtlas(*t, Rect{0, 0, t->m_width, t->m_height});
     return true;
 }
 
@@ -141,9 +160,7 @@ bool GraphicsDevice::PlaceInAtlas(Texture& t) {
         if (gl.pages[page]->packer.Alloc(t.m_width + 2, t.m_height + 2, spot))
             break;
     if (page == gl.pages.size()) {
-        if (static_cast<int>(page) >= gl.atlasLayers &&
-            (gl.atlasLayers >= kAtlasMaxLayers ||
-             !GrowAtlas(std::min(kAtlasMaxLayers, std::max(kAtlasFirstLayers, 2 * gl.atlasLayers)))))
+        if (static_cast<int>(page) >= kAtlasMaxLayers)
             return false;
         auto p = std::make_unique<AtlasPage>();
         if (!p->packer.Alloc(t.m_width + 2, t.m_height + 2, spot))
@@ -176,10 +193,19 @@ void GraphicsDevice::MoveOutOfAtlas(Texture& t) {
 
 void GraphicsDevice::UploadToAtlas(Texture& t, const Rect& r) {
     Impl& gl = *m_impl;
+    // A page not drawn from yet is filled from the copies when it first is.
+    if (gl.pages[static_cast<size_t>(t.m_page)]->layer < 0)
+        return;
     // What is already collected must see the old pixels, of this texture or of one
     // that lay here before.
     if (gl.batchAtlas)
         Flush();
+    WriteToAtlas(t, r);
+}
+
+void GraphicsDevice::WriteToAtlas(Texture& t, const Rect& r) {
+    Impl& gl = *m_impl;
+    const int layer = gl.pages[static_cast<size_t>(t.m_page)]->layer;
     const int bpp = BytesPerPixel(t.m_format);
     // The rectangle grows by the border where it touches an edge.
     const int x0 = r.left == 0 ? -1 : r.left, x1 = r.right == t.m_width ? t.m_width + 1 : r.right;
@@ -208,7 +234,7 @@ void GraphicsDevice::UploadToAtlas(Texture& t, const Rect& r) {
     glActiveTexture(GL_TEXTURE0 + kAtlasUnit);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     ++m_counters.uploads;
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, t.m_atlasX + x0, t.m_atlasY + y0, t.m_page, w, h, 1, up.format, up.type,
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, t.m_atlasX + x0, t.m_atlasY + y0, layer, w, h, 1, up.format, up.type,
                     gl.scratch.data());
     glActiveTexture(GL_TEXTURE0);
 }

@@ -76,9 +76,23 @@ void CLocation::Render(bool drawCursor) {
         g_LocationDrawHooks.drawCursor(m_pCursor, m_iMouseX, m_iMouseY);
 }
 
+namespace {
+class CMessageScope {
+public:
+    explicit CMessageScope(CLocation* screen) : m_pScreen(screen) { m_pScreen->BeginMessage(); }
+    ~CMessageScope() { m_pScreen->EndMessage(); }
+    CMessageScope(const CMessageScope&) = delete;
+    CMessageScope& operator=(const CMessageScope&) = delete;
+
+private:
+    CLocation* m_pScreen;
+};
+} // namespace
+
 bool HandleScreenMessage(CLocation* screen, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!screen)
         return false;
+    CMessageScope scope(screen);
     screen->m_bMouseMoved = false;
     int x = LoWordX(lParam), y = HiWordY(lParam);
     if (message == WM_MOUSEMOVE) {

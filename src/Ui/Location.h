@@ -36,6 +36,10 @@ public:
     virtual bool OnMouseWheel(uint32_t) { return true; }
     virtual bool OnSpare(int32_t, int32_t) { return true; }
     virtual bool OnWidgetCommand(CUIWidget*) { return false; }
+    // Around every message the router hands the screen (its widgets' included): a screen
+    // that owns a world makes it current, so that no handler acts on another's world.
+    virtual void BeginMessage() {}
+    virtual void EndMessage() {}
     virtual void Update(bool firstTick);
     virtual void PreDraw() {}
 

@@ -93,7 +93,7 @@ void HandOnHeat(CBaseObject& giver, float px, float py, int32_t radius, int32_t 
     world->ClearObjectSet(set);
     for (int32_t r = cells.firstRow; r <= cells.lastRow; ++r)
         for (int32_t c = cells.firstColumn; c <= cells.lastColumn; ++c)
-            if (CWorldGrid::IsCell(c, r))
+            if (CWorldGrid::IsCell(c, r) && world->Grid().IsOccupied(c, r))
                 world->CollectCellObjects(world->Grid().Cell(c, r), set, giver.m_iLayer);
     for (size_t i = 0; i < set.Size(); ++i) {
         CBaseObject* other = *set[i];

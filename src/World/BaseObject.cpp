@@ -13,6 +13,7 @@
 #include "World/Environment.h"
 #include "World/HeldHandle.h"
 #include "World/MovedObjectType.h"
+#include "World/TypeHolder.h"
 #include "World/WorldServices.h"
 
 int32_t g_iObjectCounter = 0;
@@ -363,7 +364,7 @@ bool CBaseObject::LoadState(Platform::BinaryReader& in) {
         if (m_iKind == kKindObject && !in.CountedString(category, kSaveStringMax))
             return false;
         if (m_iKind >= kKindObject && m_iKind <= kKindHouse)
-            m_pType = g_WorldServices.findType ? g_WorldServices.findType(m_iKind, typeName, category) : nullptr;
+            m_pType = FindTypeOfKind(m_iKind, typeName, category);
     }
     std::string text;
     if (!in.CountedString(text, kSaveStringMax))

@@ -2,6 +2,8 @@
 
 #include "Base/FloorPolygon.h"
 
+#include <cstdint>
+
 CGraphHolder* g_pGraphHolder = nullptr;
 
 namespace {
@@ -149,11 +151,27 @@ void CDrawGraph::Clear() {
     for (CDrawNode* node : m_Nodes)
         m_pPool->Give(node);
     m_Nodes.clear();
+    m_Rects.clear();
     m_pPool = nullptr;
 }
 
 void CDrawGraph::LinkNode(CDrawNode* n) {
-    for (CDrawNode* m : m_Nodes) {
+    // The nodes added since the last link have their footprints by now.
+    for (size_t i = m_Rects.size(); i < m_Nodes.size(); ++i) {
+        const CFloorPolygon* f = m_Nodes[i]->m_pFootprint;
+        m_Rects.push_back(f ? SRect{f->m_iLeft, f->m_iTop, f->m_iRight, f->m_iBottom}
+                            : SRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
+    }
+    if (!n->m_pFootprint)
+        return;
+    const CFloorPolygon& f = *n->m_pFootprint;
+    const SRect* rects = m_Rects.data();
+    for (size_t i = 0; i < m_Nodes.size(); ++i) {
+        // Rectangles that only touch count as overlapping.
+        const SRect& r = rects[i];
+        if (r.iRight < f.m_iLeft || f.m_iRight < r.iLeft || r.iTop > f.m_iBottom || f.m_iTop > r.iBottom)
+            continue;
+        CDrawNode* m = m_Nodes[i];
         if (m == n)
             continue;
         switch (DecideOrder(*n, *m)) {

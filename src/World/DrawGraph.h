@@ -99,6 +99,12 @@ private:
     bool Emit(CDrawNode* node, SDrawListItem* out, int32_t& count, int32_t max);
 
     std::vector<CDrawNode*> m_Nodes;
+    // The nodes' screen rectangles side by side, read when a node is first linked, so
+    // linking a node walks one small array; a node without a footprint meets none.
+    struct SRect {
+        int32_t iLeft, iTop, iRight, iBottom;
+    };
+    std::vector<SRect> m_Rects;
     // The pool the present nodes came from; the graph's own while there is no global one.
     CGraphHolder* m_pPool = nullptr;
     std::unique_ptr<CGraphHolder> m_pOwnPool;

@@ -8,7 +8,7 @@
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
 #include "World/Environment.h"
-#include "World/WorldServices.h"
+#include "World/TypeHolder.h"
 
 #include <cmath>
 
@@ -21,9 +21,9 @@ constexpr int32_t kMaxPoints = 100000;
 constexpr int32_t kMaxTypes = 1000;
 
 CCarType* FindCarType(const std::string& name) {
-    if (name.empty() || !g_WorldServices.findType)
+    if (name.empty() || !g_pTypeHolder)
         return nullptr;
-    return dynamic_cast<CCarType*>(g_WorldServices.findType(kKindCar, name, ""));
+    return g_pTypeHolder->LoadCarType(name, kOnDemand);
 }
 
 // The direction index from a to b, as the road records count directions.

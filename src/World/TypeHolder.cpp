@@ -44,13 +44,10 @@ CTypeHolder::~CTypeHolder() {
         m_ppEntries[i].reset();
 }
 
-namespace {
-
-// World objects find their types by object kind (1 object, 2 person, 3 car, 4 house).
-CBaseType* FindTypeForObject(int32_t kind, const std::string& name, const std::string& category) {
+CBaseType* FindTypeOfKind(int32_t objectKind, std::string_view name, std::string_view category) {
     if (!g_pTypeHolder)
         return nullptr;
-    switch (kind) {
+    switch (objectKind) {
     case 1:
         return g_pTypeHolder->LoadObjectType(name, category, kOnDemand);
     case 2:
@@ -64,10 +61,7 @@ CBaseType* FindTypeForObject(int32_t kind, const std::string& name, const std::s
     }
 }
 
-} // namespace
-
 bool CTypeHolder::Init() {
-    g_WorldServices.findType = FindTypeForObject;
     // An object may hold a type of another kind (a savegame record names it): that has no category.
     g_WorldServices.objectTypeCategory = [](const CBaseType* type) {
         const auto* object = dynamic_cast<const CObjectType*>(type);
@@ -126,6 +120,28 @@ CTypeEntry* CTypeHolder::FindByType(const CBaseType* type) const {
         if (e && e->m_pType.get() == type)
             return e.get();
     return nullptr;
+}
+
+CBaseType* CTypeHolder::AddBuiltType(std::unique_ptr<CBaseType> type) {
+    if (!type)
+        return nullptr;
+    CBaseType* base = type.get();
+    int32_t kind = 0;
+    std::string category;
+    if (dynamic_cast<CCarType*>(base))
+        kind = kTypeCar;
+    else if (dynamic_cast<CHouseType*>(base))
+        kind = kTypeHouse;
+    else if (dynamic_cast<CPersonType*>(base))
+        kind = kTypePerson;
+    else if (auto* object = dynamic_cast<CObjectType*>(base)) {
+        kind = kTypeObject;
+        category = object->m_Category;
+    } else {
+        return nullptr;
+    }
+    const std::string name = base->m_pName;
+    return Register(kind, name, category, kOnDemand, std::move(type))->m_pType.get();
 }
 
 CTypeEntry* CTypeHolder::Register(int32_t kind, std::string_view name, std::string_view category, int32_t how,

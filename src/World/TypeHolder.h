@@ -59,6 +59,14 @@ public:
     CObjectType* LoadObjectType(std::string_view name, std::string_view category, int32_t how);
     CPersonType* LoadPersonType(std::string_view name, int32_t how);
 
+    // A type built in memory (a tool or a test makes it), held as if it came from its file:
+    // found by its name (an object's by name and category) from then on. The holder owns
+    // it; a second type of a held name is kept too, but found only once the first is gone.
+    template <class T> T* AddType(std::unique_ptr<T> type) {
+        return static_cast<T*>(AddBuiltType(std::unique_ptr<CBaseType>(std::move(type))));
+    }
+    CBaseType* AddBuiltType(std::unique_ptr<CBaseType> type);
+
     CCarType* GetCarTypeByIndex(int n) const;
     CPersonType* GetPersonTypeByIndex(int n) const;
     CObjectType* GetObjectTypeByIndex(int n) const;
@@ -110,3 +118,7 @@ private:
 };
 
 extern CTypeHolder* g_pTypeHolder;
+
+// The type a world object of that kind (1 object, 2 person, 3 car, 4 house) names, from
+// the type holder, loaded on demand; null without a holder or when it cannot be had.
+CBaseType* FindTypeOfKind(int32_t objectKind, std::string_view name, std::string_view category);

@@ -9,14 +9,11 @@ class CLocation;
 class CSkill;
 
 // What world objects and actions call in subsystems that are built beside them (the
-// type holder, the world views, the skills); the current mission's hooks are its own
+// object types' categories, the world views, the skills); the current mission's hooks are its own
 // operations. Each entry
 // is set by the subsystem that owns the service and may be empty while it does not
 // exist; the callers then do nothing and take the neutral value.
 struct WorldServices {
-    // Type holder: the type of an object kind (1 object, 2 person, 3 car, 4 house) by
-    // name (and category for objects), loaded on demand; null when it cannot be had.
-    std::function<CBaseType*(int32_t kind, const std::string& name, const std::string& category)> findType;
     // The category of an object type (kind 1).
     std::function<std::string(const CBaseType* type)> objectTypeCategory;
 

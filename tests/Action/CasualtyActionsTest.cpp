@@ -2,8 +2,10 @@
 #include "Action/CrewFixture.h"
 
 #include "Action/Actions/CasualtyActions.h"
+#include "Platform/FileSystem.h"
 #include "Platform/Stream.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using kv2test::CrewTest;
@@ -197,15 +199,17 @@ TEST_F(CasualtyTest, TheDecontaminationVehicleLetsItsPersonOutOnEachSide) {
 TEST_F(CasualtyTest, ASwapToATypeThatCannotBeHadKeepsTheOldType) {
     CPerson* p = Paramedic(1100, 1100, 4, true);
     CPerson* injured = static_cast<CPerson*>(*p->m_hCarried);
-    auto find = g_WorldServices.findType;
-    g_WorldServices.findType = [find](int32_t kind, const std::string& name, const std::string& c) -> CBaseType* {
-        return name == "Paramedic" ? nullptr : find(kind, name, c);
-    };
+    // The paramedic's empty-handed type has no file.
+    ASSERT_EQ(types.FindPersonType("Paramedic", true), nullptr);
+    const std::string file = Game() + "/Persons/Paramedic.kpt";
+    if (const std::string native = Platform::ResolvePath(file); !native.empty())
+        std::filesystem::remove(native);
+    Platform::InvalidateDirectoryCache();
+    ASSERT_EQ(Platform::ResolvePath(file), "");
     ASSERT_TRUE(p->AddAction(0, 80, Order()));
     Tick(2);
     EXPECT_EQ(injured->m_ppLink, ambulance->m_ppHandle) << "the patient is delivered";
     EXPECT_EQ(p->m_pType->m_pName, "ParamedicWithInjured");
-    g_WorldServices.findType = find;
 }
 
 TEST_F(CasualtyTest, AReleaseWithoutAFreePlaceKeepsThePersonInside) {

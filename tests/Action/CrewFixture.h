@@ -28,13 +28,8 @@ protected:
             GTEST_SKIP() << "no graphics device";
         g_pBankMgr = new CBankMgr();
         ASSERT_TRUE(kv2w::WriteSampleTypes(written.Game()));
-        g_WorldServices.findType = [this](int32_t kind, const std::string& name, const std::string&) -> CBaseType* {
-            if (kind == kKindCar)
-                return types.LoadCarType(name, kOnDemand);
-            if (kind == kKindPerson)
-                return PersonType(name);
-            return nullptr;
-        };
+        // The type a paramedic takes up a patient with, found on demand as in the game.
+        ASSERT_TRUE(kv2w::WritePersonType(Game(), PersonFile("ParamedicWithInjured")));
     }
     void TearDown() override {
         VehicleActionTest::TearDown();
@@ -81,6 +76,11 @@ protected:
     CPersonType* PersonType(const std::string& name) {
         if (CPersonType* known = types.FindPersonType(name, true))
             return known;
+        EXPECT_TRUE(kv2w::WritePersonType(Game(), PersonFile(name)));
+        return types.LoadPersonType(name, kOnDemand);
+    }
+    // The file PersonType writes.
+    kv2w::PersonTypeFile PersonFile(const std::string& name) {
         kv2w::PersonTypeFile f;
         f.name = name;
         f.speed = 1.5f;
@@ -93,8 +93,7 @@ protected:
                 a.directions[d] = kv2w::BoxGraphic(10, 30, 0xF00F, std::string(anim) == "USE" ? 3 : 1);
             f.animations.push_back(a);
         }
-        EXPECT_TRUE(kv2w::WritePersonType(Game(), f));
-        return types.LoadPersonType(name, kOnDemand);
+        return f;
     }
     CPerson* Unit(const std::string& type, float x, float y, int32_t role = 5) {
         CBaseObject** h = world->CreatePerson(PersonType(type), role, x, y, 0);

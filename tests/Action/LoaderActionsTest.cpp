@@ -40,9 +40,7 @@ protected:
         boatType->m_iCrew = 2;
         craneType = Car("F112", 10);
     }
-    CCarType* CarType(const char* name) {
-        return dynamic_cast<CCarType*>(g_WorldServices.findType(kKindCar, name, {}));
-    }
+    CCarType* CarType(const char* name) { return g_pTypeHolder->FindCarType(name, true); }
     bool Aboard(const CCar& loader, const CBaseObject& load) {
         return load.m_iLayer == 1 && load.m_ppLink == loader.m_ppHandle && loader.m_hCarried.Get() == load.m_ppHandle;
     }

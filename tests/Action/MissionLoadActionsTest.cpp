@@ -23,9 +23,7 @@ protected:
         cageType = Object("CageFront", "MissionSpecials", 10);
         barrelType = Object("Fass", "misc", 5);
     }
-    CCarType* CarType(const char* name) {
-        return dynamic_cast<CCarType*>(g_WorldServices.findType(kKindCar, name, {}));
-    }
+    CCarType* CarType(const char* name) { return g_pTypeHolder->FindCarType(name, true); }
     CCar* Loader(const char* type, float x, float y, int8_t dir) { return MakeCar(CarType(type), x, y, dir); }
     static bool Aboard(const CCar& loader, const CBaseObject& load) {
         return load.m_iLayer == 1 && load.m_ppLink == loader.m_ppHandle && loader.m_hCarried.Get() == load.m_ppHandle;

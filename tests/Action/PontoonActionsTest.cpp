@@ -25,6 +25,9 @@ protected:
         place = spot;
         pontoonType = Car("F113", 3);
         crossingType = Car("LF20", 0);
+        // The piece of each direction the vehicle lays, 100 long.
+        for (int d = 0; d < 16; ++d)
+            Piece("ponton_" + std::to_string(d), 100);
     }
     // The pontoon vehicle at a bank with its back to the water.
     CCar* Pontoon(bool fromA) {
@@ -104,7 +107,8 @@ TEST_F(PontoonBridge, ABridgeWithoutRoomOrPieceLengthIsRefusedAndLeavesNoPiece) 
     const Case cases[] = {{"no length", 0, false, false}, {"blocked", 100, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CBaseType* piece = g_WorldServices.findType(kKindObject, "ponton_0", "Misc");
+        CBaseType* piece = g_pTypeHolder->FindObjectType("ponton_0", "Misc", true);
+        ASSERT_NE(piece, nullptr);
         for (int32_t& along : piece->m_aiAlong)
             along = c.length;
         help.m_pMessage.reset();

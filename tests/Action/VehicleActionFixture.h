@@ -20,7 +20,6 @@
 
 #include <memory>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace kv2test {
@@ -32,14 +31,6 @@ protected:
         g_dwGameTime = 0;
         m_pOldHelp = g_pHelpSys;
         g_pHelpSys = &help;
-        g_WorldServices.findType = [this](int32_t kind, const std::string& name, const std::string&) -> CBaseType* {
-            for (auto& t : m_Types)
-                if (strcasecmp(t->m_pName.c_str(), name.c_str()) == 0 && KindOf(*t) == kind)
-                    return t.get();
-            if (kind == kKindObject && name.rfind("ponton_", 0) == 0)
-                return Piece(name, pieceLength);
-            return nullptr;
-        };
         // Every skill name answers one stand-in, so a vehicle's skills can be counted.
         g_WorldServices.findSkill = [this](const char* name) -> CSkill* {
             skillsAsked.push_back(name);
@@ -52,13 +43,6 @@ protected:
         g_pHelpSys = m_pOldHelp;
     }
 
-    static int32_t KindOf(const CBaseType& t) {
-        if (dynamic_cast<const CCarType*>(&t))
-            return kKindCar;
-        if (dynamic_cast<const CPersonType*>(&t))
-            return kKindPerson;
-        return kKindObject;
-    }
     static CAnimation* Animation(std::vector<CAnimation*>& owned, int32_t& count, int frames) {
         auto* a = new CAnimation{};
         for (CBankSprite*& g : *a)
@@ -91,15 +75,13 @@ protected:
         for (CCarTypeLight& l : t->m_pLights)
             l.bEnabled = true;
         t->m_iLightCount = lights;
-        m_Types.push_back(std::move(t));
-        return static_cast<CCarType*>(m_Types.back().get());
+        return g_pTypeHolder->AddType(std::move(t));
     }
     CObjectType* Object(const std::string& name, const std::string& category, int half = 10) {
         auto t = std::make_unique<CObjectType>(name, category);
         SetShape(*t, *MakeBox(half, half));
         t->m_iMaxWidth = 2 * half;
-        m_Types.push_back(std::move(t));
-        return static_cast<CObjectType*>(m_Types.back().get());
+        return g_pTypeHolder->AddType(std::move(t));
     }
     CObjectType* Piece(const std::string& name, int32_t length) {
         CObjectType* t = Object(name, "Misc", 40);
@@ -120,8 +102,7 @@ protected:
         t->m_pStand = Animation(t->m_pAnims, t->m_iAnimCount, 1);
         t->m_pGo = Animation(t->m_pAnims, t->m_iAnimCount, 1);
         t->m_pLay = Animation(t->m_pAnims, t->m_iAnimCount, 1);
-        m_Types.push_back(std::move(t));
-        return static_cast<CPersonType*>(m_Types.back().get());
+        return g_pTypeHolder->AddType(std::move(t));
     }
 
     CCar* MakeCar(CCarType* type, float x, float y, int8_t dir, int32_t mode = 2) {
@@ -218,14 +199,15 @@ protected:
     }
 
     CHelpSys help;
-    int32_t pieceLength = 100;
     std::vector<std::string> skillsAsked;
     ServicesScope m_Services;
 
 private:
     CHelpSys* m_pOldHelp = nullptr;
     std::unique_ptr<CFloorPolygon> m_pHeliShape;
-    std::vector<std::unique_ptr<CBaseType>> m_Types;
+    // The types the fixture builds are held where the program looks them up; a fixture
+    // that installs a holder after it (the written sample types) is asked instead.
+    TypeHolderScope m_Types;
     char m_SkillStandIn = 0;
 };
 

@@ -330,6 +330,37 @@ TEST_F(TextureAtlasTest, ADrawStillCollectedShowsTheTextureThatLayWhereANewOneGo
     g_Direct3d.ReleaseTexture(green);
 }
 
+// Pictures loaded for a screen not shown yet take no layer of the array: a page gets
+// one when a draw first reads it, and every picture on it then shows as uploaded.
+TEST_F(TextureAtlasTest, APageTakesALayerOfTheArrayOnlyWhenFirstDrawnFrom) {
+    const int pages = dev->AtlasPageCount(), layers = dev->AtlasLayersInUse();
+    std::vector<CTexture*> textures;
+    // Until two fresh pages hold pictures; a page holds 25 of them.
+    while (dev->AtlasPageCount() < pages + 2 && textures.size() <= static_cast<size_t>(25 * (pages + 2))) {
+        const uint32_t c = 0xFF000000u | static_cast<uint32_t>(textures.size() * 0x050301u + 0x204060u);
+        textures.push_back(Texture32(200, 200, std::vector<uint32_t>(200 * 200, c)));
+        ASSERT_TRUE(textures.back() && textures.back()->InAtlas());
+    }
+    ASSERT_EQ(dev->AtlasPageCount(), pages + 2);
+    EXPECT_EQ(dev->AtlasLayersInUse(), layers);
+    g_Direct3d.SetTextureCached(0, textures.back());
+    Quad(0, 0, 8, 8);
+    EXPECT_EQ(dev->AtlasLayersInUse(), layers + 1);
+    for (size_t i = 0; i < textures.size(); ++i) {
+        g_Direct3d.SetTextureCached(0, textures[i]);
+        Quad(static_cast<float>(i % 40) * 10, 20 + static_cast<float>(i / 40) * 10, static_cast<float>(i % 40) * 10 + 8,
+             28 + static_cast<float>(i / 40) * 10);
+    }
+    EXPECT_LE(dev->AtlasLayersInUse(), dev->AtlasPageCount());
+    EXPECT_GE(dev->AtlasLayersInUse(), layers + 2);
+    for (size_t i = 0; i < textures.size(); ++i)
+        EXPECT_EQ(kv2test::PixelAt(static_cast<int>(i % 40) * 10 + 4, 24 + static_cast<int>(i / 40) * 10),
+                  static_cast<uint32_t>(i * 0x050301u + 0x204060u) & 0xFFFFFFu)
+            << i;
+    for (CTexture* t : textures)
+        g_Direct3d.ReleaseTexture(t);
+}
+
 TEST_F(TextureAtlasTest, ALockedTextureIsUpdatedInPlace) {
     CTexture* t = Texture32(8, 8, std::vector<uint32_t>(64, 0xFF808080u));
     g_Direct3d.SetTextureCached(0, t);

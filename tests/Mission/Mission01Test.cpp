@@ -49,20 +49,7 @@ protected:
         SetUpMission(kv2w::WriteMission01Types, "mission01", kv2w::Mission01Level(), false);
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const char* file : {kHorn, kSwitchClick, kSignalHint, kWreckHint, kStopVoice})
-            ASSERT_TRUE(kv2w::WriteGameFile(file, kv2w::ToneWaveBytes(440.0, 50)));
-        ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
-        m_bAudio = true;
-        sound = std::make_unique<CSoundManager>();
-        ASSERT_TRUE(sound->Init(16, 1, 22050));
-        g_pSoundManager = sound.get();
-    }
-    void TearDown() override {
-        MissionPlayTest::TearDown();
-        g_pSoundManager = nullptr;
-        sound.reset();
-        if (m_bAudio)
-            Platform::AudioClose();
+        ASSERT_TRUE(voices.Open({kHorn, kSwitchClick, kSignalHint, kWreckHint, kStopVoice}));
     }
 
     CMission01* Start() {
@@ -74,15 +61,7 @@ protected:
     // The mission now current (a load makes a new object).
     CMission01* M() const { return GetCurrentMissionAs<CMission01>(1); }
 
-    // The plays of a file: its samples but the sound table's template.
-    int Played(const char* file) const {
-        int n = 0;
-        for (const CSample* s = sound->m_pFirstSample; s; s = s->m_pNext)
-            if (s->m_pWave && s->m_pWave->name.ends_with(file) &&
-                std::find(std::begin(sound->m_apCache), std::end(sound->m_apCache), s) == std::end(sound->m_apCache))
-                ++n;
-        return n;
-    }
+    int Played(const char* file) const { return voices.Played(file); }
     CPerson* MakePerson(const char* type, int32_t role, float x, float y) {
         return MissionPlayTest::MakePerson(type, x, y, role, 6);
     }
@@ -91,8 +70,7 @@ protected:
     // Lets the second train go on the next tick.
     void TrainDue() { M()->m_iTrainCountdown = 1; }
 
-    std::unique_ptr<CSoundManager> sound;
-    bool m_bAudio = false;
+    kv2test::VoiceCounter voices;
 };
 
 TEST_F(Mission01Play, StartsWithTheDriverTrappedAndTheTrainDueIn500Seconds) {

@@ -2,6 +2,7 @@
 #include "Mission/MissionFactory.h"
 #include "Base/ConsoleOut.h"
 #include "Mission/BaseMission.h"
+#include "Mission/MissionBonus.h"
 #include "Mission/MissionScreens.h"
 #include "Mission/MissionServices.h"
 #include "World/BaseObject.h"
@@ -67,6 +68,8 @@ TEST(MissionFactory, ARegisteredClassIsMadeForItsNumber) {
     delete bonus;
     RegisterMissionClass(26, nullptr);
     EXPECT_EQ(CreateMission(26), nullptr);
+    // The real class again for the tests after this one.
+    RegisterMissionClass(26, [] { return static_cast<CBaseMission*>(new CMissionBonus); });
 }
 
 TEST(MissionFactory, TheCampaignOrder) {

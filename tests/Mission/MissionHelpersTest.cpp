@@ -1,11 +1,15 @@
 // The steps that mission scripts share: walking a level path, the mission voice.
 #include "Mission/MissionHelpers.h"
 #include "Action/MoveAction.h"
+#include "Mission/MissionFactory.h"
 #include "Sound/SoundManager.h"
 #include "World/Path.h"
 #include "World/WorldFixture.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -62,3 +66,34 @@ TEST(MissionVoice, AMissingFileIsSkipped) {
 }
 
 } // namespace
+
+TEST(MissionScore, MoneyEarnedToTheLimitOrAllSpentGivesItsPoints) {
+    // At the first tick every mission gives its 50 time points; the money points are 50
+    // with nothing spent and 0 with the budget spent far beyond the allowance.
+    const struct {
+        int32_t budget;
+        int32_t money;
+        int32_t score;
+    } cases[] = {{0, INT32_MAX, 100}, {30000, INT32_MAX, 100}, {100000, 0, 50}};
+    for (int32_t number : {1, 2, 5, 8, 10, 14, 15, 22, 24, 25}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "mission " << number << ", budget " << c.budget << ", money " << c.money);
+            std::unique_ptr<CBaseMission> mission(CreateMission(number));
+            ASSERT_NE(mission, nullptr);
+            mission->m_iTicks = 0;
+            mission->m_iBudget = c.budget;
+            mission->m_iMoney = c.money;
+            EXPECT_EQ(mission->GetScore(), c.score);
+        }
+    }
+    // Mission 18 counts from 100 down: the money spent far beyond its allowance takes it all.
+    for (const auto& [budget, money, score] : {std::tuple{0, INT32_MAX, 100}, {100000, 0, 0}}) {
+        std::unique_ptr<CBaseMission> mission(CreateMission(18));
+        ASSERT_NE(mission, nullptr);
+        mission->m_iTicks = 0;
+        mission->m_iBudget = budget;
+        mission->m_iMoney = money;
+        EXPECT_EQ(mission->GetScore(), score) << "budget " << budget << ", money " << money;
+    }
+}

@@ -21,12 +21,7 @@ namespace {
 
 class PathFollowerBasics : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InitDirectionTable();
-        g_WorldServices.findType = [this](int32_t kind, const std::string&, const std::string&) -> CBaseType* {
-            return kind == kKindCar ? static_cast<CBaseType*>(&carType) : &personType;
-        };
-    }
+    void SetUp() override { InitDirectionTable(); }
     kv2test::ServicesScope services;
     kv2test::WorldScope scope;
     MoverType personType{"Walker", 3, 3, 2.0f, 15};

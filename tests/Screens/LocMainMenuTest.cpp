@@ -1,5 +1,7 @@
 #include "Base/BitmapFont.h"
 #include "MenuScreenFixture.h"
+#include "Mission/MissionFactory.h"
+#include "Mission/MissionTutorial.h"
 
 #include <array>
 
@@ -276,6 +278,13 @@ TEST_F(MainMenuTest, NewGameGoesToMissionControlWithoutTheOldMission) {
 }
 
 TEST_F(MainMenuTest, ATutorialThatIsNotBuiltKeepsTheRunningMissionAndSaysSo) {
+    // A build without the tutorial's class, for the time of the test.
+    struct WithoutTutorial {
+        WithoutTutorial() { RegisterTutorialClass(nullptr); }
+        ~WithoutTutorial() {
+            RegisterTutorialClass([]() -> CBaseMission* { return new CMissionTutorial; });
+        }
+    } without;
     CBaseMission* running = Mission(5);
     delete g_pSoundManager;
     g_pSoundManager = new CSoundManager();

@@ -3,7 +3,9 @@
 
 #include "Base/Block.h"
 #include "Base/Direct3d.h"
+#include "Mission/Mission02.h"
 #include "Mission/Mission15.h"
+#include "Mission/Mission18.h"
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionScreens.h"
 
@@ -142,8 +144,19 @@ TEST_P(MissionControlTest, TheExitWorksInEveryStateButTheCountdowns) {
     EXPECT_EQ(g_pCurrentLocation, control);
 }
 
+// A built mission class taken out of the factory for the time of a test, put back at its end:
+// this folder lacks the mission's level.
+template <class TMission> struct ClassTakenOut {
+    explicit ClassTakenOut(int32_t number) : iNumber(number) { RegisterMissionClass(number, nullptr); }
+    ~ClassTakenOut() {
+        RegisterMissionClass(iNumber, [] { return static_cast<CBaseMission*>(new TMission); });
+    }
+    int32_t iNumber;
+};
+
 TEST_P(MissionControlTest, ACountdownRunsFiftyUpdatesAndRequestsTheIntroVideo) {
-    // Mission 2 has no class here: the factory gives none, the countdown runs all the same.
+    // Mission 2's class is taken out: the factory gives none, the countdown runs all the same.
+    const ClassTakenOut<CMission02> out(2);
     control->StartMission(2);
     EXPECT_EQ(control->m_iLoadState, CLocMissionControl::kCountdown);
     EXPECT_TRUE(control->m_bHoldMission);
@@ -158,6 +171,8 @@ TEST_P(MissionControlTest, ACountdownRunsFiftyUpdatesAndRequestsTheIntroVideo) {
 }
 
 TEST_P(MissionControlTest, TheFirstKeyOrClickSkipsTheCountdown) {
+    // With mission 18's class taken out there is nothing to load.
+    const ClassTakenOut<CMission18> out(18);
     for (bool key : {true, false}) {
         SCOPED_TRACE(key ? "key" : "click");
         videos.clear();
@@ -175,14 +190,8 @@ TEST_P(MissionControlTest, TheFirstKeyOrClickSkipsTheCountdown) {
 }
 
 TEST_P(MissionControlTest, SecondPhaseMissionsSkipTheCountdown) {
-    // The rule goes by the number: mission 15's class, whose level this folder lacks, is
-    // taken out for the time of the test, as the others are not built.
-    RegisterMissionClass(15, nullptr);
-    struct Restore {
-        ~Restore() {
-            RegisterMissionClass(15, [] { return static_cast<CBaseMission*>(new CMission15); });
-        }
-    } restore;
+    // The rule goes by the number: mission 15's class is taken out, as the others are not built.
+    const ClassTakenOut<CMission15> out(15);
     for (int number : {3, 9, 15, 19}) {
         SCOPED_TRACE(number);
         videos.clear();

@@ -1,6 +1,7 @@
 // Every seam of the program is filled by the program's own start-up (or by the object
 // that owns the callee), unless its declaration says it may stay empty.
 #include "Action/Actions/BehaviourActions.h"
+#include "Action/ShotHooks.h"
 #include "Base/Block.h"
 #include "Base/Config.h"
 #include "Mission/BaseMission.h"
@@ -58,7 +59,6 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_LocationDrawHooks, drawOverlay),
         SEAM(g_LightmapLoader, load),
         SEAM(g_LightmapLoader, release),
-        SEAM(g_WorldServices, findType),
         SEAM(g_WorldServices, objectTypeCategory),
         SEAM(g_WorldServices, onMessageShown),
         SEAM(g_WorldServices, onMessageHidden),
@@ -166,6 +166,7 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_LocGameServices, unitRecordName),
         SEAM(g_HudServices, tutorialStepHint),
         SEAM(g_HudServices, isEntryKnown),
+        SEAM(g_ShotHooks, tutorialTargetShot),
         SEAM(g_HudServices, setDatabaseEntry),
         SEAM(g_HudServices, unitRecordName),
         SEAM(g_HudServices, crewExitVehicleId),
@@ -180,10 +181,10 @@ std::vector<SEntry> AllSeams() {
 
 // Entries whose declaration says they may stay empty, with what happens then.
 const std::vector<std::string> kOptional = {
-    "g_LocationDrawHooks.drawOverlay", "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
-    "g_PersonServices.cageState",      "g_PersonServices.readFlee",           "g_PersonServices.renewFlee",
-    "g_SkillServices.boatReturnPoint", "g_MissionControlPages.playVideo",     "g_HudServices.tutorialStepHint",
-    "g_HudServices.crewExitVehicleId",
+    "g_PersonServices.isInsideParliament", "g_PersonServices.isTransporterStanding",
+    "g_PersonServices.cageState",          "g_PersonServices.readFlee",
+    "g_PersonServices.renewFlee",          "g_SkillServices.boatReturnPoint",
+    "g_MissionControlPages.playVideo",     "g_HudServices.crewExitVehicleId",
 };
 
 bool Listed(const std::vector<std::string>& list, const std::string& name) {

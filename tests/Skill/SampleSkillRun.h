@@ -16,27 +16,6 @@ using Queued = std::vector<int32_t>;
 
 class SampleSkillRun : public CarTest {
 protected:
-    void SetUp() override {
-        CarTest::SetUp();
-        if (IsSkipped())
-            return;
-        // The level's houses and objects come from the sample's type files too.
-        g_WorldServices.findType = [this](int32_t kind, const std::string& name,
-                                          const std::string& category) -> CBaseType* {
-            switch (kind) {
-            case kKindCar:
-                return types.LoadCarType(name, kOnDemand);
-            case kKindPerson:
-                return types.LoadPersonType(name, kOnDemand);
-            case kKindHouse:
-                return types.LoadHouseType(name, kOnDemand);
-            case kKindObject:
-                return types.LoadObjectType(name, category, kOnDemand);
-            default:
-                return nullptr;
-            }
-        };
-    }
     void TearDown() override {
         SetDayClockSource(nullptr);
         CarTest::TearDown();

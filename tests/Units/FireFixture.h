@@ -53,20 +53,6 @@ protected:
         m_pOldMission = g_pCurrentMission;
         g_pCurrentMission = &mission;
         m_OldTime = g_dwGameTime;
-        g_WorldServices.findType = [this](int32_t kind, const std::string& name,
-                                          const std::string& category) -> CBaseType* {
-            for (auto& t : houseTypes)
-                if (kind == kKindHouse && t->m_pName == name)
-                    return t.get();
-            for (auto& t : objectTypes)
-                if (kind == kKindObject && t->m_pName == name && t->m_Category == category)
-                    return t.get();
-            return nullptr;
-        };
-        g_WorldServices.objectTypeCategory = [](const CBaseType* type) {
-            auto* t = dynamic_cast<const CObjectType*>(type);
-            return t ? t->m_Category : std::string();
-        };
     }
     ~FireTest() override {
         scope.world.Clear(true);
@@ -77,16 +63,14 @@ protected:
     CEnvironment& World() { return scope.world; }
 
     CHouseType* HouseType(const CMaterial* material, int half = 32, const char* name = "Haus") {
-        houseTypes.push_back(std::make_unique<CHouseType>(name));
-        CHouseType* t = houseTypes.back().get();
+        CHouseType* t = holder.types.AddType(std::make_unique<CHouseType>(name));
         SetBox(*t, half);
         t->m_pMaterial = const_cast<CMaterial*>(material);
         return t;
     }
     CObjectType* ObjectType(const CMaterial* material, int half = 8, const char* name = "Kiste",
                             const char* category = "Misc") {
-        objectTypes.push_back(std::make_unique<CObjectType>(name, category));
-        CObjectType* t = objectTypes.back().get();
+        CObjectType* t = holder.types.AddType(std::make_unique<CObjectType>(name, category));
         SetBox(*t, half);
         t->m_pMaterial = const_cast<CMaterial*>(material);
         return t;
@@ -120,8 +104,8 @@ protected:
     WorldScope scope;
     ServicesScope services;
     CBaseMission mission;
-    std::vector<std::unique_ptr<CHouseType>> houseTypes;
-    std::vector<std::unique_ptr<CObjectType>> objectTypes;
+    // The types the test builds are held where the program looks them up.
+    TypeHolderScope holder;
 
 private:
     CBaseMission* m_pOldMission;

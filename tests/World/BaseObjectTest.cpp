@@ -7,12 +7,14 @@
 #include "Base/BankSprite.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
+#include "Units/Object/ObjectType.h"
 #include "World/BaseType.h"
 #include "World/MovedObjectType.h"
 #include "World/WorldFixture.h"
 
 using kv2test::ServicesScope;
 using kv2test::TestUnit;
+using kv2test::TypeHolderScope;
 using kv2test::WorldScope;
 
 TEST(BaseObject, IdsAndDefaultNames) {
@@ -282,16 +284,13 @@ TEST(BaseObject, SaveRecordByteForByte) {
 TEST(BaseObject, LoadStateRestoresAndChecksTheRecord) {
     WorldScope w;
     ServicesScope services;
-    CBaseType type("Tree01");
-    std::string askedCategory;
-    g_WorldServices.objectTypeCategory = [](const CBaseType*) { return std::string("Trees"); };
-    g_WorldServices.findType = [&](int32_t kind, const std::string& name, const std::string& category) {
-        askedCategory = category;
-        return kind == kKindObject && name == "Tree01" ? &type : nullptr;
-    };
+    // Two object types of one name: the record's category tells them apart.
+    TypeHolderScope holder;
+    holder.types.AddType(std::make_unique<CObjectType>("Tree01", "Misc"));
+    CObjectType* type = holder.types.AddType(std::make_unique<CObjectType>("Tree01", "Trees"));
     TestUnit* car = w.Add(kKindCar, 10, 10);
     TestUnit* o = w.Add(kKindObject, 50, 60, 2, 2);
-    o->m_pType = &type;
+    o->m_pType = type;
     o->m_iLinkId = car->m_iId;
     o->m_Footprint.m_pCornerFlags[2] = 1;
     std::vector<uint8_t> bytes = SaveOf(*o);
@@ -301,8 +300,7 @@ TEST(BaseObject, LoadStateRestoresAndChecksTheRecord) {
     Platform::BinaryReader r = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
     ASSERT_TRUE(copy.CBaseObject::LoadState(r));
     EXPECT_EQ(copy.m_iId, o->m_iId);
-    EXPECT_EQ(copy.m_pType, &type);
-    EXPECT_EQ(askedCategory, "Trees");
+    EXPECT_EQ(copy.m_pType, type);
     EXPECT_EQ(copy.m_fPosX, 50.0f);
     EXPECT_EQ(copy.m_ppLink, car->m_ppHandle);
     EXPECT_EQ(copy.m_Footprint.m_iCount, 4);

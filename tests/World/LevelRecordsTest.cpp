@@ -21,6 +21,7 @@
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
 #include "World/WorldServices.h"
+#include "writers/CarTypeWriter.h"
 #include "writers/LevelWriter.h"
 #include "writers/Pictures.h"
 #include "writers/SampleLevel.h"
@@ -506,20 +507,13 @@ TEST_F(UnitRecordTest, TheSpawnerTakesTurnsAndTheSpecialCar) {
     }
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_NE(order[i], order[i - 1]) << "never the same type twice in a row";
-    // The special car is asked for by name whatever the types are.
-    std::vector<std::string> asked;
-    auto find = g_WorldServices.findType;
-    g_WorldServices.findType = [&](int32_t kind, const std::string& name, const std::string& category) {
-        asked.push_back(name);
-        return find(kind, name == "F307" ? "F101" : name, category);
-    };
+    // The special car comes by its name whatever the path's types are.
+    ASSERT_TRUE(WriteCarType(Game(), SampleVehicle("F307", 0xF00F, 0xFFFF, 2, 4.0f, -1)));
     path->m_bF307 = 1;
     path->m_iCountdown = 1;
     path->Update();
-    g_WorldServices.findType = find;
-    EXPECT_EQ(asked, std::vector<std::string>{"F307"});
     EXPECT_EQ(path->m_bF307, 0);
-    EXPECT_EQ(Cars().back()->GetCarType()->m_pName, "F101");
+    EXPECT_EQ(Cars().back()->GetCarType()->m_pName, "F307");
     // Without a weighted pair the choice still ends.
     CPath* lopsided = Traffic({{"Civil - Car1", 0}, {"F301", 3}}, {{100, 300}, {2000, 300}}, 0);
     lopsided->m_iCountdown = 1;

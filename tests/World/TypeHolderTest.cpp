@@ -13,6 +13,8 @@
 #include "writers/TypeListWriter.h"
 #include "writers/WriterFile.h"
 
+#include <memory>
+
 namespace {
 
 class TypeHolderTest : public TypeFixture {
@@ -113,11 +115,32 @@ TEST_F(TypeHolderTest, FindWithoutLoadAndNamesOfEqualHash) {
     EXPECT_EQ(types.m_iObjectTypes, 3);
 
     // World objects reach the holder by their own kind numbers.
-    ASSERT_TRUE(g_WorldServices.findType);
-    EXPECT_EQ(g_WorldServices.findType(3, "F101", ""), car);
-    EXPECT_EQ(g_WorldServices.findType(1, "Aa", "Smut"), smut);
-    EXPECT_EQ(g_WorldServices.findType(5, "F101", ""), nullptr);
+    EXPECT_EQ(FindTypeOfKind(3, "F101", ""), car);
+    EXPECT_EQ(FindTypeOfKind(1, "Aa", "Smut"), smut);
+    EXPECT_EQ(FindTypeOfKind(5, "F101", ""), nullptr);
     EXPECT_EQ(g_WorldServices.objectTypeCategory(smut), "Smut");
+}
+
+TEST_F(TypeHolderTest, ATypeBuiltInMemoryIsFoundAsIfReadFromItsFile) {
+    // No file exists for any of them: each is found by its kind, name and category.
+    CCarType* car = types.AddType(std::make_unique<CCarType>("F999"));
+    CPersonType* person = types.AddType(std::make_unique<CPersonType>("Walker"));
+    CHouseType* house = types.AddType(std::make_unique<CHouseType>("Hut"));
+    CObjectType* crate = types.AddType(std::make_unique<CObjectType>("Crate", "Misc"));
+    EXPECT_EQ(types.m_iTotal, 4);
+    EXPECT_EQ(types.m_iCarTypes, 1);
+    EXPECT_EQ(types.m_iObjectTypes, 1);
+    EXPECT_EQ(FindTypeOfKind(3, "F999", ""), car);
+    EXPECT_EQ(FindTypeOfKind(2, "Walker", ""), person);
+    EXPECT_EQ(FindTypeOfKind(4, "Hut", ""), house);
+    EXPECT_EQ(FindTypeOfKind(1, "Crate", "Misc"), crate);
+    EXPECT_EQ(types.GetCarTypeByIndex(0), car);
+    EXPECT_TRUE(boxes.boxes.empty()) << "nothing was read";
+    // Of another kind or category it is not that type; a kind without a holder entry is refused.
+    EXPECT_EQ(types.FindObjectType("Crate", "Trees", true), nullptr);
+    EXPECT_EQ(types.FindPersonType("F999", true), nullptr);
+    EXPECT_EQ(types.AddType(std::make_unique<CBaseType>("Plain")), nullptr);
+    EXPECT_EQ(types.m_iTotal, 4);
 }
 
 TEST_F(TypeHolderTest, FailedFileKeepsNoType) {

@@ -5,6 +5,7 @@
 #include "Base/FloorPolygon.h"
 #include "World/Environment.h"
 #include "World/MovedObject.h"
+#include "World/TypeHolder.h"
 #include "World/WorldServices.h"
 
 namespace kv2test {
@@ -72,6 +73,24 @@ public:
 
 private:
     WorldServices m_Saved;
+};
+
+// A type holder of the test's own, installed as the program's for the scope, so that
+// types built in memory are found where the program looks them up.
+class TypeHolderScope {
+public:
+    TypeHolderScope() : m_pOld(g_pTypeHolder) {
+        types.Init();
+        g_pTypeHolder = &types;
+    }
+    ~TypeHolderScope() { g_pTypeHolder = m_pOld; }
+    TypeHolderScope(const TypeHolderScope&) = delete;
+    TypeHolderScope& operator=(const TypeHolderScope&) = delete;
+
+    CTypeHolder types;
+
+private:
+    CTypeHolder* m_pOld;
 };
 
 } // namespace kv2test

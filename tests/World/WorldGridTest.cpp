@@ -134,6 +134,30 @@ TEST(WorldGrid, MoveBetweenOverlappingBoxesLeavesOneEntryPerCell) {
     }
 }
 
+// Walks skip the cells marked empty: the mark must follow every change of a list.
+TEST(WorldGrid, TheCellsMarkedOccupiedAreTheCellsThatHoldObjects) {
+    FakeSlots h;
+    auto grid = std::make_unique<CWorldGrid>();
+    auto expectMarksAgree = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int c = 0; c <= 70; ++c)
+            for (int r = 0; r <= 70; ++r)
+                ASSERT_EQ(grid->IsOccupied(c, r), grid->Cell(c, r).pNext != nullptr) << "cell " << c << "," << r;
+    };
+    grid->Register(h[0], {2, 2, 9, 9});
+    grid->Register(h[1], {6, 6, 12, 12});
+    expectMarksAgree("registered");
+    grid->Move(h[0], {5, 60, 8, 66}, {2, 2, 9, 9});
+    expectMarksAgree("moved across a word of cells");
+    grid->Unregister(h[1], {6, 6, 12, 12});
+    grid->Unregister(h[1], {6, 6, 12, 12});
+    expectMarksAgree("unregistered twice");
+    grid->PushToCell(70, 70, h[2]);
+    expectMarksAgree("pushed");
+    grid->ReleaseCells();
+    expectMarksAgree("released");
+}
+
 TEST(WorldGrid, BoxesOutsideTheGridAreClamped) {
     FakeSlots h;
     auto grid = std::make_unique<CWorldGrid>();

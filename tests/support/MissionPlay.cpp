@@ -2,9 +2,13 @@
 
 #include "Base/Config.h"
 #include "Mission/MissionServices.h"
+#include "Platform/Audio.h"
 #include "Platform/Random.h"
 #include "Shell/Shell.h"
 #include "Skill/SkillRegistry.h"
+#include "Sound/Sample.h"
+#include "Sound/SoundManager.h"
+#include "Sound/WaveCache.h"
 #include "Units/Car/Car.h"
 #include "Units/Fire.h"
 #include "Units/Person/Person.h"
@@ -12,11 +16,46 @@
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "World/TypeHolder.h"
+#include "support/AudioSupport.h"
 #include "writers/SampleBase.h"
+#include "writers/WaveWriter.h"
+#include "writers/WriterFile.h"
 
 #include <algorithm>
 
 namespace kv2test {
+
+VoiceCounter::~VoiceCounter() {
+    if (g_pSoundManager == m_pSound.get())
+        g_pSoundManager = nullptr;
+    m_pSound.reset();
+    if (m_bAudio)
+        Platform::AudioClose();
+}
+
+bool VoiceCounter::Open(std::initializer_list<const char*> files) {
+    for (const char* file : files)
+        if (!kv2w::WriteGameFile(file, kv2w::ToneWaveBytes(440.0, 50)))
+            return false;
+    if (!Platform::AudioOpenLoopback(kLoopbackRate))
+        return false;
+    m_bAudio = true;
+    m_pSound = std::make_unique<CSoundManager>();
+    if (!m_pSound->Init(16, 1, 22050))
+        return false;
+    g_pSoundManager = m_pSound.get();
+    return true;
+}
+
+int VoiceCounter::Played(const char* file) const {
+    int n = 0;
+    for (const CSample* s = m_pSound ? m_pSound->m_pFirstSample : nullptr; s; s = s->m_pNext)
+        if (s->m_pWave && s->m_pWave->name.ends_with(file) &&
+            std::find(std::begin(m_pSound->m_apCache), std::end(m_pSound->m_apCache), s) ==
+                std::end(m_pSound->m_apCache))
+            ++n;
+    return n;
+}
 
 void MissionPlayTest::SetUpMission(bool (*writeTypes)(std::string_view), const char* levelName,
                                    const kv2w::LevelFile& level, bool baseTypes, uint32_t seed) {

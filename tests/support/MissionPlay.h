@@ -10,12 +10,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class CCar;
+class CSoundManager;
 
 namespace kv2test {
+
+// The voices a mission plays, heard on the loopback device through a sound manager of its
+// own: Open writes each file as a short tone into the current game directory first.
+class VoiceCounter {
+public:
+    ~VoiceCounter();
+    bool Open(std::initializer_list<const char*> files);
+    // The plays of a file: its samples but the sound table's template.
+    int Played(const char* file) const;
+
+private:
+    std::unique_ptr<CSoundManager> m_pSound;
+    bool m_bAudio = false;
+};
 
 class MissionPlayTest : public ::testing::Test {
 protected:

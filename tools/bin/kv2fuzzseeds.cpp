@@ -43,12 +43,21 @@
 #include "writers/SampleHud.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission02.h"
+#include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission16.h"
+#include "writers/SampleMission18.h"
+#include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission24.h"
+#include "writers/SampleMission25.h"
+#include "writers/SampleMissionBonus.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -531,6 +540,11 @@ void WorldBlockSeeds() {
                                                    {"crashed", 0, 2, true},
                                                    {"no-trailer", 500, 0, false}})
         Seed("mission01", name, kv2w::Mission01BlockBytes(countdown, state, trailer));
+    for (auto [name, childA, childB, threat, trailer] : {std::tuple{"plain", 0, 1, false, true},
+                                                         {"threat-carried-out", -1, -1, true, true},
+                                                         {"no-trailer", 0, 0, false, false},
+                                                         {"child-index-past-list", 5, 1000000, false, true}})
+        Seed("mission02", name, kv2w::Mission02BlockBytes(childA, childB, threat, trailer));
     for (auto [name, passengers, crew, gate] : {std::tuple{"closed", 2, 3, 0},
                                                 {"sliding", 16, 32, 1},
                                                 {"open-empty", 0, 0, 2},
@@ -566,6 +580,50 @@ void WorldBlockSeeds() {
                                                            {"barrels-negative", true, 0, 0, -5},
                                                            {"barrels-past-table", false, 1, 1, 12001}})
         Seed("mission15", name, kv2w::Mission15BlockBytes(flooded, barrels, waters, written));
+    for (auto [name, house, written, state] : {std::tuple{"waiting", 3, 3, 0},
+                                               {"driving", 3, 3, 2},
+                                               {"full-on-foot", 8, 8, 3},
+                                               {"count-9", 3, 9, 1},
+                                               {"count-negative", 0, -1, 0},
+                                               {"state-4", 2, 2, 4}})
+        Seed("mission24", name, kv2w::Mission24BlockBytes(house, written, state));
+    for (auto [name, attack, opening, trailer] : {std::tuple{"before-attack", false, false, true},
+                                                  {"opening", true, true, true},
+                                                  {"opening-no-trailer", true, false, false},
+                                                  {"open", true, false, true}})
+        Seed("mission10", name, kv2w::Mission10BlockBytes(attack, opening, trailer));
+    for (auto [name, escaped, aliens, hints] : {std::tuple{"four-aliens", false, 4, false},
+                                                {"escaped-hints-done", true, 4, true},
+                                                {"no-aliens", false, 0, false},
+                                                {"count-negative", false, -1, true},
+                                                {"count-huge", false, 2147483647, false}})
+        Seed("missionbonus", name, kv2w::MissionBonusBlockBytes(escaped, aliens, hints, hints, hints));
+    for (auto [name, hostages, written, slides] : {std::tuple{"start", 3, 3, 0},
+                                                   {"during-the-slides", 3, 3, 3},
+                                                   {"all-slid", 64, 64, 8},
+                                                   {"count-negative", 0, -1, 0},
+                                                   {"count-65", 2, 65, 0}})
+        Seed("mission25", name, kv2w::Mission25BlockBytes(hostages, written, slides));
+    for (auto [name, robbers, hostages, eugens] : {std::tuple{"in-the-tunnel", 2, 2, 2},
+                                                   {"full-lists", 6, 6, 6},
+                                                   {"empty-lists", 0, 0, 0},
+                                                   {"hostages-7", 2, 7, 2},
+                                                   {"eugens-negative", 2, 2, -1}})
+        Seed("mission18", name, kv2w::Mission18BlockBytes(robbers, hostages, eugens));
+    for (auto [name, segment, cage, trailer] : {std::tuple{"logs-drifting", 5, 2, true},
+                                                {"no-trailer", 9, -1, false},
+                                                {"segment-past-path", 4000, 3, true},
+                                                {"cage-out-of-range", -7, 99, true}})
+        Seed("mission21", name, kv2w::Mission21BlockBytes(segment, cage, trailer));
+    for (auto [name, wrecks, written] :
+         {std::tuple{"plain", 2, 2}, {"no-wrecks", 0, 0}, {"wrecks-negative", 0, -1}, {"wrecks-33", 2, 33}})
+        Seed("mission04", name, kv2w::Mission04BlockBytes(wrecks, written));
+    for (auto [name, gangster, sw, house, countdown] : {std::tuple{"gas-on", 0, 1, 2, 5200},
+                                                        {"exploded", 0, 1, 2, 0},
+                                                        {"prisoner-gone", -1, 1, 2, 9000},
+                                                        {"switch-index-12000", 0, 12000, 2, 100},
+                                                        {"house-index-negative", 0, 1, -7, 100}})
+        Seed("mission16", name, kv2w::Mission16BlockBytes(gangster, sw, house, countdown));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

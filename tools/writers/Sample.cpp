@@ -3,12 +3,22 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
+#include "writers/SampleMission02.h"
+#include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
+#include "writers/SampleMission16.h"
+#include "writers/SampleMission18.h"
+#include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission24.h"
+#include "writers/SampleMission25.h"
+#include "writers/SampleMissionBonus.h"
+#include "writers/SampleMissionTuto.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -49,12 +59,22 @@ const Part kParts[] = {
     WriteOverviewPictures,
     WriteBaseDialogs,
     WriteMission01Sample,
+    WriteMission02Sample,
+    WriteMission04Sample,
     WriteMission14Sample,
     WriteMission11Sample,
     WriteMission05Sample,
     WriteMission08Sample,
     WriteMission22Sample,
     WriteMission15Sample,
+    WriteMission24Sample,
+    WriteMission10Sample,
+    WriteMissionBonusSample,
+    WriteMission25Sample,
+    WriteMission18Sample,
+    WriteMissionTutoSample,
+    WriteMission21Sample,
+    WriteMission16Sample,
 };
 } // namespace
 

@@ -57,20 +57,20 @@ ObjectTypeFile Thing(const std::string& name, GraphicWriter picture, Polygon foo
     return f;
 }
 
-// The garage's front: two posts and a lintel around an opening 80 wide, low enough
-// that the front vehicle stays in sight.
+// The garage's front: two posts and a lintel around an opening 62 wide, low enough
+// that the front vehicle stays in sight; twelve fit side by side in the yard.
 ObjectTypeFile GatePanel() {
     const uint16_t wall = Argb4(15, 9, 8, 7), dark = Argb4(15, 4, 4, 4);
     ObjectTypeFile f = Thing("Garagentor",
-                             Paint(96, 50, 1, -48, -48,
+                             Paint(74, 50, 1, -37, -48,
                                    [=](int, int x, int y) -> uint16_t {
-                                       if (x < 8 || x >= 88)
+                                       if (x < 6 || x >= 68)
                                            return wall;
                                        if (y < 10)
                                            return y < 2 ? dark : wall;
                                        return 0;
                                    }),
-                             RectPolygon(-44, -6, 44, 6));
+                             RectPolygon(-34, -6, 34, 6));
     ObjectChild door;
     door.id = 1;
     door.category = "Misc";
@@ -83,7 +83,7 @@ ObjectTypeFile GatePanel() {
 // The roll-up door: full in frame 0, rolled up a sixth more in each frame after it.
 ObjectTypeFile GateDoor() {
     return Thing("Garagentorblatt",
-                 Paint(80, 28, kGateFrames, -40, -26,
+                 Paint(62, 28, kGateFrames, -31, -26,
                        [](int f, int, int y) -> uint16_t {
                            const int bottom = 28 - f * 28 / (kGateFrames - 1);
                            if (y >= bottom)
@@ -130,11 +130,12 @@ ObjectTypeFile PlaneShadow() {
 }
 
 int32_t TileAt(int x, int y) {
-    if (x >= 600 && x < 1480 && y >= 500 && y < 1100)
+    const int left = kBaseGarageX0 - 60, right = kBaseGarageX0 + kBaseGarageStep * (kBaseGarages - 1) + 60;
+    if (x >= left && x < right && y >= 500 && y < 1100)
         return kAsphalt;
     if (std::abs(x - kBaseExitX) < 80 && y >= 1100)
         return kAsphalt;
-    if (x >= 560 && x < 1520 && y >= 470 && y < 1130)
+    if (x >= left - 40 && x < right + 40 && y >= 470 && y < 1130)
         return kPavement;
     return kGrass;
 }
@@ -143,6 +144,13 @@ int32_t TileAt(int x, int y) {
 CarTypeFile EquipmentTruck() {
     CarTypeFile f = SampleVehicle("F102", Argb4(15, 13, 1, 1), Argb4(15, 15, 13, 0), 3, 4.0f, -1);
     f.exits[2] = f.exits[1];
+    return f;
+}
+
+// The fire boat: it sails the water only.
+CarTypeFile FireBoat() {
+    CarTypeFile f = SampleVehicle("F115", Argb4(15, 13, 1, 1), Argb4(15, 2, 3, 8), 4, 3.0f, -1);
+    f.passClass = kBoatClass;
     return f;
 }
 
@@ -224,6 +232,14 @@ bool WriteBaseTypes(std::string_view gameDir) {
                                  SampleVehicle("F110Covered", orange, red, 1, 3.0f, -1),
                                  SampleVehicle("F110WithObj", orange, Argb4(15, 3, 3, 3), 1, 3.0f, -1), CraneVehicle()})
         ok = WriteCarType(gameDir, f) && ok;
+    // The ladder, the boats, the boat transporter with its boat on top and empty, and
+    // the plain police car the kidnappers and the hijackers ask for.
+    const uint16_t grey = Argb4(15, 8, 8, 8);
+    for (const CarTypeFile& f :
+         {LadderVehicle(), FireBoat(), RescueBoat(), SampleVehicle("F117", red, Argb4(15, 14, 6, 1), 2, 3.0f, -1),
+          SampleVehicle("F119", red, grey, 2, 3.0f, -1), EscapeCar()})
+        ok = WriteCarType(gameDir, f) && ok;
+
     // A firefighter who took the shears from the truck rides back in it; a paramedic
     // carrying an injured person takes him into the ambulance.
     ok = WritePersonType(gameDir, SamplePerson("FirefighterShears", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
@@ -232,10 +248,11 @@ bool WriteBaseTypes(std::string_view gameDir) {
 
 bool WriteSampleBase(std::string* error) {
     bool ok = WriteBaseTypes(Platform::GetCurrentDirGame());
-    const std::vector<BaseGarage> garages = {{"1 Loeschfahrzeug", "F101"}, {"1 Ruestwagen", "F102"},
-                                             {"1 Rettungswagen", "F201"},  {"1 Streifenwagen", "F301"},
-                                             {"1 Bergefahrzeug", "F110"},  {"1 Loeschflugzeug", "F111"},
-                                             {"1 Kranwagen", "F112"}};
+    const std::vector<BaseGarage> garages = {
+        {"1 Loeschfahrzeug", "F101"},  {"1 Ruestwagen", "F102"},    {"1 Rettungswagen", "F201"},
+        {"1 Streifenwagen", "F301"},   {"1 Bergefahrzeug", "F110"}, {"1 Loeschflugzeug", "F111"},
+        {"1 Kranwagen", "F112"},       {"1 Drehleiter", "F106"},    {"1 Loeschboot", "F115"},
+        {"1 Boottransporter", "F117"}, {"1 Tieflader", "F119"},     {"1 Zivilfahrzeug", "F307"}};
     const std::vector<uint8_t> bytes = LevelBytes(BaseLevel(garages));
     for (const char* name :
          {"base01", "base02", "base03", "base04", "base05", "base06", "base07", "base08", "basetuto"})

@@ -17,8 +17,10 @@ struct BaseGarage {
 };
 
 // Geometry of the garages, so tests can find them: garage i's front place.
-constexpr int16_t kBaseGarageX0 = 680;
-constexpr int16_t kBaseGarageStep = 125;
+constexpr int16_t kBaseGarageX0 = 620;
+constexpr int16_t kBaseGarageStep = 78;
+// The garages of the sample's base levels, side by side.
+constexpr int kBaseGarages = 12;
 constexpr int16_t kBaseFrontY = 640;
 constexpr int16_t kBaseBackY = 560;
 constexpr int16_t kBaseExitX = 1000;
@@ -31,12 +33,16 @@ LevelFile BaseLevel(const std::vector<BaseGarage>& garages);
 // The gate panel ("Misc/Garagentor" with its roll-up "Misc/Garagentorblatt"), the
 // main gate leaf ("Misc/Haupttor"), the fire-fighting plane "F111" and its shadow
 // ("Misc/F111Shadow"), the equipment truck "F102", the loader "F110" (with
-// "F110Covered" and "F110WithObj"), the crane "F112", the firefighter with shears and
-// the paramedic carrying an injured person, below gameDir.
+// "F110Covered" and "F110WithObj"), the crane "F112", the ladder "F106", the boats
+// "F115" and "F116", the boat transporter "F117" and its empty form "F119", the police
+// car "F307", the firefighter with shears and the paramedic
+// carrying an injured person, below gameDir.
 bool WriteBaseTypes(std::string_view gameDir);
 // The base types and the base levels "level/base01.klf" to "level/base08.klf" and
 // "level/basetuto.klf" (the fire engine, the equipment truck, the ambulance, the police
-// car, the loader, the plane and the crane in each), below the current directory.
+// car, the loader, the plane, the crane, the ladder, the fire boat, the boat
+// transporter, the empty transporter and the plain police car in each), below the
+// current directory.
 bool WriteSampleBase(std::string* error);
 
 } // namespace kv2w

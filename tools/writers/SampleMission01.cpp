@@ -183,11 +183,7 @@ bool WriteMission01Sample(std::string* error) {
     // The mission's voices and the train's sounds, each a tone of its own.
     const char* const sounds[] = {"audio/trainhorn.wav", "audio/schalter1.wav", "audio/voice/hints/M01_Signal1.wav",
                                   "audio/voice/hints/Verletzt_Wrack1.wav", "audio/voice/messages/Haltesignal1.wav"};
-    double pitch = 220.0;
-    for (const char* file : sounds) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 110.0;
-    }
+    ok = WriteMissionTones(sounds, 220.0, 110.0) && ok;
     ok = WriteGameFile("data/briefing/1.txt",
                        "Unfall an unbeschranktem Bahn\xFC"
                        "bergang!\r\n\r\nAn einem unbeschrankten Bahn\xFC"

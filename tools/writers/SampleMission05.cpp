@@ -96,11 +96,8 @@ bool WriteMission05Sample(std::string* error) {
     bool ok = WriteMission05Types(Platform::GetCurrentDirGame());
     ok = SaveBytes("level/mission05.klf", LevelBytes(Mission05Level())) && ok;
     ok = MapPicture() && ok;
-    double pitch = 300.0;
-    for (const char* file : {"audio/voice/hints/M05_Oel1.wav", "audio/voice/messages/Pipeline1.wav"}) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 110.0;
-    }
+    ok =
+        WriteMissionTones({"audio/voice/hints/M05_Oel1.wav", "audio/voice/messages/Pipeline1.wav"}, 300.0, 110.0) && ok;
     ok = WriteGameFile("data/briefing/5.txt",
                        "\xD6lpipeline in Flammen!\r\n\r\nAn einer Pumpstation brennt eine \xD6lpipeline. Schalten "
                        "Sie die \xD6lzufuhr am Ventil ab, bevor nach zehn Minuten das Fass explodiert, bringen "

@@ -52,14 +52,6 @@ bool MapPicture() {
     return map.Rim(0xFF000000u).Save("level/mission08_map.tga");
 }
 
-PathRecord Route(const std::string& name, Ring points) {
-    PathRecord path;
-    path.name = name;
-    path.points = std::move(points);
-    path.values.assign(path.points.size(), 0);
-    return path;
-}
-
 PersonRecord Figure(const std::string& name, const std::string& type, int x, int y, int32_t role) {
     PersonRecord p = LevelCivilian(name, x, y, false);
     p.type = type;
@@ -108,6 +100,8 @@ LevelFile Mission08Level() {
     level.paths.push_back(Route("Ertrinken3", {{3250, 950}, {3450, 700}, {3600, 400}}));
 
     SetMissionLevelSettings(level.settings, 2600, 1000, 1600, "Hafen", 13);
+    // Boats come in on the harbour water, near its bottom edge.
+    level.settings.arrivals[4] = {2200, 2300, 200, 4};
     level.types = TypeListsOf(level);
     return level;
 }
@@ -133,7 +127,7 @@ bool WriteMission08Types(std::string_view gameDir) {
     for (const PersonTypeFile& p : {SamplePerson("Animal - Shark", Argb4(15, 5, 6, 7), {}, -1),
                                     SamplePerson("Civil - Drowning01", Argb4(15, 8, 5, 2), {}, -1)})
         ok = WritePersonType(gameDir, p) && ok;
-    ok = WriteCarType(gameDir, SampleVehicle("F116", Argb4(15, 14, 6, 1), Argb4(15, 15, 15, 15), 4, 3.0f, -1)) && ok;
+    ok = WriteCarType(gameDir, RescueBoat()) && ok;
     return ok;
 }
 
@@ -141,11 +135,9 @@ bool WriteMission08Sample(std::string* error) {
     bool ok = WriteMission08Types(Platform::GetCurrentDirGame());
     ok = SaveBytes("level/mission08.klf", LevelBytes(Mission08Level())) && ok;
     ok = MapPicture() && ok;
-    double pitch = 280.0;
-    for (const char* file : {"audio/voice/hints/VieleVerletzte.wav", "audio/voice/messages/HaieAblenken1.wav"}) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 120.0;
-    }
+    ok = WriteMissionTones({"audio/voice/hints/VieleVerletzte.wav", "audio/voice/messages/HaieAblenken1.wav"}, 280.0,
+                           120.0) &&
+         ok;
     ok = WriteGameFile("data/briefing/8.txt",
                        "Supertanker brennt im Rafinieriehafen!\r\n\r\nIm Hafen der Raffinerie brennt ein "
                        "Supertanker. Ab der zehnten Minute springen die Seeleute \xFC"

@@ -158,11 +158,7 @@ bool WriteMission11Sample(std::string* error) {
                                   "audio/voice/messages/StromAbgestellt1.wav",
                                   "audio/brocken.wav",
                                   "audio/wehr.wav"};
-    double pitch = 240.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 70.0;
-    }
+    ok = WriteMissionTones(voices, 240.0, 70.0) && ok;
     ok = WriteGameFile("data/briefing/11.txt",
                        "Hochgeschwindigkeitszug in Br\xFC"
                        "cke gerast!\r\n\r\nEin Hochgeschwindigkeitszug ist in eine Br\xFC"

@@ -37,15 +37,7 @@ int32_t TileAt(int x, int y) {
 }
 
 // Thirteen frames of a growing fireball.
-GraphicWriter Fireball() {
-    return Frames(200, 160, 13, [](int f, int x, int y) -> uint16_t {
-        const double r = 8.0 + 7.0 * f, dx = x - 100.0, dy = (y - 100.0) * 2.0;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d > r)
-            return 0;
-        return d > r * 0.6 ? Argb4(13, 15, 5, 0) : Argb4(15, 15, 14, 5);
-    });
-}
+GraphicWriter Fireball() { return FireballFrames(200, 160, 13, 8.0, 7.0); }
 
 bool MapPicture() {
     Canvas map(150, 110, 0xFF2E6B2Eu);
@@ -173,11 +165,7 @@ bool WriteMission14Sample(std::string* error) {
     ok = MapPicture() && ok;
     const char* const voices[] = {"audio/voice/hints/Brandbekaempfung1.wav", "audio/voice/hints/MediHilfe1.wav",
                                   "audio/voice/hints/OhneKran1.wav", "audio/voice/messages/WagenGesichert1.wav"};
-    double pitch = 260.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 90.0;
-    }
+    ok = WriteMissionTones(voices, 260.0, 90.0) && ok;
     ok = WriteGameFile("data/briefing/14.txt",
                        "Magnetschwebezug durchschl\xE4gt Terminalgeb\xE4ude!\r\n\r\nEin Magnetschwebezug ist "
                        "durch das Terminal gerast. In Triebkopf und Wagen sind Fahrg\xE4ste eingeschlossen, der "

@@ -130,6 +130,8 @@ LevelFile Mission15Level() {
     level.cars.push_back(car);
 
     SetMissionLevelSettings(level.settings, 1200, 900, 1500, "Deich", 9);
+    // Boats come in at the low land's left end, where the flood stands.
+    level.settings.arrivals[4] = {kMission15LowLeft + 40, 950, 200, 4};
     level.types = TypeListsOf(level);
     return level;
 }
@@ -149,6 +151,8 @@ LevelFile Mission15FloodedLevel(bool wide) {
     landing.radius = 120;
     level.spots.push_back(landing);
     SetMissionLevelSettings(level.settings, 1200, 900, 1500, "Deich", 9);
+    // Boats come in at the low land's left end, where the flood stands.
+    level.settings.arrivals[4] = {kMission15LowLeft + 40, 950, 200, 4};
     level.types = TypeListsOf(level);
     // The barrels the flood sets afloat come with the mission's own objects.
     for (int i = 0; i < 16; ++i) {
@@ -181,7 +185,7 @@ bool WriteMission15Types(std::string_view gameDir) {
     for (const ObjectTypeFile& type : types)
         ok = WriteObjectType(gameDir, type) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Civil - Drowning01", Argb4(15, 8, 5, 2), {}, -1)) && ok;
-    ok = WriteCarType(gameDir, SampleVehicle("F116", Argb4(15, 13, 1, 1), Argb4(15, 15, 15, 15), 2, 3.0f, -1)) && ok;
+    ok = WriteCarType(gameDir, RescueBoat()) && ok;
     return ok;
 }
 
@@ -196,11 +200,7 @@ bool WriteMission15Sample(std::string* error) {
     const char* const voices[] = {"audio/voice/hints/M15_Deiche1.wav",    "audio/voice/hints/M15_SturmFlut1.wav",
                                   "audio/voice/hints/M15_Deichtore1.wav", "audio/voice/hints/M15_Giftfaesser1.wav",
                                   "audio/voice/messages/DeichtorZu1.wav", "audio/voice/messages/DeichAbgedichtet1.wav"};
-    double pitch = 250.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 80.0;
-    }
+    ok = WriteMissionTones(voices, 250.0, 80.0) && ok;
     ok = WriteGameFile("data/briefing/15.txt",
                        "Bruch des Hauptdeichs!\r\n\r\nEine Sturmflut kommt, und der Hauptdeich ist schwach. "
                        "Dichten Sie die Deichbr\xFC"

@@ -122,11 +122,7 @@ bool WriteMission22Types(std::string_view gameDir) {
         ok = WriteObjectType(gameDir, type) && ok;
     // The consulate is entered through its door: its floor lies behind the door, and the
     // entering person is placed from the doorstep inwards.
-    HouseTypeFile consulate = SampleHouse("Konsulat", 120, 80, Argb4(15, 12, 11, 13), "Stein", 1);
-    consulate.doors[0].polygon = RectPolygon(-58, -38, 58, 42);
-    consulate.entranceDir = 0;
-    ok = WriteHouseType(gameDir, consulate) && ok;
-    ok = WritePersonType(gameDir, SamplePerson("Firefighter3", Argb4(15, 12, 12, 2), {"F101"}, 10)) && ok;
+    ok = WriteHouseType(gameDir, DoorstepHouse("Konsulat", 120, 80, Argb4(15, 12, 11, 13))) && ok;
     return ok;
 }
 
@@ -139,11 +135,7 @@ bool WriteMission22Sample(std::string* error) {
         "audio/voice/hints/M12_Verstrahlt1.wav",       "audio/voice/hints/M22_Seeleute1.wav",
         "audio/voice/hints/M22_Konsulat1.wav",         "audio/voice/messages/ReaktorAbgeschaltet1.wav",
         "audio/voice/messages/RaketensilosOffen1.wav", "audio/voice/messages/RaketenEntsch\xE4rft1.wav"};
-    double pitch = 240.0;
-    for (const char* file : voices) {
-        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
-        pitch += 70.0;
-    }
+    ok = WriteMissionTones(voices, 240.0, 70.0) && ok;
     ok = WriteGameFile("data/briefing/22.txt",
                        "Brand an Bord eines 'Goliath'-Atom-U-Boots!\r\n\r\nIm Hafen brennt ein Atom-U-Boot. "
                        "Schalten Sie den Reaktor ab, bevor er durchschmilzt, und entsch\xE4rfen Sie die Raketen, "

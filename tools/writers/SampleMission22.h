@@ -18,7 +18,7 @@ constexpr int16_t kMission22ReactorX = 1800, kMission22ReactorY = 640;
 constexpr int32_t kMission22Missiles = 3;
 
 LevelFile Mission22Level();
-// The object types of the level and the protected firefighter "Firefighter3".
+// The object types of the level.
 bool WriteMission22Types(std::string_view gameDir);
 bool WriteMission22Sample(std::string* error);
 // The mission's savegame block outside a world (every index -1): that many missiles

@@ -1,9 +1,13 @@
 #include "writers/SampleMissionParts.h"
 
+#include <cmath>
+
 #include "writers/BankSprite.h"
 #include "writers/SampleOverview.h"
 #include "writers/SampleTypes.h"
 #include "writers/TypeWriterCommon.h"
+#include "writers/WaveWriter.h"
+#include "writers/WriterFile.h"
 
 #include "Mission/BaseMission.h"
 #include "Platform/Stream.h"
@@ -62,6 +66,14 @@ GraphicWriter RimBox(int w, int h, uint16_t color, int frames) {
     });
 }
 
+PathRecord Route(const std::string& name, Ring points) {
+    PathRecord path;
+    path.name = name;
+    path.points = std::move(points);
+    path.values.assign(path.points.size(), 0);
+    return path;
+}
+
 PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured) {
     PersonRecord p;
     p.name = name;
@@ -71,6 +83,16 @@ PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured) 
     p.direction = 6;
     p.injured = injured ? 1 : 0;
     p.health = injured ? 60 : 100;
+    return p;
+}
+
+PersonRecord LevelGangster(const std::string& name, int x, int y, int mode, int path, int escapePath) {
+    PersonRecord p = LevelCivilian(name, x, y, false);
+    p.type = "Mafioso";
+    p.role = 4;
+    p.mode = mode;
+    p.path = path;
+    p.path2 = escapePath;
     return p;
 }
 
@@ -98,7 +120,46 @@ void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arr
     s.clockRuns = 1;
 }
 
+bool WriteMissionTones(std::span<const char* const> files, double pitch, double step) {
+    bool ok = true;
+    for (const char* file : files) {
+        ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
+        pitch += step;
+    }
+    return ok;
+}
+
+bool WriteMissionTones(std::initializer_list<const char*> files, double pitch, double step) {
+    return WriteMissionTones(std::span<const char* const>(files.begin(), files.size()), pitch, step);
+}
+
+HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall) {
+    HouseTypeFile house = SampleHouse(name, w, h, wall, "Stein", 1);
+    house.doors[0].polygon =
+        RectPolygon(int16_t(2 - w / 2), int16_t(2 - h / 2), int16_t(w / 2 - 2), int16_t(h / 2 + 2));
+    house.entranceDir = 0;
+    return house;
+}
+
 CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }
+
+CarTypeFile RescueBoat() {
+    CarTypeFile f = SampleVehicle("F116", Argb4(15, 14, 6, 1), Argb4(15, 15, 15, 15), 4, 3.0f, -1);
+    f.passClass = kBoatClass;
+    return f;
+}
+
+CarTypeFile LadderVehicle() {
+    CarTypeFile f = SampleVehicle("F106", Argb4(15, 13, 1, 1), Argb4(15, 12, 12, 12), 2, 3.5f, -1);
+    for (const char* name : {"UP", "DOWN"}) {
+        Animation a = f.animations.front();
+        a.name = name;
+        f.animations.push_back(a);
+    }
+    return f;
+}
+
+CarTypeFile EscapeCar() { return SampleVehicle("F307", Argb4(15, 1, 9, 3), Argb4(15, 15, 15, 15), 6, 4.5f, -1); }
 
 size_t BaseBlockSize(int32_t ticks) {
     CBaseMission base;
@@ -112,6 +173,16 @@ size_t BaseBlockSize(int32_t ticks) {
 void PatchI32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
     for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
         bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+GraphicWriter FireballFrames(int w, int h, int frames, double r0, double step) {
+    return Frames(w, h, frames, [=](int f, int x, int y) -> uint16_t {
+        const double r = r0 + step * f, dx = x - w / 2.0, dy = (y - w / 2.0) * 2.0;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d > r)
+            return 0;
+        return d > r * 0.6 ? Argb4(13, 15, 5, 0) : Argb4(15, 15, 14, 5);
+    });
 }
 
 } // namespace kv2w

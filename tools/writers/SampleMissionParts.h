@@ -2,12 +2,15 @@
 // Pieces the mission levels of the sample share: pictures frame by frame, a plain
 // object type and a placed object.
 #include "writers/CarTypeWriter.h"
+#include "writers/HouseTypeWriter.h"
 #include "writers/InstanceWriter.h"
 #include "writers/LevelWriter.h"
 #include "writers/ObjectTypeWriter.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,9 @@ namespace kv2w {
 inline uint16_t Argb4(int a, int r, int g, int b) { return static_cast<uint16_t>(a << 12 | r << 8 | g << 4 | b); }
 // Frames of w x h standing on the hotspot, each drawn by paint(frame, x, y).
 GraphicWriter Frames(int w, int h, int frames, const std::function<uint16_t(int, int, int)>& paint);
+// Frames of a fireball on a w x h picture centred at (w / 2, w / 2), its radius
+// growing from r0 by step a frame.
+GraphicWriter FireballFrames(int w, int h, int frames, double r0, double step);
 // An object type with a rectangular footprint, "unbrennbar" unless a material is given;
 // what blocks stops walkers and drivers.
 ObjectTypeFile Thing(const std::string& category, const std::string& name, int16_t halfX, int16_t halfY,
@@ -25,14 +31,35 @@ ObjectRecord Placed(const std::string& name, const std::string& category, const 
 GraphicWriter RimBox(int w, int h, uint16_t color, int frames = 1);
 // A civilian of a mission level ("Civil - Man1"), lying injured at 60 % when asked.
 PersonRecord LevelCivilian(const std::string& name, int x, int y, bool injured);
+// A hostile person of a mission level ("Mafioso", role 4) with its behaviour mode, its
+// level path and its escape path (-1 none).
+PersonRecord LevelGangster(const std::string& name, int x, int y, int mode, int path, int escapePath);
+// A level path through the points, every lane offset 0.
+PathRecord Route(const std::string& name, Ring points);
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
 // A mission level's settings: the camera (and the second camera 300 to its left), the
 // vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
 // level's text and its start hour with the clock running.
 void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
                              int startHour);
+// A mission's voices and sounds, each a tone of 400 ms of its own: the first at the pitch,
+// each next one a step higher.
+bool WriteMissionTones(std::span<const char* const> files, double pitch, double step);
+bool WriteMissionTones(std::initializer_list<const char*> files, double pitch, double step);
+// A house of one door that is entered from the doorstep inwards: its floor lies behind the
+// door, and the entering person is placed from there into the house.
+HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall);
+// The passage class of what swims: of the sample's terrains, water lets it alone pass.
+constexpr int32_t kBoatClass = 4;
 // The crane vehicle "F112" the missions with a crane job need.
 CarTypeFile CraneVehicle();
+// The rescue boat "F116": it sails the water only.
+CarTypeFile RescueBoat();
+// The turntable ladder "F106": its ladder rises to a house (UP) and comes down beside it (DOWN).
+CarTypeFile LadderVehicle();
+// The plain police car "F307" the kidnappers and the hijackers ask for, with room for
+// every one of them.
+CarTypeFile EscapeCar();
 // The length of the base mission's savegame block written after that many ticks, where a
 // mission's own fields begin; and an int32 written over the bytes at an offset.
 size_t BaseBlockSize(int32_t ticks);

@@ -455,17 +455,26 @@ PersonTypeFile Person(const std::string& name, uint16_t clothes, std::vector<std
 }
 
 std::vector<PersonTypeFile> Persons() {
+    const std::vector<std::string> fireBrigade = {"F101", "F102", "F106", "F110", "F112",
+                                                  "F115", "F116", "F117", "F119"};
+    const uint16_t suit = Argb4(15, 12, 12, 2);
     return {
-        Person("Firefighter", Argb4(15, 2, 3, 8), {"F101", "F102", "F110", "F112"}, 10),
+        Person("Firefighter", Argb4(15, 2, 3, 8), fireBrigade, 10),
+        // The protected firefighter, also with his axe and carrying a person.
+        Person("Firefighter3", suit, fireBrigade, 10),
+        Person("Firefighter3Axe", suit, fireBrigade, 10),
+        Person("Firefighter3WithPerson", suit, {}, 10),
         Person("Paramedic", Argb4(15, 15, 8, 0), {"F201"}, 11),
         Person("Doctor", Argb4(15, 15, 15, 15), {"F201"}, 12),
-        Person("Policeman", Argb4(15, 1, 8, 2), {"F301"}, 13),
+        Person("Policeman", Argb4(15, 1, 8, 2), {"F301", "F307"}, 13),
         Person("Civil - Man1", Argb4(15, 8, 5, 2), {"Civil - Car1"}, -1),
         Person("Civil - Woman1", Argb4(15, 12, 2, 10), {"Civil - Car1"}, -1),
         Person("Civil - OldMan", Argb4(15, 7, 7, 7), {}, -1),
         Person("Civil - Mother", Argb4(15, 14, 10, 12), {}, -1),
         Person("Mafioso", Argb4(15, 2, 2, 2), {}, -1),
         Person("MafiosoWithGun", Argb4(15, 3, 2, 2), {}, -1),
+        // The look of an arrested gangster while he is led away.
+        Person("MafiosoArrested", Argb4(15, 6, 6, 6), {}, -1),
         Person("RescueDog", Argb4(15, 9, 6, 2), {"F301"}, 14, true),
     };
 }
@@ -598,6 +607,7 @@ bool WriteSampleTypes(std::string_view gameDir) {
                                 {'o', "Blood", "Blut01"},
                                 // The crews the base's vehicle dialog offers.
                                 {'p', "", "Firefighter"},
+                                {'p', "", "Firefighter3"},
                                 {'p', "", "Paramedic"},
                                 {'p', "", "Doctor"},
                                 {'p', "", "Policeman"}}) &&

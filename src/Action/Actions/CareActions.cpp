@@ -9,11 +9,13 @@
 #include "Action/Actions/UnitPose.h"
 #include "Base/Helper.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission21.h"
 #include "Platform/Stream.h"
 #include "Units/Car/Car.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "World/Environment/Environment.h"
+#include "World/HelpSys.h"
 
 using namespace unitpose;
 
@@ -558,6 +560,12 @@ bool CAction_PickupDrowning::Load(Platform::BinaryReader& in) {
 // ---- 82 ----
 
 CCar* CAction_Decontaminate::Test() const {
+    // Until the laboratory has made the serum, nobody can cure the apes' virus.
+    if (const CMission21* mission = GetCurrentMissionAs<CMission21>(21); mission && !mission->m_bSerumAvailable) {
+        if (g_pHelpSys)
+            g_pHelpSys->ShowMessage("Es steht noch kein Serum zur Verf\xfcgung", 3000, 1);
+        return nullptr;
+    }
     const CBaseObject* owner = GetOwner();
     CBaseObject* vehicle = IsHandleValid(m_hVehicle, m_iVehicleId) ? *m_hVehicle : nullptr;
     CCar* car = AsCar(vehicle);

@@ -23,7 +23,7 @@
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
 #include "World/Environment.h"
-#include "World/WorldServices.h"
+#include "World/TypeHolder.h"
 
 KV2_REGISTER_ACTION(kActHeliLanding, CAction_HeliLanding);
 KV2_REGISTER_ACTION(kActHeliTakeOff, CAction_HeliTakeOff);
@@ -76,7 +76,7 @@ CBaseObject** TakeShadow(CCar& heli, const SShadowKind& kind) {
     if (CBaseObject** kept = CarriedShadow(heli))
         return kept;
     CEnvironment* world = GetCurrentWorld();
-    CBaseType* type = g_WorldServices.findType ? g_WorldServices.findType(kKindObject, kind.type, "Misc") : nullptr;
+    CBaseType* type = FindTypeOfKind(kKindObject, kind.type, "Misc");
     auto* objectType = dynamic_cast<CObjectType*>(type);
     if (!world || !objectType)
         return nullptr;
@@ -524,8 +524,7 @@ int32_t CAction_F111Splash::Start() {
     if (const CCarType* type = plane->GetCarType(); type && HasGraphic(type->m_pHOpen, plane->m_cActDir))
         plane->SetAnimation(type->m_pHOpen);
     CEnvironment* world = GetCurrentWorld();
-    CBaseType* found =
-        g_WorldServices.findType ? g_WorldServices.findType(kKindObject, "F111Splash", "Particle FX") : nullptr;
+    CBaseType* found = FindTypeOfKind(kKindObject, "F111Splash", "Particle FX");
     auto* type = dynamic_cast<CObjectType*>(found);
     CBaseObject** effect =
         world && type ? world->CreateObject(type, plane->m_fPosX + kSplashOffset, plane->m_fPosY + kSplashOffset)

@@ -20,7 +20,7 @@
 #include "Units/Object/ObjectType.h"
 #include "World/Environment.h"
 #include "World/HelpSys.h"
-#include "World/WorldServices.h"
+#include "World/TypeHolder.h"
 
 KV2_REGISTER_ACTION(kActLoadUp, CAction_LoadUp);
 KV2_REGISTER_ACTION(kActUnload, CAction_Unload);
@@ -328,8 +328,7 @@ int32_t CAction_F112Drag::Start() {
     if (!crane || !type || !world)
         return ActCancelled;
     // The copy is made before anything changes, so a type without one leaves the crane as it was.
-    CBaseType* found =
-        g_WorldServices.findType ? g_WorldServices.findType(kKindObject, type->m_pName, type->m_Category) : nullptr;
+    CBaseType* found = FindTypeOfKind(kKindObject, type->m_pName, type->m_Category);
     CObjectType* copyType = dynamic_cast<CObjectType*>(found);
     CBaseObject** copy = copyType ? world->CreateObject(copyType, -100.0f, -100.0f) : nullptr;
     if (!copy || !*copy)

@@ -18,7 +18,7 @@
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "World/Spot.h"
-#include "World/WorldServices.h"
+#include "World/TypeHolder.h"
 
 KV2_REGISTER_ACTION(kActInstallPontoon, CAction_InstallPontoon);
 KV2_REGISTER_ACTION(kActBelongToBridge, CAction_BelongToBridge);
@@ -201,7 +201,7 @@ int32_t CAction_InstallPontoon::Build(CCar& car) {
     CEnvironment* world = GetCurrentWorld();
     char name[32];
     std::snprintf(name, sizeof name, "ponton_%d", (car.m_cActDir + 4) & 15);
-    CBaseType* found = g_WorldServices.findType ? g_WorldServices.findType(kKindObject, name, "Misc") : nullptr;
+    CBaseType* found = FindTypeOfKind(kKindObject, name, "Misc");
     auto* type = dynamic_cast<CObjectType*>(found);
     if (!world || !type || !m_pSpot)
         return ActCancelled;

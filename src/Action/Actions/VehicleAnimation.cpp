@@ -3,7 +3,7 @@
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
-#include "World/WorldServices.h"
+#include "World/TypeHolder.h"
 
 bool HasAnimation(const CAnimation* animation) {
     for (int d = 0; d < 16; ++d)
@@ -39,7 +39,7 @@ void LoopStay(CMovedObject& unit) {
 }
 
 bool SwapCarType(CCar& car, const char* name) {
-    CBaseType* found = g_WorldServices.findType ? g_WorldServices.findType(kKindCar, name, {}) : nullptr;
+    CBaseType* found = FindTypeOfKind(kKindCar, name, {});
     CCarType* type = dynamic_cast<CCarType*>(found);
     if (!type)
         return false;

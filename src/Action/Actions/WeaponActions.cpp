@@ -1,5 +1,6 @@
 // Armed force: the line of fire, the sniper's aim, the flash grenade and the threat.
 #include "Action/Actions/WeaponActions.h"
+#include "Action/ShotHooks.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,8 @@ KV2_REGISTER_ACTION(kActShoot, CAction_Shoot);
 KV2_REGISTER_ACTION(kActSniperTarget, CAction_SniperTarget);
 KV2_REGISTER_ACTION(kActThrowFlashGrenade, CAction_ThrowFlashGrenade);
 KV2_REGISTER_ACTION(kActThreaten, CAction_Threaten);
+
+SShotHooks g_ShotHooks;
 
 namespace {
 constexpr int kPlayOnce = 3;
@@ -353,7 +356,8 @@ bool CAction_Shoot::FireBullet() {
         if (damage > 0)
             thing->AddPushVector(kDamageSlot, sx, sy, damage);
     }
-    // The tutorial's count of hits on its shooting stand belongs to the tutorial's class.
+    if (current && current->m_bTutorial && g_ShotHooks.tutorialTargetShot)
+        g_ShotHooks.tutorialTargetShot(hit->m_ppHandle);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "Screens/Hud/HudCommon.h"
 #include "Screens/LocGame.h"
 #include "Screens/LocMissionControl.h"
+#include "World/Environment/Environment.h"
 #include "World/Environment/WorldSave.h"
 #include "World/Savegame.h"
 
@@ -15,6 +16,12 @@ void InstallBaseScreenHooks(CLocBase* base) {
     h.baseLevelName = [](int32_t number) { return CLocBase::GetBaseLevelName(number); };
     h.loadBase = [base](int32_t number) { base->LoadBase(number); };
     h.unloadBase = [base] { base->UnloadBase(); };
+    h.setBaseFog = [base](int32_t first, int32_t second) {
+        if (base->m_pWorld) {
+            base->m_pWorld->m_iTintAlpha1 = first;
+            base->m_pWorld->m_iTintAlpha2 = second;
+        }
+    };
     h.baseVehiclePosition = [base](const char* type, int32_t& x, int32_t& y) { base->GetVehiclePosition(type, x, y); };
     h.setAllowedBaseVehicle = [base](const char* type) { base->SetAllowedVehicle(type); };
     h.setBaseSpaceAllowed = [base](bool allowed) { base->m_bSpaceAllowed = allowed ? 1 : 0; };
@@ -44,6 +51,7 @@ void RemoveBaseScreenHooks() {
     h.baseLevelName = nullptr;
     h.loadBase = nullptr;
     h.unloadBase = nullptr;
+    h.setBaseFog = nullptr;
     h.baseVehiclePosition = nullptr;
     h.setAllowedBaseVehicle = nullptr;
     h.setBaseSpaceAllowed = nullptr;

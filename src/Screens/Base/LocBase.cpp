@@ -205,7 +205,7 @@ bool CLocBase::LoadBase(int32_t missionNumber) {
     m_pGateTrigger = nullptr;
     m_pHovered = nullptr;
     if (m_pWorld) {
-        CViewWorldScope scope(m_pWorld);
+        CCurrentWorldScope scope(m_pWorld);
         m_pWorld->Clear(true);
         // A base that cannot be read leaves the base empty; the mission goes on.
         m_pWorld->m_iLevelErrorSeverity = 0;
@@ -237,7 +237,7 @@ void CLocBase::UnloadBase() {
         CLocation* previous = g_pCurrentLocation;
         g_pCurrentLocation = this;
         {
-            CViewWorldScope scope(m_pWorld);
+            CCurrentWorldScope scope(m_pWorld);
             m_pWorld->Clear(true);
         }
         g_pCurrentLocation = previous;
@@ -254,6 +254,7 @@ void CLocBase::UnloadBase() {
     m_bSpaceAllowed = 1;
     m_pUnitRecords.clear();
     m_iUnitRecords = 0;
+    m_LateUnitRecords.clear();
 }
 
 // ---- garages ----
@@ -345,7 +346,7 @@ void CLocBase::SetupGarages() {
 void CLocBase::RemoveParkedCars() {
     if (!m_pWorld)
         return;
-    CViewWorldScope scope(m_pWorld);
+    CCurrentWorldScope scope(m_pWorld);
     CObjectTable<CBaseObject>& cars = m_pWorld->Cars();
     for (int32_t i = 0; i < cars.GetHighWater(); ++i) {
         auto* car = dynamic_cast<CCar*>(*cars.Slot(i));
@@ -378,7 +379,7 @@ bool CLocBase::AddPlace(CGarage& g, int32_t point, int32_t direction, CAnimation
 void CLocBase::ParkVehicles() {
     if (!m_pWorld)
         return;
-    CViewWorldScope scope(m_pWorld);
+    CCurrentWorldScope scope(m_pWorld);
     RemoveParkedCars();
     for (CGarage& g : m_pGarages) {
         g.m_iPlaces = 0;
@@ -556,7 +557,7 @@ void CLocBase::DispatchVehicle(CGarage& g, int32_t place) {
             for (int32_t j = i + 1; j < filled; ++j)
                 if (seats[j]->m_fSpeed > seats[i]->m_fSpeed)
                     std::swap(seats[i], seats[j]);
-        CViewWorldScope scope(m_pWorld);
+        CCurrentWorldScope scope(m_pWorld);
         const SDirectionRow& step = g_DirectionTable[WrapDirection(static_cast<int8_t>(g.m_iParkingDir))];
         const SPoint16 p1 = RoutePoint(g, 1);
         for (int32_t i = 0; i < filled && g.m_iCrewCount < CGarage::kMaxCrew; ++i) {
@@ -615,7 +616,7 @@ void CLocBase::QueueBoarding(CBaseObject** vehicle, CBaseObject** person) {
 void CLocBase::UpdateDeparture(CGarage& g) {
     if (!m_pWorld)
         return;
-    CViewWorldScope scope(m_pWorld);
+    CCurrentWorldScope scope(m_pWorld);
     switch (g.m_iDepartureState) {
     case 1: {
         if (g.m_iGateState != CGarage::kGateOpen)
@@ -807,7 +808,7 @@ void CLocBase::FinishPlace(CGarage& g, int32_t place) {
     if (CLocOverview* overview = GetLocOverview())
         overview->AddEntry(std::move(entry));
     if (m_pWorld) {
-        CViewWorldScope scope(m_pWorld);
+        CCurrentWorldScope scope(m_pWorld);
         if (CBaseObject* car = g.m_aVehicles[place].Object()) {
             car->ClearActions();
             m_pWorld->DeleteCar(g.m_aVehicles[place].slot, false);
@@ -917,7 +918,7 @@ void CLocBase::Update(bool firstTick) {
         UpdateDeparture(g);
     FinishDepartures(false);
     {
-        CViewWorldScope scope(m_pWorld);
+        CCurrentWorldScope scope(m_pWorld);
         UpdateMainGates();
     }
     // The mission goes on behind the base: the game screen's update runs the

@@ -169,6 +169,10 @@ public:
 
     int32_t m_iUnitRecords = 0;
     std::vector<CUnitRecord> m_pUnitRecords;
+    // The records of types registered after the database was read, found when first
+    // looked up; a deque, so that a record handed out stays where it is.
+    mutable std::deque<CUnitRecord> m_LateUnitRecords;
+    mutable SUnitTypeCounts m_LateUnitTypes;
     // Widgets of this screen; the widget list owns them.
     CStatusBar* m_pStatusBar = nullptr;
     CClock* m_pClock = nullptr;

@@ -35,11 +35,11 @@ bool ReadRecord(const Platform::IniFile& ini, const std::string& typeName, CUnit
 
 // A record with an alias takes the texts of the record it names, as read: aliases are
 // not followed further. Seats and price stay those of its own type.
-void ResolveAliases(std::vector<CUnitRecord>& records) {
+template <typename Find> void ResolveAliases(std::vector<CUnitRecord>& records, Find&& find) {
     for (CUnitRecord& r : records) {
         if (!r.m_pAlias)
             continue;
-        const CUnitRecord* target = FindUnitRecordIn(records, *r.m_pAlias);
+        const CUnitRecord* target = find(*r.m_pAlias);
         if (!target)
             continue;
         CUnitRecord copy = *target;
@@ -85,16 +85,19 @@ void SetUnitRecordField(CUnitRecord& record, EUnitKey key, std::string value) {
     }
 }
 
-void ReadUnitDatabase(std::vector<CUnitRecord>& records, std::string_view path) {
-    records.clear();
+namespace {
+
+// The records of the registered types that the filter takes, in the database's order:
+// cars, persons, objects; a type without any value gets none.
+template <typename Wanted> std::vector<CUnitRecord> ReadRecordsOf(std::string_view path, Wanted&& wanted) {
+    std::vector<CUnitRecord> records;
+    if (!g_pTypeHolder)
+        return records;
     Platform::IniFile ini;
     ini.Load(path);
-    if (!g_pTypeHolder)
-        return;
     CTypeHolder& holder = *g_pTypeHolder;
-
     auto read = [&](const CBaseType* type, int32_t seats, int32_t price) {
-        if (!type)
+        if (!type || !wanted(type->m_pName))
             return;
         CUnitRecord record;
         record.m_iSeats = seats;
@@ -113,8 +116,46 @@ void ReadUnitDatabase(std::vector<CUnitRecord>& records, std::string_view path) 
     }
     for (int i = 0; i < holder.m_iObjectTypes; ++i)
         read(holder.GetObjectTypeByIndex(i), 0, 0);
+    return records;
+}
 
-    ResolveAliases(records);
+} // namespace
+
+SUnitTypeCounts RegisteredUnitTypes() {
+    if (!g_pTypeHolder)
+        return {};
+    return {g_pTypeHolder->m_iCarTypes, g_pTypeHolder->m_iPersonTypes, g_pTypeHolder->m_iObjectTypes};
+}
+
+void ReadUnitDatabase(std::vector<CUnitRecord>& records, std::string_view path) {
+    records = ReadRecordsOf(path, [](const std::string&) { return true; });
+    ResolveAliases(records, [&](std::string_view name) { return FindUnitRecordIn(records, name); });
+}
+
+void ReadLateUnitRecords(const std::vector<CUnitRecord>& known, std::deque<CUnitRecord>& late, std::string_view path,
+                         SUnitTypeCounts& read) {
+    const SUnitTypeCounts now = RegisteredUnitTypes();
+    if (now.cars == read.cars && now.persons == read.persons && now.objects == read.objects)
+        return;
+    read = now;
+    auto findLate = [&](std::string_view name) -> const CUnitRecord* {
+        if (const CUnitRecord* r = FindUnitRecordIn(known, name))
+            return r;
+        for (const CUnitRecord& r : late)
+            if (Platform::EqualsNoCase(r.m_pTypeName, name))
+                return &r;
+        return nullptr;
+    };
+    // A slot freed by an unloaded type is taken by the next one: the new types are those
+    // without a record yet, wherever they stand.
+    std::vector<CUnitRecord> added = ReadRecordsOf(path, [&](const std::string& name) { return !findLate(name); });
+    ResolveAliases(added, [&](std::string_view name) -> const CUnitRecord* {
+        if (const CUnitRecord* r = findLate(name))
+            return r;
+        return FindUnitRecordIn(added, name);
+    });
+    for (CUnitRecord& r : added)
+        late.push_back(std::move(r));
 }
 
 const CUnitRecord* FindUnitRecordIn(const std::vector<CUnitRecord>& records, std::string_view typeName) {

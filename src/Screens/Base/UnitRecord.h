@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,20 @@ void SetUnitRecordField(CUnitRecord& record, EUnitKey key, std::string value);
 // registered car, person and object type, in that order, that has at least one value;
 // then every alias that names a record is resolved. A missing file gives no records.
 void ReadUnitDatabase(std::vector<CUnitRecord>& records, std::string_view path);
+
+// How many car, person and object types the type holder has registered.
+struct SUnitTypeCounts {
+    int32_t cars = 0, persons = 0, objects = 0;
+};
+SUnitTypeCounts RegisteredUnitTypes();
+
+// Types are registered while a mission runs (a firefighter who takes up the shears
+// changes type): once the counts differ from those in read, appends to late the records
+// of the registered types that have none in known or late, their aliases resolved
+// against all of them, and sets read to the counts now. Entries already in late stay
+// where they are.
+void ReadLateUnitRecords(const std::vector<CUnitRecord>& known, std::deque<CUnitRecord>& late, std::string_view path,
+                         SUnitTypeCounts& read);
 
 // The first record whose type name equals the name without regard to case, or null.
 const CUnitRecord* FindUnitRecordIn(const std::vector<CUnitRecord>& records, std::string_view typeName);

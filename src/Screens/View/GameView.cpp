@@ -250,7 +250,7 @@ void CGameView::PlaceCamera(int32_t x, int32_t y) {
 void CGameView::Update(bool firstTick) {
     CLocation::Update(firstTick);
     if (m_pWorld) {
-        CViewWorldScope scope(m_pWorld);
+        CCurrentWorldScope scope(m_pWorld);
         m_pWorld->Update();
     }
     const int32_t oldX = m_iCameraX, oldY = m_iCameraY;
@@ -261,6 +261,23 @@ void CGameView::Update(bool firstTick) {
         m_iEdgeScroll = 0;
     if (m_iCameraX != oldX || m_iCameraY != oldY)
         ChooseCursor();
+}
+
+void CGameView::BeginMessage() {
+    if (m_iMessageDepth++ > 0)
+        return;
+    m_bMessageWorldSet = m_pWorld != nullptr;
+    if (m_bMessageWorldSet) {
+        m_pWorldBeforeMessage = GetCurrentWorld();
+        SetCurrentWorld(m_pWorld);
+    }
+}
+
+void CGameView::EndMessage() {
+    if (--m_iMessageDepth > 0 || !m_bMessageWorldSet)
+        return;
+    m_bMessageWorldSet = false;
+    SetCurrentWorld(m_pWorldBeforeMessage);
 }
 
 void CGameView::PreDraw() {
@@ -324,7 +341,7 @@ bool CGameView::Reset(bool keepWorld) {
         CLocation* previous = g_pCurrentLocation;
         g_pCurrentLocation = this;
         {
-            CViewWorldScope scope(m_pWorld);
+            CCurrentWorldScope scope(m_pWorld);
             m_pWorld->Clear(true);
         }
         g_pCurrentLocation = previous;

@@ -87,6 +87,8 @@ public:
     bool OnWidgetCommand(CUIWidget* widget) override;
     void Update(bool firstTick) override;
     void PreDraw() override;
+    void BeginMessage() override;
+    void EndMessage() override;
 
     // Slots 21 to 33.
     virtual bool Init();
@@ -137,6 +139,10 @@ public:
 
     // Members in order.
     CEnvironment* m_pWorld = nullptr;
+    // The world that was current before the outermost message, put back at its end.
+    CEnvironment* m_pWorldBeforeMessage = nullptr;
+    int32_t m_iMessageDepth = 0;
+    bool m_bMessageWorldSet = false;
     float m_fZoom = 1.0f;
     int32_t m_iCameraX = 32;
     int32_t m_iCameraY = 16;
@@ -230,18 +236,6 @@ constexpr int32_t kMaskSizes[kMaskCount] = {64, 128, 192, 256};
 CBlock* GetSeeThroughMask(int index);
 // The shared rain texture, null while none could be made.
 CTexture* GetRainTexture();
-
-// The view's world is the current world for a call (its update, frame or clearing).
-class CViewWorldScope {
-public:
-    explicit CViewWorldScope(CEnvironment* world);
-    ~CViewWorldScope();
-    CViewWorldScope(const CViewWorldScope&) = delete;
-    CViewWorldScope& operator=(const CViewWorldScope&) = delete;
-
-private:
-    CEnvironment* m_pOld;
-};
 
 // Points the world's, the skills' and the render preparation's empty seams at the
 // current screen's view; every view's constructor calls it.

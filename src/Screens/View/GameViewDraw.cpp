@@ -272,6 +272,10 @@ void CGameView::ScrollStep() {
 void CGameView::HoverTest(CBaseObject** slot, int64_t& pixel) {
     if (IsSkillMenuOpen(this) || !slot || !*slot)
         return;
+    // The tutorial's pointer dots stand on what is to be clicked; the click goes through.
+    if (const auto* dot = dynamic_cast<const CObject*>(*slot);
+        dot && dot->GetObjectType() && dot->GetObjectType()->m_Category == "Tutorial")
+        return;
     if (!(*slot)->HitTestScreen(static_cast<float>(m_iMouseX), static_cast<float>(m_iMouseY),
                                 static_cast<float>(m_iCameraX), static_cast<float>(m_iCameraY), m_fZoom))
         return;
@@ -359,7 +363,7 @@ void CGameView::Draw() {
     }
     if (!m_pWorld || m_pWorld->m_iTileCount <= 0)
         return;
-    CViewWorldScope scope(m_pWorld);
+    CCurrentWorldScope scope(m_pWorld);
     SetState(RenderState::ZWriteEnable, 0);
     if (!m_bHoverOnly)
         ScrollStep();

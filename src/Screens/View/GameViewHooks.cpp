@@ -9,10 +9,6 @@
 #include "World/Environment/RenderPrep.h"
 #include "World/WorldServices.h"
 
-CViewWorldScope::CViewWorldScope(CEnvironment* world) : m_pOld(GetCurrentWorld()) { SetCurrentWorld(world); }
-
-CViewWorldScope::~CViewWorldScope() { SetCurrentWorld(m_pOld); }
-
 CGameView* GetCurrentView() { return dynamic_cast<CGameView*>(g_pCurrentLocation); }
 
 namespace {

@@ -76,8 +76,8 @@ void CGameView::CollectCommonSkills() {
 }
 
 void CGameView::ExecuteSkill(int row) {
-    // Skills read the current world (a vehicle's way home, say): it is this view's.
-    CViewWorldScope scope(m_pWorld);
+    // Skills read the current world (a vehicle's way home, say): the message router made it
+    // this view's.
     if (row < 0 || row >= m_iCommonSkills || row >= kMaxCommonSkills || m_iSelected <= 0 || !m_pCommonSkills[row]) {
         m_pOrderTarget = nullptr;
         return;
@@ -125,7 +125,6 @@ void CGameView::ExecuteSkill(int row) {
 }
 
 bool CGameView::OnRButtonDown(int x, int y) {
-    CViewWorldScope scope(m_pWorld);
     // The frame found the hover where the pointer was then; a fast move leaves it behind.
     if (x != m_iHoverX || y != m_iHoverY)
         FindHoveredAt(x, y);
@@ -175,7 +174,6 @@ bool CGameView::OnWidgetCommand(CUIWidget* widget) {
 }
 
 bool CGameView::OnLButtonDblClk(int, int) {
-    CViewWorldScope scope(m_pWorld);
     if (!m_bInputEnabled || TutorialRuns() || m_iCommonSkills <= 0)
         return false;
     // Each skill class exists once, so its internal name names it.

@@ -230,8 +230,6 @@ void TakeChildren(const SRecordChildren& in, int32_t n, const std::vector<CHouse
 }
 
 CHouseType* FindHouseType(const std::string& name) {
-    if (g_WorldServices.findType)
-        return dynamic_cast<CHouseType*>(g_WorldServices.findType(kKindHouse, name, std::string()));
     return g_pTypeHolder ? g_pTypeHolder->LoadHouseType(name, kOnDemand) : nullptr;
 }
 

@@ -25,8 +25,6 @@ constexpr int32_t kMaxChildRecords = 65536;
 constexpr int32_t kMaxFireTimers = 65536;
 
 CObjectType* FindObjectType(const std::string& name, const std::string& category) {
-    if (g_WorldServices.findType)
-        return dynamic_cast<CObjectType*>(g_WorldServices.findType(kKindObject, name, category));
     return g_pTypeHolder ? g_pTypeHolder->LoadObjectType(name, category, kOnDemand) : nullptr;
 }
 

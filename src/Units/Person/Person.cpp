@@ -17,7 +17,7 @@
 #include "World/Environment/Environment.h"
 #include "World/ObjectShape.h"
 #include "World/Path.h"
-#include "World/WorldServices.h"
+#include "World/TypeHolder.h"
 
 #include <strings.h>
 
@@ -27,13 +27,11 @@ Platform::Texture* CPerson::s_pHoseTexture = nullptr;
 void MakeHoseTexture(); // PersonDraw.cpp
 
 CPersonType* FindPersonTypeNamed(const std::string& name) {
-    return g_WorldServices.findType ? dynamic_cast<CPersonType*>(g_WorldServices.findType(kKindPerson, name, {}))
-                                    : nullptr;
+    return g_pTypeHolder ? g_pTypeHolder->LoadPersonType(name, kOnDemand) : nullptr;
 }
 
 CObjectType* FindObjectTypeNamed(const std::string& name, const std::string& category) {
-    return g_WorldServices.findType ? dynamic_cast<CObjectType*>(g_WorldServices.findType(kKindObject, name, category))
-                                    : nullptr;
+    return g_pTypeHolder ? g_pTypeHolder->LoadObjectType(name, category, kOnDemand) : nullptr;
 }
 
 void SetHandle(CBaseObject** object, CBaseObject**& slot, int32_t& id) {

@@ -314,6 +314,11 @@ public:
     int32_t m_iRoadNodeCount = 0;
     int32_t m_iRoadNodeCapacity = 0;
 
+    // The world the records an old level's reading drops are read into (they have no
+    // section length to skip by): made at the first such reading and kept empty for the
+    // next, since making a world costs more than a small level's records.
+    CEnvironment& DropWorld();
+
 private:
     // Enters a new object in its table and gives it its handle; deletes it and answers
     // null when the table is full.
@@ -342,6 +347,7 @@ private:
     void RebuildSelectionAfter(CBaseObject* unit);
 
     std::unique_ptr<CWorldGrid> m_pGrid;
+    std::unique_ptr<CEnvironment> m_pDropWorld;
     CHandleSet m_ScratchSet;
     CObjectTable<CBaseObject> m_Houses{kMaxHouses};
     CObjectTable<CBaseObject> m_Objects{kMaxObjects};
@@ -385,3 +391,16 @@ CEnvironment* GetGameWorld();
 CEnvironment* GetWorldOf(CBaseObject* const* handle);
 void SetCurrentWorld(CEnvironment* world);
 void SetGameWorld(CEnvironment* world);
+
+// The world is the current one for a scope (a view's update, frame or message, a level
+// being read, a mission step); the old one comes back at its end.
+class CCurrentWorldScope {
+public:
+    explicit CCurrentWorldScope(CEnvironment* world) : m_pOld(GetCurrentWorld()) { SetCurrentWorld(world); }
+    ~CCurrentWorldScope() { SetCurrentWorld(m_pOld); }
+    CCurrentWorldScope(const CCurrentWorldScope&) = delete;
+    CCurrentWorldScope& operator=(const CCurrentWorldScope&) = delete;
+
+private:
+    CEnvironment* m_pOld;
+};

@@ -163,6 +163,8 @@ CBaseObject** CEnvironment::CheckCollision(CBaseObject** mover, float dx, float 
     if (CWorldGrid::Clamp({left, top, right, bottom}, cells)) {
         for (int32_t r = cells.firstRow; r <= cells.lastRow; ++r) {
             for (int32_t c = cells.firstColumn; c <= cells.lastColumn; ++c) {
+                if (!m_pGrid->IsOccupied(c, r))
+                    continue;
                 if (self->m_iKind == kKindPerson)
                     CollectCellObjectsForPerson(m_pGrid->Cell(c, r), m_ScratchSet, self->m_iLayer);
                 else
@@ -335,6 +337,8 @@ void CEnvironment::CollectCells(const SGridRange& range, int32_t layer, std::vec
     // Columns outer: the cells of one column lie side by side.
     for (int32_t c = cells.firstColumn; c <= cells.lastColumn; ++c) {
         for (int32_t r = cells.firstRow; r <= cells.lastRow; ++r) {
+            if (!m_pGrid->IsOccupied(c, r))
+                continue;
             for (SObjectNode* node = m_pGrid->Cell(c, r).pNext; node; node = node->pNext) {
                 const CBaseObject* object = *node->ppHandle;
                 if (!object || (layer >= 0 && object->m_iLayer != layer))

@@ -132,22 +132,21 @@ private:
                 return false;
             return m_In.Skip(static_cast<uint64_t>(s.length));
         }
-        if (!m_pScratch)
-            m_pScratch = std::make_unique<CEnvironment>();
+        CEnvironment& scratchWorld = m_World.DropWorld();
         // The scratch world stands in as the current and the game world, so that no
         // dropped record links itself to a house of a real world.
         CEnvironment* current = GetCurrentWorld();
         CEnvironment* game = GetGameWorld();
-        SetCurrentWorld(m_pScratch.get());
-        SetGameWorld(m_pScratch.get());
-        CLevelReader scratch(*m_pScratch, m_In, m_iVersion, EMode::kStatics, -1, m_Path);
+        SetCurrentWorld(&scratchWorld);
+        SetGameWorld(&scratchWorld);
+        CLevelReader scratch(scratchWorld, m_In, m_iVersion, EMode::kStatics, -1, m_Path);
         SSection s;
-        bool ok = scratch.Begin(s, what, m_pScratch->GetTable(KindOf(read))->GetCapacity());
+        bool ok = scratch.Begin(s, what, scratchWorld.GetTable(KindOf(read))->GetCapacity());
         if (ok) {
             (scratch.*read)(s);
             ok = scratch.End(s);
         }
-        m_pScratch->Clear(true);
+        scratchWorld.Clear(true);
         SetCurrentWorld(current);
         SetGameWorld(game);
         m_bReported = m_bReported || scratch.m_bReported;
@@ -298,7 +297,6 @@ private:
     int32_t m_iStage;
     const std::string& m_Path;
     bool m_bReported = false;
-    std::unique_ptr<CEnvironment> m_pScratch;
 };
 
 bool CLevelReader::Settings() {
@@ -529,18 +527,6 @@ void SetSize(CEnvironment& world, const SLevelHead& head) {
         g_EnvironmentHooks.levelSizeSet(head.columns, head.rows);
 }
 
-// The world being read is the current one, so that records find their houses.
-class CCurrentWorldScope {
-public:
-    explicit CCurrentWorldScope(CEnvironment* world) : m_pOld(GetCurrentWorld()) { SetCurrentWorld(world); }
-    ~CCurrentWorldScope() { SetCurrentWorld(m_pOld); }
-    CCurrentWorldScope(const CCurrentWorldScope&) = delete;
-    CCurrentWorldScope& operator=(const CCurrentWorldScope&) = delete;
-
-private:
-    CEnvironment* m_pOld;
-};
-
 void PlaceCamera(CEnvironment& world) {
     if (g_pCurrentLocation && g_pCurrentLocation == g_pLocGame && g_EnvironmentHooks.placeCamera)
         g_EnvironmentHooks.placeCamera(world);
@@ -562,6 +548,12 @@ bool ReadSections(CEnvironment& world, SLevelHead& head, EMode mode, int32_t sta
 }
 
 } // namespace
+
+CEnvironment& CEnvironment::DropWorld() {
+    if (!m_pDropWorld)
+        m_pDropWorld = std::make_unique<CEnvironment>();
+    return *m_pDropWorld;
+}
 
 bool CEnvironment::LoadLevel(std::string_view path, int32_t stage) {
     m_iF101Count = m_iF117Count = m_iF113Count = 0;

@@ -1,13 +1,16 @@
 #include "World/Environment/WorldGrid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr size_t kCellCount = static_cast<size_t>(CWorldGrid::kColumns) * CWorldGrid::kRows;
-}
+constexpr size_t kOccupiedWords = (kCellCount + 63) / 64;
+} // namespace
 
 CWorldGrid::CWorldGrid()
-    : m_pTiles(new int32_t[kCellCount]), m_pBits(new int32_t[kCellCount]), m_pCells(new CObjectSet[kCellCount]) {
+    : m_pTiles(new int32_t[kCellCount]), m_pBits(new int32_t[kCellCount]), m_pCells(new CObjectSet[kCellCount]),
+      m_pOccupied(new uint64_t[kOccupiedWords]()) {
     ClearTiles();
     NewStamp();
 }
@@ -24,15 +27,38 @@ CWorldGrid::~CWorldGrid() {
 }
 
 void CWorldGrid::ClearTiles() {
-    std::fill_n(m_pTiles.get(), kCellCount, -1);
-    std::fill_n(m_pBits.get(), kCellCount, 0);
+    // All bytes 0xFF make every tile -1.
+    std::memset(m_pTiles.get(), 0xFF, kCellCount * sizeof(int32_t));
+    std::memset(m_pBits.get(), 0, kCellCount * sizeof(int32_t));
 }
 
 void CWorldGrid::ReleaseCells() {
     NewStamp();
-    for (size_t i = 0; i < kCellCount; ++i)
-        if (m_pCells[i].pNext)
-            ListRelease(m_pCells[i], m_Pool);
+    for (int32_t c = m_Filled.firstColumn; c <= m_Filled.lastColumn; ++c)
+        for (int32_t r = m_Filled.firstRow; r <= m_Filled.lastRow; ++r)
+            if (CObjectSet& cell = Cell(c, r); cell.pNext)
+                ListRelease(cell, m_Pool);
+    m_Filled = kNoCells;
+    std::fill_n(m_pOccupied.get(), kOccupiedWords, 0);
+}
+
+void CWorldGrid::NoteFilled(const SGridRange& box) {
+    m_Filled.firstColumn = std::min(m_Filled.firstColumn, box.firstColumn);
+    m_Filled.firstRow = std::min(m_Filled.firstRow, box.firstRow);
+    m_Filled.lastColumn = std::max(m_Filled.lastColumn, box.lastColumn);
+    m_Filled.lastRow = std::max(m_Filled.lastRow, box.lastRow);
+}
+
+void CWorldGrid::Push(int32_t column, int32_t row, CBaseObject** handle) {
+    const int32_t i = CellIndex(column, row);
+    ListPushFront(m_pCells[i], handle, m_Pool);
+    m_pOccupied[i >> 6] |= uint64_t{1} << (i & 63);
+}
+
+void CWorldGrid::Remove(int32_t column, int32_t row, CBaseObject** handle) {
+    const int32_t i = CellIndex(column, row);
+    if (ListRemove(m_pCells[i], handle, m_Pool) && !m_pCells[i].pNext)
+        m_pOccupied[i >> 6] &= ~(uint64_t{1} << (i & 63));
 }
 
 bool CWorldGrid::Clamp(const SGridRange& box, SGridRange& out) {
@@ -48,9 +74,10 @@ void CWorldGrid::Register(CBaseObject** handle, const SGridRange& box) {
     if (!Clamp(box, b))
         return;
     NewStamp();
+    NoteFilled(b);
     for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
         for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
-            ListPushFront(Cell(c, r), handle, m_Pool);
+            Push(c, r, handle);
 }
 
 void CWorldGrid::Unregister(CBaseObject** handle, const SGridRange& box) {
@@ -60,7 +87,7 @@ void CWorldGrid::Unregister(CBaseObject** handle, const SGridRange& box) {
     NewStamp();
     for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
         for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
-            ListRemove(Cell(c, r), handle, m_Pool);
+            Remove(c, r, handle);
 }
 
 void CWorldGrid::Move(CBaseObject** handle, const SGridRange& newBox, const SGridRange& oldBox) {
@@ -76,13 +103,14 @@ void CWorldGrid::Move(CBaseObject** handle, const SGridRange& newBox, const SGri
         for (int32_t r = o.firstRow; r <= o.lastRow; ++r)
             for (int32_t c = o.firstColumn; c <= o.lastColumn; ++c)
                 if (!hasNew || !Contains(n, c, r))
-                    ListRemove(Cell(c, r), handle, m_Pool);
+                    Remove(c, r, handle);
     }
     if (hasNew) {
+        NoteFilled(n);
         for (int32_t r = n.firstRow; r <= n.lastRow; ++r)
             for (int32_t c = n.firstColumn; c <= n.lastColumn; ++c)
                 if (!hasOld || !Contains(o, c, r))
-                    ListPushFront(Cell(c, r), handle, m_Pool);
+                    Push(c, r, handle);
     }
 }
 
@@ -90,7 +118,8 @@ void CWorldGrid::PushToCell(int32_t column, int32_t row, CBaseObject** handle) {
     if (!IsCell(column, row))
         return;
     NewStamp();
-    ListPushFront(Cell(column, row), handle, m_Pool);
+    NoteFilled({column, row, column, row});
+    Push(column, row, handle);
 }
 
 bool CWorldGrid::HoldsOther(CBaseObject** handle, const SGridRange& box) const {
@@ -99,7 +128,8 @@ bool CWorldGrid::HoldsOther(CBaseObject** handle, const SGridRange& box) const {
         return false;
     for (int32_t r = b.firstRow; r <= b.lastRow; ++r)
         for (int32_t c = b.firstColumn; c <= b.lastColumn; ++c)
-            for (const SObjectNode* node = m_pCells[CellIndex(c, r)].pNext; node; node = node->pNext)
+            for (const SObjectNode* node = IsOccupied(c, r) ? m_pCells[CellIndex(c, r)].pNext : nullptr; node;
+                 node = node->pNext)
                 if (node->ppHandle != handle)
                     return true;
     return false;

@@ -27,6 +27,12 @@ public:
     CObjectSet& Cell(int32_t column, int32_t row) { return m_pCells[CellIndex(column, row)]; }
     const CObjectSet& Cell(int32_t column, int32_t row) const { return m_pCells[CellIndex(column, row)]; }
     CNodePool& Pool() { return m_Pool; }
+    // Whether a cell's list holds a node. Most cells are empty: a walk over a range
+    // asks this small bit field instead of reading each cell.
+    bool IsOccupied(int32_t column, int32_t row) const {
+        const uint32_t i = static_cast<uint32_t>(CellIndex(column, row));
+        return (m_pOccupied[i >> 6] >> (i & 63)) & 1u;
+    }
 
     // Every tile -1 and every cell's bits 0.
     void ClearTiles();
@@ -55,7 +61,15 @@ private:
     std::unique_ptr<int32_t[]> m_pTiles;
     std::unique_ptr<int32_t[]> m_pBits;
     std::unique_ptr<CObjectSet[]> m_pCells;
+    std::unique_ptr<uint64_t[]> m_pOccupied;
     CNodePool m_Pool;
     uint64_t m_uStamp = 0;
+    // The cells a handle was put into since the last release: a release walks only these
+    // (a full grid is 180000 cells, a small level fills a corner).
+    SGridRange m_Filled = kNoCells;
+    static constexpr SGridRange kNoCells = {kColumns, kRows, -1, -1};
     void NewStamp();
+    void Push(int32_t column, int32_t row, CBaseObject** handle);
+    void Remove(int32_t column, int32_t row, CBaseObject** handle);
+    void NoteFilled(const SGridRange& box);
 };

@@ -147,7 +147,7 @@ protected:
     std::string Game() const { return dir.Path(); }
     // A vehicle of the type standing in the base world.
     SObjectHandle Vehicle(CCarType* type) {
-        CViewWorldScope scope(base->m_pWorld);
+        CCurrentWorldScope scope(base->m_pWorld);
         CBaseObject** slot = base->m_pWorld->CreateCar(type, 2, 500, 500, 6);
         EXPECT_NE(slot, nullptr);
         return slot ? SObjectHandle{slot, (*slot)->m_iId} : SObjectHandle();

@@ -275,6 +275,7 @@ TEST_F(BaseCarDialogTest, TextsComeFromTheUnitRecordsAndAMissingTextPrintsEmpty)
 }
 
 TEST_F(BaseCarDialogTest, AVehicleWithoutRecordPrintsNothingButWorks) {
+    Database({{"F101", {{"Name", "L\xF6schfahrzeug"}}}});
     carDialog->Open(Vehicle(ambulance));
     font.prints.clear();
     carDialog->Draw();

@@ -169,7 +169,7 @@ TEST_F(BasePlaneDialogTest, TheArrowPadScrollsWhileHeldOnAnArrow) {
 TEST_F(BasePlaneDialogTest, ADialogWhosePlaneLeftTheBaseWorldClosesAtItsNextDraw) {
     Open();
     {
-        CViewWorldScope scope(base->m_pWorld);
+        CCurrentWorldScope scope(base->m_pWorld);
         base->m_pWorld->Clear(true);
     }
     planeDialog->Draw();
@@ -178,7 +178,7 @@ TEST_F(BasePlaneDialogTest, ADialogWhosePlaneLeftTheBaseWorldClosesAtItsNextDraw
     EXPECT_FALSE(base->m_bHideWorld);
     carDialog->Open(Vehicle(Car("F101", 100, 2)));
     {
-        CViewWorldScope scope(base->m_pWorld);
+        CCurrentWorldScope scope(base->m_pWorld);
         base->m_pWorld->Clear(true);
     }
     Click(carDialog->GetX() + 100, carDialog->GetY() + 330);
@@ -206,7 +206,7 @@ TEST_F(BasePlaneDialogTest, TheGameWorldShowsScaledInTheMapWindowWithTheTargetSi
     ASSERT_NE(green, nullptr);
     CBaseObject** slot = nullptr;
     {
-        CViewWorldScope scope(game->m_pWorld);
+        CCurrentWorldScope scope(game->m_pWorld);
         slot = game->m_pWorld->CreateObject(green, 400 + 200, 300 + 600);
     }
     ASSERT_NE(slot, nullptr);

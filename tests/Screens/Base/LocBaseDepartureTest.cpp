@@ -165,7 +165,7 @@ TEST_F(LocBaseTest, TheMainGatesOpenForABaseVehicleAndCloseSixSecondsAfterIt) {
     EXPECT_EQ(gate1->m_iPlayMode, 0);
 
     // A car that is no base vehicle does not open them.
-    CViewWorldScope scope(base->m_pWorld);
+    CCurrentWorldScope scope(base->m_pWorld);
     const float tx = static_cast<float>(base->m_pGateTrigger->m_iX);
     const float ty = static_cast<float>(base->m_pGateTrigger->m_iY);
     CCarType* type = Garage(0).m_pCarType;

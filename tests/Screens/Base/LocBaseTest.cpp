@@ -1,9 +1,15 @@
 #include "Screens/Base/LocBaseFixture.h"
 
 #include "Mission/MissionFactory.h"
+#include "Screens/Hud/HudCommon.h"
 #include "Skill/SkillKinds.h"
 #include "World/HelpSys.h"
 #include "support/TestSupport.h"
+#include "writers/CarTypeWriter.h"
+#include "writers/MissionTextWriter.h"
+#include "writers/PersonTypeWriter.h"
+#include "writers/Sample.h"
+#include "writers/SampleTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,6 +213,34 @@ TEST_F(LocBaseTest, AClickOnTheVehicleUnderThePointerOpensItsDialog) {
     EXPECT_EQ(mission->m_iMoney, 5000 - price - wage);
 }
 
+// A firefighter who takes up a tool, a paramedic who takes up a casualty and a loader with
+// its load change type while the mission runs, to types registered only then; the
+// selection panel names them from the database read when the base was loaded.
+TEST_F(LocBaseTest, TypesRegisteredAfterTheBaseWasLoadedAreNamedFromTheDatabase) {
+    ASSERT_TRUE(kv2w::WritePersonType(harness.Game(), kv2w::SamplePerson("FirefighterRope", 0xF238, {"F101"}, 10)));
+    ASSERT_TRUE(kv2w::WriteCarType(harness.Game(), kv2w::SampleVehicle("F110Roped", 0xFF80, 0xFFFF, 1, 3.0f, -1)));
+    ASSERT_TRUE(kv2w::WriteGameFile("data/database/kv2.kdb",
+                                    kv2w::KdbBytes({{"F101", {{"Name", "L\xF6schfahrzeug"}}},
+                                                    {"F110", {{"Name", "Bergefahrzeug"}}},
+                                                    {"FirefighterRope", {{"Name", "Feuerwehrmann mit Seil"}}},
+                                                    {"F110Roped", {{"Alias", "F110"}}}})));
+    LoadSampleBase();
+    ASSERT_NE(g_HudServices.unitRecordName, nullptr);
+    const CUnitRecord* engine = base->FindUnitRecord("F101");
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(g_pTypeHolder->FindPersonType("FirefighterRope", true), nullptr);
+    ASSERT_EQ(g_pTypeHolder->FindCarType("F110Roped", true), nullptr);
+    ASSERT_NE(g_pTypeHolder->LoadPersonType("FirefighterRope", kOnDemand), nullptr);
+    ASSERT_NE(g_pTypeHolder->LoadCarType("F110", kOnDemand), nullptr);
+    ASSERT_NE(g_pTypeHolder->LoadCarType("F110Roped", kOnDemand), nullptr);
+    const char* rope = g_HudServices.unitRecordName("FirefighterRope", true);
+    EXPECT_STREQ(rope ? rope : "(none)", "Feuerwehrmann mit Seil");
+    const char* loader = g_HudServices.unitRecordName("F110Roped", true);
+    EXPECT_STREQ(loader ? loader : "(none)", "Bergefahrzeug") << "its alias names the loader";
+    EXPECT_EQ(base->FindUnitRecord("F101"), engine) << "a record handed out stays where it is";
+    EXPECT_EQ(g_HudServices.unitRecordName("Civil - Man1", true), nullptr) << "no section, no name";
+}
+
 // A person moves onto a vehicle and clicks before the next frame is drawn: the click
 // takes the vehicle under the pointer, not what the last frame found there.
 TEST_F(LocBaseTest, AClickRightAfterAMoveOpensTheDialogOfTheVehicleUnderThePointer) {
@@ -243,8 +277,9 @@ TEST_F(LocBaseTest, AClickRightAfterAMoveOpensTheDialogOfTheVehicleUnderThePoint
 }
 
 // Mission 1 needs shears from the equipment truck, an ambulance, a police car and the
-// loader, the crane jobs of missions 11 and 14 the crane: the sample's base offers each
-// with a crew to hire.
+// loader, the crane jobs of missions 11 and 14 the crane, missions 10 and 22 the
+// protected firefighter, 24 and 25 the plain police car, 25 the ladder, 8 and 15 the
+// boat transporter and its empty form: the sample's base offers each with a crew to hire.
 TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrews) {
     {
         ScopedCurrentDir cd(harness.Game());
@@ -252,7 +287,7 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
         ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
     }
     // The crews are registered as the program's preload list registers them.
-    for (const char* crew : {"Firefighter", "Paramedic", "Policeman"})
+    for (const char* crew : {"Firefighter", "Firefighter3", "Paramedic", "Policeman"})
         ASSERT_NE(PersonType(crew), nullptr) << crew;
     mission->m_iMissionNumber = 1;
     ASSERT_TRUE(base->LoadBase(1));
@@ -260,8 +295,9 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
     const struct {
         const char* vehicle;
         const char* crew;
-    } offers[] = {{"F101", "Firefighter"}, {"F102", "Firefighter"}, {"F201", "Paramedic"},
-                  {"F301", "Policeman"},   {"F110", "Firefighter"}, {"F112", "Firefighter"}};
+    } offers[] = {{"F101", "Firefighter"}, {"F102", "Firefighter"}, {"F201", "Paramedic"},    {"F301", "Policeman"},
+                  {"F110", "Firefighter"}, {"F112", "Firefighter"}, {"F101", "Firefighter3"}, {"F106", "Firefighter"},
+                  {"F117", "Firefighter"}, {"F119", "Firefighter"}, {"F307", "Policeman"}};
     for (const auto& offer : offers) {
         int garage = -1;
         for (int g = 0; g < base->m_iGarages; ++g)
@@ -290,6 +326,43 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
     // A paramedic who takes an injured person up changes to the carrying type.
     EXPECT_NE(PersonType("ParamedicWithInjured"), nullptr);
     EXPECT_EQ(mission->m_iMoney, 5000);
+}
+
+// The fire boat is offered where there is water, in mission 8's harbour; the boat
+// transporter's garage shows the boat on top of it.
+TEST_F(LocBaseTest, TheSampleBaseOffersTheFireBoatInTheHarbourMission) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    ASSERT_NE(PersonType("Firefighter"), nullptr);
+    mission->m_iMissionNumber = 8;
+    ASSERT_TRUE(base->LoadBase(8));
+    Show();
+    EXPECT_EQ(base->m_iGarages, 12);
+    CCar* boat = nullptr;
+    CCar* transporter = nullptr;
+    for (int g = 0; g < base->m_iGarages; ++g) {
+        if (Vehicle(g, 1) && Vehicle(g, 1)->IsType("F115"))
+            boat = Vehicle(g, 1);
+        if (Vehicle(g, 1) && Vehicle(g, 1)->IsType("F117"))
+            transporter = Vehicle(g, 1);
+    }
+    ASSERT_NE(boat, nullptr);
+    ClickOn(boat);
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    bool offered = false;
+    for (const auto& row : dialog->m_aRows)
+        offered = offered || (row.pType && row.pType->m_pName == "Firefighter");
+    EXPECT_TRUE(offered);
+    dialog->Cancel();
+    ASSERT_NE(transporter, nullptr);
+    CBaseObject* onTop = transporter->m_hCarried.Object();
+    ASSERT_NE(onTop, nullptr);
+    ASSERT_NE(onTop->m_pType, nullptr);
+    EXPECT_EQ(onTop->m_pType->m_pName, "F116");
 }
 
 } // namespace

@@ -109,7 +109,7 @@ protected:
         ASSERT_NE(view, nullptr);
         SwitchScreen(view);
         {
-            CViewWorldScope scope(view->m_pWorld);
+            CCurrentWorldScope scope(view->m_pWorld);
             ASSERT_TRUE(view->m_pWorld->LoadLevel("level/busy.klf", -1));
         }
         view->ScrollTo(kv2w::kBusyLeft, kv2w::kBusyTop, true);

@@ -171,6 +171,8 @@ TEST_F(OrderScene, AVehicleSentHomeThroughTheMenuDrivesToItsLevelsReturnPointAnd
     int32_t x = 0, y = 0;
     menu->GetSkillIconPosition(GetSkill(SkillSlotOf<CSkill_ReturnToBase>()), &x, &y);
     ASSERT_NE(x, -100) << "the menu offers Zurück zur Basis";
+    // Between frames and ticks another world may be current: the router makes the view's
+    // world current for the message.
     SetCurrentWorld(nullptr);
     Send(WM_MOUSEMOVE, x + 17, y + 17);
     Press(WM_LBUTTONDOWN, WM_LBUTTONUP, x + 17, y + 17);
@@ -179,6 +181,35 @@ TEST_F(OrderScene, AVehicleSentHomeThroughTheMenuDrivesToItsLevelsReturnPointAnd
     for (int i = 0; i < 3000 && *handle; ++i)
         world->Update();
     EXPECT_EQ(*handle, nullptr) << "the engine reached the return point and left the level";
+}
+
+// The doctor who treated a casualty and the firefighter who cut it free stand on the two
+// points from which it is taken up; a paramedic ordered to take it up goes beside them.
+TEST_F(OrderScene, AParamedicTakesUpACasualtyWhileRescuersStandOnBothPointsBesideIt) {
+    if (IsSkipped())
+        return;
+    CPerson* injured = Unit("Civil - Man1", 1300, 1000, kRoleCivilian);
+    CPerson* paramedic = Unit("Paramedic", 1000, 1000);
+    ASSERT_TRUE(injured && paramedic);
+    injured->m_bInjured = 1;
+    injured->m_iMedicalState = 2;
+    injured->SetDirection(2);
+    paramedic->SetupSkills();
+    for (int32_t side : {6, 14}) {
+        int32_t x = 0, y = 0;
+        paramedic->GetPointBesideObject(injured->m_ppHandle, side, &x, &y);
+        ASSERT_NE(Unit(side == 6 ? "Doctor" : "Firefighter", static_cast<float>(x), static_cast<float>(y)), nullptr);
+    }
+
+    PointAt(paramedic, ScreenX(1000), ScreenY(990));
+    Press(WM_LBUTTONDOWN, WM_LBUTTONUP, ScreenX(1000), ScreenY(990));
+    ASSERT_EQ(view->m_iSelected, 1);
+    PointAt(injured, ScreenX(1300), ScreenY(1000));
+    Press(WM_RBUTTONDOWN, WM_RBUTTONUP, ScreenX(1300), ScreenY(1000));
+    ASSERT_FALSE(view->m_pSkillMenu->m_bOpen);
+    RunOut(paramedic, 3000);
+    EXPECT_EQ(injured->m_ppLink, paramedic->m_ppHandle) << "taken up";
+    EXPECT_EQ(paramedic->m_pType->m_pName, "ParamedicWithInjured");
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
         tiles.Init();
         g_pTileManager = &tiles;
         {
-            CViewWorldScope scope(view->m_pWorld);
+            CCurrentWorldScope scope(view->m_pWorld);
             ASSERT_TRUE(view->m_pWorld->LoadLevel("level/sample.klf", -1));
         }
         Platform::SRand(7);

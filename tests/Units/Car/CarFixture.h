@@ -69,13 +69,6 @@ protected:
         g_EnvironmentHooks = {};
         g_LightmapLoader.load = nullptr;
         m_Services = g_WorldServices;
-        g_WorldServices.findType = [this](int32_t kind, const std::string& name, const std::string&) -> CBaseType* {
-            if (kind == kKindCar)
-                return types.LoadCarType(name, kOnDemand);
-            if (kind == kKindPerson)
-                return types.LoadPersonType(name, kOnDemand);
-            return nullptr;
-        };
         world = std::make_unique<CEnvironment>();
         world->SetLevelSize(300, 600);
         SetCurrentWorld(world.get());

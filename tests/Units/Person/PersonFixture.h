@@ -19,7 +19,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace kv2test {
@@ -71,15 +70,6 @@ protected:
         WorldTest::SetUp();
         m_SavedPersonServices = g_PersonServices;
         g_PersonServices = {};
-        g_WorldServices.findType = [this](int32_t kind, const std::string& name, const std::string&) -> CBaseType* {
-            if (kind == kKindPerson)
-                return Find(name);
-            if (kind == kKindObject)
-                for (auto& o : m_Objects)
-                    if (strcasecmp(o->m_pName.c_str(), name.c_str()) == 0)
-                        return o.get();
-            return nullptr;
-        };
         Platform::SRand(1);
         g_dwGameTime = 0;
     }
@@ -117,20 +107,13 @@ protected:
         t->m_pLay = anim("LAY");
         t->m_pFallDown = anim("FALLDOWN");
         t->m_pUse = anim("USE");
-        m_Types.push_back(std::move(t));
-        return m_Types.back().get();
+        return m_Types.types.AddType(std::move(t));
     }
-    CPersonType* Find(const std::string& name) {
-        for (auto& t : m_Types)
-            if (strcasecmp(t->m_pName.c_str(), name.c_str()) == 0)
-                return t.get();
-        return nullptr;
-    }
+    CPersonType* Find(const std::string& name) { return m_Types.types.FindPersonType(name, true); }
     CObjectType* ObjectType(const std::string& name, const std::string& category) {
         auto o = std::make_unique<CObjectType>(name, category);
         SetShape(*o, *m_pObjectShape);
-        m_Objects.push_back(std::move(o));
-        return m_Objects.back().get();
+        return m_Types.types.AddType(std::move(o));
     }
 
     CPerson* Make(const std::string& type, int32_t role, float x, float y, int8_t dir = 0) {
@@ -158,8 +141,8 @@ protected:
 
 private:
     PersonServices m_SavedPersonServices;
-    std::vector<std::unique_ptr<CPersonType>> m_Types;
-    std::vector<std::unique_ptr<CObjectType>> m_Objects;
+    // The types the test builds are held where the program looks them up.
+    TypeHolderScope m_Types;
 };
 
 } // namespace kv2test

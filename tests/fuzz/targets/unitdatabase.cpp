@@ -12,17 +12,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv2fuzz::Setup(kv2fuzz::kNeedsSampleTypes);
-    kv2fuzz::BeginInput();
-    // A few types of each kind, so that records are found for them.
-    const kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
-    for (size_t i = 0; i < names.cars.size() && i < 3; ++i)
-        g_pTypeHolder->LoadCarType(names.cars[i], kOnDemand);
-    for (size_t i = 0; i < names.persons.size() && i < 3; ++i)
-        g_pTypeHolder->LoadPersonType(names.persons[i], kOnDemand);
-    for (size_t i = 0; i < names.objects.size() && i < 3; ++i) {
-        const std::string& o = names.objects[i];
-        g_pTypeHolder->LoadObjectType(o.substr(o.find('/') + 1), o.substr(0, o.find('/')), kOnDemand);
-    }
+    // The records are read for the registered types and never change them: the types load
+    // once (building the sample's type list and loading its pictures took most of a run).
+    kv2fuzz::BeginInput(false);
+    static const bool loaded = [] {
+        // A few types of each kind, so that records are found for them.
+        const kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
+        for (size_t i = 0; i < names.cars.size() && i < 3; ++i)
+            g_pTypeHolder->LoadCarType(names.cars[i], kOnDemand);
+        for (size_t i = 0; i < names.persons.size() && i < 3; ++i)
+            g_pTypeHolder->LoadPersonType(names.persons[i], kOnDemand);
+        for (size_t i = 0; i < names.objects.size() && i < 3; ++i) {
+            const std::string& o = names.objects[i];
+            g_pTypeHolder->LoadObjectType(o.substr(o.find('/') + 1), o.substr(0, o.find('/')), kOnDemand);
+        }
+        return true;
+    }();
+    (void)loaded;
     const std::string path = kv2fuzz::WriteInput("data/database/kv2.kdb", data, size);
     kv2fuzz::WriteInput("data/database/kv2M.kdb", data, size);
     std::vector<CUnitRecord> records;

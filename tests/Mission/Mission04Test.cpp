@@ -1,0 +1,275 @@
+// Mission 4 played on its own level: the speed limit, the trapped driver, the
+// redirection of the third jam, the jams released once the road is clear, the speeding
+// car and its collisions, the fog, the losses, the score and the savegame block.
+#include "Mission/Mission04.h"
+#include "Action/Action.h"
+#include "Mission/MissionFactory.h"
+#include "Platform/Random.h"
+#include "Platform/Stream.h"
+#include "Skill/SkillRegistry.h"
+#include "Skill/WreckMissionSkills.h"
+#include "Units/Car/Car.h"
+#include "Units/Object/Object.h"
+#include "Units/Person/Person.h"
+#include "Units/UnitKinds.h"
+#include "World/Environment.h"
+#include "World/HelpSys.h"
+#include "World/WaitPoint.h"
+#include "support/MissionPlay.h"
+#include "writers/SampleMission04.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSecond = 20;
+
+class Mission04Play : public kv2test::MissionPlayTest {
+protected:
+    void SetUp() override { SetUpMission(kv2w::WriteMission04Types, "mission04", kv2w::Mission04Level()); }
+
+    CMission04* Start() { return harness.Start(new CMission04) ? M() : nullptr; }
+    CMission04* M() const { return GetCurrentMissionAs<CMission04>(4); }
+    CEnvironment& W() { return harness.World(); }
+    // The wrecks and the pipe taken away, as the loader does.
+    void ClearRoad(CMission04& m) {
+        for (int32_t i = 0; i < m.m_iWreckCount; ++i)
+            if (m.m_hWrecks[i].IsValid())
+                W().DeleteCar(m.m_hWrecks[i].slot, false);
+        if (m.m_hPipe.IsValid())
+            W().DeleteObject(m.m_hPipe.slot);
+    }
+};
+
+TEST_F(Mission04Play, StartsWithTheWrecksJamsAndFog) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(harness.boxes.boxes.empty()) << harness.boxes.boxes.front().text;
+    EXPECT_STREQ(m->GetTitle(), "Massenkarambolage im Nebel!");
+    EXPECT_EQ(m->m_iMoney, 15000);
+    EXPECT_EQ(m->m_iWreckCount, 2);
+    EXPECT_EQ(m->m_iSignCount, 2);
+    for (int32_t count : {m->m_iJam1Count, m->m_iJam2Count, m->m_iJam3Count})
+        EXPECT_EQ(count, 2);
+    EXPECT_EQ(AsCar(m->m_hJam3[0].Object())->m_iMode, 4);
+    EXPECT_EQ(m->m_hAmokCar.Object()->m_iLayer, 3) << "out of the way until it races";
+    EXPECT_EQ(m->m_iStartFogA, kv2w::kMission04FogA);
+    EXPECT_EQ(m->m_iStartFogB, kv2w::kMission04FogB);
+    EXPECT_EQ(m->m_iHerbertCountdown, 14400);
+    EXPECT_EQ(m->m_iAmokCountdown, 9600);
+}
+
+TEST_F(Mission04Play, TheFogThinsOutOverFiftyMinutes) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    // tick: fog A, fog B
+    for (auto [tick, a, b] : {std::tuple{0, 120, 80}, std::tuple{30000, 60, 40}, std::tuple{60000, 0, 0}}) {
+        m->m_iTicks = tick;
+        m->Update();
+        EXPECT_EQ(W().m_iTintAlpha1, a) << tick;
+        EXPECT_EQ(W().m_iTintAlpha2, b) << tick;
+    }
+}
+
+TEST_F(Mission04Play, TheSwitchTurnsTheSpeedLimitOnAndOff) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    m->OnObjectUsed(nullptr, m->m_hSpeedSwitch.slot);
+    EXPECT_TRUE(m->m_bSpeedLimit);
+    EXPECT_EQ(AsThing(m->m_hSigns[0].Object())->m_iFrame, 0);
+    EXPECT_NE(Message().find("Tempolimit eingeschaltet!"), std::string::npos) << Message();
+    // With the limit on the speeding car's countdown stands.
+    Run(10);
+    EXPECT_EQ(m->m_iAmokCountdown, 9600);
+    m->OnObjectUsed(nullptr, m->m_hSpeedSwitch.slot);
+    EXPECT_FALSE(m->m_bSpeedLimit);
+    EXPECT_EQ(AsThing(m->m_hSigns[1].Object())->m_iFrame, 1);
+}
+
+TEST_F(Mission04Play, AnOpenedWreckFreesOneDriverOnly) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    const int32_t persons = W().Persons().GetLiveCount();
+    CBaseObject** opened = m->m_hWrecks[0].slot;
+    ASSERT_STREQ((*opened)->GetName(), "aufbrech_1");
+    m->OnBreakOpen(nullptr, opened);
+    m->OnBreakOpen(nullptr, opened);
+    m->OnBreakOpen(nullptr, m->m_hWrecks[1].slot); // "wrack": nobody inside
+    EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1);
+    EXPECT_STREQ((*opened)->GetName(), "xxx");
+    EXPECT_TRUE(m->m_hWrecks[0].IsValid()) << "still a wreck to take away";
+    // r of 0 to 2 a man, 3 the rich man.
+    for (auto [r, type] : {std::pair{0, "Civil - Man2"}, {2, "Civil - Man2"}, {3, "Civil - RichMan"}})
+        EXPECT_STREQ(CMission04::PickTrappedPersonType(r), type);
+}
+
+TEST_F(Mission04Play, MoverBlockedAnswersAsTheCasesSay) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CBaseObject** amok = m->m_hAmokCar.slot;
+    CBaseObject** jam = m->m_hJam1[0].slot;
+    CBaseObject** herbert = m->m_hHerbert.slot;
+    CPerson* walker = MakePerson("Civil - Man1", 3000, 1500, kRoleCivilian);
+    CCar* leaving = AsCar(m->m_hJam2[0].Object());
+    leaving->AddAction(4, kActDisappear);
+    struct Case {
+        const char* what;
+        CBaseObject** mover;
+        CBaseObject** obstacle;
+        int32_t step;
+        bool limit, answer;
+    };
+    for (const Case& c :
+         {Case{"no obstacle", jam, nullptr, 0, false, true}, Case{"limit on", amok, jam, 0, true, true},
+          Case{"amok meets a car", amok, jam, 1, false, false}, Case{"a car meets amok", jam, amok, 1, false, false},
+          Case{"a car driving out", leaving->m_ppHandle, walker->m_ppHandle, 1, false, false},
+          Case{"plain traffic", jam, m->m_hJam1[1].slot, 0, false, true}}) {
+        SCOPED_TRACE(c.what);
+        m->m_bSpeedLimit = c.limit ? 1 : 0;
+        EXPECT_EQ(m->OnMoverBlocked(c.mover, c.obstacle, c.step), c.answer);
+    }
+    // At step 0 the car driving out injures the walker and drives on.
+    m->m_bSpeedLimit = 0;
+    EXPECT_FALSE(m->OnMoverBlocked(leaving->m_ppHandle, walker->m_ppHandle, 0));
+    EXPECT_TRUE(walker->IsInjured());
+    // Herbert hit by a jam car is injured, the answer follows the other cases.
+    EXPECT_TRUE(m->OnMoverBlocked(jam, herbert, 0));
+    EXPECT_TRUE(AsPerson(*herbert)->IsInjured());
+}
+
+TEST_F(Mission04Play, TheSpeedingCarStartsAndADeathLoses) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    m->m_iAmokCountdown = 2;
+    Run(3);
+    CCar* amok = AsCar(m->m_hAmokCar.Object());
+    ASSERT_TRUE(amok);
+    EXPECT_EQ(amok->m_iLayer, 0);
+    EXPECT_EQ(amok->m_fCurSpeed, 15.0f);
+    EXPECT_EQ(amok->GetFrontAction()->m_iNumber, kActGoStraight);
+    // Saved while it races: the run goes on the same.
+    const std::vector<uint8_t> before = harness.Image();
+    ASSERT_TRUE(harness.SaveAndLoad(9));
+    ASSERT_TRUE(M());
+    EXPECT_EQ(harness.Image(), before);
+    amok = AsCar(M()->m_hAmokCar.Object());
+    ASSERT_TRUE(amok);
+    // A walker on its lane is run down; one already lying injured there dies.
+    CPerson* walker = MakePerson("Civil - Man1", float(amok->m_fPosX + 200), amok->m_fPosY, kRoleCivilian);
+    CPerson* lying = MakePerson("Civil - Man1", float(amok->m_fPosX + 500), amok->m_fPosY, kRoleCivilian);
+    ASSERT_TRUE(walker && lying);
+    lying->Injure(false, false, false);
+
+    Run(30 * kSecond, [this] { return Ended(false); });
+    EXPECT_TRUE(Ended(false));
+    EXPECT_TRUE(walker->IsInjured());
+    ASSERT_TRUE(M());
+    EXPECT_STREQ(M()->GetFailureText(), "Es hat zuviele Tote gegeben");
+}
+
+TEST_F(Mission04Play, LossesAndTheirTexts) {
+    struct Case {
+        const char* what;
+        int32_t deadCivils, injuredUnits, injuredCivils, destroyedUnits;
+        bool failed;
+        const char* text;
+    };
+    for (const Case& c : {Case{"a death", 1, 0, 0, 0, true, "Es hat zuviele Tote gegeben"},
+                          Case{"an injured unit", 0, 1, 0, 0, true, "Es hat zuviele Verletzte gegeben"},
+                          Case{"five injured", 0, 0, 5, 0, true, "Es hat zuviele Verletzte gegeben"},
+                          Case{"four injured", 0, 0, 4, 0, false, "Unbekannt"},
+                          Case{"a vehicle lost", 0, 0, 0, 1, true, "Es hat zuviele zerstörte Fahrzeuge gegeben"}}) {
+        SCOPED_TRACE(c.what);
+        CMission04 m;
+        m.DeadCivils = c.deadCivils;
+        m.InjuredTaskforce = c.injuredUnits;
+        m.InjuredCivils = c.injuredCivils;
+        m.DestroyedApplicationVehicles = c.destroyedUnits;
+        EXPECT_EQ(m.IsFailed(), c.failed);
+        EXPECT_STREQ(m.GetFailureText(), c.text);
+    }
+}
+
+TEST_F(Mission04Play, AStandingJamAtTheLimitLoses) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    Run(2);
+    EXPECT_FALSE(Ended(false));
+    CCar* last = AsCar(m->m_hJam2[1].Object());
+    last->SetPosition(kv2w::kMission04JamLimitX, kv2w::kMission04JamLimitY, false, 0);
+    Run(2, [this] { return Ended(false); });
+    EXPECT_TRUE(Ended(false));
+    ASSERT_TRUE(M());
+    EXPECT_STREQ(M()->GetFailureText(), "Die Fahrzeuge haben sich zu weit gestaut");
+}
+
+TEST_F(Mission04Play, WonWithTheRoadClearAndTheJamsGone) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    m->OnObjectUsed(nullptr, m->m_hSpeedSwitch.slot);
+    // A policeman redirects at "polizei_1": the third jam takes the detour.
+    CPerson* police =
+        MakePerson("Policeman", kv2w::kMission04PoliceX + 10, kv2w::kMission04PoliceY + 10, kRolePlayer, 4);
+    ASSERT_TRUE(police);
+    ASSERT_TRUE(GetSkillOf<CSkill_M04_Redirect>()->Apply(police->m_ppHandle, police->m_ppHandle));
+    Run(kSecond, [&] { return M()->m_bJam3Redirected != 0; });
+    ASSERT_TRUE(M()->m_bJam3Redirected);
+    EXPECT_EQ(m->m_hJam3[0].Object()->GetLastActionNumber(), 0);
+    // The road is not clear while wrecks stand on it; then it is and the jams drive off.
+    Run(5);
+    EXPECT_FALSE(m->m_bHighwayClear);
+    m->OnBreakOpen(nullptr, m->m_hWrecks[0].slot);
+    Run(1);
+    TakeAwayInjured();
+    ClearRoad(*m);
+    // Saved in the middle: nothing changes.
+    const std::vector<uint8_t> before = harness.Image();
+    ASSERT_TRUE(harness.SaveAndLoad(9));
+    m = M();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(harness.Image(), before);
+    Run(2);
+    EXPECT_TRUE(m->m_bHighwayClear);
+    EXPECT_EQ(m->m_hJam1[0].Object()->GetLastActionNumber(), kActDisappear);
+    // The policeman still redirects and the limit is on: not won yet.
+    Run(5);
+    EXPECT_FALSE(Ended(true));
+    CBaseObject* redirecting = m->m_hRedirectingPoliceman.Object();
+    ASSERT_TRUE(redirecting);
+    redirecting->ClearActions();
+    m->OnObjectUsed(nullptr, m->m_hSpeedSwitch.slot);
+    Run(5, [this] { return Ended(true); });
+    EXPECT_TRUE(Ended(true));
+}
+
+TEST(Mission04, ScoreAndTheBlockChecks) {
+    // minutes, spent, score
+    for (auto [minutes, spent, score] : {std::tuple{25, 8900, 100}, std::tuple{40, 12560, 40}}) {
+        CMission04 m;
+        m.m_iBudget = 15000;
+        m.m_iMoney = 15000 - spent;
+        m.m_iTicks = minutes * 60 * 20;
+        EXPECT_EQ(m.GetScore(), score) << minutes;
+    }
+    // A block whose wreck count passes the table's room is refused.
+    for (auto [written, ok] : {std::tuple{2, true}, std::tuple{33, false}, std::tuple{-1, false}}) {
+        const std::vector<uint8_t> bytes = kv2w::Mission04BlockBytes(2, written);
+        Platform::MemorySource source(bytes);
+        Platform::BinaryReader in(source);
+        CMission04 loaded;
+        // Outside a world the paths are missing, so even a sound block answers false.
+        loaded.Load(in);
+        EXPECT_EQ(in.Failed(), !ok) << written;
+    }
+    CBaseMission* made = CreateMission(4);
+    ASSERT_TRUE(dynamic_cast<CMission04*>(made));
+    ASSERT_TRUE(made->Setup());
+    EXPECT_STREQ(made->GetLevelName(), "mission04");
+    EXPECT_EQ(made->m_iCDTrack, 5);
+    delete made;
+}
+
+} // namespace
