@@ -103,7 +103,17 @@ void Detach(CBaseObject& o) {
 
 } // namespace
 
-CMission21::CMission21() { m_iMissionNumber = 21; }
+CMission21::CMission21() {
+    m_iMissionNumber = 21;
+    // A chimpanzee goes for the banana in a cage only while the cage's door is open. Filled
+    // here, not in Init, so that a mission read from a savegame has it too.
+    g_PersonServices.cageState = [](CBaseObject* part) -> int32_t {
+        CMission21* mission = GetCurrentMissionAs<CMission21>(21);
+        const int32_t cage = mission && part ? mission->CageOf(part->m_ppHandle) : 0;
+        const CObject* front = cage ? AsThing(mission->Front(cage)) : nullptr;
+        return front ? front->m_iFrame : 0;
+    };
+}
 
 bool CMission21::GetCageFlag(CBaseObject** part) const {
     if (!part)
@@ -234,13 +244,6 @@ bool CMission21::Init() {
         m_iTreeId[i] = HandleOf(m_hTree[i]).id;
     }
     scenery(m_hWoods, "B\xe4ume");
-    // A chimpanzee goes for the banana in a cage only while the cage's door is open.
-    g_PersonServices.cageState = [](CBaseObject* part) -> int32_t {
-        CMission21* mission = GetCurrentMissionAs<CMission21>(21);
-        const int32_t cage = mission && part ? mission->CageOf(part->m_ppHandle) : 0;
-        const CObject* front = cage ? AsThing(mission->Front(cage)) : nullptr;
-        return front ? front->m_iFrame : 0;
-    };
     if (const CBaseObject* front = Front(1), *back = Back(1); front && back) {
         m_iCageBackDX = X(*back) - X(*front);
         m_iCageBackDY = Y(*back) - Y(*front);
