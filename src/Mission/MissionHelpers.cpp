@@ -4,13 +4,16 @@
 #include "Base/Helper.h"
 #include "Base/Log.h"
 #include "Platform/Random.h"
+#include "Platform/Text.h"
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "Units/UnitKinds.h"
+#include "World/BaseType.h"
 #include "World/Environment/Environment.h"
 #include "World/HelpSys.h"
+#include "World/MovedObject.h"
 #include "World/Path.h"
 #include "World/TypeHolder.h"
 #include "World/VObject.h"
@@ -164,6 +167,16 @@ void ShowInLevel(CBaseObject* object) {
 
 bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle) {
     return target && *target && handle.IsValid() && (*target)->m_iId == handle.id;
+}
+
+CMovedObject* UnitOfType(CBaseObject** unit, std::initializer_list<const char*> typeNames) {
+    CMovedObject* moved = unit && *unit ? dynamic_cast<CMovedObject*>(*unit) : nullptr;
+    if (!moved || !moved->m_pType)
+        return nullptr;
+    for (const char* name : typeNames)
+        if (Platform::EqualsNoCase(moved->m_pType->m_pName, name))
+            return moved;
+    return nullptr;
 }
 
 std::string FormatName(const char* pattern, int32_t a, int32_t b) {

@@ -2,9 +2,11 @@
 #include "Mission/BaseMission.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class CBaseObject;
+class CMovedObject;
 class CPath;
 class CPerson;
 class CWaitPoint;
@@ -64,6 +66,9 @@ void HideInLevel(CBaseObject* object);
 void ShowInLevel(CBaseObject* object);
 // The target's slot holds an object with the id the handle keeps while the handle is valid.
 bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle);
+// The unit as a moved object when its type is one of the names (ignoring case), else null:
+// the test of the missions that give their skills to units of some types.
+CMovedObject* UnitOfType(CBaseObject** unit, std::initializer_list<const char*> typeNames);
 // A level name formed by the pattern with one or two numbers ("wagon%d", "window_%02d_%d").
 std::string FormatName(const char* pattern, int32_t a, int32_t b = 0);
 

@@ -55,6 +55,7 @@
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission23.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
@@ -624,6 +625,14 @@ void WorldBlockSeeds() {
                                                         {"switch-index-12000", 0, 12000, 2, 100},
                                                         {"house-index-negative", 0, 1, -7, 100}})
         Seed("mission16", name, kv2w::Mission16BlockBytes(gangster, sw, house, countdown));
+    for (auto [name, crane, train, containers, signals] : {std::tuple{"loading", 0, 0, 3, 2},
+                                                           {"travelling", 1, 0, 3, 2},
+                                                           {"leaving", 5, 2, 3, 2},
+                                                           {"held", 6, 4, 2, 2},
+                                                           {"crane-state-12", 12, 0, 3, 2},
+                                                           {"signals-33", 0, 0, 3, 33},
+                                                           {"signals-negative", 0, 0, 1, -4}})
+        Seed("mission23", name, kv2w::Mission23BlockBytes(crane, train, containers, signals));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -15,6 +15,7 @@
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission23.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
@@ -75,6 +76,7 @@ const Part kParts[] = {
     WriteMissionTutoSample,
     WriteMission21Sample,
     WriteMission16Sample,
+    WriteMission23Sample,
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "writers/InstanceWriter.h"
 #include "writers/LevelWriter.h"
 #include "writers/ObjectTypeWriter.h"
+#include "writers/PersonTypeWriter.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,9 @@ CarTypeFile LadderVehicle();
 // The plain police car "F307" the kidnappers and the hijackers ask for, with room for
 // every one of them.
 CarTypeFile EscapeCar();
+// The police marksman "Shooter" of the missions that ask for armed units; he rides in the
+// police cars.
+PersonTypeFile ShooterPerson();
 // The length of the base mission's savegame block written after that many ticks, where a
 // mission's own fields begin; and an int32 written over the bytes at an offset.
 size_t BaseBlockSize(int32_t ticks);
