@@ -49,6 +49,7 @@
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
+#include "writers/SampleMission12.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
@@ -633,6 +634,12 @@ void WorldBlockSeeds() {
                                                            {"signals-33", 0, 0, 3, 33},
                                                            {"signals-negative", 0, 0, 1, -4}})
         Seed("mission23", name, kv2w::Mission23BlockBytes(crane, train, containers, signals));
+    for (auto [name, flowing, overload, timer, pipe] : {std::tuple{"start", true, 20000, 7200, -1},
+                                                        {"pipe-closed", false, 900, 0, -1},
+                                                        {"overloaded", true, 0, 0, -1},
+                                                        {"timer-negative", true, 100, -3, -1},
+                                                        {"pipe-index-12000", true, 100, 5, 12000}})
+        Seed("mission12", name, kv2w::Mission12BlockBytes(flowing, overload, timer, pipe));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));
