@@ -245,6 +245,34 @@ TEST_F(Mission17Play, AnInmateWalksWhenAUnitComesNearAndStealsTheVehicle) {
     EXPECT_STREQ(m->GetFailureText(), "Es sind Gefangene entkommen");
 }
 
+TEST_F(Mission17Play, AnArrestedOrInjuredPrisonerStopsForGood) {
+    CMission17* m = Start();
+    ASSERT_TRUE(m);
+    CPerson* herbert = m->m_Herbert.Person();
+    CPerson* policeman = MakePerson("Policeman", 1820, 1560);
+    herbert->m_hLeader = SHeldHandle(policeman->m_ppHandle);
+    herbert->m_iLeaderId = policeman->m_iId;
+    m->m_iHerbertHoleTimer = 1;
+    m->m_Heinz.Person()->SetInjured(true, 300000);
+    m->m_iHeinzHoleTimer = 1;
+    Run(1);
+    EXPECT_TRUE(m->m_Herbert.m_bArrested);
+    EXPECT_TRUE(m->m_Heinz.m_bInjured);
+    EXPECT_EQ(m->m_iHerbertHoleTimer, 1) << "his time no longer runs";
+    EXPECT_EQ(m->m_iHeinzHoleTimer, 1);
+    herbert->m_hLeader = {};
+    Run(1);
+    EXPECT_TRUE(m->m_Herbert.m_bArrested) << "once arrested, always";
+    EXPECT_EQ(m->m_iHerbertHoleTimer, 1);
+
+    // A tracked prisoner at the end of a level path beyond the margins has escaped.
+    CPerson* inmate = m->m_Inmates[1].Person();
+    inmate->SetPosition(10, 2400, false, 0);
+    m->OnPathPointReached(inmate->m_ppHandle);
+    EXPECT_TRUE(m->m_bPrisonerEscaped);
+    EXPECT_EQ(inmate->m_iPath2, -1);
+}
+
 TEST_F(Mission17Play, TheHuntBeginsAfterItsTimeAndSetsTheHouseOnFire) {
     CMission17* m = Start();
     ASSERT_TRUE(m);

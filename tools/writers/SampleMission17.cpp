@@ -167,7 +167,7 @@ LevelFile Mission17Level() {
          })
         level.waitPoints.push_back(w);
 
-    SetMissionLevelSettings(level.settings, 1500, 1200, 1200, "Gefaengnis", 22);
+    SetMissionLevelSettings(level.settings, 1500, 1200, 1200, "Gefaengnis", 12);
     level.types = TypeListsOf(level);
     return level;
 }
