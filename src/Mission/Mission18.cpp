@@ -71,8 +71,6 @@ void Message(const char* text) {
         g_pHelpSys->ShowMessage(text, 4000, 0);
 }
 
-bool IsArmedUnitType(int32_t number) { return number >= 71 && number <= 74; }
-
 bool Inside(const CWaitPoint* wp, const CBaseObject& o) {
     if (!wp)
         return false;
@@ -293,15 +291,7 @@ bool CMission18::Update() {
         m_bPsychologistHintPlayed = 1;
     }
     if (!m_bArmedUnitsHintPlayed && seconds >= kArmedHintSeconds) {
-        bool armed = false;
-        if (CEnvironment* world = GetCurrentWorld()) {
-            CObjectTable<CBaseObject>& persons = world->Persons();
-            for (int32_t i = 0; i < persons.GetHighWater() && !armed; ++i) {
-                const CPerson* p = AsPerson(persons.At(i));
-                armed = p && p->m_iRole == kRolePlayer && IsArmedUnitType(p->GetTypeNumber());
-            }
-        }
-        if (!armed) {
+        if (!AnyArmedUnit()) {
             PlayMissionVoice("audio/voice/hints/BewaffneteEinheiten1.wav");
             m_bArmedUnitsHintPlayed = 1;
         }

@@ -51,6 +51,20 @@ bool PlayMissionVoice(const char* file, int32_t playFlags) {
     return sample && sample->Play(playFlags);
 }
 
+bool AnyArmedUnit() {
+    CEnvironment* world = GetCurrentWorld();
+    if (!world)
+        return false;
+    CObjectTable<CBaseObject>& persons = world->Persons();
+    for (int32_t i = 0; i < persons.GetHighWater(); ++i) {
+        const CPerson* p = AsPerson(persons.At(i));
+        const int32_t type = p ? p->GetTypeNumber() : 0;
+        if (p && p->m_iRole == kRolePlayer && type >= 71 && type <= 74)
+            return true;
+    }
+    return false;
+}
+
 void ShowMissionMessage(const char* text) {
     if (g_pHelpSys)
         g_pHelpSys->ShowMessage(text, 3000, 1);

@@ -23,6 +23,10 @@ int32_t MoneyPoints(const CBaseMission& mission, int32_t allowance, int32_t step
 
 bool PlayMissionVoice(const char* file, int32_t playFlags = kVoicePlayFlags);
 
+// A player unit of an armed type ("Shooter", "ShooterWithFlashGrenade", "ShooterWithGun",
+// "Sniper") is in the current world.
+bool AnyArmedUnit();
+
 // A mission message: shown for 3000 ms with priority 1.
 void ShowMissionMessage(const char* text);
 

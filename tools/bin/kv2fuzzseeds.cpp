@@ -53,6 +53,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
+#include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
@@ -589,6 +590,15 @@ void WorldBlockSeeds() {
                                                {"count-negative", 0, -1, 0},
                                                {"state-4", 2, 2, 4}})
         Seed("mission24", name, kv2w::Mission24BlockBytes(house, written, state));
+    for (auto [name, inmates, written, thief, bush, gate, time] : {std::tuple{"start", 2, 2, 0, 0, 0, 0.0f},
+                                                                   {"thief-closing", 3, 3, 2, 3, 2, 40.0f},
+                                                                   {"full", 64, 64, 64, 5, 3, 0.0f},
+                                                                   {"count-65", 2, 65, 0, 0, 0, 0.0f},
+                                                                   {"count-negative", 0, -1, 0, 0, 0, 0.0f},
+                                                                   {"thief-past-inmates", 2, 2, 3, 0, 0, 0.0f},
+                                                                   {"bush-state-6", 1, 1, 0, 6, 0, 0.0f},
+                                                                   {"gate-time-past-run", 1, 1, 0, 0, 1, 86.0f}})
+        Seed("mission17", name, kv2w::Mission17BlockBytes(inmates, written, thief, bush, gate, time));
     for (auto [name, attack, opening, trailer] : {std::tuple{"before-attack", false, false, true},
                                                   {"opening", true, true, true},
                                                   {"opening-no-trailer", true, false, false},

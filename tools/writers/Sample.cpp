@@ -13,6 +13,7 @@
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
+#include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
@@ -70,6 +71,8 @@ const Part kParts[] = {
     WriteMission22Sample,
     WriteMission15Sample,
     WriteMission24Sample,
+    // Before mission 18, whose vehicle "F307" the sample keeps.
+    WriteMission17Sample,
     WriteMission10Sample,
     WriteMissionBonusSample,
     WriteMission25Sample,
