@@ -6,6 +6,7 @@
 #include "writers/SampleMission02.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
+#include "writers/SampleMission07.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
@@ -75,6 +76,7 @@ const Part kParts[] = {
     WriteMissionTutoSample,
     WriteMission21Sample,
     WriteMission16Sample,
+    WriteMission07Sample,
 };
 } // namespace
 
