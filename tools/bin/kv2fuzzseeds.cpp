@@ -46,6 +46,7 @@
 #include "writers/SampleMission02.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
+#include "writers/SampleMission07.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
@@ -650,6 +651,12 @@ void WorldBlockSeeds() {
                                                         {"timer-negative", true, 100, -3, -1},
                                                         {"pipe-index-12000", true, 100, 5, 12000}})
         Seed("mission12", name, kv2w::Mission12BlockBytes(flowing, overload, timer, pipe));
+    for (auto [name, bridges, written, gazers, state] : {std::tuple{"start", 4, 4, 2, 0},
+                                                         {"carrying-the-cover", 4, 4, 2, 12},
+                                                         {"no-bridges", 0, 0, 0, 5},
+                                                         {"bridges-17", 4, 17, 2, 0},
+                                                         {"bridges-negative", 4, -1, 2, 0}})
+        Seed("mission07", name, kv2w::Mission07BlockBytes(bridges, written, gazers, state));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

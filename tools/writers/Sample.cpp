@@ -6,6 +6,7 @@
 #include "writers/SampleMission02.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
+#include "writers/SampleMission07.h"
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
@@ -82,6 +83,7 @@ const Part kParts[] = {
     WriteMission16Sample,
     WriteMission23Sample,
     WriteMission12Sample,
+    WriteMission07Sample,
 };
 } // namespace
 
