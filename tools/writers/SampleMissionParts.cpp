@@ -163,6 +163,22 @@ CarTypeFile LadderVehicle() {
 
 CarTypeFile EscapeCar() { return SampleVehicle("F307", Argb4(15, 1, 9, 3), Argb4(15, 15, 15, 15), 6, 4.5f, -1); }
 
+namespace {
+CarTypeFile Helicopter(const std::string& name, uint16_t color, uint16_t roof, int crew) {
+    CarTypeFile f = SampleVehicle(name, color, roof, crew, 6.0f, -1);
+    Animation landed = f.animations.front();
+    landed.name = "LANDED";
+    f.animations.push_back(landed);
+    return f;
+}
+} // namespace
+
+CarTypeFile PoliceHelicopter() { return Helicopter("F304", Argb4(15, 1, 9, 3), Argb4(15, 14, 14, 14), 1); }
+
+CarTypeFile RescueHelicopter(const std::string& name) {
+    return Helicopter(name, Argb4(15, 15, 15, 15), Argb4(15, 15, 4, 0), 2);
+}
+
 size_t BaseBlockSize(int32_t ticks) {
     CBaseMission base;
     base.m_iTicks = ticks;

@@ -64,6 +64,11 @@ CarTypeFile EscapeCar();
 // The police marksman "Shooter" of the missions that ask for armed units; he rides in the
 // police cars.
 PersonTypeFile ShooterPerson();
+// The helicopters: the police's "F304" with its observer, the rescue "F203" and the same
+// with a casualty on board ("F203WithInjured"); each stands LANDED where it set down.
+CarTypeFile PoliceHelicopter();
+CarTypeFile RescueHelicopter(const std::string& name = "F203");
+
 // The length of the base mission's savegame block written after that many ticks, where a
 // mission's own fields begin; and an int32 written over the bytes at an offset.
 size_t BaseBlockSize(int32_t ticks);
