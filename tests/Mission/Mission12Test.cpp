@@ -6,6 +6,7 @@
 #include "Platform/Stream.h"
 #include "Skill/ObjectMissionSkills.h"
 #include "Skill/SkillRegistry.h"
+#include "Sound/SoundManager.h"
 #include "Units/Car/Car.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
@@ -66,6 +67,48 @@ TEST_F(Mission12Play, StartsWithBothBlocksRunningAndTheThreeCountdowns) {
     EXPECT_FALSE(harness.Mission()->m_bFinished) << "the injured workers keep it from being won";
     EXPECT_EQ(m->m_iWasteWaterCountdown, 19190);
     EXPECT_EQ(m->m_iOverloadCountdown, 19990);
+}
+
+TEST_F(Mission12Play, TheHintsPlayOnceEachAtTheirTimeAndCondition) {
+    kv2test::VoiceCounter voices;
+    const char* const files[] = {"audio/voice/hints/M12_Strasse1.wav",    "audio/voice/hints/M12_Reaktor1.wav",
+                                 "audio/voice/hints/M12_Verstrahlt1.wav", "audio/voice/hints/M12_Abwaesser1.wav",
+                                 "audio/voice/hints/MediHilfe1.wav",      "audio/voice/hints/Braende1.wav"};
+    ASSERT_TRUE(voices.Open({files[0], files[1], files[2], files[3], files[4], files[5]}));
+    CMission12* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        int32_t seconds;
+        std::function<void(CMission12&)> condition; // null: none beyond the time
+        const uint8_t CMission12::*flag;
+        const char* file;
+    };
+    const Case cases[] = {
+        {50, nullptr, &CMission12::m_bStreetHintPlayed, files[0]},
+        {360, nullptr, &CMission12::m_bReactorHintPlayed, files[1]},
+        {360, [](CMission12& m) { m.CurrentRadioActiveContaminatedTaskforce = 1; }, &CMission12::m_bRadiationHintPlayed,
+         files[2]},
+        {480, nullptr, &CMission12::m_bWasteWaterHintPlayed, files[3]},
+        {600, [](CMission12& m) { m.CurrentInjuredCivils = 5; }, &CMission12::m_bMedicHintPlayed, files[4]},
+        {600, [](CMission12& m) { m.BurningObjects = 15; }, &CMission12::m_bFiresHintPlayed, files[5]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m->m_iTicks = c.seconds * 20 - 2;
+        Run(1);
+        EXPECT_FALSE(m->*c.flag) << "a tick short of its time";
+        if (c.condition) {
+            Run(1);
+            EXPECT_FALSE(m->*c.flag) << "on time but without its condition";
+            c.condition(*m);
+        }
+        Run(1);
+        EXPECT_TRUE(m->*c.flag);
+        Run(1);
+        EXPECT_EQ(voices.Played(c.file), 1) << "once";
+        m->CurrentRadioActiveContaminatedTaskforce = m->BurningObjects = 0;
+        m->CurrentInjuredCivils = 2;
+    }
 }
 
 TEST_F(Mission12Play, AMissingPieceStopsTheStartWithItsMessage) {
