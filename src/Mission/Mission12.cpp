@@ -245,7 +245,8 @@ int32_t CMission12::FailureReason() {
         return 3;
     const CBaseObject* a = m_hBlockA.Object();
     const CBaseObject* b = m_hBlockB.Object();
-    if ((a && a->m_iEnergy <= 0) || (b && b->m_iEnergy <= 0))
+    // A block no longer in the world has burned down.
+    if (!a || a->m_iEnergy <= 0 || !b || b->m_iEnergy <= 0)
         return 4;
     if (CurrentRadioActiveContaminatedCivils > 19 || CurrentRadioActiveContaminatedTaskforce > 10)
         return 5;

@@ -634,13 +634,16 @@ void CMission23::SendGuardToSwitch() {
 
 void CMission23::ReplaceSignalGuard() {
     CEnvironment* world = World();
-    if (m_iTrainState == kTrainLeaving || !world || !g_pTypeHolder || !m_pSignalSpawn)
+    if (m_iTrainState == kTrainLeaving || !world || !g_pTypeHolder || !m_pSignalSpawn || m_bGuardReplacementFailed)
         return;
     CPersonType* type = g_pTypeHolder->LoadPersonType("Mercenary", kOnDemand);
     CBaseObject** slot = type ? world->CreatePerson(type, kRoleHostile, -10.0f, -10.0f, 6) : nullptr;
     CPerson* man = slot ? AsPerson(*slot) : nullptr;
-    if (!man)
+    if (!man) {
+        ReportError(kSource, __LINE__, 0, "Mission23: Can't make a replacement signal guard \"Mercenary\"");
+        m_bGuardReplacementFailed = true;
         return;
+    }
     man->m_iMode = 0;
     man->m_bBleeds = 0;
     float x = F(m_pSignalSpawn->m_iX), y = F(m_pSignalSpawn->m_iY);

@@ -60,6 +60,8 @@ public:
 
     uint8_t m_bArmedUnitsHintPlayed = 0;
     SObjectHandle m_hSignalGuard;
+    // A replacement that could not be made is reported once and not tried again.
+    bool m_bGuardReplacementFailed = false;
     int32_t m_iSignalCount = 0;
     SObjectHandle m_aSignals[kMaxList];
     // The signal switch "switch_01".

@@ -280,6 +280,10 @@ TEST_F(Mission12Play, CountdownsAndLossesMoveOncePerTickHoweverOftenAsked) {
         {"Der Reaktor wurde durch den Brand zu stark besch\xe4"
          "digt",
          1, [](CMission12& m) { m.m_hBlockB.Object()->m_iEnergy = 0; }},
+        // A block gone from the world has burned down too.
+        {"Der Reaktor wurde durch den Brand zu stark besch\xe4"
+         "digt",
+         1, [this](CMission12& m) { harness.World().DeleteObject(m.m_hBlockA.slot); }},
         {"Es hat zuviele Kontaminierte gegeben", 1,
          [](CMission12& m) { m.CurrentRadioActiveContaminatedTaskforce = 11; }},
         {"Es hat zuviele Kontaminierte gegeben", 1, [](CMission12& m) { m.CurrentRadioActiveContaminatedCivils = 20; }},

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -378,6 +379,28 @@ TEST_F(Mission23Play, ASignalGuardPutOutOfActionIsReplacedAndLaidAtTheDeadPoint)
     Run(1);
     EXPECT_NE(m->m_hSignalGuard.id, secondId);
     EXPECT_TRUE(m->m_hSignalGuard.IsValid());
+}
+
+TEST_F(Mission23Play, AReplacementThatCannotBeMadeIsReportedOnceAndNotTriedAgain) {
+    // No "Mercenary" in the level and none on disk: the type cannot be loaded when needed.
+    kv2w::LevelFile level = kv2w::Mission23Level();
+    for (kv2w::LevelPerson& p : level.persons)
+        if (p.record.type == "Mercenary")
+            p.record.type = "Civil - Man1";
+    ASSERT_TRUE(harness.WriteLevel("mission23", level));
+    std::remove((harness.Game() + "/Persons/Mercenary.kpt").c_str());
+    CMission23* m = Start();
+    ASSERT_TRUE(m);
+    harness.boxes.boxes.clear();
+    CPerson* guard = P(m->m_hSignalGuard);
+    ASSERT_TRUE(guard);
+    guard->InjureCritically();
+    Run(20);
+    // The type loader's own message, then the mission's, and nothing more.
+    ASSERT_EQ(harness.boxes.boxes.size(), 2u);
+    EXPECT_NE(harness.boxes.boxes.back().text.find("replacement signal guard"), std::string::npos)
+        << harness.boxes.boxes.back().text;
+    EXPECT_EQ(P(m->m_hSignalGuard), guard) << "the injured guard stays the signal guard";
 }
 
 TEST_F(Mission23Play, AnAircraftOverTheYardSoundsTheAlarmAndTheAgentsFetchTheSatellite) {
