@@ -14,6 +14,7 @@
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission20.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
@@ -77,6 +78,7 @@ const Part kParts[] = {
     WriteMission21Sample,
     WriteMission16Sample,
     WriteMission07Sample,
+    WriteMission20Sample,
 };
 } // namespace
 
