@@ -91,22 +91,6 @@ bool InsideOutline(CBaseObject* const* scenery, int32_t x, int32_t y) {
     return area && IsPointInPolygon(area->m_Outline, x, y);
 }
 
-CBaseObject** FindScenery(const char* name, const char* source) {
-    CEnvironment* world = World();
-    CBaseObject** slot = world ? world->FindVObject(name) : nullptr;
-    if ((!slot || !*slot) && source)
-        ReportMissing(source, "vobject", name);
-    return slot && *slot ? slot : nullptr;
-}
-
-CPath* FindLevelPath(const char* name, const char* source) {
-    CEnvironment* world = World();
-    CPath* path = world ? world->FindPath(name) : nullptr;
-    if (!path && source)
-        ReportMissing(source, "path", name);
-    return path;
-}
-
 bool FindNamed(bool (*find)(const char*, SObjectHandle&), const char* what, const char* name, SObjectHandle& out) {
     return find(name, out) || ReportMissing(kSource, what, name);
 }
@@ -143,7 +127,7 @@ bool CMission07::FindBridgePieces(int32_t index, const char* source) {
     };
     for (const SScenery& s : {SScenery{"bridge%d_a", &b.m_pDeckA}, SScenery{"bridge%d_b", &b.m_pDeckB},
                               SScenery{"bridge%d_mo", &b.m_pArea}})
-        if (!(*s.out = FindScenery(FormatName(s.pattern, n).c_str(), source)))
+        if (!(*s.out = FindLevelScenery(source, FormatName(s.pattern, n).c_str())))
             return false;
     struct SPointName {
         const char* pattern;
@@ -152,7 +136,7 @@ bool CMission07::FindBridgePieces(int32_t index, const char* source) {
     for (const SPointName& p : {SPointName{"bridge%d_dl", &b.m_pFootLeft}, SPointName{"bridge%d_dr", &b.m_pFootRight}})
         if (!(*p.out = FindLevelWaitPoint(source, FormatName(p.pattern, n).c_str())))
             return false;
-    if (!(b.m_pClearArea = FindScenery(FormatName("bridge%d_tfch", n).c_str(), source)))
+    if (!(b.m_pClearArea = FindLevelScenery(source, FormatName("bridge%d_tfch", n).c_str())))
         return false;
     for (const SPointName& p :
          {SPointName{"bridge%d_mid", &b.m_pMiddle}, SPointName{"bridge%d_trigger", &b.m_pTrigger}})
@@ -164,12 +148,13 @@ bool CMission07::FindBridgePieces(int32_t index, const char* source) {
 }
 
 bool CMission07::FindLevelSides(const char* source) {
-    return (m_pLevelRight = FindScenery("level_right", source)) && (m_pLevelLeft = FindScenery("level_left", source));
+    return (m_pLevelRight = FindLevelScenery(source, "level_right")) &&
+           (m_pLevelLeft = FindLevelScenery(source, "level_left"));
 }
 
 bool CMission07::FindBlackmailerPaths(const char* source) {
-    return (m_pPathA = FindLevelPath("gullipath_a", source)) && (m_pPathB = FindLevelPath("gullipath_b", source)) &&
-           (m_pPathC = FindLevelPath("gullipath_c", source)) && (m_pLingerPath = FindLevelPath("lingerpath", source));
+    return (m_pPathA = FindLevelPath(source, "gullipath_a")) && (m_pPathB = FindLevelPath(source, "gullipath_b")) &&
+           (m_pPathC = FindLevelPath(source, "gullipath_c")) && (m_pLingerPath = FindLevelPath(source, "lingerpath"));
 }
 
 const CMission07Bridge* CMission07::GetBridge(int32_t index) const {
@@ -376,7 +361,7 @@ bool CMission07::Init() {
         p->m_iLayer = kBridge;
         CMission07Gazer& g = m_Gazers[m_iGazerCount];
         g.m_hGazer = {persons.Slot(i), p->m_iId};
-        if (!(g.m_pPath = FindLevelPath(p->GetName(), kSource)))
+        if (!(g.m_pPath = FindLevelPath(kSource, p->GetName())))
             return false;
         ++m_iGazerCount;
     }
@@ -399,7 +384,7 @@ bool CMission07::Init() {
         !FindNamed(CBaseMission::FindCar, "car", "schlampe", m_hAccidentCar) ||
         !FindNamed(CBaseMission::FindPerson, "person", "holz", m_hAccidentPerson))
         return false;
-    if (!(m_pHighway = FindLevelPath("highway_1", kSource)))
+    if (!(m_pHighway = FindLevelPath(kSource, "highway_1")))
         return false;
     m_bJamCarExploded = m_bJamCleared = m_bEscaped = m_bFireHintDone = 0;
     m_iChosenBridge = -1;
@@ -905,7 +890,7 @@ bool CMission07::Load(Platform::BinaryReader& in) {
         if (in.Failed())
             return false;
         if (const CBaseObject* gazer = g.m_hGazer.Object())
-            if (!(g.m_pPath = FindLevelPath(gazer->GetName(), nullptr)))
+            if (!(g.m_pPath = FindLevelPath(nullptr, gazer->GetName())))
                 return false;
     }
     m_iGazerTimer = in.I32();
@@ -920,7 +905,7 @@ bool CMission07::Load(Platform::BinaryReader& in) {
     LoadCarHandle(m_hJamCar, in);
     LoadCarHandle(m_hAccidentCar, in);
     LoadPersonHandle(m_hAccidentPerson, in);
-    if (in.Failed() || !(m_pHighway = FindLevelPath("highway_1", nullptr)))
+    if (in.Failed() || !(m_pHighway = FindLevelPath(nullptr, "highway_1")))
         return false;
     m_bJamCarExploded = in.U8();
     m_bJamCleared = in.U8();

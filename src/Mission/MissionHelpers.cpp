@@ -228,6 +228,24 @@ CWaitPoint* FindLevelWaitPoint(const char* source, const char* name) {
     return found;
 }
 
+CPath* FindLevelPath(const char* source, const char* name) {
+    CEnvironment* world = GetCurrentWorld();
+    CPath* found = world ? world->FindPath(name) : nullptr;
+    if (!found && source)
+        ReportMissing(source, "path", name);
+    return found;
+}
+
+CBaseObject** FindLevelScenery(const char* source, const char* name) {
+    CEnvironment* world = GetCurrentWorld();
+    CBaseObject** slot = world ? world->FindVObject(name) : nullptr;
+    if (slot && *slot)
+        return slot;
+    if (source)
+        ReportMissing(source, "vobject", name);
+    return nullptr;
+}
+
 CPerson* MakeTrappedDriver() {
     CEnvironment* world = GetCurrentWorld();
     CPersonType* civil = g_pTypeHolder ? g_pTypeHolder->LoadPersonType("Civil - Man1", kOnDemand) : nullptr;

@@ -95,3 +95,9 @@ bool FindLevelObject(const char* source, const char* name, SObjectHandle& out);
 bool FindLevelPerson(const char* source, const char* name, SObjectHandle& out);
 // The wait point of that name in the current world, or null (reported when source is set).
 CWaitPoint* FindLevelWaitPoint(const char* source, const char* name);
+// The level path of that name (case counts) in the current world, or null (reported when
+// source is set).
+CPath* FindLevelPath(const char* source, const char* name);
+// The slot of the scenery object of that name, or null (reported as a "vobject" when
+// source is set).
+CBaseObject** FindLevelScenery(const char* source, const char* name);

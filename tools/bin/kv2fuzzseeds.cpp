@@ -56,12 +56,14 @@
 #include "writers/SampleMission16.h"
 #include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission20.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission23.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
+#include "writers/SampleMissionParts.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -657,6 +659,17 @@ void WorldBlockSeeds() {
                                                          {"bridges-17", 4, 17, 2, 0},
                                                          {"bridges-negative", 4, -1, 2, 0}})
         Seed("mission07", name, kv2w::Mission07BlockBytes(bridges, written, gazers, state));
+    // The ambush count stands after the base block, the transporter (8), its state and point
+    // (8), the leader (8) and two flags.
+    for (auto [name, ambushes, traps, hideouts, state, patched] : {std::tuple{"waiting", 7, 4, 0, 0, 7},
+                                                                   {"flat-tyre", 7, 4, 2, 2, 7},
+                                                                   {"no-records", 0, 0, 0, 3, 0},
+                                                                   {"ambushes-17", 7, 4, 0, 0, 17},
+                                                                   {"ambushes-negative", 7, 4, 0, 0, -1}}) {
+        std::vector<uint8_t> bytes = kv2w::Mission20BlockBytes(ambushes, traps, hideouts, state);
+        kv2w::PatchI32(bytes, kv2w::BaseBlockSize(1200) + 26, patched);
+        Seed("mission20", name, bytes);
+    }
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

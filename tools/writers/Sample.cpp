@@ -16,6 +16,7 @@
 #include "writers/SampleMission16.h"
 #include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission20.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission23.h"
@@ -84,6 +85,7 @@ const Part kParts[] = {
     WriteMission23Sample,
     WriteMission12Sample,
     WriteMission07Sample,
+    WriteMission20Sample,
 };
 } // namespace
 

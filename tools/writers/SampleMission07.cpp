@@ -33,32 +33,8 @@ int32_t TileAt(int x, int y) {
     return std::abs(x - kMission07RoadX) < 120 ? kAsphalt : kGrass;
 }
 
-// A place the script looks at: it holds nobody up.
-WaitPointRecord Marker(const std::string& name, int x, int y, int turn, int radius) {
-    WaitPointRecord w = WaitAt(name, x, y, turn, radius);
-    w.mode = 2;
-    w.time = 0;
-    return w;
-}
-
-Ring Box(int x0, int y0, int x1, int y1) {
-    return {
-        {int16_t(x0), int16_t(y0)}, {int16_t(x1), int16_t(y0)}, {int16_t(x1), int16_t(y1)}, {int16_t(x0), int16_t(y1)}};
-}
-
 VObjectRecord Area(const std::string& name, Ring outline) {
     return {1, name, std::move(outline), "", "Strasse", "Strasse"};
-}
-
-CarRecord Car(const std::string& name, int x, int y, uint8_t mode, uint8_t direction) {
-    CarRecord car;
-    car.name = name;
-    car.type = "Civil - Car1";
-    car.x = int16_t(x);
-    car.y = int16_t(y);
-    car.mode = mode;
-    car.direction = direction;
-    return car;
 }
 
 bool MapPicture() {
@@ -75,23 +51,23 @@ bool MapPicture() {
 
 LevelFile Mission07Level() {
     LevelFile level = TiledLevel(kColumns, kRows, TileAt);
-    level.vobjects.push_back(Area("level_right", Box(kMission07RoadX, 0, kWidth, kHeight)));
-    level.vobjects.push_back(Area("level_left", Box(0, 0, kMission07RoadX, kHeight)));
+    level.vobjects.push_back(Area("level_right", BoxOutline(kMission07RoadX, 0, kWidth, kHeight)));
+    level.vobjects.push_back(Area("level_left", BoxOutline(0, 0, kMission07RoadX, kHeight)));
     for (int i = 0; i < 4; ++i) {
         const int y = kMission07BridgeY[i];
         const std::string n = "bridge" + std::to_string(i + 1);
         // The deck runs from foot to foot; the watch area takes in the ground before each foot.
         level.vobjects.push_back(
-            Area(n + "_a", Box(kMission07FootLeftX - 20, y - 40, kMission07FootRightX + 20, y - 36)));
+            Area(n + "_a", BoxOutline(kMission07FootLeftX - 20, y - 40, kMission07FootRightX + 20, y - 36)));
         level.vobjects.push_back(
-            Area(n + "_b", Box(kMission07FootLeftX - 20, y + 36, kMission07FootRightX + 20, y + 40)));
+            Area(n + "_b", BoxOutline(kMission07FootLeftX - 20, y + 36, kMission07FootRightX + 20, y + 40)));
         level.vobjects.push_back(
-            Area(n + "_mo", Box(kMission07FootLeftX - 20, y - 40, kMission07FootRightX + 20, y + 40)));
-        level.vobjects.push_back(Area(n + "_tfch", Box(1450, y - 160, 2350, y + 160)));
-        level.waitPoints.push_back(Marker(n + "_dl", kMission07FootLeftX, y, 4, 30));
-        level.waitPoints.push_back(Marker(n + "_dr", kMission07FootRightX, y, 12, 30));
-        level.waitPoints.push_back(Marker(n + "_mid", kMission07RoadX, y, 8, 30));
-        level.waitPoints.push_back(Marker(n + "_trigger", kTrafficLaneX, y, -1, 70));
+            Area(n + "_mo", BoxOutline(kMission07FootLeftX - 20, y - 40, kMission07FootRightX + 20, y + 40)));
+        level.vobjects.push_back(Area(n + "_tfch", BoxOutline(1450, y - 160, 2350, y + 160)));
+        level.waitPoints.push_back(MarkAt(n + "_dl", kMission07FootLeftX, y, 4, 30));
+        level.waitPoints.push_back(MarkAt(n + "_dr", kMission07FootRightX, y, 12, 30));
+        level.waitPoints.push_back(MarkAt(n + "_mid", kMission07RoadX, y, 8, 30));
+        level.waitPoints.push_back(MarkAt(n + "_trigger", kTrafficLaneX, y, -1, 70));
         for (auto [part, x] :
              {std::pair{"_part_a", 1750}, std::pair{"_part_b", kMission07RoadX}, std::pair{"_part_c", 2050}})
             level.objects.push_back(Placed(n + part, "Misc", "Brueckenteil", x, y));
@@ -126,15 +102,15 @@ LevelFile Mission07Level() {
     level.paths.push_back(Route("highway_1", {{int16_t(kJamLaneX), 20}, {int16_t(kJamLaneX), int16_t(kHeight - 20)}}));
 
     // The accident: the wreck with "kuchen" inside, the other car and its driver, the jam behind.
-    level.cars.push_back(Car("dings", kJamLaneX, kMission07AccidentY, kWreckMode, 8));
+    level.cars.push_back(LevelCar("dings", "Civil - Car1", kJamLaneX, kMission07AccidentY, kWreckMode, 8));
     level.persons.push_back({0, LevelCivilian("kuchen", kJamLaneX, kMission07AccidentY, true)});
-    level.cars.push_back(Car("schlampe", kJamLaneX + 10, kMission07AccidentY + 90, kCivilMode, 6));
+    level.cars.push_back(LevelCar("schlampe", "Civil - Car1", kJamLaneX + 10, kMission07AccidentY + 90, kCivilMode, 6));
     level.persons.push_back({0, LevelCivilian("holz", kJamLaneX + 80, kMission07AccidentY + 30, false)});
-    level.cars.push_back(Car("stau", kJamLaneX, kMission07AccidentY - 200, kCivilMode, 8));
-    level.waitPoints.push_back(Marker("staucheck", kJamLaneX, kMission07AccidentY, -1, 150));
+    level.cars.push_back(LevelCar("stau", "Civil - Car1", kJamLaneX, kMission07AccidentY - 200, kCivilMode, 8));
+    level.waitPoints.push_back(MarkAt("staucheck", kJamLaneX, kMission07AccidentY, -1, 150));
 
     // The car that blows up and the house beside it.
-    level.cars.push_back(Car("bumm1", 2700, 2300, kCivilMode, 4));
+    level.cars.push_back(LevelCar("bumm1", "Civil - Car1", 2700, 2300, kCivilMode, 4));
     HouseRecord house;
     house.name = "bumm2";
     house.typeName = "Wohnhaus";
@@ -162,14 +138,14 @@ bool WriteMission07Sample(std::string* error) {
     ok = SaveBytes("level/mission07.klf", LevelBytes(Mission07Level())) && ok;
     ok = MapPicture() && ok;
     ok = WriteMissionTones({"audio/voice/hints/Brandbekaempfung1.wav"}, 300.0, 80.0) && ok;
-    ok = WriteGameFile("data/briefing/07.txt",
+    ok = WriteGameFile("data/briefing/7.txt",
                        "Erpresser wirft Kanalabdeckungen auf die Autobahn!\r\n\r\nEin Erpresser droht, "
                        "Kanaldeckel von den Br\xFC"
                        "cken auf die Autobahn zu werfen. Fassen Sie ihn auf frischer Tat: erst wenn er einen "
                        "Deckel tr\xE4gt, darf er festgenommen werden. Befreien Sie den eingeklemmten Fahrer, "
                        "r\xE4umen Sie die Unfallstelle und l\xF6schen Sie die Br\xE4nde.\r\n") &&
          ok;
-    ok = WriteGameFile("data/tipps/07.ktf",
+    ok = WriteGameFile("data/tipps/7.ktf",
                        TipsFileBytes({{0, "Auf die Br\xFC"
                                           "cken geht es an ihren Enden."},
                                       {1, "Wer vor der Zeit festgenommen wird, ist ein Unschuldiger."},

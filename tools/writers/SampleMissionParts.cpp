@@ -106,6 +106,29 @@ WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radi
     return w;
 }
 
+WaitPointRecord MarkAt(const std::string& name, int x, int y, int turn, int radius) {
+    WaitPointRecord w = WaitAt(name, x, y, turn, radius);
+    w.mode = 2;
+    w.time = 0;
+    return w;
+}
+
+Ring BoxOutline(int x0, int y0, int x1, int y1) {
+    return {
+        {int16_t(x0), int16_t(y0)}, {int16_t(x1), int16_t(y0)}, {int16_t(x1), int16_t(y1)}, {int16_t(x0), int16_t(y1)}};
+}
+
+CarRecord LevelCar(const std::string& name, const std::string& type, int x, int y, uint8_t mode, uint8_t direction) {
+    CarRecord car;
+    car.name = name;
+    car.type = type;
+    car.x = int16_t(x);
+    car.y = int16_t(y);
+    car.mode = mode;
+    car.direction = direction;
+    return car;
+}
+
 void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
                              int startHour) {
     s.cameraX = cameraX;

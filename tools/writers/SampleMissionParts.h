@@ -38,6 +38,12 @@ PersonRecord LevelGangster(const std::string& name, int x, int y, int mode, int 
 // A level path through the points, every lane offset 0.
 PathRecord Route(const std::string& name, Ring points);
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
+// A wait point that a script only looks at: it holds nobody up.
+WaitPointRecord MarkAt(const std::string& name, int x, int y, int turn, int radius);
+// The outline of an upright rectangle.
+Ring BoxOutline(int x0, int y0, int x1, int y1);
+// A placed car of a type in a mode, facing a direction.
+CarRecord LevelCar(const std::string& name, const std::string& type, int x, int y, uint8_t mode, uint8_t direction);
 // A mission level's settings: the camera (and the second camera 300 to its left), the
 // vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
 // level's text and its start hour with the clock running.
