@@ -647,6 +647,9 @@ void CMission07::UpdateBlackmailer() {
             } else if (idle) {
                 SetBlackmailerState(10);
             }
+        } else if (!m_bEscaped) {
+            // The cover he walked to is gone: he seeks the nearest one anew (none left: escaped).
+            SetBlackmailerState(10);
         }
         break;
     case 11:

@@ -579,7 +579,7 @@ const char* CMission20::GetFailureText() {
         return "Es hat zuviele Verletzte gegeben";
     // Houses and objects burned down, which no other text tells.
     if (BurnedObjects + BurnedHouses > 10)
-        return "Es ist zuviel abgebrannt";
+        return "Der Brand ist ausser Kontrolle geraten";
     return "Unbekannt";
 }
 

@@ -244,6 +244,27 @@ TEST_F(Mission07Play, EachLossHasItsText) {
     }
 }
 
+TEST_F(Mission07Play, ACoverGoneOnHisWaySendsHimToTheNextAndNoneLeftIsHisEscape) {
+    CMission07* m = Start();
+    ASSERT_TRUE(m);
+    Run(2);
+    Place(kv2w::kMission07CoverX + 300, kv2w::kMission07CoverY, 0);
+    m->SetBlackmailerState(10);
+    const SObjectHandle first = m->m_hCover;
+    ASSERT_TRUE(first.IsValid());
+    harness.World().DeleteObject(first.slot);
+    Run(2);
+    EXPECT_EQ(m->m_iBlackmailerState, 10);
+    ASSERT_TRUE(m->m_hCover.IsValid()) << "he walks to the other cover";
+    EXPECT_NE(m->m_hCover.id, first.id);
+    EXPECT_GT(Badboy()->GetActionCount(), 0);
+    EXPECT_FALSE(Ended(false));
+
+    harness.World().DeleteObject(m->m_hCover.slot);
+    EXPECT_LT(Run(50, [&] { return Ended(false); }), 50);
+    EXPECT_STREQ(m->GetFailureText(), "Der Erpresser ist geflohen");
+}
+
 TEST_F(Mission07Play, HeClimbsDownWalksHisPathsAndLingersAtTheirEnds) {
     CMission07* m = Start();
     ASSERT_TRUE(m);

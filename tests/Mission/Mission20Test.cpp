@@ -349,12 +349,12 @@ TEST_F(Mission20Play, EachLossHasItsText) {
         const char* what;
         const char* text;
     };
-    for (const Case& c :
-         {Case{"transporter", "Transporter wurde zerst\xF6rt"},
-          Case{"time", "Der Transporter ist nicht rechtzeitig angekommen"},
-          Case{"units", "Es hat zuviele Tote gegeben"}, Case{"civil", "Es hat zuviele Tote gegeben"},
-          Case{"leader gone", "Es hat zuviele Verletzte gegeben"},
-          Case{"leader hurt", "Es hat zuviele Verletzte gegeben"}, Case{"burned", "Es ist zuviel abgebrannt"}}) {
+    for (const Case& c : {Case{"transporter", "Transporter wurde zerst\xF6rt"},
+                          Case{"time", "Der Transporter ist nicht rechtzeitig angekommen"},
+                          Case{"units", "Es hat zuviele Tote gegeben"}, Case{"civil", "Es hat zuviele Tote gegeben"},
+                          Case{"leader gone", "Es hat zuviele Verletzte gegeben"},
+                          Case{"leader hurt", "Es hat zuviele Verletzte gegeben"},
+                          Case{"burned", "Der Brand ist ausser Kontrolle geraten"}}) {
         SCOPED_TRACE(c.what);
         harness.calls.clear();
         CMission20* m = Start();
