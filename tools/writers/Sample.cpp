@@ -4,6 +4,7 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission02.h"
+#include "writers/SampleMission03.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
@@ -13,6 +14,7 @@
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission19.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission24.h"
@@ -75,6 +77,8 @@ const Part kParts[] = {
     WriteMissionTutoSample,
     WriteMission21Sample,
     WriteMission16Sample,
+    WriteMission19Sample,
+    WriteMission03Sample,
 };
 } // namespace
 
