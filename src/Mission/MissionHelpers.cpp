@@ -3,8 +3,10 @@
 #include "Base/Config.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Mission/MissionScreens.h"
 #include "Platform/Random.h"
 #include "Platform/Text.h"
+#include "Shell/Shell.h"
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Units/Person/Person.h"
@@ -22,6 +24,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+namespace {
+// Mission control's briefing page, where a second phase begins.
+constexpr int32_t kSecondBriefingPage = 4;
+} // namespace
 
 namespace {
 // The game screen's id is the sound zone of mission voices.
@@ -276,4 +283,28 @@ void FreeTrappedDriver(CPerson& driver, CBaseObject** wreck) {
     }
     driver.SetPositionFacing(static_cast<float>(lx), static_cast<float>(ly), false, direction);
     driver.CreateBloodPuddle();
+}
+
+void HoldOnSecondBriefing(int32_t number) {
+    if (!g_bLoadingInGame)
+        SwitchScreen(g_pLocMissionControl);
+    if (g_MissionScreens.setPage)
+        g_MissionScreens.setPage(kSecondBriefingPage);
+    if (g_MissionScreens.setHoldMission)
+        g_MissionScreens.setHoldMission(true);
+    if (g_MissionScreens.reloadMissionTexts)
+        g_MissionScreens.reloadMissionTexts(number);
+}
+
+bool ExchangeLevelKeepingUnits(int32_t number, const char* level, const char* mapPicture) {
+    CEnvironment* world = GetGameWorld();
+    if (!world)
+        return false;
+    CCurrentWorldScope scope(world);
+    if (g_MissionScreens.showMissionControlStill)
+        g_MissionScreens.showMissionControlStill(kSecondBriefingPage, number);
+    const bool read = world->ReloadLevelKeepUnits(level, -1);
+    if (g_MissionScreens.loadMapPicture)
+        g_MissionScreens.loadMapPicture(mapPicture);
+    return read;
 }

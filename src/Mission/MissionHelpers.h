@@ -65,6 +65,16 @@ void ExposeAround(float x, float y, float range, int32_t perTick, int32_t kind);
 void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,
                   int32_t budgetPerDifficulty);
 
+// A second phase that holds the mission: mission control becomes the current screen
+// (unless the level is loading there), turns to its briefing page 4, holds the mission
+// and reloads its texts, which brings up the second briefing.
+void HoldOnSecondBriefing(int32_t number);
+// A second phase that exchanges the level: mission control drawn once on page 4 with the
+// mission's texts as the still picture, then the level read over the game world keeping
+// cars and persons, and the minimap's picture of the new level. False when the level
+// could not be read.
+bool ExchangeLevelKeepingUnits(int32_t number, const char* level, const char* mapPicture);
+
 // Out of play on the mission's hidden layer 3 and invisible; back on the ground, visible.
 void HideInLevel(CBaseObject* object);
 void ShowInLevel(CBaseObject* object);

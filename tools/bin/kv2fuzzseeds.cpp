@@ -44,6 +44,7 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission02.h"
+#include "writers/SampleMission03.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission07.h"
@@ -57,6 +58,7 @@
 #include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission20.h"
+#include "writers/SampleMission19.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission23.h"
@@ -670,6 +672,19 @@ void WorldBlockSeeds() {
         kv2w::PatchI32(bytes, kv2w::BaseBlockSize(1200) + 26, patched);
         Seed("mission20", name, bytes);
     }
+    for (auto [name, stage, stones, fires, trucks, egons, written] :
+         {std::tuple{"before-the-eruption", 0, 3, 1, 2, 1, -2},
+          {"after-the-eruption", 1, 3, 1, 2, 1, -2},
+          {"full-tables", 1, 1024, 1024, 16, 64, -2},
+          {"stones-1025", 0, 3, 0, 0, 0, 1025},
+          {"stones-negative", 0, 0, 0, 0, 0, -1}})
+        Seed("mission19", name, kv2w::Mission19BlockBytes(stage, stones, fires, trucks, egons, written));
+    for (auto [name, impacted, index, trailer] : {std::tuple{"evacuating", false, 3, true},
+                                                  {"after-the-impact", true, 2, true},
+                                                  {"no-trailer", true, 2, false},
+                                                  {"scenery-index-70000", false, 70000, true},
+                                                  {"smoke-index-negative", true, -5, true}})
+        Seed("mission03", name, kv2w::Mission03BlockBytes(impacted, index, trailer));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

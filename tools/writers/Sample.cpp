@@ -4,6 +4,7 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission02.h"
+#include "writers/SampleMission03.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission07.h"
@@ -17,6 +18,7 @@
 #include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
 #include "writers/SampleMission20.h"
+#include "writers/SampleMission19.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
 #include "writers/SampleMission23.h"
@@ -58,8 +60,6 @@ const Part kParts[] = {
     WriteMenuPanelPictures,
     WriteMissionControlPictures,
     WriteViewPictures,
-    WriteMissionControlPictures,
-    WriteViewPictures,
     WriteMissionTexts,
     WriteOverviewPictures,
     WriteBaseDialogs,
@@ -86,6 +86,8 @@ const Part kParts[] = {
     WriteMission12Sample,
     WriteMission07Sample,
     WriteMission20Sample,
+    WriteMission19Sample,
+    WriteMission03Sample,
 };
 } // namespace
 
