@@ -163,8 +163,20 @@ CarTypeFile FireBoat() {
 
 } // namespace
 
-Ring BaseRoute(int garage) {
+Ring BaseRoute(int garage, bool helicopter) {
     const auto x = static_cast<int16_t>(kBaseGarageX0 + kBaseGarageStep * garage);
+    if (helicopter)
+        return {
+            {static_cast<int16_t>(x - 24), kBaseFrontY + 15}, // 0 where the crew gathers
+            {static_cast<int16_t>(x - 26), kBaseFrontY + 70}, // 1 the crew's line starts here
+            {x, kBaseFrontY + 60},                            // 2 inside the gate
+            {x, kBaseBackY},                                  // 3 back place
+            {x, kBaseFrontY},                                 // 4 front place
+            {x, kBaseBackY - 160},                            // 5 above the one behind
+            {x, 400},                                         // 6
+            {x, 240},                                         // 7
+            {x, 80},                                          // 8 out of the base
+        };
     return {
         {static_cast<int16_t>(x - 24), kBaseFrontY + 15}, // 0 where the crew gathers beside the vehicle
         {static_cast<int16_t>(x - 26), kBaseFrontY + 70}, // 1 the crew's line starts here
@@ -182,7 +194,8 @@ LevelFile BaseLevel(const std::vector<BaseGarage>& garages) {
     LevelFile level = TiledLevel(kColumns, kRows, TileAt);
     for (size_t i = 0; i < garages.size(); ++i) {
         const int g = static_cast<int>(i);
-        const Ring route = BaseRoute(g);
+        const std::string& type = garages[i].vehicleType;
+        const Ring route = BaseRoute(g, type == "F203" || type == "F304");
         PathRecord path;
         path.name = "Garage " + std::to_string(g + 1);
         path.points = route;

@@ -27,8 +27,9 @@ constexpr int16_t kBaseFrontY = 800;
 constexpr int16_t kBaseBackY = 720;
 constexpr int16_t kBaseExitX = 1104;
 constexpr int16_t kBaseExitY = 1240;
-// The route of garage i (points 0 to 8), in world coordinates.
-Ring BaseRoute(int garage);
+// The route of garage i (points 0 to 8), in world coordinates. A helicopter rises above
+// its front place and leaves straight up, clear of the one parked behind it.
+Ring BaseRoute(int garage, bool helicopter = false);
 
 // A base level with the garages side by side from the left.
 LevelFile BaseLevel(const std::vector<BaseGarage>& garages);

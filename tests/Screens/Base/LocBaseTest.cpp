@@ -435,6 +435,53 @@ TEST_F(LocBaseTest, TheSampleBaseOffersEachStageItsVehiclesWithTheirCrews) {
     EXPECT_EQ(mission->m_iMoney, 5000);
 }
 
+// The police helicopter is bought with a click on it and OK: it takes off and leaves,
+// the one behind flies up, lands on the front place and the garage closes and refills,
+// so a second one can be bought.
+TEST_F(LocBaseTest, AHelicopterGarageRefillsItselfAfterADeparture) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    mission->m_iMissionNumber = 2;
+    ASSERT_TRUE(base->LoadBase(2));
+    Show();
+    base->MoveCameraToArea(2, true);
+    int g = -1;
+    for (int i = 0; i < base->m_iGarages; ++i)
+        if (Garage(i).m_pCarType && Garage(i).m_pCarType->m_pName == "F304")
+            g = i;
+    ASSERT_GE(g, 0);
+    const auto clickOnFront = [&] {
+        CCar* car = Vehicle(g, 1);
+        const auto at = Platform::MakeLParam(static_cast<int>(car->m_fPosX) - base->m_iCameraX,
+                                             static_cast<int>(car->m_fPosY) - 30 - base->m_iCameraY);
+        WndProc(Platform::WM_MOUSEMOVE, 0, at);
+        WndProc(Platform::WM_LBUTTONDOWN, 0, at);
+        WndProc(Platform::WM_LBUTTONUP, 0, at);
+    };
+    clickOnFront();
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    const auto ok = Platform::MakeLParam(dialog->GetX() + 100, dialog->GetY() + 330);
+    WndProc(Platform::WM_LBUTTONDOWN, 0, ok);
+    WndProc(Platform::WM_LBUTTONUP, 0, ok);
+    ASSERT_FALSE(dialog->IsOpen());
+    ASSERT_EQ(Garage(g).m_iDepartureState, 2);
+    ASSERT_LT(TickUntil([&] { return Garage(g).m_iDepartureState == 0; }, 3000), 3000);
+    ASSERT_EQ(Garage(g).m_iPlaces, 2);
+    EXPECT_EQ(Garage(g).m_aiPlaceState[0], CGarage::kPlaceFront);
+    EXPECT_EQ(Garage(g).m_aiPlaceState[1], CGarage::kPlaceBack);
+    CCar* front = Vehicle(g, 0);
+    const kv2w::Ring route = kv2w::BaseRoute(g);
+    EXPECT_FLOAT_EQ(front->m_fPosX, route[4].x);
+    EXPECT_FLOAT_EQ(front->m_fPosY, route[4].y);
+    EXPECT_EQ(front->m_iHeight, 0);
+    EXPECT_EQ(front->m_pActAnim, front->GetCarType()->m_pLanded);
+    EXPECT_EQ(Garage(g).m_iGateState, CGarage::kGateClosed);
+}
+
 // Mission control and the other screens bring the player into the base at area 2: at
 // 800 x 600 and at 1024 x 768 every garage is then in sight, and a click on its front
 // vehicle, as the program receives it, opens that vehicle's dialog.
