@@ -482,9 +482,9 @@ bool CMission02::Load(Platform::BinaryReader& in) {
     m_bPsychologistHintPlayed = in.U8();
     m_bHelicopterHintPlayed = in.U8();
     m_bWifeHintPlayed = in.U8();
-    // The threat counts down to 0 and stops there; no game gives it more than a day.
-    // Another value is not taken.
-    if (in.Ok() && (threat < 0 || threat > kTicksPerDay))
+    // The threat counts down to 0 and stops there; no game gives it more than a day. The
+    // dock delay is -1 (not counting) or counts down from its start. Another value is not taken.
+    if (in.Ok() && (threat < 0 || threat > kTicksPerDay || m_iDockDelay < -1 || m_iDockDelay > kDockDelayTicks))
         in.Fail();
     if (in.Failed())
         return false;

@@ -101,6 +101,9 @@ bool LoadList(Platform::BinaryReader& in, std::vector<SObjectHandle>& list, uint
         if (inTunnel) {
             inTunnel[i] = in.U8() ? 1 : 0;
             timer[i] = in.I32();
+            // A robber's tunnel time counts down from its start to 0.
+            if (timer[i] < 0 || timer[i] > CMission18::kTunnelTicks)
+                in.Fail();
         }
     }
     return !in.Failed();

@@ -384,6 +384,19 @@ TEST_F(Mission02Play, TheBlockChecksTheChildIndexesAndKeepsTheThreatInItsTrailer
         CMission02 loaded;
         EXPECT_EQ(loaded.Load(in), loads) << countdown;
     }
+    // The dock delay is -1 or counts down from 60.
+    m->m_iThreatCountdown = 8000;
+    for (const auto& [delay, loads] : {std::pair{-1, true}, std::pair{60, true}, std::pair{-2, false},
+                                       std::pair{INT32_MIN, false}, std::pair{61, false}}) {
+        m->m_iDockDelay = delay;
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        ASSERT_TRUE(m->Save(out));
+        Platform::MemorySource source(sink.Data());
+        Platform::BinaryReader in(source);
+        CMission02 loaded;
+        EXPECT_EQ(loaded.Load(in), loads) << delay;
+    }
 }
 
 TEST(Mission02, ScoreAndTheBlockChecks) {
