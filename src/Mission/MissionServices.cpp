@@ -4,6 +4,7 @@
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission09.h"
 #include "Mission/Mission15.h"
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionTutorial.h"
@@ -65,6 +66,8 @@ bool PrepareLoadedMission(CBaseMission* mission) {
 bool InSecondPhase(const CBaseMission* mission) {
     if (const auto* flood = dynamic_cast<const CMission15*>(mission))
         return flood->m_bFlooded != 0;
+    if (const auto* landing = dynamic_cast<const CMission09*>(mission))
+        return landing->m_iPhase == 1;
     return false;
 }
 

@@ -47,6 +47,7 @@
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission09.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
@@ -624,6 +625,15 @@ void WorldBlockSeeds() {
                                                         {"switch-index-12000", 0, 12000, 2, 100},
                                                         {"house-index-negative", 0, 1, -7, 100}})
         Seed("mission16", name, kv2w::Mission16BlockBytes(gangster, sw, house, countdown));
+    for (auto [name, phase, ropes, holes, crew, heinz, state] : {std::tuple{"before-landing", 0, 4, 4, 3, 1, 0},
+                                                                 {"crew-walking", 1, 4, 4, 3, 1, 1},
+                                                                 {"flown-off", 1, 16, 16, 6, 4, 3},
+                                                                 {"ropes-17", 0, 17, 4, 3, 1, 0},
+                                                                 {"holes-negative", 0, 4, -1, 3, 1, 0},
+                                                                 {"crew-7", 1, 4, 4, 7, 1, 1},
+                                                                 {"heinz-5", 1, 4, 4, 3, 5, 1},
+                                                                 {"state-4", 1, 4, 4, 3, 1, 4}})
+        Seed("mission09", name, kv2w::Mission09BlockBytes(phase, ropes, holes, crew, heinz, state));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -7,6 +7,7 @@
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission09.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission14.h"
@@ -75,6 +76,7 @@ const Part kParts[] = {
     WriteMissionTutoSample,
     WriteMission21Sample,
     WriteMission16Sample,
+    WriteMission09Sample,
 };
 } // namespace
 
