@@ -313,8 +313,9 @@ TEST_F(Mission09Play, TheLandingClearsTheGroundHurtsAroundItAndHandsOverToMissio
     EXPECT_EQ(Calls("reloadMissionTexts 9"), 1);
     ASSERT_TRUE(g_MissionInSecondPhase) << "the program's own wiring";
     EXPECT_TRUE(g_MissionInSecondPhase(*m)) << "the second briefing";
-    Run(3);
-    EXPECT_FALSE(Ended(false));
+    // The burning half does not burn out by itself: the fire has to be fought.
+    EXPECT_EQ(Run(400, [&] { return Ended(true) || Ended(false); }), 400);
+    EXPECT_NE(m->m_hZepRight.Object()->m_iFireState, 0);
 }
 
 TEST_F(Mission09Play, TheHarmNeverDividesByZero) {

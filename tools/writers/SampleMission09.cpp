@@ -25,6 +25,9 @@ constexpr int16_t kRows = 160;
 constexpr int kRunwayY = 1200;
 constexpr int32_t kGrass = 1, kAsphalt = 2;
 constexpr int32_t kLoaderFlag = 2;
+// The hulls burn for a long time: the landing's fire must be fought, it does not burn out
+// by itself within seconds.
+constexpr const char* kHullMaterial = "Schweroel";
 
 int32_t TileAt(int x, int y) {
     (void)x;
@@ -109,11 +112,11 @@ bool WriteMission09Types(std::string_view gameDir) {
         Thing("AirportStuff", "Hangar02", 180, 120, RimBox(380, 200, Argb4(15, 10, 10, 12)), true),
         Thing("AirportStuff", "Hangar03", 180, 120, RimBox(380, 200, Argb4(15, 6, 5, 5)), true),
         Thing("AirportStuff", "ZeppelinLinks", kMission09ZepHalfX, kMission09ZepHalfY, Hull(Argb4(15, 12, 12, 13)),
-              false, "Holz"),
+              false, kHullMaterial),
         Thing("AirportStuff", "ZeppelinRechts", kMission09ZepHalfX, kMission09ZepHalfY, Hull(Argb4(15, 11, 11, 12)),
-              false, "Holz"),
+              false, kHullMaterial),
         Thing("AirportStuff", "Gondel", 40, 20, RimBox(90, 50, Argb4(15, 8, 6, 3), 2), true),
-        Thing("AirportStuff", "KleinZeppelin", 120, 40, RimBox(250, 80, Argb4(15, 13, 13, 14)), false, "Holz"),
+        Thing("AirportStuff", "KleinZeppelin", 120, 40, RimBox(250, 80, Argb4(15, 13, 13, 14)), false, kHullMaterial),
         Thing("AirportStuff", "ZeppelinSchatten", 120, 30, RimBox(250, 40, Argb4(8, 0, 0, 0))),
         Thing("AirportStuff", "Ankerpfahl", 10, 6, RimBox(22, 30, Argb4(15, 5, 4, 2))),
         Thing("AirportStuff", "Halteseil", 4, 4, RimBox(8, 90, Argb4(15, 12, 11, 8))),
