@@ -4,6 +4,7 @@
 #include "Base/Block.h"
 #include "Base/Direct3d.h"
 #include "Mission/Mission02.h"
+#include "Mission/Mission09.h"
 #include "Mission/Mission15.h"
 #include "Mission/Mission18.h"
 #include "Mission/MissionFactory.h"
@@ -190,7 +191,9 @@ TEST_P(MissionControlTest, TheFirstKeyOrClickSkipsTheCountdown) {
 }
 
 TEST_P(MissionControlTest, SecondPhaseMissionsSkipTheCountdown) {
-    // The rule goes by the number: mission 15's class is taken out, as the others are not built.
+    // The rule goes by the number: the classes of missions 9 and 15 are taken out, as the
+    // others are not built.
+    const ClassTakenOut<CMission09> landing(9);
     const ClassTakenOut<CMission15> out(15);
     for (int number : {3, 9, 15, 19}) {
         SCOPED_TRACE(number);
