@@ -286,12 +286,7 @@ void FreeTrappedDriver(CPerson& driver, CBaseObject** wreck) {
 }
 
 void HoldOnSecondBriefing(int32_t number) {
-    if (!g_bLoadingInGame)
-        SwitchScreen(g_pLocMissionControl);
-    if (g_MissionScreens.setPage)
-        g_MissionScreens.setPage(kSecondBriefingPage);
-    if (g_MissionScreens.setHoldMission)
-        g_MissionScreens.setHoldMission(true);
+    HoldMissionInControl(kSecondBriefingPage);
     if (g_MissionScreens.reloadMissionTexts)
         g_MissionScreens.reloadMissionTexts(number);
 }

@@ -60,3 +60,7 @@ struct SMissionScreenHooks {
     std::function<void(bool allowed)> setBaseSpaceAllowed;
 };
 extern SMissionScreenHooks g_MissionScreens;
+
+// Mission control becomes the screen (unless a start is being loaded on it already), on
+// the page, holding the mission until the player goes over to it.
+void HoldMissionInControl(int32_t page);

@@ -5,6 +5,7 @@
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
 #include "Mission/Mission03.h"
+#include "Mission/Mission09.h"
 #include "Mission/Mission15.h"
 #include "Mission/Mission19.h"
 #include "Mission/MissionFactory.h"
@@ -71,6 +72,8 @@ bool InSecondPhase(const CBaseMission* mission) {
         return flood->m_bFlooded != 0;
     if (const auto* eruption = dynamic_cast<const CMission19*>(mission))
         return eruption->m_iStage == 1;
+    if (const auto* landing = dynamic_cast<const CMission09*>(mission))
+        return landing->m_iPhase == 1;
     return false;
 }
 

@@ -49,6 +49,7 @@
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission07.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission09.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission12.h"
@@ -685,6 +686,15 @@ void WorldBlockSeeds() {
                                                   {"scenery-index-70000", false, 70000, true},
                                                   {"smoke-index-negative", true, -5, true}})
         Seed("mission03", name, kv2w::Mission03BlockBytes(impacted, index, trailer));
+    for (auto [name, phase, ropes, holes, crew, heinz, state] : {std::tuple{"before-landing", 0, 4, 4, 3, 1, 0},
+                                                                 {"crew-walking", 1, 4, 4, 3, 1, 1},
+                                                                 {"flown-off", 1, 16, 16, 6, 4, 3},
+                                                                 {"ropes-17", 0, 17, 4, 3, 1, 0},
+                                                                 {"holes-negative", 0, 4, -1, 3, 1, 0},
+                                                                 {"crew-7", 1, 4, 4, 7, 1, 1},
+                                                                 {"heinz-5", 1, 4, 4, 3, 5, 1},
+                                                                 {"state-4", 1, 4, 4, 3, 1, 4}})
+        Seed("mission09", name, kv2w::Mission09BlockBytes(phase, ropes, holes, crew, heinz, state));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

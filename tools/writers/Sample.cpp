@@ -9,6 +9,7 @@
 #include "writers/SampleMission05.h"
 #include "writers/SampleMission07.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission09.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission12.h"
@@ -88,6 +89,7 @@ const Part kParts[] = {
     WriteMission20Sample,
     WriteMission19Sample,
     WriteMission03Sample,
+    WriteMission09Sample,
 };
 } // namespace
 
