@@ -100,8 +100,8 @@ protected:
     }
     static CMissionTutorial* T() { return GetCurrentMissionAs<CMissionTutorial>(kTutorialMission); }
     static CLocGame* Game() { return dynamic_cast<CLocGame*>(g_pLocGame); }
-    // Long waits: ten ticks to a frame.
-    static bool WaitFor(const std::function<bool()>& done, int ticks) { return RunUntil(done, ticks / 10 + 1, 500); }
+    // Long waits: three ticks to a frame, the most the main loop runs in one pass.
+    static bool WaitFor(const std::function<bool()>& done, int ticks) { return RunUntil(done, ticks / 3 + 1, 150); }
     // A unit's screen point a little above its foot, with the camera of the view it is
     // in (the game screen's unless told).
     static void ScreenOf(const CBaseObject* o, int& x, int& y, const CGameView* view = nullptr, int above = 12) {
@@ -186,7 +186,7 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
 
     // The opening voice plays once the game screen is shown, then step 1.
-    ASSERT_TRUE(RunUntil([] { return AtStep(1); }, 2000))
+    ASSERT_TRUE(WaitFor([] { return AtStep(1); }, 2000))
         << "intro " << int(T()->m_bIntroPending) << " voice " << (T()->m_pVoice != nullptr) << " drawn "
         << g_bLocationDrawn << " id " << g_iCurrentLocationId << " ticks " << T()->m_iTicks;
     CBaseObject* policeman = T()->m_Policeman.h.Object();
@@ -220,15 +220,15 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     EXPECT_EQ(T()->m_iStep, 3);
     Click(cx + 10, cy + 10);
     EXPECT_FALSE(skills->m_bOpen);
-    ASSERT_TRUE(RunUntil([] { return AtStep(4); }, 1500)) << "the policeman leads the gazer";
+    ASSERT_TRUE(WaitFor([] { return AtStep(4); }, 1500)) << "the policeman leads the gazer";
 
     // The gazer is led into the marked place; the lesson ends with a fade.
     RunUntil([] { return T()->m_bGoGiven != 0; }, 50);
     const CWaitPoint* out = T()->m_pStep1Out;
     RightClick(out->m_iX - Game()->m_iCameraX, out->m_iY - Game()->m_iCameraY);
     ASSERT_TRUE(WaitFor([] { return AtStep(5); }, 3000)) << "the gazer reaches the place";
-    ASSERT_TRUE(RunUntil([] { return T()->m_iFade != CMissionTutorial::kFadeNone; }, 2000));
-    ASSERT_TRUE(RunUntil([] { return AtStep(6); }, 200));
+    ASSERT_TRUE(WaitFor([] { return T()->m_iFade != CMissionTutorial::kFadeNone; }, 2000));
+    ASSERT_TRUE(WaitFor([] { return AtStep(6); }, 200));
     EXPECT_EQ(T()->m_Policeman.h.Object()->m_fPosX, -110.0f) << "lesson 1 is gone";
     EXPECT_EQ(Game()->m_iSelected, 0);
 
@@ -313,7 +313,7 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     ASSERT_EQ(T()->m_iExtinguishState, 1);
     ClickOn(T()->m_Flame.h.Object(), true);
     ASSERT_EQ(T()->m_iExtinguishState, 2) << "the one order on the flame is given at once";
-    ASSERT_TRUE(RunUntil([] { return AtStep(28); }, 200)) << "the flame goes out";
+    ASSERT_TRUE(WaitFor([] { return AtStep(28); }, 200)) << "the flame goes out";
     ClickOn(engine, true);
     ClickRequiredRow();
     ASSERT_TRUE(WaitFor([] { return AtStep(29); }, 400)) << "the fade to the last lesson";
