@@ -27,6 +27,7 @@
 #include "support/GraphicsSupport.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
+#include "writers/SampleHud.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,12 @@ protected:
         ASSERT_GE(T()->m_iFrameX, 0) << "step " << T()->m_iStep;
         ASSERT_GE(T()->m_iFrameY, 0) << "step " << T()->m_iStep;
         Click(T()->m_iFrameX + width / 2, T()->m_iFrameY + height / 2);
+    }
+    // The status bar's mission-control button, where the sample's bar picture puts it
+    // (the tutorial's frame for it is drawn at its fixed place).
+    static void ClickMissionControlButton() {
+        EXPECT_EQ(T()->m_iFrameShape, 2) << "step " << T()->m_iStep;
+        Click(1024 - kv2w::kHudStatusBar.w + 100, 768 - kv2w::kHudStatusBar.h + 65);
     }
     static bool Shows(const CLocation* screen) { return g_pCurrentLocation == screen && g_bLocationDrawn; }
     // The row of the open skill menu that the tutorial requires, clicked.
@@ -256,14 +263,14 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
 
     // Lesson 3: through mission control into the base, the ambulance with a doctor and
     // a paramedic sent off, and back to the game screen.
-    ClickFrame(41, 21);
+    ClickMissionControlButton();
     ASSERT_TRUE(RunUntil([] { return AtStep(14); }, 100)) << "the status bar's button leads to mission control";
     ClickFrame(98, 70);
     ASSERT_TRUE(RunUntil([] { return AtStep(15); }, 100)) << "the base field leads to the base";
     ASSERT_TRUE(RunUntil([] { return Shows(g_pLocBase); }, 20));
     Dispatch("F201", {"Doctor", "Paramedic"});
     ASSERT_TRUE(RunUntil([] { return AtStep(17); }, 20));
-    ClickFrame(41, 21);
+    ClickMissionControlButton();
     ASSERT_TRUE(RunUntil([] { return AtStep(18); }, 100)) << "the base's status bar leads to mission control";
     ClickFrame(428, 317);
     ASSERT_TRUE(RunUntil([] { return AtStep(19); }, 100)) << "the main screen leads to the game";
@@ -297,14 +304,14 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     ASSERT_TRUE(WaitFor([] { return AtStep(26); }, 400)) << "the ambulance leaves; the fade";
 
     // Lesson 4: the fire engine through the same screens, the flame put out.
-    ClickFrame(41, 21);
+    ClickMissionControlButton();
     ASSERT_TRUE(RunUntil([] { return T()->m_iDispatchState == 1; }, 100));
     ClickFrame(98, 70);
     ASSERT_TRUE(RunUntil([] { return T()->m_iDispatchState == 2; }, 100));
     ASSERT_TRUE(RunUntil([] { return Shows(g_pLocBase); }, 20));
     Dispatch("F104", {});
     ASSERT_EQ(T()->m_iDispatchState, 3);
-    ClickFrame(41, 21);
+    ClickMissionControlButton();
     ASSERT_TRUE(RunUntil([] { return T()->m_iDispatchState == 4; }, 100));
     ClickFrame(428, 317);
     ASSERT_TRUE(WaitFor([] { return AtStep(27); }, 6000)) << "the fire engine arrives";

@@ -12,9 +12,7 @@ struct HudSize {
 };
 constexpr HudSize kHudClock{120, 40};
 constexpr HudSize kHudInfoDisplay{400, 50};
-// Its mission-control button (x + 75 to x + 125, y + 50 to y + 80) lies under the
-// tutorial's fixed frame for it on the 1024 and on the 800 wide screen.
-constexpr HudSize kHudStatusBar{130, 80};
+constexpr HudSize kHudStatusBar{200, 90};
 constexpr HudSize kHudHelpLine{400, 70};
 // The open minimap frame; its mask leaves the 20 x 20 corner at the bottom left clear.
 constexpr HudSize kHudMapFrame{260, 280};
