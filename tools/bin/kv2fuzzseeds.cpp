@@ -49,6 +49,7 @@
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
+#include "writers/SampleMission13.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
@@ -634,6 +635,12 @@ void WorldBlockSeeds() {
                                                         {"switch-index-12000", 0, 12000, 2, 100},
                                                         {"house-index-negative", 0, 1, -7, 100}})
         Seed("mission16", name, kv2w::Mission16BlockBytes(gangster, sw, house, countdown));
+    for (auto [name, gangsters, objects, president] : {std::tuple{"plain", 2, 2, 0},
+                                                       {"president-gone", 0, 0, -1},
+                                                       {"gangsters-65", 65, 1, 0},
+                                                       {"objects-513", 1, 513, 0},
+                                                       {"count-negative", -3, 0, 0}})
+        Seed("mission13", name, kv2w::Mission13BlockBytes(gangsters, objects, president));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -9,6 +9,7 @@
 #include "writers/SampleMission08.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
+#include "writers/SampleMission13.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
@@ -77,6 +78,7 @@ const Part kParts[] = {
     WriteMission18Sample,
     WriteMissionTutoSample,
     WriteMission21Sample,
+    WriteMission13Sample,
     WriteMission16Sample,
 };
 } // namespace
