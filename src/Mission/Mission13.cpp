@@ -522,9 +522,14 @@ void PassParliamentDoor(CBaseObject** handle, const CWaitPoint* point, int32_t l
 }
 } // namespace
 
-void CMission13::OnParliamentEntered(CBaseObject** person) { PassParliamentDoor(person, m_pDoorInside, kInside, 0); }
+// The doors are found again by name when the mission has not looked them up.
+void CMission13::OnParliamentEntered(CBaseObject** person) {
+    PassParliamentDoor(person, m_pDoorInside ? m_pDoorInside : FindLevelWaitPoint(nullptr, "pdoor_b"), kInside, 0);
+}
 
-void CMission13::OnParliamentLeft(CBaseObject** person) { PassParliamentDoor(person, m_pDoorOutside, 0, kInside); }
+void CMission13::OnParliamentLeft(CBaseObject** person) {
+    PassParliamentDoor(person, m_pDoorOutside ? m_pDoorOutside : FindLevelWaitPoint(nullptr, "pdoor_a"), 0, kInside);
+}
 
 bool CMission13::EnterParliament(CBaseObject** unitHandle) {
     CBaseObject* unit = unitHandle ? *unitHandle : nullptr;
