@@ -53,6 +53,7 @@
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission12.h"
+#include "writers/SampleMission13.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
@@ -695,6 +696,12 @@ void WorldBlockSeeds() {
                                                                  {"heinz-5", 1, 4, 4, 3, 5, 1},
                                                                  {"state-4", 1, 4, 4, 3, 1, 4}})
         Seed("mission09", name, kv2w::Mission09BlockBytes(phase, ropes, holes, crew, heinz, state));
+    for (auto [name, gangsters, objects, president] : {std::tuple{"plain", 2, 2, 0},
+                                                       {"president-gone", 0, 0, -1},
+                                                       {"gangsters-65", 65, 1, 0},
+                                                       {"objects-513", 1, 513, 0},
+                                                       {"count-negative", -3, 0, 0}})
+        Seed("mission13", name, kv2w::Mission13BlockBytes(gangsters, objects, president));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

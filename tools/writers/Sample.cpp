@@ -13,6 +13,7 @@
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMission12.h"
+#include "writers/SampleMission13.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
@@ -82,6 +83,7 @@ const Part kParts[] = {
     WriteMission18Sample,
     WriteMissionTutoSample,
     WriteMission21Sample,
+    WriteMission13Sample,
     WriteMission16Sample,
     WriteMission23Sample,
     WriteMission12Sample,
