@@ -251,6 +251,15 @@ bool CBaseMission::Start() {
     return true;
 }
 
+void HoldMissionInControl(int32_t page) {
+    if (!g_bLoadingInGame)
+        SwitchScreen(g_pLocMissionControl);
+    if (g_MissionScreens.setPage)
+        g_MissionScreens.setPage(page);
+    if (g_MissionScreens.setHoldMission)
+        g_MissionScreens.setHoldMission(true);
+}
+
 void CBaseMission::ChooseFirstScreen() {
     const bool onGameScreen = m_bTutorial || m_iMissionNumber == 13;
     if (onGameScreen) {
@@ -265,12 +274,7 @@ void CBaseMission::ChooseFirstScreen() {
             g_MissionScreens.setMissionEntered(true);
         return;
     }
-    if (!g_bLoadingInGame)
-        SwitchScreen(g_pLocMissionControl);
-    if (g_MissionScreens.setPage)
-        g_MissionScreens.setPage(kPageBriefing);
-    if (g_MissionScreens.setHoldMission)
-        g_MissionScreens.setHoldMission(true);
+    HoldMissionInControl(kPageBriefing);
     ClearMissionFlags();
 }
 

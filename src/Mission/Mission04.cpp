@@ -583,13 +583,18 @@ bool CMission04::Load(Platform::BinaryReader& in) {
     m_iHerbertCountdown = in.I32();
     m_bHerbertWalking = in.U8();
     LoadPersonHandle(m_hHerbert, in);
-    m_iAmokCountdown = in.I32();
+    const int32_t amok = in.I32();
     LoadCarHandle(m_hAmokCar, in);
     m_bHighwayClear = in.U8();
     LoadObjectHandle(m_hPipe, in);
     m_bMedicHintPlayed = in.U8();
     m_bWrecksHintPlayed = in.U8();
+    // The amok driver's countdown runs down to 0 and stops there, within a day; another
+    // value is not taken.
+    if (in.Ok() && (amok < 0 || amok > kTicksPerDay))
+        in.Fail();
     if (in.Failed())
         return false;
+    m_iAmokCountdown = amok;
     return FindPlaces(false);
 }

@@ -48,7 +48,6 @@ constexpr int32_t kPlayOnce = 3;
 constexpr int32_t kPlayBackward = 4;
 constexpr int32_t kStill = 0;
 constexpr int32_t kF110 = 9, kF110WithObj = 11, kF116 = 17;
-constexpr int32_t kMissionControlPage = 4;
 constexpr int32_t kLandingSpot = 1;
 constexpr int32_t kFreeRadius = 200;
 constexpr int32_t kAllSides = 15;
@@ -372,12 +371,9 @@ void CMission15::Flood() {
             places[i] = {InsideAny(water, x, y) ? 1 : 2, x, y};
         }
 
-    if (g_MissionScreens.showMissionControlStill)
-        g_MissionScreens.showMissionControlStill(kMissionControlPage, m_iMissionNumber);
     const bool b = !std::any_of(std::begin(s_BreachesC), std::end(s_BreachesC), IsBreachSealed);
-    world->ReloadLevelKeepUnits(b ? "level/mission15b.klf" : "level/mission15a.klf", -1);
-    if (g_MissionScreens.loadMapPicture)
-        g_MissionScreens.loadMapPicture(b ? "level/mission15b_map" : "level/mission15a_map");
+    ExchangeLevelKeepingUnits(m_iMissionNumber, b ? "level/mission15b.klf" : "level/mission15a.klf",
+                              b ? "level/mission15b_map" : "level/mission15a_map");
     // The old level's objects are gone: gates, water and breaches point nowhere now.
     std::fill(std::begin(m_pGateLeft), std::end(m_pGateLeft), nullptr);
     std::fill(std::begin(m_pGateRight), std::end(m_pGateRight), nullptr);

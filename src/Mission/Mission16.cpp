@@ -186,9 +186,11 @@ const char* CMission16::GetFailureText() {
 int32_t CMission16::GetScore() {
     const int32_t minutes = m_iTicks / kTicksPerSecond / 60;
     const int32_t timePoints = std::clamp((30 - minutes) * 5, 0, 50);
-    const int32_t moneyPoints = std::clamp(50 - (m_iBudget - m_iMoney - 10700) / 106, 0, 50);
-    const int32_t penalty = 15 * (std::max(DestroyedCivilCars, 0) + std::max(DestroyedApplicationVehicles, 0));
-    return std::clamp(moneyPoints - penalty + timePoints, 0, 100);
+    const int32_t moneyPoints = MoneyPoints(*this, 10700, 106);
+    // Counted wide: the counts come from the savegame too.
+    const int64_t penalty =
+        15 * (int64_t{std::max(DestroyedCivilCars, 0)} + int64_t{std::max(DestroyedApplicationVehicles, 0)});
+    return static_cast<int32_t>(std::clamp<int64_t>(moneyPoints - penalty + timePoints, 0, 100));
 }
 
 bool CMission16::Save(Platform::BinaryWriter& out) {

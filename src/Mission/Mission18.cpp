@@ -71,8 +71,6 @@ void Message(const char* text) {
         g_pHelpSys->ShowMessage(text, 4000, 0);
 }
 
-bool IsArmedUnitType(int32_t number) { return number >= 71 && number <= 74; }
-
 bool Inside(const CWaitPoint* wp, const CBaseObject& o) {
     if (!wp)
         return false;
@@ -103,6 +101,9 @@ bool LoadList(Platform::BinaryReader& in, std::vector<SObjectHandle>& list, uint
         if (inTunnel) {
             inTunnel[i] = in.U8() ? 1 : 0;
             timer[i] = in.I32();
+            // A robber's tunnel time counts down from its start to 0.
+            if (timer[i] < 0 || timer[i] > CMission18::kTunnelTicks)
+                in.Fail();
         }
     }
     return !in.Failed();
@@ -293,15 +294,7 @@ bool CMission18::Update() {
         m_bPsychologistHintPlayed = 1;
     }
     if (!m_bArmedUnitsHintPlayed && seconds >= kArmedHintSeconds) {
-        bool armed = false;
-        if (CEnvironment* world = GetCurrentWorld()) {
-            CObjectTable<CBaseObject>& persons = world->Persons();
-            for (int32_t i = 0; i < persons.GetHighWater() && !armed; ++i) {
-                const CPerson* p = AsPerson(persons.At(i));
-                armed = p && p->m_iRole == kRolePlayer && IsArmedUnitType(p->GetTypeNumber());
-            }
-        }
-        if (!armed) {
+        if (!AnyArmedUnit()) {
             PlayMissionVoice("audio/voice/hints/BewaffneteEinheiten1.wav");
             m_bArmedUnitsHintPlayed = 1;
         }

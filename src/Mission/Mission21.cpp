@@ -755,8 +755,7 @@ const char* CMission21::GetFailureText() {
 int32_t CMission21::GetScore() {
     const int32_t minutes = m_iTicks / 1200;
     const int32_t timePoints = std::clamp((40 - minutes) * 5, 0, 50);
-    const int32_t spent = m_iBudget - m_iMoney;
-    const int32_t moneyPoints = std::clamp(50 - (spent - 10200) / 196, 0, 50);
+    const int32_t moneyPoints = MoneyPoints(*this, 10200, 196);
     return timePoints + moneyPoints;
 }
 

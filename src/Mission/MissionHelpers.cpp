@@ -3,14 +3,19 @@
 #include "Base/Config.h"
 #include "Base/Helper.h"
 #include "Base/Log.h"
+#include "Mission/MissionScreens.h"
 #include "Platform/Random.h"
+#include "Platform/Text.h"
+#include "Shell/Shell.h"
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "Units/UnitKinds.h"
+#include "World/BaseType.h"
 #include "World/Environment/Environment.h"
 #include "World/HelpSys.h"
+#include "World/MovedObject.h"
 #include "World/Path.h"
 #include "World/TypeHolder.h"
 #include "World/VObject.h"
@@ -19,6 +24,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+namespace {
+// Mission control's briefing page, where a second phase begins.
+constexpr int32_t kSecondBriefingPage = 4;
+} // namespace
 
 namespace {
 // The game screen's id is the sound zone of mission voices.
@@ -46,6 +56,20 @@ bool PlayMissionVoice(const char* file, int32_t playFlags) {
         return false;
     CSample* sample = g_pSoundManager->LoadSample(file, kVoiceZone, nullptr, kVoiceLoadFlags);
     return sample && sample->Play(playFlags);
+}
+
+bool AnyArmedUnit() {
+    CEnvironment* world = GetCurrentWorld();
+    if (!world)
+        return false;
+    CObjectTable<CBaseObject>& persons = world->Persons();
+    for (int32_t i = 0; i < persons.GetHighWater(); ++i) {
+        const CPerson* p = AsPerson(persons.At(i));
+        const int32_t type = p ? p->GetTypeNumber() : 0;
+        if (p && p->m_iRole == kRolePlayer && type >= 71 && type <= 74)
+            return true;
+    }
+    return false;
 }
 
 void ShowMissionMessage(const char* text) {
@@ -166,6 +190,16 @@ bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle) {
     return target && *target && handle.IsValid() && (*target)->m_iId == handle.id;
 }
 
+CMovedObject* UnitOfType(CBaseObject** unit, std::initializer_list<const char*> typeNames) {
+    CMovedObject* moved = unit && *unit ? dynamic_cast<CMovedObject*>(*unit) : nullptr;
+    if (!moved || !moved->m_pType)
+        return nullptr;
+    for (const char* name : typeNames)
+        if (Platform::EqualsNoCase(moved->m_pType->m_pName, name))
+            return moved;
+    return nullptr;
+}
+
 std::string FormatName(const char* pattern, int32_t a, int32_t b) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, a, b);
@@ -201,6 +235,24 @@ CWaitPoint* FindLevelWaitPoint(const char* source, const char* name) {
     return found;
 }
 
+CPath* FindLevelPath(const char* source, const char* name) {
+    CEnvironment* world = GetCurrentWorld();
+    CPath* found = world ? world->FindPath(name) : nullptr;
+    if (!found && source)
+        ReportMissing(source, "path", name);
+    return found;
+}
+
+CBaseObject** FindLevelScenery(const char* source, const char* name) {
+    CEnvironment* world = GetCurrentWorld();
+    CBaseObject** slot = world ? world->FindVObject(name) : nullptr;
+    if (slot && *slot)
+        return slot;
+    if (source)
+        ReportMissing(source, "vobject", name);
+    return nullptr;
+}
+
 CPerson* MakeTrappedDriver() {
     CEnvironment* world = GetCurrentWorld();
     CPersonType* civil = g_pTypeHolder ? g_pTypeHolder->LoadPersonType("Civil - Man1", kOnDemand) : nullptr;
@@ -231,4 +283,23 @@ void FreeTrappedDriver(CPerson& driver, CBaseObject** wreck) {
     }
     driver.SetPositionFacing(static_cast<float>(lx), static_cast<float>(ly), false, direction);
     driver.CreateBloodPuddle();
+}
+
+void HoldOnSecondBriefing(int32_t number) {
+    HoldMissionInControl(kSecondBriefingPage);
+    if (g_MissionScreens.reloadMissionTexts)
+        g_MissionScreens.reloadMissionTexts(number);
+}
+
+bool ExchangeLevelKeepingUnits(int32_t number, const char* level, const char* mapPicture) {
+    CEnvironment* world = GetGameWorld();
+    if (!world)
+        return false;
+    CCurrentWorldScope scope(world);
+    if (g_MissionScreens.showMissionControlStill)
+        g_MissionScreens.showMissionControlStill(kSecondBriefingPage, number);
+    const bool read = world->ReloadLevelKeepUnits(level, -1);
+    if (g_MissionScreens.loadMapPicture)
+        g_MissionScreens.loadMapPicture(mapPicture);
+    return read;
 }

@@ -2,9 +2,11 @@
 #include "Mission/BaseMission.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class CBaseObject;
+class CMovedObject;
 class CPath;
 class CPerson;
 class CWaitPoint;
@@ -20,6 +22,10 @@ constexpr int32_t kVoicePlayFlags = 5;
 int32_t MoneyPoints(const CBaseMission& mission, int32_t allowance, int32_t step);
 
 bool PlayMissionVoice(const char* file, int32_t playFlags = kVoicePlayFlags);
+
+// A player unit of an armed type ("Shooter", "ShooterWithFlashGrenade", "ShooterWithGun",
+// "Sniper") is in the current world.
+bool AnyArmedUnit();
 
 // A mission message: shown for 3000 ms with priority 1.
 void ShowMissionMessage(const char* text);
@@ -59,11 +65,24 @@ void ExposeAround(float x, float y, float range, int32_t perTick, int32_t kind);
 void SetUpMission(CBaseMission& mission, const char* title, const char* level, const char* video, int32_t track,
                   int32_t budgetPerDifficulty);
 
+// A second phase that holds the mission: mission control becomes the current screen
+// (unless the level is loading there), turns to its briefing page 4, holds the mission
+// and reloads its texts, which brings up the second briefing.
+void HoldOnSecondBriefing(int32_t number);
+// A second phase that exchanges the level: mission control drawn once on page 4 with the
+// mission's texts as the still picture, then the level read over the game world keeping
+// cars and persons, and the minimap's picture of the new level. False when the level
+// could not be read.
+bool ExchangeLevelKeepingUnits(int32_t number, const char* level, const char* mapPicture);
+
 // Out of play on the mission's hidden layer 3 and invisible; back on the ground, visible.
 void HideInLevel(CBaseObject* object);
 void ShowInLevel(CBaseObject* object);
 // The target's slot holds an object with the id the handle keeps while the handle is valid.
 bool IsHandleTarget(CBaseObject** target, const SObjectHandle& handle);
+// The unit as a moved object when its type is one of the names (ignoring case), else null:
+// the test of the missions that give their skills to units of some types.
+CMovedObject* UnitOfType(CBaseObject** unit, std::initializer_list<const char*> typeNames);
 // A level name formed by the pattern with one or two numbers ("wagon%d", "window_%02d_%d").
 std::string FormatName(const char* pattern, int32_t a, int32_t b = 0);
 
@@ -86,3 +105,9 @@ bool FindLevelObject(const char* source, const char* name, SObjectHandle& out);
 bool FindLevelPerson(const char* source, const char* name, SObjectHandle& out);
 // The wait point of that name in the current world, or null (reported when source is set).
 CWaitPoint* FindLevelWaitPoint(const char* source, const char* name);
+// The level path of that name (case counts) in the current world, or null (reported when
+// source is set).
+CPath* FindLevelPath(const char* source, const char* name);
+// The slot of the scenery object of that name, or null (reported as a "vobject" when
+// source is set).
+CBaseObject** FindLevelScenery(const char* source, const char* name);

@@ -32,6 +32,8 @@ struct SMissionScreenHooks {
     std::function<void(bool hold)> setHoldMission;
     std::function<void(bool entered)> setMissionEntered;
     std::function<void(int32_t number)> loadMissionTexts;
+    // The tips, briefing and awards of the mission again (a second phase's briefing).
+    std::function<void(int32_t number)> reloadMissionTexts;
     // A second phase that exchanges the level: mission control becomes the current screen
     // on the page, reloads the mission's texts and is drawn once as the still picture the
     // exchange shows.
@@ -58,3 +60,7 @@ struct SMissionScreenHooks {
     std::function<void(bool allowed)> setBaseSpaceAllowed;
 };
 extern SMissionScreenHooks g_MissionScreens;
+
+// Mission control becomes the screen (unless a start is being loaded on it already), on
+// the page, holding the mission until the player goes over to it.
+void HoldMissionInControl(int32_t page);

@@ -4,7 +4,10 @@
 #include "Base/ConsoleOut.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission03.h"
+#include "Mission/Mission09.h"
 #include "Mission/Mission15.h"
+#include "Mission/Mission19.h"
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionTutorial.h"
 #include "Platform/FileSystem.h"
@@ -63,8 +66,14 @@ bool PrepareLoadedMission(CBaseMission* mission) {
 
 // The missions whose second phase mission control and its briefing show.
 bool InSecondPhase(const CBaseMission* mission) {
+    if (const auto* meteorite = dynamic_cast<const CMission03*>(mission))
+        return meteorite->m_bImpacted != 0;
     if (const auto* flood = dynamic_cast<const CMission15*>(mission))
         return flood->m_bFlooded != 0;
+    if (const auto* eruption = dynamic_cast<const CMission19*>(mission))
+        return eruption->m_iStage == 1;
+    if (const auto* landing = dynamic_cast<const CMission09*>(mission))
+        return landing->m_iPhase == 1;
     return false;
 }
 

@@ -6,7 +6,26 @@
 #include "Movement/RoadRoute.h"
 #include "Platform/Stream.h"
 
+#include <cstring>
+
 namespace {
+
+// The waypoint and trail tables go as one block each, packed here: a full world has
+// thousands of movers with 65 entries apiece.
+constexpr size_t kWaypointBlock = kWaypointCount * 12;
+constexpr size_t kTrailBlock = kTrailCount * 20;
+
+template <typename T> void Put(uint8_t*& at, T value) {
+    std::memcpy(at, &value, sizeof value);
+    at += sizeof value;
+}
+
+template <typename T> T Take(const uint8_t*& from) {
+    T value;
+    std::memcpy(&value, from, sizeof value);
+    from += sizeof value;
+    return value;
+}
 
 void WriteNode(Platform::BinaryWriter& out, const SRouteNode& n) {
     out.I32(n.iX);
@@ -200,28 +219,34 @@ bool CPathFollower::SaveState(Platform::BinaryWriter& out) {
     out.F32(m_fStepSpeed);
     out.I32(m_iWaypointWrite);
     out.I32(m_iWaypointRead);
+    uint8_t waypoints[kWaypointBlock] = {};
+    uint8_t* at = waypoints;
     for (const SWaypoint& w : m_Waypoints) {
-        out.I8(w.cDir);
-        out.I8(w.cWantDir);
-        out.Zeros(2);
-        out.F32(w.fX);
-        out.F32(w.fY);
+        Put(at, w.cDir);
+        Put(at, w.cWantDir);
+        at += 2;
+        Put(at, w.fX);
+        Put(at, w.fY);
     }
+    out.Bytes(waypoints, sizeof waypoints);
     out.U8(m_cMoveFlags & kMoveFollowsPath);
     out.F32(m_fSearchBound);
     out.I32(m_aiSaveOnly[0]);
     out.I32(m_aiSaveOnly[1]);
     out.U8(m_cBlockedWait);
     out.I32(m_iTrailIndex);
+    uint8_t trail[kTrailBlock] = {};
+    at = trail;
     for (const STrailEntry& t : m_Trail) {
-        out.U8(t.cDir);
-        out.Zeros(3);
+        Put(at, t.cDir);
+        at += 3;
         // The record holds four int32: the point whole units, then layer and door.
-        out.I32(static_cast<int32_t>(t.fX));
-        out.I32(static_cast<int32_t>(t.fY));
-        out.I32(t.iLayer);
-        out.I32(t.iDoor);
+        Put(at, static_cast<int32_t>(t.fX));
+        Put(at, static_cast<int32_t>(t.fY));
+        Put(at, t.iLayer);
+        Put(at, t.iDoor);
     }
+    out.Bytes(trail, sizeof trail);
     out.U8(m_bTrailFull);
     out.F32(m_fSavedX);
     out.F32(m_fSavedY);
@@ -248,12 +273,16 @@ bool CPathFollower::LoadState(Platform::BinaryReader& in) {
     m_fStepSpeed = stepSpeed;
     m_iWaypointWrite = write;
     m_iWaypointRead = read;
+    uint8_t waypoints[kWaypointBlock];
+    if (!in.Bytes(waypoints, sizeof waypoints))
+        return false;
+    const uint8_t* from = waypoints;
     for (SWaypoint& w : m_Waypoints) {
-        w.cDir = in.I8();
-        w.cWantDir = in.I8();
-        in.Skip(2);
-        w.fX = in.F32();
-        w.fY = in.F32();
+        w.cDir = Take<int8_t>(from);
+        w.cWantDir = Take<int8_t>(from);
+        from += 2;
+        w.fX = Take<float>(from);
+        w.fY = Take<float>(from);
         if (!IsFilePoint(w.fX, w.fY)) {
             in.Fail();
             return false;
@@ -270,13 +299,17 @@ bool CPathFollower::LoadState(Platform::BinaryReader& in) {
         return false;
     }
     m_iTrailIndex = trailIndex;
+    uint8_t trail[kTrailBlock];
+    if (!in.Bytes(trail, sizeof trail))
+        return false;
+    from = trail;
     for (STrailEntry& t : m_Trail) {
-        t.cDir = in.U8();
-        in.Skip(3);
-        t.fX = static_cast<float>(in.I32());
-        t.fY = static_cast<float>(in.I32());
-        t.iLayer = in.I32();
-        t.iDoor = in.I32();
+        t.cDir = Take<uint8_t>(from);
+        from += 3;
+        t.fX = static_cast<float>(Take<int32_t>(from));
+        t.fY = static_cast<float>(Take<int32_t>(from));
+        t.iLayer = Take<int32_t>(from);
+        t.iDoor = Take<int32_t>(from);
         if (!IsFilePoint(t.fX, t.fY)) {
             in.Fail();
             return false;

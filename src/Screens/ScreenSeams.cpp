@@ -81,6 +81,7 @@ void InstallMissionControlHooks(CLocMissionControl* control) {
     h.setHoldMission = [control](bool hold) { control->m_bHoldMission = hold; };
     h.setMissionEntered = [control](bool entered) { control->m_bMissionEntered = entered; };
     h.loadMissionTexts = [control](int32_t number) { control->LoadMissionTexts(number); };
+    h.reloadMissionTexts = [control](int32_t number) { control->ReloadMissionTexts(number); };
     h.showMissionControlStill = [control](int32_t page, int32_t number) {
         SwitchScreen(control);
         control->SetMode(page);
@@ -107,6 +108,7 @@ void RemoveMissionControlHooks() {
     h.setHoldMission = nullptr;
     h.setMissionEntered = nullptr;
     h.loadMissionTexts = nullptr;
+    h.reloadMissionTexts = nullptr;
     h.showMissionControlStill = nullptr;
     g_ShellServices.missionHeld = nullptr;
     g_ShellServices.startLoadInGame = nullptr;

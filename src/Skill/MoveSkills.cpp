@@ -161,7 +161,7 @@ bool CSkill_Go::Apply(CBaseObject** target, CBaseObject** unitHandle) const {
     QueueLeaveState(unitHandle);
     CMission07* m07 = GetCurrentMissionAs<CMission07>(7);
     if (m07 && AsPerson(unit) && unit->m_iLayer == 3)
-        m07->LeaveBridge(unitHandle, 1, c.x, c.y);
+        m07->LeaveBridge(unitHandle, true, CMission07::SPoint{c.x, c.y});
     return true;
 }
 

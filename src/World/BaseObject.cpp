@@ -92,9 +92,14 @@ CBaseObject::CBaseObject() {
     m_Footprint.Clear();
     m_iScreenId = GetScreenId(g_pCurrentLocation);
     m_iId = ++g_iObjectCounter;
-    char name[32];
-    std::snprintf(name, sizeof name, "ID 0x%08lx", static_cast<unsigned long>(static_cast<uint32_t>(m_iId)));
-    m_pName = name;
+    // "ID 0x" and eight lower-case hex digits, spelt out: every object of a savegame
+    // being read is made with it, so no format call.
+    constexpr char kDigits[] = "0123456789abcdef";
+    char name[13] = {'I', 'D', ' ', '0', 'x'};
+    uint32_t id = static_cast<uint32_t>(m_iId);
+    for (size_t i = sizeof name; i-- > 5; id >>= 4)
+        name[i] = kDigits[id & 15];
+    m_pName.assign(name, sizeof name);
 }
 
 CBaseObject::~CBaseObject() {

@@ -139,9 +139,9 @@ TEST_F(AircraftActions, MissionThreeRefusesTheCraterWhileItsDustRises) {
                           {"before the impact", false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        mission.m_bImpact = c.impact ? 1 : 0;
+        mission.m_bImpacted = c.impact ? 1 : 0;
         dust->m_pEmitter->m_bHold = c.hold;
-        mission.m_hDust = {dust->m_ppHandle, c.dustGone ? dust->m_iId + 1000 : dust->m_iId};
+        mission.m_hCraterSmoke = {dust->m_ppHandle, c.dustGone ? dust->m_iId + 1000 : dust->m_iId};
         CCar* heli = Heli();
         ASSERT_TRUE(heli->AddAction(0, kActHeliLanding, Landing(1000, 1000, 4)));
         Tick();

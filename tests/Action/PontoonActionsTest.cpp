@@ -250,6 +250,9 @@ TEST_F(PontoonBridge, BuildingAndCrossingSavedMidwayGoOn) {
         Tick();
     ASSERT_TRUE(Reload(car));
     EXPECT_EQ(static_cast<CAction_TraverseBridge*>(car->GetFrontAction())->GetTargetObject(), crossing);
+    // Its skills set up again while it is carried, the crossing vehicle still has none.
+    crossing->SetupSkills();
+    EXPECT_EQ(crossing->m_iSkillCount, 0);
     EXPECT_GT(TickUntilIdle(car), 100);
     EXPECT_GT(crossing->m_fPosX, 1300.0f);
     EXPECT_EQ(crossing->m_iSkillCount, skills);

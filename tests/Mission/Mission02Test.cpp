@@ -372,6 +372,31 @@ TEST_F(Mission02Play, TheBlockChecksTheChildIndexesAndKeepsTheThreatInItsTrailer
         EXPECT_EQ(loaded.m_bThreatCarriedOut, c.threat) << "without the trailer: cleared";
         loaded.ShowYachtChildren(false);
     }
+    // The threat's countdown is refused below 0 or beyond a day.
+    for (const auto& [countdown, loads] : {std::pair{0, true}, std::pair{8000, true}, std::pair{-1, false},
+                                           std::pair{INT32_MIN, false}, std::pair{kTicksPerDay + 1, false}}) {
+        m->m_iThreatCountdown = countdown;
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        ASSERT_TRUE(m->Save(out));
+        Platform::MemorySource source(sink.Data());
+        Platform::BinaryReader in(source);
+        CMission02 loaded;
+        EXPECT_EQ(loaded.Load(in), loads) << countdown;
+    }
+    // The dock delay is -1 or counts down from 60.
+    m->m_iThreatCountdown = 8000;
+    for (const auto& [delay, loads] : {std::pair{-1, true}, std::pair{60, true}, std::pair{-2, false},
+                                       std::pair{INT32_MIN, false}, std::pair{61, false}}) {
+        m->m_iDockDelay = delay;
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        ASSERT_TRUE(m->Save(out));
+        Platform::MemorySource source(sink.Data());
+        Platform::BinaryReader in(source);
+        CMission02 loaded;
+        EXPECT_EQ(loaded.Load(in), loads) << delay;
+    }
 }
 
 TEST(Mission02, ScoreAndTheBlockChecks) {

@@ -244,6 +244,21 @@ TEST(Mission16, ScoreCountsTimeMoneyAndDestroyedVehicles) {
         m.DestroyedApplicationVehicles = c.taskforceCars;
         EXPECT_EQ(m.GetScore(), c.score);
     }
+    // Money and counts from a savegame at the int32 limits: 50 time points, money
+    // points 0 or 50, and the penalty takes everything.
+    struct Limit {
+        int32_t money, civilCars, score;
+    };
+    for (const Limit& c : {Limit{-2147483000, 0, 50}, Limit{INT32_MAX, 0, 100}, Limit{16000, INT32_MAX, 0}}) {
+        SCOPED_TRACE(c.money);
+        CMission16 m;
+        m.m_iBudget = 16000;
+        m.m_iMoney = c.money;
+        m.m_iTicks = 10 * 1200;
+        m.DestroyedCivilCars = c.civilCars;
+        m.DestroyedApplicationVehicles = c.civilCars;
+        EXPECT_EQ(m.GetScore(), c.score);
+    }
 }
 
 TEST(Mission16, IsMadeByTheFactory) {

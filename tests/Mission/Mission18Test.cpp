@@ -373,6 +373,23 @@ TEST_F(Mission18Play, ARobberGoneOrLedCountsAsThroughTheTunnel) {
     EXPECT_EQ(m->m_iResult, 7);
 }
 
+TEST_F(Mission18Play, ATunnelTimeOutsideItsCountFailsTheLoad) {
+    CMission18* m = Start();
+    ASSERT_TRUE(m);
+    for (const auto& [timer, loads] : {std::pair{0, true}, std::pair{1600, true}, std::pair{-1, false},
+                                       std::pair{INT32_MIN, false}, std::pair{1601, false}}) {
+        SCOPED_TRACE(timer);
+        m->m_iEugenTunnelTimer[0] = timer;
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        ASSERT_TRUE(m->Save(out));
+        Platform::MemorySource source(sink.Data());
+        Platform::BinaryReader in(source);
+        CMission18 loaded;
+        EXPECT_EQ(loaded.Load(in), loads);
+    }
+}
+
 TEST_F(Mission18Play, ARobberAtTheEscapePointLoses) {
     CMission18* m = Start();
     ASSERT_TRUE(m);

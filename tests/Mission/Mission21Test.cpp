@@ -368,6 +368,14 @@ TEST(Mission21, ScoreAndTheBlock) {
         m.m_iTicks = c.minutes * 1200;
         EXPECT_EQ(m.GetScore(), c.score);
     }
+    // Money from a savegame at the int32 limits: 50 time points and 0 or 50 money points.
+    for (const auto& [money, score] : {std::pair{-2147483000, 50}, std::pair{INT32_MAX, 100}}) {
+        CMission21 m;
+        m.m_iBudget = 40000;
+        m.m_iMoney = money;
+        m.m_iTicks = 10 * 1200;
+        EXPECT_EQ(m.GetScore(), score) << money;
+    }
     for (bool trailer : {true, false}) {
         SCOPED_TRACE(trailer);
         const std::vector<uint8_t> bytes = kv2w::Mission21BlockBytes(5, 2, trailer);

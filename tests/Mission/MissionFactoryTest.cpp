@@ -2,6 +2,7 @@
 #include "Mission/MissionFactory.h"
 #include "Base/ConsoleOut.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission07.h"
 #include "Mission/MissionBonus.h"
 #include "Mission/MissionScreens.h"
 #include "Mission/MissionServices.h"
@@ -48,10 +49,13 @@ public:
 
 TEST(MissionFactory, NumbersWithoutABuiltClassGiveNone) {
     kv2test::ConsoleCapture console;
+    // Mission 7's class is taken out for the time of the test: a campaign number without one.
+    ASSERT_TRUE(RegisterMissionClass(7, nullptr));
     for (int32_t n : {6, 27, 42, 100, -1, 0, 7}) {
         SCOPED_TRACE(n);
         EXPECT_EQ(CreateMission(n), nullptr);
     }
+    RegisterMissionClass(7, [] { return static_cast<CBaseMission*>(new CMission07); });
     // Only a campaign number whose class is missing is worth a line.
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_NE(console.lines[0].find("mission 7 is not built yet"), std::string::npos) << console.lines[0];

@@ -4,8 +4,11 @@
 #include "Base/Block.h"
 #include "Base/Direct3d.h"
 #include "Mission/Mission02.h"
+#include "Mission/Mission03.h"
+#include "Mission/Mission09.h"
 #include "Mission/Mission15.h"
 #include "Mission/Mission18.h"
+#include "Mission/Mission19.h"
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionScreens.h"
 
@@ -190,8 +193,11 @@ TEST_P(MissionControlTest, TheFirstKeyOrClickSkipsTheCountdown) {
 }
 
 TEST_P(MissionControlTest, SecondPhaseMissionsSkipTheCountdown) {
-    // The rule goes by the number: mission 15's class is taken out, as the others are not built.
+    // The rule goes by the number: the built missions' classes are taken out.
+    const ClassTakenOut<CMission03> out3(3);
+    const ClassTakenOut<CMission09> landing(9);
     const ClassTakenOut<CMission15> out(15);
+    const ClassTakenOut<CMission19> out19(19);
     for (int number : {3, 9, 15, 19}) {
         SCOPED_TRACE(number);
         videos.clear();

@@ -40,7 +40,7 @@ TEST_F(SampleMissionTextsTest, TheViewerListsTheSampleUnitsWithIconsAndLinks) {
     EXPECT_EQ(tips.m_iTipCount, 3);
     CBriefingPanel briefing(&screen);
     briefing.LoadBriefing(19);
-    EXPECT_NE(briefing.m_pBriefingText.find("Einsatz 19"), std::string::npos);
+    EXPECT_NE(briefing.m_pBriefingText.find("Vulkanausbruch"), std::string::npos) << "mission 19's own briefing";
 }
 
 } // namespace

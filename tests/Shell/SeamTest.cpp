@@ -127,6 +127,7 @@ std::vector<SEntry> AllSeams() {
         SEAM(g_MissionScreens, setHoldMission),
         SEAM(g_MissionScreens, setMissionEntered),
         SEAM(g_MissionScreens, loadMissionTexts),
+        SEAM(g_MissionScreens, reloadMissionTexts),
         SEAM(g_MissionScreens, showMissionControlStill),
         SEAM(g_MissionScreens, clearOverviewEntries),
         SEAM(g_MissionScreens, overviewEntries),

@@ -415,7 +415,6 @@ TEST_F(MissionRunSkills, OperationsWhosePlacesTheMissionHasNotRecordedQueueNothi
         std::function<void()> own;
     } offered[] = {
         {S<CSkill_M18_EnterTunnel>(), tunnel, unit, [&] { Current<CMission18>(); }},
-        {S<CSkill_M20_StartTransporter>(), transporter, unit, [&] { Twenty(0); }},
         {S<CSkill_M17_OpenGate>(), gate, unit, [&] { Seventeen(3); }},
         {S<CSkill_M17_CloseGate>(), gate, unit, [&] { Seventeen(0); }},
     };
@@ -426,6 +425,12 @@ TEST_F(MissionRunSkills, OperationsWhosePlacesTheMissionHasNotRecordedQueueNothi
         EXPECT_FALSE(c.skill->Apply(c.target->m_ppHandle, c.by->m_ppHandle));
         EXPECT_TRUE(Numbers(unit).empty());
     }
+    // The transporter without its prisoner answers with a message and moves nobody.
+    Twenty(0);
+    EXPECT_TRUE(S<CSkill_M20_StartTransporter>()->CanApply(transporter->m_ppHandle, unit->m_ppHandle));
+    EXPECT_TRUE(S<CSkill_M20_StartTransporter>()->Apply(transporter->m_ppHandle, unit->m_ppHandle));
+    EXPECT_TRUE(Numbers(unit).empty());
+    EXPECT_EQ(transporter->GetActionCount(), 0);
     // The walk inside the rooms is handed over without a second test, in mission 13 only.
     CHouse* room = House(4000, 3000);
     Thirteen();

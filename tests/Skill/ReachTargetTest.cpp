@@ -59,15 +59,16 @@ TEST_F(ReachTarget, MissionRoutingsRunWhileTheirMissionIsCurrent) {
     CSkill::ReachTarget(target->m_ppHandle, unit->m_ppHandle);
     EXPECT_TRUE(Numbers(unit).empty()) << "both outside";
 
-    // Mission 13's routing takes the place of the way out: a house that is no room is
-    // left as anywhere else, a room is not left; the way into the target's house follows.
+    // Mission 13's routing takes the place of the way out: a house that is no room, and a
+    // room other than the inner rooms 11 and 17, is left as anywhere else; the way into the
+    // target's house follows.
     struct Case {
         const char* what;
         bool homeIsRoom;
         std::vector<int32_t> queue;
     } cases[] = {
         {"no room", false, {kGo, kTurn, kLeaveHouse, kGo, kTurn, kEnterHouse, kGo, kTurn, kChangeExit}},
-        {"a room", true, {kGo, kTurn, kEnterHouse, kGo, kTurn, kChangeExit}},
+        {"room 1", true, {kGo, kTurn, kLeaveHouse, kGo, kTurn, kEnterHouse, kGo, kTurn, kChangeExit}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,6 +46,7 @@ MissionHarness::MissionHarness()
     s.setHoldMission = [record](bool hold) { record(hold ? "hold 1" : "hold 0"); };
     s.setMissionEntered = [record](bool entered) { record(entered ? "entered 1" : "entered 0"); };
     s.loadMissionTexts = [record](int32_t n) { record("loadMissionTexts " + std::to_string(n)); };
+    s.reloadMissionTexts = [record](int32_t n) { record("reloadMissionTexts " + std::to_string(n)); };
     s.showMissionControlStill = [record](int32_t page, int32_t n) {
         record("missionControlStill " + std::to_string(page) + " " + std::to_string(n));
     };

@@ -44,20 +44,30 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission02.h"
+#include "writers/SampleMission03.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
+#include "writers/SampleMission07.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission09.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
+#include "writers/SampleMission12.h"
+#include "writers/SampleMission13.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
+#include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission19.h"
+#include "writers/SampleMission20.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission23.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
+#include "writers/SampleMissionParts.h"
 #include "writers/SampleTypes.h"
 #include "writers/SavegameWriter.h"
 #include "writers/StuffWriter.h"
@@ -587,6 +597,15 @@ void WorldBlockSeeds() {
                                                {"count-negative", 0, -1, 0},
                                                {"state-4", 2, 2, 4}})
         Seed("mission24", name, kv2w::Mission24BlockBytes(house, written, state));
+    for (auto [name, inmates, written, thief, bush, gate, time] : {std::tuple{"start", 2, 2, 0, 0, 0, 0.0f},
+                                                                   {"thief-closing", 3, 3, 2, 3, 2, 40.0f},
+                                                                   {"full", 64, 64, 64, 5, 3, 0.0f},
+                                                                   {"count-65", 2, 65, 0, 0, 0, 0.0f},
+                                                                   {"count-negative", 0, -1, 0, 0, 0, 0.0f},
+                                                                   {"thief-past-inmates", 2, 2, 3, 0, 0, 0.0f},
+                                                                   {"bush-state-6", 1, 1, 0, 6, 0, 0.0f},
+                                                                   {"gate-time-past-run", 1, 1, 0, 0, 1, 86.0f}})
+        Seed("mission17", name, kv2w::Mission17BlockBytes(inmates, written, thief, bush, gate, time));
     for (auto [name, attack, opening, trailer] : {std::tuple{"before-attack", false, false, true},
                                                   {"opening", true, true, true},
                                                   {"opening-no-trailer", true, false, false},
@@ -624,6 +643,65 @@ void WorldBlockSeeds() {
                                                         {"switch-index-12000", 0, 12000, 2, 100},
                                                         {"house-index-negative", 0, 1, -7, 100}})
         Seed("mission16", name, kv2w::Mission16BlockBytes(gangster, sw, house, countdown));
+    for (auto [name, crane, train, containers, signals] : {std::tuple{"loading", 0, 0, 3, 2},
+                                                           {"travelling", 1, 0, 3, 2},
+                                                           {"leaving", 5, 2, 3, 2},
+                                                           {"held", 6, 4, 2, 2},
+                                                           {"crane-state-12", 12, 0, 3, 2},
+                                                           {"signals-33", 0, 0, 3, 33},
+                                                           {"signals-negative", 0, 0, 1, -4}})
+        Seed("mission23", name, kv2w::Mission23BlockBytes(crane, train, containers, signals));
+    for (auto [name, flowing, overload, timer, pipe] : {std::tuple{"start", true, 20000, 7200, -1},
+                                                        {"pipe-closed", false, 900, 0, -1},
+                                                        {"overloaded", true, 0, 0, -1},
+                                                        {"timer-negative", true, 100, -3, -1},
+                                                        {"pipe-index-12000", true, 100, 5, 12000}})
+        Seed("mission12", name, kv2w::Mission12BlockBytes(flowing, overload, timer, pipe));
+    for (auto [name, bridges, written, gazers, state] : {std::tuple{"start", 4, 4, 2, 0},
+                                                         {"carrying-the-cover", 4, 4, 2, 12},
+                                                         {"no-bridges", 0, 0, 0, 5},
+                                                         {"bridges-17", 4, 17, 2, 0},
+                                                         {"bridges-negative", 4, -1, 2, 0}})
+        Seed("mission07", name, kv2w::Mission07BlockBytes(bridges, written, gazers, state));
+    // The ambush count stands after the base block, the transporter (8), its state and point
+    // (8), the leader (8) and two flags.
+    for (auto [name, ambushes, traps, hideouts, state, patched] : {std::tuple{"waiting", 7, 4, 0, 0, 7},
+                                                                   {"flat-tyre", 7, 4, 2, 2, 7},
+                                                                   {"no-records", 0, 0, 0, 3, 0},
+                                                                   {"ambushes-17", 7, 4, 0, 0, 17},
+                                                                   {"ambushes-negative", 7, 4, 0, 0, -1}}) {
+        std::vector<uint8_t> bytes = kv2w::Mission20BlockBytes(ambushes, traps, hideouts, state);
+        kv2w::PatchI32(bytes, kv2w::BaseBlockSize(1200) + 26, patched);
+        Seed("mission20", name, bytes);
+    }
+    for (auto [name, stage, stones, fires, trucks, egons, written] :
+         {std::tuple{"before-the-eruption", 0, 3, 1, 2, 1, -2},
+          {"after-the-eruption", 1, 3, 1, 2, 1, -2},
+          {"full-tables", 1, 1024, 1024, 16, 64, -2},
+          {"stones-1025", 0, 3, 0, 0, 0, 1025},
+          {"stones-negative", 0, 0, 0, 0, 0, -1}})
+        Seed("mission19", name, kv2w::Mission19BlockBytes(stage, stones, fires, trucks, egons, written));
+    for (auto [name, impacted, index, trailer] : {std::tuple{"evacuating", false, 3, true},
+                                                  {"after-the-impact", true, 2, true},
+                                                  {"no-trailer", true, 2, false},
+                                                  {"scenery-index-70000", false, 70000, true},
+                                                  {"smoke-index-negative", true, -5, true}})
+        Seed("mission03", name, kv2w::Mission03BlockBytes(impacted, index, trailer));
+    for (auto [name, phase, ropes, holes, crew, heinz, state] : {std::tuple{"before-landing", 0, 4, 4, 3, 1, 0},
+                                                                 {"crew-walking", 1, 4, 4, 3, 1, 1},
+                                                                 {"flown-off", 1, 16, 16, 6, 4, 3},
+                                                                 {"ropes-17", 0, 17, 4, 3, 1, 0},
+                                                                 {"holes-negative", 0, 4, -1, 3, 1, 0},
+                                                                 {"crew-7", 1, 4, 4, 7, 1, 1},
+                                                                 {"heinz-5", 1, 4, 4, 3, 5, 1},
+                                                                 {"state-4", 1, 4, 4, 3, 1, 4}})
+        Seed("mission09", name, kv2w::Mission09BlockBytes(phase, ropes, holes, crew, heinz, state));
+    for (auto [name, gangsters, objects, president] : {std::tuple{"plain", 2, 2, 0},
+                                                       {"president-gone", 0, 0, -1},
+                                                       {"gangsters-65", 65, 1, 0},
+                                                       {"objects-513", 1, 513, 0},
+                                                       {"count-negative", -3, 0, 0}})
+        Seed("mission13", name, kv2w::Mission13BlockBytes(gangsters, objects, president));
     file.description.reset();
     file.blocks = emptyBlock;
     Seed("savegame", "empty-world", Compressed(kv2w::SavegameBytes(file)));

@@ -4,17 +4,26 @@
 #include "writers/SampleLevel.h"
 #include "writers/SampleMission01.h"
 #include "writers/SampleMission02.h"
+#include "writers/SampleMission03.h"
 #include "writers/SampleMission04.h"
 #include "writers/SampleMission05.h"
+#include "writers/SampleMission07.h"
 #include "writers/SampleMission08.h"
+#include "writers/SampleMission09.h"
 #include "writers/SampleMission10.h"
 #include "writers/SampleMission11.h"
+#include "writers/SampleMission12.h"
+#include "writers/SampleMission13.h"
 #include "writers/SampleMission14.h"
 #include "writers/SampleMission15.h"
 #include "writers/SampleMission16.h"
+#include "writers/SampleMission17.h"
 #include "writers/SampleMission18.h"
+#include "writers/SampleMission19.h"
+#include "writers/SampleMission20.h"
 #include "writers/SampleMission21.h"
 #include "writers/SampleMission22.h"
+#include "writers/SampleMission23.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleMission25.h"
 #include "writers/SampleMissionBonus.h"
@@ -53,8 +62,6 @@ const Part kParts[] = {
     WriteMenuPanelPictures,
     WriteMissionControlPictures,
     WriteViewPictures,
-    WriteMissionControlPictures,
-    WriteViewPictures,
     WriteMissionTexts,
     WriteOverviewPictures,
     WriteBaseDialogs,
@@ -68,13 +75,23 @@ const Part kParts[] = {
     WriteMission22Sample,
     WriteMission15Sample,
     WriteMission24Sample,
+    // Before mission 18, whose vehicle "F307" the sample keeps.
+    WriteMission17Sample,
     WriteMission10Sample,
     WriteMissionBonusSample,
     WriteMission25Sample,
     WriteMission18Sample,
     WriteMissionTutoSample,
     WriteMission21Sample,
+    WriteMission13Sample,
     WriteMission16Sample,
+    WriteMission23Sample,
+    WriteMission12Sample,
+    WriteMission07Sample,
+    WriteMission20Sample,
+    WriteMission19Sample,
+    WriteMission03Sample,
+    WriteMission09Sample,
 };
 } // namespace
 

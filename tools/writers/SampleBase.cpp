@@ -25,7 +25,7 @@ constexpr int32_t kGrass = 1, kAsphalt = 2, kPavement = 3;
 // open, the last closed).
 constexpr int kGateFrames = 6;
 constexpr int kMainGateFrames = 6;
-constexpr int16_t kMainGateY = 1080;
+constexpr int16_t kMainGateY = 1110;
 constexpr int16_t kParkingDirection = 8; // facing down the screen
 
 GraphicWriter Paint(int w, int h, int frames, int xOffset, int yOffset,
@@ -57,20 +57,20 @@ ObjectTypeFile Thing(const std::string& name, GraphicWriter picture, Polygon foo
     return f;
 }
 
-// The garage's front: two posts and a lintel around an opening 62 wide, low enough
-// that the front vehicle stays in sight; twelve fit side by side in the yard.
+// The garage's front: two posts and a lintel around an opening 42 wide, low enough
+// that the front vehicle stays in sight; fifteen fit side by side in 800 pixels.
 ObjectTypeFile GatePanel() {
     const uint16_t wall = Argb4(15, 9, 8, 7), dark = Argb4(15, 4, 4, 4);
     ObjectTypeFile f = Thing("Garagentor",
-                             Paint(74, 50, 1, -37, -48,
+                             Paint(kBaseGarageStep, 50, 1, -kBaseGarageStep / 2, -48,
                                    [=](int, int x, int y) -> uint16_t {
-                                       if (x < 6 || x >= 68)
+                                       if (x < 5 || x >= kBaseGarageStep - 5)
                                            return wall;
                                        if (y < 10)
                                            return y < 2 ? dark : wall;
                                        return 0;
                                    }),
-                             RectPolygon(-34, -6, 34, 6));
+                             RectPolygon(-22, -6, 22, 6));
     ObjectChild door;
     door.id = 1;
     door.category = "Misc";
@@ -83,7 +83,7 @@ ObjectTypeFile GatePanel() {
 // The roll-up door: full in frame 0, rolled up a sixth more in each frame after it.
 ObjectTypeFile GateDoor() {
     return Thing("Garagentorblatt",
-                 Paint(62, 28, kGateFrames, -31, -26,
+                 Paint(kBaseGarageStep - 10, 28, kGateFrames, -(kBaseGarageStep - 10) / 2, -26,
                        [](int f, int, int y) -> uint16_t {
                            const int bottom = 28 - f * 28 / (kGateFrames - 1);
                            if (y >= bottom)
@@ -131,11 +131,11 @@ ObjectTypeFile PlaneShadow() {
 
 int32_t TileAt(int x, int y) {
     const int left = kBaseGarageX0 - 60, right = kBaseGarageX0 + kBaseGarageStep * (kBaseGarages - 1) + 60;
-    if (x >= left && x < right && y >= 500 && y < 1100)
+    if (x >= left && x < right && y >= kBaseBackY - 60 && y < kMainGateY + 20)
         return kAsphalt;
-    if (std::abs(x - kBaseExitX) < 80 && y >= 1100)
+    if (std::abs(x - kBaseExitX) < 80 && y >= kMainGateY + 20)
         return kAsphalt;
-    if (x >= left - 40 && x < right + 40 && y >= 470 && y < 1130)
+    if (x >= left - 30 && x < right + 30 && y >= kBaseBackY - 80 && y < kMainGateY + 40)
         return kPavement;
     return kGrass;
 }
@@ -144,6 +144,13 @@ int32_t TileAt(int x, int y) {
 CarTypeFile EquipmentTruck() {
     CarTypeFile f = SampleVehicle("F102", Argb4(15, 13, 1, 1), Argb4(15, 15, 13, 0), 3, 4.0f, -1);
     f.exits[2] = f.exits[1];
+    return f;
+}
+
+// The ambulance bus: casualties are loaded through its back door.
+CarTypeFile AmbulanceBus() {
+    CarTypeFile f = SampleVehicle("F204", Argb4(15, 15, 15, 15), Argb4(15, 13, 1, 1), 2, 4.0f, -1);
+    f.exits[3] = f.exits[1];
     return f;
 }
 
@@ -156,18 +163,30 @@ CarTypeFile FireBoat() {
 
 } // namespace
 
-Ring BaseRoute(int garage) {
+Ring BaseRoute(int garage, bool helicopter) {
     const auto x = static_cast<int16_t>(kBaseGarageX0 + kBaseGarageStep * garage);
+    if (helicopter)
+        return {
+            {static_cast<int16_t>(x - 24), kBaseFrontY + 15}, // 0 where the crew gathers
+            {static_cast<int16_t>(x - 26), kBaseFrontY + 70}, // 1 the crew's line starts here
+            {x, kBaseFrontY + 60},                            // 2 inside the gate
+            {x, kBaseBackY},                                  // 3 back place
+            {x, kBaseFrontY},                                 // 4 front place
+            {x, kBaseBackY - 160},                            // 5 above the one behind
+            {x, 400},                                         // 6
+            {x, 240},                                         // 7
+            {x, 80},                                          // 8 out of the base
+        };
     return {
-        {static_cast<int16_t>(x - 30), 655}, // 0 where the crew gathers beside the vehicle
-        {static_cast<int16_t>(x - 40), 710}, // 1 the crew's line starts here
-        {x, 700},                            // 2 inside the gate
-        {x, kBaseBackY},                     // 3 back place
-        {x, kBaseFrontY},                    // 4 front place
-        {x, 800},                            // 5 out of the garage
-        {x, 900},                            // 6
-        {kBaseExitX, 980},                   // 7 before the main gates
-        {kBaseExitX, kBaseExitY},            // 8 out of the base
+        {static_cast<int16_t>(x - 24), kBaseFrontY + 15}, // 0 where the crew gathers beside the vehicle
+        {static_cast<int16_t>(x - 26), kBaseFrontY + 70}, // 1 the crew's line starts here
+        {x, kBaseFrontY + 60},                            // 2 inside the gate
+        {x, kBaseBackY},                                  // 3 back place
+        {x, kBaseFrontY},                                 // 4 front place
+        {x, kBaseFrontY + 140},                           // 5 out of the garage
+        {x, kBaseFrontY + 190},                           // 6
+        {kBaseExitX, kMainGateY - 60},                    // 7 before the main gates
+        {kBaseExitX, kBaseExitY},                         // 8 out of the base
     };
 }
 
@@ -175,7 +194,8 @@ LevelFile BaseLevel(const std::vector<BaseGarage>& garages) {
     LevelFile level = TiledLevel(kColumns, kRows, TileAt);
     for (size_t i = 0; i < garages.size(); ++i) {
         const int g = static_cast<int>(i);
-        const Ring route = BaseRoute(g);
+        const std::string& type = garages[i].vehicleType;
+        const Ring route = BaseRoute(g, type == "F203" || type == "F304");
         PathRecord path;
         path.name = "Garage " + std::to_string(g + 1);
         path.points = route;
@@ -210,10 +230,11 @@ LevelFile BaseLevel(const std::vector<BaseGarage>& garages) {
         level.objects.push_back(gate);
     }
     level.gazerTargets.push_back({3, "gatetrigger", kBaseExitX, kMainGateY - 60, 150});
-    level.settings.cameraX = 900;
-    level.settings.cameraY = 800;
-    level.settings.camera2X = 900;
-    level.settings.camera2Y = 800;
+    // The view's top left corner at 800 x 600 with the yard in sight.
+    level.settings.cameraX = kColumns * 64 - 832;
+    level.settings.cameraY = kRows * 16 - 632;
+    level.settings.camera2X = level.settings.cameraX;
+    level.settings.camera2Y = level.settings.cameraY;
     level.settings.text = "Wache";
     level.types = TypeListsOf(level);
     // The roll-up door is a child of the gate panel: its type comes with the level.
@@ -239,6 +260,9 @@ bool WriteBaseTypes(std::string_view gameDir) {
          {LadderVehicle(), FireBoat(), RescueBoat(), SampleVehicle("F117", red, Argb4(15, 14, 6, 1), 2, 3.0f, -1),
           SampleVehicle("F119", red, grey, 2, 3.0f, -1), EscapeCar()})
         ok = WriteCarType(gameDir, f) && ok;
+    for (const CarTypeFile& f :
+         {PoliceHelicopter(), RescueHelicopter(), RescueHelicopter("F203WithInjured"), AmbulanceBus()})
+        ok = WriteCarType(gameDir, f) && ok;
 
     // A firefighter who took the shears from the truck rides back in it; a paramedic
     // carrying an injured person takes him into the ambulance.
@@ -248,11 +272,14 @@ bool WriteBaseTypes(std::string_view gameDir) {
 
 bool WriteSampleBase(std::string* error) {
     bool ok = WriteBaseTypes(Platform::GetCurrentDirGame());
-    const std::vector<BaseGarage> garages = {
-        {"1 Loeschfahrzeug", "F101"},  {"1 Ruestwagen", "F102"},    {"1 Rettungswagen", "F201"},
-        {"1 Streifenwagen", "F301"},   {"1 Bergefahrzeug", "F110"}, {"1 Loeschflugzeug", "F111"},
-        {"1 Kranwagen", "F112"},       {"1 Drehleiter", "F106"},    {"1 Loeschboot", "F115"},
-        {"1 Boottransporter", "F117"}, {"1 Tieflader", "F119"},     {"1 Zivilfahrzeug", "F307"}};
+    const std::vector<BaseGarage> garages = {{"1 Loeschfahrzeug", "F101"},      {"1 Ruestwagen", "F102"},
+                                             {"1 Rettungswagen", "F201"},       {"1 Streifenwagen", "F301"},
+                                             {"1 Bergefahrzeug", "F110"},       {"1 Loeschflugzeug", "F111"},
+                                             {"1 Kranwagen", "F112"},           {"1 Drehleiter", "F106"},
+                                             {"1 Loeschboot", "F115"},          {"1 Boottransporter", "F117"},
+                                             {"1 Tieflader", "F119"},           {"1 Zivilfahrzeug", "F307"},
+                                             {"2 Polizeihubschrauber", "F304"}, {"3 Rettungshubschrauber", "F203"},
+                                             {"7 Rettungsbus", "F204"}};
     const std::vector<uint8_t> bytes = LevelBytes(BaseLevel(garages));
     for (const char* name :
          {"base01", "base02", "base03", "base04", "base05", "base06", "base07", "base08", "basetuto"})

@@ -160,8 +160,7 @@ bool WriteMission02Types(std::string_view gameDir) {
     ok = WriteHouseType(gameDir, house) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Soldat", Argb4(15, 4, 6, 2), {}, -1)) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Civil - Child", Argb4(15, 15, 12, 4), {}, -1)) && ok;
-    ok = WritePersonType(gameDir, SamplePerson("Psychologist", Argb4(15, 10, 10, 4), {"F201"}, 12)) && ok;
-    ok = WriteCarType(gameDir, SampleVehicle("F304", Argb4(15, 14, 14, 14), Argb4(15, 1, 6, 2), 1, 8.0f, -1)) && ok;
+    ok = WriteCarType(gameDir, PoliceHelicopter()) && ok;
     return ok;
 }
 

@@ -22,7 +22,7 @@ constexpr int32_t kMission02SoldierDoor = 1;
 
 LevelFile Mission02Level();
 // The yacht with its children, the explosion "Explosions/MI02Special", the soldier's house,
-// the persons of the level, the psychologist and the helicopter "F304".
+// the persons of the level and the helicopter "F304".
 bool WriteMission02Types(std::string_view gameDir);
 bool WriteMission02Sample(std::string* error);
 // The mission's savegame block outside a world (every handle -1) with the two child

@@ -138,7 +138,6 @@ bool WriteMission11Types(std::string_view gameDir) {
     const uint16_t blue = Argb4(15, 2, 3, 8);
     for (const PersonTypeFile& p :
          {SamplePerson("FirefighterAxe", blue, {"F101"}, 10), SamplePerson("FirefighterWithPerson", blue, {}, 10),
-          SamplePerson("Psychologist", Argb4(15, 10, 10, 4), {"F201"}, 12),
           SamplePerson("RescueDogTrainer", Argb4(15, 1, 8, 2), {"F301"}, 13),
           SamplePerson("RescueDogTrainerWithDog", Argb4(15, 1, 8, 2), {"F301"}, 13)})
         ok = WritePersonType(gameDir, p) && ok;

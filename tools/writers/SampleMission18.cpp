@@ -100,8 +100,7 @@ bool WriteMission18Types(std::string_view gameDir) {
         ok = WriteObjectType(gameDir, type) && ok;
     ok = WriteHouseType(gameDir, DoorstepHouse("Bank", 160, 80, Argb4(15, 12, 12, 13))) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Bankraeuber", Argb4(15, 2, 2, 2), {}, -1)) && ok;
-    ok = WritePersonType(gameDir, SamplePerson("Psychologist", Argb4(15, 10, 10, 4), {"F201"}, 12)) && ok;
-    ok = WriteCarType(gameDir, SampleVehicle("F307", Argb4(15, 2, 2, 3), Argb4(15, 6, 6, 7), 2, 6.0f, -1)) && ok;
+    ok = WriteCarType(gameDir, EscapeCar()) && ok;
     return ok;
 }
 

@@ -132,9 +132,9 @@ bool WriteMission21Types(std::string_view gameDir) {
     for (const ObjectTypeFile& type : types)
         ok = WriteObjectType(gameDir, type) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Animal - Chimpanzee", Argb4(15, 5, 3, 1), {}, -1)) && ok;
-    // The loud vehicles that drive "Affe2" from rock to rock, until the base sells them.
-    ok = WriteCarType(gameDir, SampleVehicle("F203", Argb4(15, 15, 15, 15), Argb4(15, 15, 4, 0), 2, 5.0f, -1)) && ok;
-    ok = WriteCarType(gameDir, SampleVehicle("F304", Argb4(15, 1, 9, 3), Argb4(15, 2, 2, 2), 2, 6.0f, -1)) && ok;
+    // The loud vehicles that drive "Affe2" from rock to rock.
+    ok = WriteCarType(gameDir, RescueHelicopter()) && ok;
+    ok = WriteCarType(gameDir, PoliceHelicopter()) && ok;
     return ok;
 }
 

@@ -143,9 +143,6 @@ bool WriteMission25Types(std::string_view gameDir) {
                                  LadderVehicle(), EscapeCar()})
         ok = WriteCarType(gameDir, f) && ok;
     ok = WriteObjectType(gameDir, Thing("Misc", "Truemmerteil", 20, 8, RimBox(44, 20, Argb4(15, 8, 8, 8)))) && ok;
-    // The psychologist as mission 11 has him; the shooter rides in the police car.
-    ok = WritePersonType(gameDir, SamplePerson("Psychologist", Argb4(15, 10, 10, 4), {"F201"}, 12)) && ok;
-    ok = WritePersonType(gameDir, SamplePerson("Shooter", Argb4(15, 1, 4, 1), {"F301", "F307"}, 13)) && ok;
     return ok;
 }
 

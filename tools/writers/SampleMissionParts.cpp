@@ -106,6 +106,29 @@ WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radi
     return w;
 }
 
+WaitPointRecord MarkAt(const std::string& name, int x, int y, int turn, int radius) {
+    WaitPointRecord w = WaitAt(name, x, y, turn, radius);
+    w.mode = 2;
+    w.time = 0;
+    return w;
+}
+
+Ring BoxOutline(int x0, int y0, int x1, int y1) {
+    return {
+        {int16_t(x0), int16_t(y0)}, {int16_t(x1), int16_t(y0)}, {int16_t(x1), int16_t(y1)}, {int16_t(x0), int16_t(y1)}};
+}
+
+CarRecord LevelCar(const std::string& name, const std::string& type, int x, int y, uint8_t mode, uint8_t direction) {
+    CarRecord car;
+    car.name = name;
+    car.type = type;
+    car.x = int16_t(x);
+    car.y = int16_t(y);
+    car.mode = mode;
+    car.direction = direction;
+    return car;
+}
+
 void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arrivalY, const std::string& text,
                              int startHour) {
     s.cameraX = cameraX;
@@ -141,6 +164,8 @@ HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall
     return house;
 }
 
+PersonTypeFile ShooterPerson() { return SamplePerson("Shooter", Argb4(15, 1, 4, 1), {"F301", "F307"}, 13); }
+
 CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }
 
 CarTypeFile RescueBoat() {
@@ -160,6 +185,22 @@ CarTypeFile LadderVehicle() {
 }
 
 CarTypeFile EscapeCar() { return SampleVehicle("F307", Argb4(15, 1, 9, 3), Argb4(15, 15, 15, 15), 6, 4.5f, -1); }
+
+namespace {
+CarTypeFile Helicopter(const std::string& name, uint16_t color, uint16_t roof, int crew) {
+    CarTypeFile f = SampleVehicle(name, color, roof, crew, 6.0f, -1);
+    Animation landed = f.animations.front();
+    landed.name = "LANDED";
+    f.animations.push_back(landed);
+    return f;
+}
+} // namespace
+
+CarTypeFile PoliceHelicopter() { return Helicopter("F304", Argb4(15, 1, 9, 3), Argb4(15, 14, 14, 14), 1); }
+
+CarTypeFile RescueHelicopter(const std::string& name) {
+    return Helicopter(name, Argb4(15, 15, 15, 15), Argb4(15, 15, 4, 0), 2);
+}
 
 size_t BaseBlockSize(int32_t ticks) {
     CBaseMission base;

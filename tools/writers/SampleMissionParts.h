@@ -6,6 +6,7 @@
 #include "writers/InstanceWriter.h"
 #include "writers/LevelWriter.h"
 #include "writers/ObjectTypeWriter.h"
+#include "writers/PersonTypeWriter.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,12 @@ PersonRecord LevelGangster(const std::string& name, int x, int y, int mode, int 
 // A level path through the points, every lane offset 0.
 PathRecord Route(const std::string& name, Ring points);
 WaitPointRecord WaitAt(const std::string& name, int x, int y, int turn, int radius = 30);
+// A wait point that a script only looks at: it holds nobody up.
+WaitPointRecord MarkAt(const std::string& name, int x, int y, int turn, int radius);
+// The outline of an upright rectangle.
+Ring BoxOutline(int x0, int y0, int x1, int y1);
+// A placed car of a type in a mode, facing a direction.
+CarRecord LevelCar(const std::string& name, const std::string& type, int x, int y, uint8_t mode, uint8_t direction);
 // A mission level's settings: the camera (and the second camera 300 to its left), the
 // vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
 // level's text and its start hour with the clock running.
@@ -60,6 +67,14 @@ CarTypeFile LadderVehicle();
 // The plain police car "F307" the kidnappers and the hijackers ask for, with room for
 // every one of them.
 CarTypeFile EscapeCar();
+// The police marksman "Shooter" of the missions that ask for armed units; he rides in the
+// police cars.
+PersonTypeFile ShooterPerson();
+// The helicopters: the police's "F304" with its observer, the rescue "F203" and the same
+// with a casualty on board ("F203WithInjured"); each stands LANDED where it set down.
+CarTypeFile PoliceHelicopter();
+CarTypeFile RescueHelicopter(const std::string& name = "F203");
+
 // The length of the base mission's savegame block written after that many ticks, where a
 // mission's own fields begin; and an int32 written over the bytes at an offset.
 size_t BaseBlockSize(int32_t ticks);

@@ -87,7 +87,7 @@ LevelFile MissionTutoLevel() {
     PersonRecord dummy = LevelCivilian("dummy", kTutoWreckX, kTutoWreckY, true);
     dummy.healthLoss = 0;
     person(dummy);
-    // Lesson 3: the ambulance stops here.
+    // Lesson 3: the ambulance stops here, its crew getting out clear of the minimap.
     wait("3_wp_F201", kTutoF201StopX, kTutoF201StopY, 80);
     // Lesson 4: the burning wreck with its props.
     put("4_flame", "TutoFlamme", kTutoWreckX, kTutoWreckY + 5);
@@ -124,7 +124,8 @@ LevelFile MissionTutoLevel() {
 
 bool WriteMissionTutoTypes(std::string_view gameDir) {
     const uint16_t grey = Argb4(15, 8, 8, 9), red = Argb4(15, 15, 2, 2), white = Argb4(15, 14, 14, 15);
-    ObjectTypeFile target = Thing("Misc", "ShootingStandTarget", 10, 4, RimBox(20, 30, white, 2));
+    // Nobody walks onto a target, so the sniper's one order on it is the shot.
+    ObjectTypeFile target = Thing("Misc", "ShootingStandTarget", 10, 4, RimBox(20, 30, white, 2), true);
     target.flags[3] = 1;
     ObjectTypeFile flame = Thing("Misc", "TutoFlamme", 20, 10, RimBox(40, 30, Argb4(10, 15, 9, 0)), false, "Holz");
     AddSampleFlames(flame, -10);

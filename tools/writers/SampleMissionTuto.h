@@ -18,7 +18,7 @@ constexpr int16_t kTutoPolicemanX = 1000, kTutoPolicemanY = 900;
 constexpr int16_t kTutoGazerX = 1120, kTutoGazerY = 900;
 constexpr int16_t kTutoOutX = 1300, kTutoOutY = 1100;
 constexpr int16_t kTutoWreckX = 1300, kTutoWreckY = 950;
-constexpr int16_t kTutoF201StopX = 1100, kTutoF201StopY = 1250;
+constexpr int16_t kTutoF201StopX = 1300, kTutoF201StopY = 1250;
 constexpr int16_t kTutoSniperX = 1600, kTutoSniperY = 1320;
 
 LevelFile MissionTutoLevel();

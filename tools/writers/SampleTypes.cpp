@@ -464,9 +464,14 @@ std::vector<PersonTypeFile> Persons() {
         Person("Firefighter3", suit, fireBrigade, 10),
         Person("Firefighter3Axe", suit, fireBrigade, 10),
         Person("Firefighter3WithPerson", suit, {}, 10),
-        Person("Paramedic", Argb4(15, 15, 8, 0), {"F201"}, 11),
-        Person("Doctor", Argb4(15, 15, 15, 15), {"F201"}, 12),
-        Person("Policeman", Argb4(15, 1, 8, 2), {"F301", "F307"}, 13),
+        Person("Paramedic", Argb4(15, 15, 8, 0), {"F201", "F203", "F204"}, 11),
+        Person("Doctor", Argb4(15, 15, 15, 15), {"F201", "F203", "F204"}, 12),
+        Person("Policeman", Argb4(15, 1, 8, 2), {"F301", "F307", "F304"}, 13),
+        // The specialists the base hires: the psychologist rides in the ambulance, the
+        // armed units in the police cars.
+        Person("Psychologist", Argb4(15, 10, 10, 4), {"F201"}, 12),
+        Person("Shooter", Argb4(15, 1, 4, 1), {"F301", "F307"}, 13),
+        Person("Sniper", Argb4(15, 3, 5, 2), {"F301"}, 14),
         Person("Civil - Man1", Argb4(15, 8, 5, 2), {"Civil - Car1"}, -1),
         Person("Civil - Woman1", Argb4(15, 12, 2, 10), {"Civil - Car1"}, -1),
         Person("Civil - OldMan", Argb4(15, 7, 7, 7), {}, -1),
@@ -610,7 +615,10 @@ bool WriteSampleTypes(std::string_view gameDir) {
                                 {'p', "", "Firefighter3"},
                                 {'p', "", "Paramedic"},
                                 {'p', "", "Doctor"},
-                                {'p', "", "Policeman"}}) &&
+                                {'p', "", "Policeman"},
+                                {'p', "", "Psychologist"},
+                                {'p', "", "Shooter"},
+                                {'p', "", "Sniper"}}) &&
          ok;
     return ok;
 }

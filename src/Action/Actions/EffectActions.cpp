@@ -24,6 +24,7 @@ constexpr int8_t kDrawOnTop = static_cast<int8_t>(255);
 constexpr int8_t kDrawEffect = 1;
 constexpr int32_t kSmokeMs = 15000;
 constexpr int32_t kTickMs = 50;
+constexpr int32_t kWreckMode = 3;
 
 CObject* ValidThing(CBaseObject** handle, int32_t id) { return IsHandleValid(handle, id) ? AsThing(*handle) : nullptr; }
 
@@ -53,6 +54,17 @@ SExplosionRecord ExplosionOf(CBaseObject& owner) {
     return {};
 }
 } // namespace
+
+CBaseObject* LeaveCarWreck(CEnvironment* world, const CCar& car) {
+    const CCarType* t = car.GetCarType();
+    if (!world || !t || !t->m_pWreckType)
+        return nullptr;
+    const int32_t dir = car.GetDirection() & 15;
+    const float x = car.m_fDrawX + static_cast<float>(t->m_WreckOffset[dir].x + t->m_pWreckType->m_iHotX);
+    const float y = car.m_fDrawY + static_cast<float>(t->m_WreckOffset[dir].y + t->m_pWreckType->m_iHotY);
+    CBaseObject** h = world->CreateCar(t->m_pWreckType, kWreckMode, x, y, static_cast<int8_t>(dir));
+    return h ? *h : nullptr;
+}
 
 KV2_REGISTER_ACTION(kActExplode, CAction_Explode);
 KV2_REGISTER_ACTION(kActSmoke, CAction_Smoke);
@@ -102,13 +114,7 @@ void CAction_Explode::LeaveRemains() {
     } else if (CCar* car = AsCar(owner)) {
         if (const CCarType* t = car->GetCarType()) {
             Leave(world, t->m_pSmutType, *owner, t->m_sSmutX, t->m_sSmutY);
-            const int32_t dir = car->GetDirection() & 15;
-            if (world && t->m_pWreckType) {
-                const float x = car->m_fDrawX + static_cast<float>(t->m_WreckOffset[dir].x + t->m_pWreckType->m_iHotX);
-                const float y = car->m_fDrawY + static_cast<float>(t->m_WreckOffset[dir].y + t->m_pWreckType->m_iHotY);
-                if (CBaseObject** h = world->CreateCar(t->m_pWreckType, 3, x, y, static_cast<int8_t>(dir)))
-                    wreck = *h;
-            }
+            wreck = LeaveCarWreck(world, *car);
             smoke = Leave(world, t->m_pSmokeType, *owner, t->m_sSmokeX, t->m_sSmokeY);
         }
     }

@@ -3,6 +3,13 @@
 #include "Action/Action.h"
 
 class ActionArgReader;
+class CCar;
+class CEnvironment;
+
+// The wreck of a car's type (mode 3) facing the car's direction, at its draw origin plus
+// the type's wreck offset for that direction and the wreck type's hotspot; null when the
+// type has no wreck.
+CBaseObject* LeaveCarWreck(CEnvironment* world, const CCar& car);
 
 // 18: a car or object blows up, leaves its wreck, smut and smoke and goes.
 class CAction_Explode : public CAction {

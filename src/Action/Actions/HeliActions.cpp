@@ -136,10 +136,10 @@ void SwitchSearchlight(CCar& heli, bool on) {
 // Mission 3 keeps helicopters off its crater while the dust above it still rises.
 bool CraterRefusesLanding(int32_t x, int32_t y) {
     const CMission03* mission = GetCurrentMissionAs<CMission03>(3);
-    if (!mission || !mission->m_bImpact)
+    if (!mission || !mission->m_bImpacted)
         return false;
     const CBaseObject* crater = mission->m_hCrater.Object();
-    const auto* dust = dynamic_cast<const CObject*>(mission->m_hDust.Object());
+    const auto* dust = dynamic_cast<const CObject*>(mission->m_hCraterSmoke.Object());
     if (!crater || !dust)
         return false;
     if (!ContainsByParity(crater->m_Footprint, SPointF{static_cast<float>(x), static_cast<float>(y)}))

@@ -54,9 +54,10 @@ CAnimation* Anim(const CBaseObject& o, CAnimation* CPersonType::*member) {
     return t ? t->*member : nullptr;
 }
 
-// A bridge passage: the unit at the end point takes the layer.
+// A bridge passage: the unit at the end point, facing its heading, takes the layer. A foot
+// without a heading (-1) faces nobody, so nobody climbs there.
 int32_t PassBridge(CBaseObject* unit, const int32_t* values, int32_t layer) {
-    if (!unit || !StandsAt(*unit, values[0], values[1], kBridgeReach, values[2]))
+    if (!unit || values[2] < 0 || !StandsAt(*unit, values[0], values[1], kBridgeReach, values[2]))
         return ActCancelled;
     unit->m_iLayer = layer;
     return ActFinished;

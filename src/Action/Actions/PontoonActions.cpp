@@ -1,6 +1,7 @@
 // The pontoon bridge: building and taking in, the pieces' chain, and the crossing.
 #include "Action/Actions/PontoonActions.h"
 #include "Action/ActionFactory.h"
+#include "Action/BridgeCrossings.h"
 #include "Units/UnitKinds.h"
 
 #include <cmath>
@@ -530,11 +531,23 @@ bool CAction_UseBridge::Load(Platform::BinaryReader& in) {
     return in.Ok();
 }
 
+namespace {
+// Every crossing that exists, in any world: a car's skill set-up looks for its carrier
+// only while there is one.
+int32_t g_iBridgeCrossings = 0;
+} // namespace
+
+int32_t GetBridgeCrossingCount() { return g_iBridgeCrossings; }
+
+CAction_TraverseBridge::CAction_TraverseBridge(CBaseObject** owner) : CAction(owner) { ++g_iBridgeCrossings; }
+
 CAction_TraverseBridge::CAction_TraverseBridge(CBaseObject** owner, ActionArgReader& args) : CAction(owner) {
+    ++g_iBridgeCrossings;
     m_hCrossing = args.Handle(&m_iCrossingId);
 }
 
 CAction_TraverseBridge::~CAction_TraverseBridge() {
+    --g_iBridgeCrossings;
     CEnvironment* world = m_bSkillsTaken ? GetWorldOf(m_hCrossing) : nullptr;
     if (!world || !world->m_bClearing)
         End(ActRunning);

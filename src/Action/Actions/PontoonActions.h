@@ -109,7 +109,7 @@ public:
 // the crossing vehicle has no skills meanwhile.
 class CAction_TraverseBridge : public CAction {
 public:
-    explicit CAction_TraverseBridge(CBaseObject** owner) : CAction(owner) {}
+    explicit CAction_TraverseBridge(CBaseObject** owner);
     CAction_TraverseBridge(CBaseObject** owner, ActionArgReader& args);
     // A crossing that ends early gives the crossing vehicle its skills back.
     ~CAction_TraverseBridge() override;

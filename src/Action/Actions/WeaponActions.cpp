@@ -11,8 +11,10 @@
 #include "Action/Actions/UnitPose.h"
 #include "Base/Helper.h"
 #include "Mission/BaseMission.h"
+#include "Mission/Mission20.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Platform/Text.h"
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
 #include "Units/House/House.h"
@@ -340,8 +342,11 @@ bool CAction_Shoot::FireBullet() {
         if (CBaseMission* m = GetCurrentMission())
             m->OnShoot(shooter->m_ppHandle, p->m_ppHandle);
     } else if (CCar* car = AsCar(hit)) {
-        if (mission == kMissionTransporter && car->m_pName == "transporter") {
-            // The hit on the transporter goes to mission 20's own class.
+        if (mission == kMissionTransporter && Platform::EqualsNoCase(car->m_pName, "transporter")) {
+            // The hit on the transporter goes to mission 20's own class; the shot ends either way.
+            if (CMission20* m20 = GetCurrentMissionAs<CMission20>(kMissionTransporter);
+                m20 && m20->IsTransporterStanding())
+                m20->OnShotAt(shooter->m_ppHandle);
             return false;
         }
         // The vehicle types carry no protection value.

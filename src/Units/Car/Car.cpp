@@ -8,6 +8,7 @@
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
+#include "Action/BridgeCrossings.h"
 #include "Base/FloorPolygon.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Text.h"
@@ -309,7 +310,7 @@ std::vector<SCarSkillEntry> GetInstalledLadderSkills() {
 namespace {
 // A pontoon vehicle is carrying the car across its bridge (the crossing has started).
 bool IsCarriedAcross(const CCar& car) {
-    CEnvironment* world = GetWorldOf(car.m_ppHandle);
+    CEnvironment* world = GetBridgeCrossingCount() > 0 ? GetWorldOf(car.m_ppHandle) : nullptr;
     if (!world)
         return false;
     CObjectTable<CBaseObject>& cars = world->Cars();

@@ -112,6 +112,8 @@ void CHouse::InitType(CBaseType* type) {
 void CHouse::UpdateFootprint() {
     UpdateScreenRect();
     AssignShape(m_Footprint, m_pType ? m_pType->m_ppFootprints[0] : nullptr, m_fDrawX, m_fDrawY);
+    // A house that is moved (a container on the crane) takes its doors along.
+    PlaceDoors();
 }
 
 void CHouse::GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t) const {

@@ -20,7 +20,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
+#include <vector>
 
 SWorldSaveHooks g_WorldSaveHooks{{}, {}, [](CEnvironment& world) { world.BuildRoadGraph(); }};
 // Another level's statics come from its level file, named relative to the game path.
@@ -187,7 +187,7 @@ namespace {
 constexpr int32_t kMaxObjectId = 1 << 30;
 
 // Makes the object a slot's record describes; null for an unknown selector.
-using MakeObject = std::function<CBaseObject*(int32_t selector)>;
+using MakeObject = CBaseObject* (*)(int32_t selector);
 
 struct TableRead {
     CObjectTable<CBaseObject>* table;
@@ -346,16 +346,24 @@ bool CEnvironment::LoadState(Platform::BinaryReader& in) {
     // Objects made later must not take the id of one that was read, and the ids read
     // must tell the objects apart (the level's liquid areas are not in the block).
     int32_t highestId = 0;
-    std::unordered_set<int32_t> ids;
+    std::vector<int32_t> ids;
+    size_t slots = 0;
+    for (const CObjectTable<CBaseObject>* table : m_apTables)
+        slots += static_cast<size_t>(table->GetHighWater());
+    ids.reserve(slots);
     for (const CObjectTable<CBaseObject>* table : m_apTables)
         for (int32_t i = 0; i < table->GetHighWater(); ++i)
             if (const CBaseObject* object = table->At(i)) {
-                const bool read = table != &m_LiquidAreas;
-                if (read && (object->m_iId < 1 || object->m_iId > kMaxObjectId || !ids.insert(object->m_iId).second))
-                    return fail();
+                if (table != &m_LiquidAreas) {
+                    if (object->m_iId < 1 || object->m_iId > kMaxObjectId)
+                        return fail();
+                    ids.push_back(object->m_iId);
+                }
                 highestId = std::max(highestId, object->m_iId);
             }
-    if (idCounter < 0 || idCounter > kMaxObjectId)
+    // Sorted, a repeated id stands beside its twin.
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end() || idCounter < 0 || idCounter > kMaxObjectId)
         return fail();
     m_iTileCount = tiles;
     m_sColumns = columns;

@@ -340,7 +340,7 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheFireBoatInTheHarbourMission) {
     mission->m_iMissionNumber = 8;
     ASSERT_TRUE(base->LoadBase(8));
     Show();
-    EXPECT_EQ(base->m_iGarages, 12);
+    EXPECT_EQ(base->m_iGarages, kv2w::kBaseGarages);
     CCar* boat = nullptr;
     CCar* transporter = nullptr;
     for (int g = 0; g < base->m_iGarages; ++g) {
@@ -363,6 +363,174 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheFireBoatInTheHarbourMission) {
     ASSERT_NE(onTop, nullptr);
     ASSERT_NE(onTop->m_pType, nullptr);
     EXPECT_EQ(onTop->m_pType->m_pName, "F116");
+}
+
+// Mission 2 (stage 2) needs the psychologist, a policeman and the police helicopter,
+// mission 18 (stage 3) the psychologist, the plain police car and armed units, mission
+// 21 (stage 7) the loader, doctors and a helicopter: each stage's base offers them with
+// the crews to hire, and nothing of a later stage.
+TEST_F(LocBaseTest, TheSampleBaseOffersEachStageItsVehiclesWithTheirCrews) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    // The crews come in through the program's preload list.
+    ASSERT_TRUE(g_pTypeHolder->PreInitTypes());
+    struct Offer {
+        const char* vehicle;
+        std::vector<const char*> crews;
+    };
+    const struct {
+        int32_t mission;
+        int garages;
+        std::vector<Offer> offered;
+        std::vector<const char*> notYet;
+    } stages[] = {
+        {1, 12, {{"F201", {"Paramedic", "Doctor", "Psychologist"}}}, {"F304", "F203", "F204"}},
+        {2,
+         13,
+         {{"F304", {"Policeman"}}, {"F201", {"Psychologist"}}, {"F301", {"Policeman", "Shooter", "Sniper"}}},
+         {"F203", "F204"}},
+        {18, 14, {{"F203", {"Paramedic", "Doctor"}}, {"F307", {"Policeman", "Shooter"}}}, {"F204"}},
+        {21, 15, {{"F204", {"Paramedic", "Doctor"}}, {"F110", {"Firefighter"}}, {"F304", {"Policeman"}}}, {}},
+    };
+    const auto garageOf = [&](const char* vehicle) {
+        for (int g = 0; g < base->m_iGarages; ++g)
+            if (Garage(g).m_pCarType && Garage(g).m_pCarType->m_pName == vehicle)
+                return g;
+        return -1;
+    };
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(stage.mission);
+        mission->m_iMissionNumber = stage.mission;
+        ASSERT_TRUE(base->LoadBase(stage.mission));
+        Show();
+        EXPECT_EQ(base->m_iGarages, stage.garages);
+        for (const char* vehicle : stage.notYet)
+            EXPECT_EQ(garageOf(vehicle), -1) << vehicle;
+        for (const Offer& offer : stage.offered) {
+            const int g = garageOf(offer.vehicle);
+            ASSERT_GE(g, 0) << offer.vehicle;
+            ClickOn(Vehicle(g, 1));
+            CBaseCarDialog* dialog = base->GetCarDialog();
+            ASSERT_TRUE(dialog->IsOpen()) << offer.vehicle;
+            EXPECT_NE(dialog->m_pRecord, nullptr) << offer.vehicle;
+            for (const char* crew : offer.crews) {
+                bool offered = false;
+                for (const auto& row : dialog->m_aRows)
+                    offered = offered || (row.pType && row.pType->m_pName == crew && row.pRecord);
+                EXPECT_TRUE(offered) << offer.vehicle << " " << crew;
+            }
+            dialog->Cancel();
+        }
+        // A helicopter stands landed at the front place.
+        if (const int g = garageOf("F304"); g >= 0) {
+            const CCarType* heli = Vehicle(g, 1)->GetCarType();
+            ASSERT_NE(heli->m_pLanded, nullptr);
+            EXPECT_EQ(Vehicle(g, 1)->m_pActAnim, heli->m_pLanded);
+        }
+        base->UnloadBase();
+    }
+    EXPECT_EQ(mission->m_iMoney, 5000);
+}
+
+// The police helicopter is bought with a click on it and OK: it takes off and leaves,
+// the one behind flies up, lands on the front place and the garage closes and refills,
+// so a second one can be bought.
+TEST_F(LocBaseTest, AHelicopterGarageRefillsItselfAfterADeparture) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    mission->m_iMissionNumber = 2;
+    ASSERT_TRUE(base->LoadBase(2));
+    Show();
+    base->MoveCameraToArea(2, true);
+    int g = -1;
+    for (int i = 0; i < base->m_iGarages; ++i)
+        if (Garage(i).m_pCarType && Garage(i).m_pCarType->m_pName == "F304")
+            g = i;
+    ASSERT_GE(g, 0);
+    const auto clickOnFront = [&] {
+        CCar* car = Vehicle(g, 1);
+        const auto at = Platform::MakeLParam(static_cast<int>(car->m_fPosX) - base->m_iCameraX,
+                                             static_cast<int>(car->m_fPosY) - 30 - base->m_iCameraY);
+        WndProc(Platform::WM_MOUSEMOVE, 0, at);
+        WndProc(Platform::WM_LBUTTONDOWN, 0, at);
+        WndProc(Platform::WM_LBUTTONUP, 0, at);
+    };
+    clickOnFront();
+    CBaseCarDialog* dialog = base->GetCarDialog();
+    ASSERT_TRUE(dialog->IsOpen());
+    const auto ok = Platform::MakeLParam(dialog->GetX() + 100, dialog->GetY() + 330);
+    WndProc(Platform::WM_LBUTTONDOWN, 0, ok);
+    WndProc(Platform::WM_LBUTTONUP, 0, ok);
+    ASSERT_FALSE(dialog->IsOpen());
+    ASSERT_EQ(Garage(g).m_iDepartureState, 2);
+    ASSERT_LT(TickUntil([&] { return Garage(g).m_iDepartureState == 0; }, 3000), 3000);
+    ASSERT_EQ(Garage(g).m_iPlaces, 2);
+    EXPECT_EQ(Garage(g).m_aiPlaceState[0], CGarage::kPlaceFront);
+    EXPECT_EQ(Garage(g).m_aiPlaceState[1], CGarage::kPlaceBack);
+    CCar* front = Vehicle(g, 0);
+    const kv2w::Ring route = kv2w::BaseRoute(g);
+    EXPECT_FLOAT_EQ(front->m_fPosX, route[4].x);
+    EXPECT_FLOAT_EQ(front->m_fPosY, route[4].y);
+    EXPECT_EQ(front->m_iHeight, 0);
+    EXPECT_EQ(front->m_pActAnim, front->GetCarType()->m_pLanded);
+    EXPECT_EQ(Garage(g).m_iGateState, CGarage::kGateClosed);
+}
+
+// Mission control and the other screens bring the player into the base at area 2: at
+// 800 x 600 and at 1024 x 768 every garage is then in sight, and a click on its front
+// vehicle, as the program receives it, opens that vehicle's dialog.
+TEST_F(LocBaseTest, EveryGarageOfTheSampleBaseIsInSightAndClickableAtBothScreenSizes) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    mission->m_iMissionNumber = kBareMission;
+    mission->m_iMoney = -1;
+    ASSERT_TRUE(base->LoadBase(kBareMission));
+    Show();
+    ASSERT_EQ(base->m_iGarages, kv2w::kBaseGarages);
+    for (const auto [width, height] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(UseDevice(width, height));
+        base->MoveCameraToArea(2, true);
+        for (int g = 0; g < base->m_iGarages; ++g) {
+            SCOPED_TRACE(g);
+            // The gate panel's picture and both vehicles lie inside the screen.
+            const CBaseObject* gate = Garage(g).m_GatePanel1.Object();
+            ASSERT_NE(gate, nullptr);
+            const int left = static_cast<int>(gate->m_fPosX) - kv2w::kBaseGarageStep / 2 - base->m_iCameraX;
+            const int right = static_cast<int>(gate->m_fPosX) + kv2w::kBaseGarageStep / 2 - base->m_iCameraX;
+            const int top = static_cast<int>(Vehicle(g, 0)->m_fPosY) - 40 - base->m_iCameraY;
+            const int bottom = static_cast<int>(gate->m_fPosY) - base->m_iCameraY;
+            EXPECT_GE(left, 0);
+            EXPECT_LE(right, width);
+            EXPECT_GE(top, 0);
+            EXPECT_LE(bottom, height);
+            CCar* car = Vehicle(g, 1);
+            const auto at = Platform::MakeLParam(static_cast<int>(car->m_fPosX) - base->m_iCameraX,
+                                                 static_cast<int>(car->m_fPosY) - 30 - base->m_iCameraY);
+            WndProc(Platform::WM_MOUSEMOVE, 0, at);
+            WndProc(Platform::WM_LBUTTONDOWN, 0, at);
+            WndProc(Platform::WM_LBUTTONUP, 0, at);
+            CBaseCarDialog* dialog = base->GetCarDialog();
+            CBasePlaneDialog* plane = base->GetPlaneDialog();
+            const bool open = dialog->IsOpen() || plane->IsOpen();
+            EXPECT_TRUE(open) << car->m_pType->m_pName;
+            EXPECT_EQ(dialog->IsOpen() ? dialog->GetVehicle() : plane->IsOpen() ? plane->GetVehicle() : nullptr, car);
+            if (dialog->IsOpen())
+                dialog->Cancel();
+            if (plane->IsOpen())
+                plane->Cancel();
+        }
+    }
+    ASSERT_TRUE(UseDevice());
 }
 
 } // namespace
