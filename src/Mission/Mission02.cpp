@@ -475,7 +475,7 @@ bool CMission02::Load(Platform::BinaryReader& in) {
         return false;
     const int32_t threat = in.I32();
     m_iWarningCountdown = in.I32();
-    m_iDockDelay = in.I32();
+    const int32_t dockDelay = in.I32();
     m_iYachtAChild = in.I32();
     m_iYachtBChild = in.I32();
     m_bWarningActive = in.U8();
@@ -484,11 +484,12 @@ bool CMission02::Load(Platform::BinaryReader& in) {
     m_bWifeHintPlayed = in.U8();
     // The threat counts down to 0 and stops there; no game gives it more than a day. The
     // dock delay is -1 (not counting) or counts down from its start. Another value is not taken.
-    if (in.Ok() && (threat < 0 || threat > kTicksPerDay || m_iDockDelay < -1 || m_iDockDelay > kDockDelayTicks))
+    if (in.Ok() && (threat < 0 || threat > kTicksPerDay || dockDelay < -1 || dockDelay > kDockDelayTicks))
         in.Fail();
     if (in.Failed())
         return false;
     m_iThreatCountdown = threat;
+    m_iDockDelay = dockDelay;
     // A child index from the file names a child of its yacht or none.
     m_iYachtAChild = CheckedChild(Thing(m_hYachtA), m_iYachtAChild);
     m_iYachtBChild = CheckedChild(Thing(m_hYachtB), m_iYachtBChild);

@@ -100,9 +100,11 @@ bool LoadList(Platform::BinaryReader& in, std::vector<SObjectHandle>& list, uint
         CBaseMission::LoadPersonHandle(list[static_cast<size_t>(i)], in);
         if (inTunnel) {
             inTunnel[i] = in.U8() ? 1 : 0;
-            timer[i] = in.I32();
-            // A robber's tunnel time counts down from its start to 0.
-            if (timer[i] < 0 || timer[i] > CMission18::kTunnelTicks)
+            // A robber's tunnel time counts down from its start to 0; another is not taken.
+            const int32_t time = in.I32();
+            const bool counts = time >= 0 && time <= CMission18::kTunnelTicks;
+            timer[i] = counts ? time : 0;
+            if (!counts)
                 in.Fail();
         }
     }
