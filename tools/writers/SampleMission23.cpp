@@ -172,8 +172,8 @@ bool WriteMission23Types(std::string_view gameDir) {
     };
     for (ObjectTypeFile& type : things)
         ok = WriteObjectType(gameDir, type) && ok;
-    ok = WritePersonType(gameDir, SamplePerson("Mercenary", Argb4(15, 5, 6, 3), {}, -1)) && ok;
-    return WritePersonType(gameDir, ShooterPerson()) && ok;
+    // The shooter comes with the base types.
+    return WritePersonType(gameDir, SamplePerson("Mercenary", Argb4(15, 5, 6, 3), {}, -1)) && ok;
 }
 
 bool WriteMission23Sample(std::string* error) {

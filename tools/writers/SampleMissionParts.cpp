@@ -164,8 +164,6 @@ HouseTypeFile DoorstepHouse(const std::string& name, int w, int h, uint16_t wall
     return house;
 }
 
-PersonTypeFile ShooterPerson() { return SamplePerson("Shooter", Argb4(15, 1, 4, 1), {"F301", "F307"}, 13); }
-
 CarTypeFile CraneVehicle() { return SampleVehicle("F112", Argb4(15, 12, 2, 2), Argb4(15, 15, 13, 0), 1, 2.5f, -1); }
 
 CarTypeFile RescueBoat() {

@@ -67,9 +67,6 @@ CarTypeFile LadderVehicle();
 // The plain police car "F307" the kidnappers and the hijackers ask for, with room for
 // every one of them.
 CarTypeFile EscapeCar();
-// The police marksman "Shooter" of the missions that ask for armed units; he rides in the
-// police cars.
-PersonTypeFile ShooterPerson();
 // The helicopters: the police's "F304" with its observer, the rescue "F203" and the same
 // with a casualty on board ("F203WithInjured"); each stands LANDED where it set down.
 CarTypeFile PoliceHelicopter();
