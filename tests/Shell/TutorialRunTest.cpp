@@ -27,7 +27,6 @@
 #include "support/GraphicsSupport.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
-#include "writers/SampleHud.h"
 
 #include <gtest/gtest.h>
 
@@ -133,11 +132,11 @@ protected:
         ASSERT_GE(T()->m_iFrameY, 0) << "step " << T()->m_iStep;
         Click(T()->m_iFrameX + width / 2, T()->m_iFrameY + height / 2);
     }
-    // The status bar's mission-control button, where the sample's bar picture puts it
-    // (the tutorial's frame for it is drawn at its fixed place).
+    // The status bar's mission-control button, clicked inside the frame the tutorial
+    // shows around it.
     static void ClickMissionControlButton() {
         EXPECT_EQ(T()->m_iFrameShape, 2) << "step " << T()->m_iStep;
-        Click(1024 - kv2w::kHudStatusBar.w + 100, 768 - kv2w::kHudStatusBar.h + 65);
+        ClickFrame(41, 21);
     }
     static bool Shows(const CLocation* screen) { return g_pCurrentLocation == screen && g_bLocationDrawn; }
     // The row of the open skill menu that the tutorial requires, clicked.

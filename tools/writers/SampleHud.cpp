@@ -87,7 +87,6 @@ bool WriteHudPictures(std::string* error) {
     const Named plain[] = {
         {"data/clock0.tga", kHudClock, 0xFF303848u},
         {"data/infodisplay.tga", kHudInfoDisplay, 0xFF283040u},
-        {"data/status0.tga", kHudStatusBar, 0xFF303848u},
         {"data/status_helpline.tga", kHudHelpLine, 0xFF202838u},
         {"data/map1.tga", kHudMapTab, 0xFF405060u},
         {"data/map1_mask.tga", kHudMapTab, 0xFFFFFFFFu},
@@ -124,6 +123,11 @@ bool WriteHudPictures(std::string* error) {
         if (n.size.w <= 24 && !p.Save(n.path))
             return Fail(error, n.path);
     }
+    // The status bar shows where its mission-control button is.
+    Picture bar(kHudStatusBar, 0xFF303848u);
+    bar.Rim(0xFFA0A0A0u).Fill(78, 53, 123, 78, 0xFF5878A0u);
+    if (!bar.Save("data/status0.tga"))
+        return Fail(error, "data/status0.tga");
     const char* pictograms[] = {"data/mp_axe.tga",          "data/mp_jawsoflife.tga",   "data/mp_chainsaw.tga",
                                 "data/mp_extinguisher.tga", "data/mp_flashgrenade.tga", "data/mp_hose.tga",
                                 "data/mp_rope.tga",         "data/mp_banana.tga",       "data/mp_gun.tga",

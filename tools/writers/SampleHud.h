@@ -12,7 +12,9 @@ struct HudSize {
 };
 constexpr HudSize kHudClock{120, 40};
 constexpr HudSize kHudInfoDisplay{400, 50};
-constexpr HudSize kHudStatusBar{200, 90};
+// The bar puts its mission-control button (x 75 to 125, y 50 to 80) under the tutorial's
+// fixed frame for it at both screen sizes.
+constexpr HudSize kHudStatusBar{130, 80};
 constexpr HudSize kHudHelpLine{400, 70};
 // The open minimap frame; its mask leaves the 20 x 20 corner at the bottom left clear.
 constexpr HudSize kHudMapFrame{260, 280};
