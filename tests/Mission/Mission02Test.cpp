@@ -8,6 +8,7 @@
 #include "Mission/MissionServices.h"
 #include "Platform/Stream.h"
 #include "Skill/MedicalSkills.h"
+#include "Skill/MoveSkills.h"
 #include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Skill/WreckMissionSkills.h"
@@ -255,6 +256,37 @@ TEST_F(Mission02Play, TheWifeBroughtToTheSoldierWins) {
     m->m_hWife.Object()->SetPosition(soldier->m_fPosX + 151, soldier->m_fPosY, false, 0);
     Run(3);
     EXPECT_FALSE(m->m_bAccomplished);
+}
+
+// The talk is had beside the soldier, in his back room; the psychologist must find his way
+// out again through the inner door and the entrance.
+TEST_F(Mission02Play, APsychologistTalksInTheBackRoomAndWalksOutOfTheHouseAgain) {
+    CMission02* m = Start();
+    ASSERT_TRUE(m);
+    const CBaseObject* house = m->m_hHouse.Object();
+    const SSkillPoint outside{static_cast<int32_t>(house->m_fPosX) - 300, static_cast<int32_t>(house->m_fPosY) + 200};
+    struct Restore {
+        SkillServices saved = g_SkillServices;
+        ~Restore() { g_SkillServices = saved; }
+    } restore;
+    g_SkillServices.orderPoint = g_SkillServices.mousePoint = [&] { return outside; };
+    CPerson* psychologist = MakePerson("Psychologist", float(outside.x), float(outside.y));
+    ASSERT_TRUE(GetSkillOf<CSkill_EnterHouse>()->Apply(m->m_hHouse.slot, psychologist->m_ppHandle));
+    EXPECT_LT(Run(2000, [&] { return psychologist->GetHouse() == house && psychologist->GetActionCount() == 0; }),
+              2000);
+    ASSERT_TRUE(GetSkillOf<CSkill_PsychologistSpeak>()->Apply(m->m_hSoldier.slot, psychologist->m_ppHandle));
+    EXPECT_LT(Run(2000, [&] { return m->m_iTalkStage == 1; }), 2000);
+    EXPECT_EQ(psychologist->m_iDoor, kv2w::kMission02SoldierDoor) << "he talked in the soldier's room";
+    Run(40);
+
+    ASSERT_TRUE(GetSkillOf<CSkill_Go>()->Apply(nullptr, psychologist->m_ppHandle));
+    EXPECT_LT(Run(3000, [&] { return psychologist->GetActionCount() == 0; }), 3000);
+    EXPECT_EQ(psychologist->GetHouse(), nullptr)
+        << "still inside at " << psychologist->m_fPosX << "," << psychologist->m_fPosY;
+    EXPECT_EQ(psychologist->m_iLayer, 0);
+    EXPECT_NEAR(psychologist->m_fPosX, outside.x, 8);
+    EXPECT_NEAR(psychologist->m_fPosY, outside.y, 8);
+    EXPECT_FALSE(Ended(false)) << "a psychologist sets nobody off";
 }
 
 TEST_F(Mission02Play, UnitsInTheHouseAreWarnedAndSetTheSoldierOff) {

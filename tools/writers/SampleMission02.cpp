@@ -156,6 +156,9 @@ bool WriteMission02Types(std::string_view gameDir) {
     HouseTypeFile house = SampleHouse("Soldatenhaus", 200, 100, Argb4(15, 11, 10, 8), "Stein", 2);
     house.doors[0].polygon = RectPolygon(-98, 0, 98, 52);
     house.doors[1].polygon = RectPolygon(-98, -48, 98, 0);
+    // The back room's door is its side of the inner wall: a person in there walks to it
+    // to leave, and one sent in is put there.
+    house.doors[1].point.y = -8;
     house.entranceDir = 0;
     ok = WriteHouseType(gameDir, house) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Soldat", Argb4(15, 4, 6, 2), {}, -1)) && ok;
