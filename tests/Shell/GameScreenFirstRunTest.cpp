@@ -43,8 +43,6 @@ protected:
         ShutdownGame();
         Platform::DetachEvents();
         window.Destroy();
-        // The tests after this one in the binary find no device, as before it.
-        kv2test::ReleaseDevice();
         Platform::AudioClose();
         Platform::Clock::SetManual(false);
         g_Config = CConfig();
