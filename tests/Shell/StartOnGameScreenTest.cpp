@@ -28,7 +28,7 @@ namespace {
 // USB keyboard usage ids, as the window reports the physical keys.
 constexpr int kScanReturn = 40, kScanGrave = 53, kScanRight = 79, kScanLeft = 80, kScanDown = 81;
 
-class GameScreenFirstRunTest : public ::testing::Test {
+class StartOnGameScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
@@ -43,6 +43,9 @@ protected:
         ShutdownGame();
         Platform::DetachEvents();
         window.Destroy();
+        // The pointer goes back where the tests after this one expect it, with nothing queued.
+        Platform::InjectMouseMotion(0, 0);
+        Platform::ResetMessageQueue();
         Platform::AudioClose();
         Platform::Clock::SetManual(false);
         g_Config = CConfig();
@@ -83,7 +86,7 @@ protected:
     Platform::Window window;
 };
 
-TEST_F(GameScreenFirstRunTest, MissionThirteenScrollsWithTheArrowKeysFromItsFirstFrame) {
+TEST_F(StartOnGameScreenTest, MissionThirteenScrollsWithTheArrowKeysFromItsFirstFrame) {
     kv2test::ScopedCurrentDir cd(dir.File("game"));
     // The program's window and its events, as the program attaches them; no pointer has
     // entered it.
