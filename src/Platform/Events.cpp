@@ -250,10 +250,32 @@ int VirtualKeyFor(int scancode, int keycode) {
     }
 }
 
+namespace {
+// Until the pointer moves over the window no event says where it is. Where it is already over
+// the window it is taken from there; elsewhere it stands in the middle of the screen, at no
+// edge: a corner would scroll the view by itself and cancel the arrow keys.
+void PlaceStartPointer(Window* window) {
+    if (!window) {
+        g_mouseX = g_mouseY = 0;
+        return;
+    }
+    auto* native = static_cast<SDL_Window*>(window->NativeHandle());
+    if (native && SDL_GetMouseFocus() == native) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        ToGame(x, y, g_mouseX, g_mouseY);
+        return;
+    }
+    g_mouseX = window->Width() / 2;
+    g_mouseY = window->Height() / 2;
+}
+} // namespace
+
 void AttachEvents(Window* window) {
     g_window = window;
     g_dropNextText = false;
     g_consoleKeyDown = false;
+    PlaceStartPointer(window);
     ResetKeyStates();
     SDL_StartTextInput();
     SetEventPump(Pump);

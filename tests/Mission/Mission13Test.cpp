@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -175,6 +176,40 @@ TEST_F(Mission13Play, ThroughADoorThePersonStandsInTheNextRoom) {
     EXPECT_EQ(p->m_iLayer, 2);
     m->PlacePersonInRoom(p->m_ppHandle, 10, 11);
     EXPECT_EQ(p->GetHouse(), Room(10)) << "room 12 has no door back to room 11";
+}
+
+TEST_F(Mission13Play, AUnitWalksThroughTheDoorIntoTheNextRoomAndBack) {
+    CMission13* m = Start();
+    ASSERT_TRUE(m);
+    const CSkill* enter = GetSkillOf<CSkill_M13_EnterHouse>();
+    ASSERT_TRUE(enter);
+    CPerson* p = UnitInRoom(0);
+    ASSERT_TRUE(p);
+    // The door of a room that leads into the other: where a person stands coming through it.
+    auto doorOf = [&](int room, int to) {
+        const CMission13::SRoom& r = m->m_aRooms[static_cast<size_t>(room)];
+        for (int k = 0; k < r.iLinkCount; ++k)
+            if (r.aLinks[static_cast<size_t>(k)].iRoom == to)
+                return r.aLinks[static_cast<size_t>(k)];
+        return CMission13::SRoomLink{};
+    };
+    for (int from : {0, 1}) {
+        const int to = 1 - from;
+        SCOPED_TRACE(from == 0 ? "room 1 to room 2" : "room 2 back to room 1");
+        ASSERT_TRUE(enter->CanApply(Room(to)->m_ppHandle, p->m_ppHandle));
+        ASSERT_TRUE(enter->Apply(Room(to)->m_ppHandle, p->m_ppHandle));
+        EXPECT_LT(Run(800, [&] { return p->GetHouse() == Room(to) && p->GetActionCount() == 0; }), 800)
+            << "at " << p->m_fPosX << "," << p->m_fPosY;
+        const CMission13::SRoomLink arrival = doorOf(to, from);
+        ASSERT_EQ(arrival.iRoom, from) << "a door back";
+        // Put at that door, or, where the wall is in the way, on a free spot within 200 of it.
+        const float dx = p->m_fPosX - static_cast<float>(arrival.iX), dy = p->m_fPosY - static_cast<float>(arrival.iY);
+        EXPECT_LE(dx * dx + dy * dy, 200.0f * 200.0f) << "at " << p->m_fPosX << "," << p->m_fPosY;
+        EXPECT_LE(std::abs(p->m_fPosX - RoomCentreX(to)), 60.0f) << "within the room's width";
+        EXPECT_EQ(p->m_iLayer, 2) << "inside a house";
+        EXPECT_FALSE(enter->CanApply(Room(to)->m_ppHandle, p->m_ppHandle)) << "already in there";
+    }
+    EXPECT_TRUE(m->m_bInteriorShown) << "a unit inside the border shows the inside";
 }
 
 TEST_F(Mission13Play, TheTankGuardsUntilTheWallFallsAndThenDrivesOff) {

@@ -7,6 +7,7 @@
 #include "Skill/ObjectMissionSkills.h"
 #include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
+#include "Sound/SoundManager.h"
 #include "Units/Fire.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
@@ -94,6 +95,19 @@ TEST_F(Mission16Play, GasOffPrisonerArrestedAndFiresOutWinsAndASaveChangesNothin
     harness.World().DeletePerson(m->m_hGangster.slot, false);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
     EXPECT_FALSE(Ended(false));
+}
+
+TEST_F(Mission16Play, TheSwitchClicksAndTheWarningPlaysOnlyForTheFirstUse) {
+    kv2test::VoiceCounter voices;
+    ASSERT_TRUE(voices.Open({"audio/schalter3.wav", "audio/voice/messages/Explosionsgefahr1.wav"}));
+    CMission16* m = Start();
+    ASSERT_TRUE(m);
+    TurnGasOff();
+    EXPECT_EQ(voices.Played("audio/schalter3.wav"), 1);
+    EXPECT_EQ(voices.Played("audio/voice/messages/Explosionsgefahr1.wav"), 1);
+    m->SwitchGasOff();
+    EXPECT_EQ(voices.Played("audio/schalter3.wav"), 1) << "the gas is off already";
+    EXPECT_EQ(voices.Played("audio/voice/messages/Explosionsgefahr1.wav"), 1);
 }
 
 TEST_F(Mission16Play, APolicemanArrestsThePrisonerWhoThenWearsTheArrestedLook) {

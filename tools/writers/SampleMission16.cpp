@@ -86,8 +86,10 @@ bool WriteMission16Sample(std::string* error) {
     ok = SaveBytes("level/mission16.klf", LevelBytes(Mission16Level())) && ok;
     ok = MapPicture() && ok;
     double pitch = 280.0;
-    for (const char* file : {"audio/voice/hints/MediHilfe1.wav", "audio/voice/hints/Braende1.wav",
-                             "audio/voice/hints/M16_Gas1.wav", "audio/voice/messages/Explosionsgefahr1.wav"}) {
+    // The switch's click and the mission's voices.
+    for (const char* file :
+         {"audio/schalter3.wav", "audio/voice/hints/MediHilfe1.wav", "audio/voice/hints/Braende1.wav",
+          "audio/voice/hints/M16_Gas1.wav", "audio/voice/messages/Explosionsgefahr1.wav"}) {
         ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
         pitch += 90.0;
     }
