@@ -3,10 +3,13 @@
 // the second briefing, the gondola and the crew's walk, the small zeppelin's ropes and its
 // flight, the win, the losses, the score and the savegame block.
 #include "Mission/Mission09.h"
+#include "Action/Action.h"
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionServices.h"
 #include "Platform/Stream.h"
 #include "Screens/MissionControl/BriefingPanel.h"
+#include "Skill/EquipmentSkills.h"
+#include "Skill/FireSkills.h"
 #include "Skill/MissionRunSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Skill/VehicleSkills.h"
@@ -316,6 +319,49 @@ TEST_F(Mission09Play, TheLandingClearsTheGroundHurtsAroundItAndHandsOverToMissio
     // The burning half does not burn out by itself: the fire has to be fought.
     EXPECT_EQ(Run(400, [&] { return Ended(true) || Ended(false); }), 400);
     EXPECT_NE(m->m_hZepRight.Object()->m_iFireState, 0);
+}
+
+// The burning half is put out the way a player can: firefighters take hoses from the
+// equipment truck, plug them into the field's hydrants and spray from there, out of the
+// fire's heat.
+TEST_F(Mission09Play, HosesFromTheFieldsHydrantsPutOutTheBurningHalf) {
+    CMission09* m = Start();
+    ASSERT_TRUE(m);
+    Land();
+    CObject* hull = Thing(m->m_hZepRight);
+    ASSERT_TRUE(hull);
+    ASSERT_NE(hull->m_iFireState, 0);
+    const std::vector<CObject*> hydrants = Named("hydrant");
+    ASSERT_EQ(hydrants.size(), 2u) << "two hydrants south of the field";
+    CCar* truck = MakeCar("F102", 2050, 1900, 4);
+    ASSERT_TRUE(truck);
+    const CSkill* fetch = GetSkillOf<CSkill_GetHoseFromCar>();
+    const CSkill* plug = GetSkillOf<CSkill_PlugHose>();
+    const CSkill* spray = GetSkillOf<CSkill_Extinguish>();
+    const auto typed = [&](const std::vector<CPerson*>& persons, const char* name) {
+        return std::all_of(persons.begin(), persons.end(), [&](CPerson* p) { return p->m_pType->m_pName == name; });
+    };
+    // One after the other at the truck's equipment door, each off to a hydrant with his hose.
+    std::vector<CPerson*> crew;
+    for (int i = 0; i < 4; ++i) {
+        CPerson* ff = MakePerson("Firefighter", 1900.0f + 80.0f * static_cast<float>(i), 1980);
+        ASSERT_TRUE(ff);
+        Order(fetch, truck, ff);
+        EXPECT_LT(Run(600, [&] { return typed({ff}, "FirefighterCarryHose"); }), 600) << "carries a hose";
+        Order(plug, hydrants[static_cast<size_t>(i / 2)], ff);
+        EXPECT_LT(Run(600, [&] { return typed({ff}, "FirefighterHose"); }), 600) << "plugged in";
+        crew.push_back(ff);
+    }
+    Run(40);
+    for (CPerson* ff : crew) {
+        EXPECT_TRUE(ff->HasSkill(spray)) << "a plugged-in hose sprays";
+        Order(spray, hull, ff);
+    }
+    EXPECT_LT(Run(12000, [&] { return hull->m_iFireState == 0; }), 12000) << "four hoses beat the fire";
+    EXPECT_LE(m->BurningObjects, 0);
+    for (CPerson* ff : crew)
+        EXPECT_FALSE(ff->IsInjured()) << "the hydrants lie outside the fire's heat";
+    EXPECT_EQ(m->m_hZepLeft.Object()->m_iFireState, 0) << "the left half never caught fire";
 }
 
 TEST_F(Mission09Play, TheHarmNeverDividesByZero) {

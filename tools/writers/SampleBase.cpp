@@ -267,6 +267,9 @@ bool WriteBaseTypes(std::string_view gameDir) {
     // A firefighter who took the shears from the truck rides back in it; a paramedic
     // carrying an injured person takes him into the ambulance.
     ok = WritePersonType(gameDir, SamplePerson("FirefighterShears", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
+    // The hose from the equipment truck: carried to a hydrant, then plugged in and spraying.
+    ok = WritePersonType(gameDir, SamplePerson("FirefighterCarryHose", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
+    ok = WritePersonType(gameDir, SamplePerson("FirefighterHose", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
     return WritePersonType(gameDir, SamplePerson("ParamedicWithInjured", Argb4(15, 15, 8, 0), {"F201"}, 11)) && ok;
 }
 

@@ -161,6 +161,8 @@ bool UnitDatabase() {
         {"Firefighter", {{"Name", "Feuerwehrmann"}, {"Unit", "Feuerwehr"}, {"Speed", "6 km/h"}}},
         {"Firefighter3", {{"Name", "Feuerwehrmann im Schutzanzug"}, {"Unit", "Feuerwehr"}, {"Speed", "5 km/h"}}},
         {"FirefighterShears", {{"Name", "Feuerwehrmann mit Rettungsschere"}, {"Unit", "Feuerwehr"}}},
+        {"FirefighterCarryHose", {{"Name", "Feuerwehrmann mit Schlauch"}, {"Unit", "Feuerwehr"}}},
+        {"FirefighterHose", {{"Name", "Feuerwehrmann am Strahlrohr"}, {"Unit", "Feuerwehr"}}},
         {"Paramedic", {{"Name", "Sanit\xE4ter"}, {"Unit", "Rettungsdienst"}, {"Speed", "6 km/h"}}},
         {"ParamedicWithInjured", {{"Name", "Sanit\xE4ter mit Verletztem"}, {"Unit", "Rettungsdienst"}}},
         {"Doctor", {{"Name", "Notarzt"}, {"Unit", "Rettungsdienst"}, {"Speed", "5 km/h"}}},

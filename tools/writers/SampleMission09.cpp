@@ -26,8 +26,9 @@ constexpr int kRunwayY = 1200;
 constexpr int32_t kGrass = 1, kAsphalt = 2;
 constexpr int32_t kLoaderFlag = 2;
 // The hulls burn for a long time: the landing's fire must be fought, it does not burn out
-// by itself within seconds.
-constexpr const char* kHullMaterial = "Schweroel";
+// by itself within seconds. It grows slowly enough that the hoses of the field's hydrants
+// put it out: a hose gives a hull this big only a little water per tick.
+constexpr const char* kHullMaterial = "Ballonhuelle";
 
 int32_t TileAt(int x, int y) {
     (void)x;
@@ -83,6 +84,10 @@ LevelFile Mission09Level() {
         bollard.flags[kLoaderFlag] = 1;
         o.push_back(bollard);
     }
+    // Two hydrants south of the field, beyond the landing's reach; from them a hose reaches
+    // the burning half without standing in its heat.
+    for (int16_t x : kMission09HydrantX)
+        o.push_back(Placed("hydrant", "Misc", "Hydrant", x, kMission09HydrantY));
     // The crew waits out of sight until the gondola opens; its records stand off the field.
     for (int i = 0; i < kMission09Crew; ++i)
         level.persons.push_back({0, LevelCivilian("crew", 300 + 30 * i, 2300, false)});

@@ -35,6 +35,8 @@ constexpr int16_t kMission09HoleX[kMission09Holes] = {1000, 1400, 1800, 2200};
 constexpr int16_t kMission09HoleY = 1600;
 constexpr int16_t kMission09PollerY = 1900;
 constexpr int kMission09Crew = 3;
+constexpr int16_t kMission09HydrantX[2] = {1950, 2150};
+constexpr int16_t kMission09HydrantY = 1720;
 
 LevelFile Mission09Level();
 bool WriteMission09Types(std::string_view gameDir);

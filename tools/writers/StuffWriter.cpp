@@ -51,6 +51,7 @@ std::vector<MaterialRecord> DefaultMaterials() {
         {"Stein", "Gebäude aus Stein", 8000, 40, 8000000, 30000, 120, 160},
         {"Papier", "leicht entzündlich", 1000, 10, 500000, 10000, 400, 80},
         {"Schweroel", "brennt lange", 3000, 20, 2000000000, 12000, 100, 100},
+        {"Ballonhuelle", "brennt lange und langsam", 3000, 20, 2000000000, 3000, 1, 100},
     };
 }
 

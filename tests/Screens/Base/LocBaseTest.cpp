@@ -322,7 +322,13 @@ TEST_F(LocBaseTest, TheSampleBaseOffersTheVehiclesOfTheFirstMissionWithTheirCrew
             truck = Vehicle(g, 1);
     ASSERT_NE(truck, nullptr);
     EXPECT_TRUE(IsDoorSetUsable(truck->GetCarType(), 3));
-    EXPECT_NE(PersonType("FirefighterShears"), nullptr);
+    ASSERT_NE(g_HudServices.unitRecordName, nullptr);
+    // So are the shears and the hose, carried and plugged in; the selection panel names each.
+    for (const char* holder : {"FirefighterShears", "FirefighterCarryHose", "FirefighterHose"}) {
+        SCOPED_TRACE(holder);
+        EXPECT_NE(PersonType(holder), nullptr);
+        EXPECT_NE(g_HudServices.unitRecordName(holder, true), nullptr);
+    }
     // A paramedic who takes an injured person up changes to the carrying type.
     EXPECT_NE(PersonType("ParamedicWithInjured"), nullptr);
     EXPECT_EQ(mission->m_iMoney, 5000);
