@@ -10,6 +10,7 @@
 #include "Platform/Stream.h"
 #include "Skill/ObjectMissionSkills.h"
 #include "Skill/SkillRegistry.h"
+#include "Units/Car/Car.h"
 #include "Units/Fire.h"
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
@@ -146,6 +147,38 @@ TEST_F(Mission05Play, TheSwitchAfterBummHasCaughtFireStillLetsTheFiresBePutOut) 
     Run(2);
     EXPECT_FALSE(Ended(true)) << "a burning object other than a tank or the plant only delays the win";
     EXPECT_FALSE(Ended(false));
+    EXPECT_LT(PutOutFires(200), 200);
+    EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
+}
+
+TEST_F(Mission05Play, OnceTheSupplyIsOffTheOilBurnsOnSmallAndSparesAnEngineParkedBeside) {
+    CMission05* m = Start();
+    ASSERT_TRUE(m);
+    EXPECT_LT(Run(100, [&] { return std::all_of(m->m_ppOil.begin(), m->m_ppOil.end(), Burns); }), 100);
+    EXPECT_EQ(m->BurningObjects, 7) << "three oil patches and four pipe sections";
+    // An engine with 50 units between its footprint and a patch's.
+    CBaseObject* patch = At(m->m_ppOil[1]);
+    CCar* engine = MakeCar("F101", patch->m_fPosX, patch->m_fPosY + 300, 4);
+    ASSERT_TRUE(engine);
+    const float gap = static_cast<float>(patch->GetMaxLength() / 2 + engine->GetMaxLength() / 2 + 50);
+    engine->SetPosition(patch->m_fPosX, patch->m_fPosY + gap, false, 0);
+    ASSERT_EQ(engine->m_fPosY, patch->m_fPosY + gap);
+    const int32_t health = engine->m_iEnergy;
+    SObjectHandle engineHandle;
+    engineHandle.slot = engine->m_ppHandle;
+    engineHandle.id = engine->m_iId;
+    TurnSwitch();
+    WorkerLeaves();
+    Run(400);
+    for (const std::vector<CBaseObject**>* group : {&m->m_ppOil, &m->m_ppPipes}) {
+        for (CBaseObject** slot : *group) {
+            SCOPED_TRACE(At(slot)->m_pName);
+            EXPECT_EQ(At(slot)->m_iFireState, 1) << "still a small fire twenty seconds after the switch";
+        }
+    }
+    ASSERT_TRUE(engineHandle.Object()) << "the engine is still there";
+    EXPECT_EQ(engineHandle.Object()->m_iEnergy, health) << "a small fire hands no heat on";
+    EXPECT_FALSE(Ended(true)) << "the oil still burns";
     EXPECT_LT(PutOutFires(200), 200);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
 }

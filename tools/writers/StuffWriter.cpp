@@ -51,6 +51,8 @@ std::vector<MaterialRecord> DefaultMaterials() {
         {"Stein", "Gebäude aus Stein", 8000, 40, 8000000, 30000, 120, 160},
         {"Papier", "leicht entzündlich", 1000, 10, 500000, 10000, 400, 80},
         {"Schweroel", "brennt lange", 3000, 20, 2000000000, 12000, 100, 100},
+        // Leaking oil: a fire its feed holds small, that grows only slowly once the feed stops.
+        {"Oel", "ausgelaufenes Öl", 3000, 20, 2000000, 12000, 1, 60},
     };
 }
 
