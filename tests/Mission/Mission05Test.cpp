@@ -8,7 +8,9 @@
 #include "Mission/MissionServices.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Skill/MoveSkills.h"
 #include "Skill/ObjectMissionSkills.h"
+#include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Units/Car/Car.h"
 #include "Units/Fire.h"
@@ -179,6 +181,33 @@ TEST_F(Mission05Play, OnceTheSupplyIsOffTheOilBurnsOnSmallAndSparesAnEngineParke
     ASSERT_TRUE(engineHandle.Object()) << "the engine is still there";
     EXPECT_EQ(engineHandle.Object()->m_iEnergy, health) << "a small fire hands no heat on";
     EXPECT_FALSE(Ended(true)) << "the oil still burns";
+    EXPECT_LT(PutOutFires(200), 200);
+    EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
+}
+
+TEST_F(Mission05Play, APolicemanLeadsTheWorkerToHisCarWhichTakesHimAway) {
+    CMission05* m = Start();
+    ASSERT_TRUE(m);
+    CPerson* worker = AsPerson(m->m_hWorker.Object());
+    ASSERT_TRUE(worker);
+    CPerson* policeman = MakePerson("Policeman", worker->m_fPosX - 60, worker->m_fPosY + 40);
+    CCar* car = MakeCar("F301", worker->m_fPosX - 250, worker->m_fPosY + 150, 4);
+    ASSERT_TRUE(policeman && car);
+    const CSkill* lead = GetSkillOf<CSkill_CatchCivilian>();
+    ASSERT_TRUE(policeman->HasSkill(lead));
+    ASSERT_TRUE(lead->CanApply(m->m_hWorker.slot, policeman->m_ppHandle)) << "the worker may be led away";
+    ASSERT_TRUE(lead->Apply(m->m_hWorker.slot, policeman->m_ppHandle));
+    ASSERT_LT(Run(400, [&] { return worker->m_hLeader.Object() == policeman; }), 400)
+        << "the policeman takes him along";
+    // Led by a policeman, the worker boards the police car.
+    const CSkill* board = GetSkillOf<CSkill_EnterCar>();
+    ASSERT_TRUE(worker->HasSkill(board));
+    ASSERT_TRUE(board->Apply(car->m_ppHandle, worker->m_ppHandle));
+    ASSERT_LT(Run(600, [&] { return worker->m_iLayer == 1; }), 600) << "the worker sits in the car";
+    const CSkill* home = GetSkillOf<CSkill_ReturnToBase>();
+    ASSERT_TRUE(home->Apply(car->m_ppHandle, car->m_ppHandle));
+    EXPECT_LT(Run(3000, [&] { return m->m_bWorkerGone != 0; }), 3000) << "the car leaves with him";
+    TurnSwitch();
     EXPECT_LT(PutOutFires(200), 200);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
 }
