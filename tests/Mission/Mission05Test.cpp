@@ -212,6 +212,25 @@ TEST_F(Mission05Play, APolicemanLeadsTheWorkerToHisCarWhichTakesHimAway) {
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
 }
 
+TEST_F(Mission05Play, AGameLoadedFromAnotherScreensWorldStillFeedsTheOil) {
+    CMission05* m = Start();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(SaveGame("start", false, "harness"));
+    {
+        // The main menu's load panel asks with its own world current.
+        CCurrentWorldScope menu(nullptr);
+        ASSERT_TRUE(LoadGame("start", false));
+    }
+    m = M();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->m_ppOil.size(), 3u);
+    EXPECT_EQ(m->m_ppPipes.size(), 4u);
+    EXPECT_EQ(m->m_ppTanks.size(), 3u);
+    EXPECT_EQ(m->m_ppPlants.size(), 1u);
+    EXPECT_LT(Run(100, [&] { return std::all_of(m->m_ppOil.begin(), m->m_ppOil.end(), Burns); }), 100);
+    EXPECT_EQ(m->BurningObjects, 7);
+}
+
 TEST_F(Mission05Play, EachLossHasItsText) {
     struct Case {
         const char* what;
