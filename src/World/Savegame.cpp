@@ -347,6 +347,9 @@ bool ReadBlocks(Platform::BinaryReader& in, CBaseMission* mission, int32_t numbe
         g_SavegameHooks.loadBase(number);
     if (ok && g_SavegameHooks.forgetMissionControlState)
         g_SavegameHooks.forgetMissionControlState();
+    // The mission finds its objects in the game world, whichever screen's world the load
+    // was asked from (the main menu's panel has its own).
+    CCurrentWorldScope world(GetGameWorld());
     if (ok) {
         mission->m_bTutorial = 0;
         ok = !g_SavegameHooks.prepareMission || g_SavegameHooks.prepareMission(mission);

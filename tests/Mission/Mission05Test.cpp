@@ -8,8 +8,11 @@
 #include "Mission/MissionServices.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Skill/MoveSkills.h"
 #include "Skill/ObjectMissionSkills.h"
+#include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
+#include "Units/Car/Car.h"
 #include "Units/Fire.h"
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
@@ -148,6 +151,84 @@ TEST_F(Mission05Play, TheSwitchAfterBummHasCaughtFireStillLetsTheFiresBePutOut) 
     EXPECT_FALSE(Ended(false));
     EXPECT_LT(PutOutFires(200), 200);
     EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
+}
+
+TEST_F(Mission05Play, OnceTheSupplyIsOffTheOilBurnsOnSmallAndSparesAnEngineParkedBeside) {
+    CMission05* m = Start();
+    ASSERT_TRUE(m);
+    EXPECT_LT(Run(100, [&] { return std::all_of(m->m_ppOil.begin(), m->m_ppOil.end(), Burns); }), 100);
+    EXPECT_EQ(m->BurningObjects, 7) << "three oil patches and four pipe sections";
+    // An engine with 50 units between its footprint and a patch's.
+    CBaseObject* patch = At(m->m_ppOil[1]);
+    CCar* engine = MakeCar("F101", patch->m_fPosX, patch->m_fPosY + 300, 4);
+    ASSERT_TRUE(engine);
+    const float gap = static_cast<float>(patch->GetMaxLength() / 2 + engine->GetMaxLength() / 2 + 50);
+    engine->SetPosition(patch->m_fPosX, patch->m_fPosY + gap, false, 0);
+    ASSERT_EQ(engine->m_fPosY, patch->m_fPosY + gap);
+    const int32_t health = engine->m_iEnergy;
+    SObjectHandle engineHandle;
+    engineHandle.slot = engine->m_ppHandle;
+    engineHandle.id = engine->m_iId;
+    TurnSwitch();
+    WorkerLeaves();
+    Run(400);
+    for (const std::vector<CBaseObject**>* group : {&m->m_ppOil, &m->m_ppPipes}) {
+        for (CBaseObject** slot : *group) {
+            SCOPED_TRACE(At(slot)->m_pName);
+            EXPECT_EQ(At(slot)->m_iFireState, 1) << "still a small fire twenty seconds after the switch";
+        }
+    }
+    ASSERT_TRUE(engineHandle.Object()) << "the engine is still there";
+    EXPECT_EQ(engineHandle.Object()->m_iEnergy, health) << "a small fire hands no heat on";
+    EXPECT_FALSE(Ended(true)) << "the oil still burns";
+    EXPECT_LT(PutOutFires(200), 200);
+    EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
+}
+
+TEST_F(Mission05Play, APolicemanLeadsTheWorkerToHisCarWhichTakesHimAway) {
+    CMission05* m = Start();
+    ASSERT_TRUE(m);
+    CPerson* worker = AsPerson(m->m_hWorker.Object());
+    ASSERT_TRUE(worker);
+    CPerson* policeman = MakePerson("Policeman", worker->m_fPosX - 60, worker->m_fPosY + 40);
+    CCar* car = MakeCar("F301", worker->m_fPosX - 250, worker->m_fPosY + 150, 4);
+    ASSERT_TRUE(policeman && car);
+    const CSkill* lead = GetSkillOf<CSkill_CatchCivilian>();
+    ASSERT_TRUE(policeman->HasSkill(lead));
+    ASSERT_TRUE(lead->CanApply(m->m_hWorker.slot, policeman->m_ppHandle)) << "the worker may be led away";
+    ASSERT_TRUE(lead->Apply(m->m_hWorker.slot, policeman->m_ppHandle));
+    ASSERT_LT(Run(400, [&] { return worker->m_hLeader.Object() == policeman; }), 400)
+        << "the policeman takes him along";
+    // Led by a policeman, the worker boards the police car.
+    const CSkill* board = GetSkillOf<CSkill_EnterCar>();
+    ASSERT_TRUE(worker->HasSkill(board));
+    ASSERT_TRUE(board->Apply(car->m_ppHandle, worker->m_ppHandle));
+    ASSERT_LT(Run(600, [&] { return worker->m_iLayer == 1; }), 600) << "the worker sits in the car";
+    const CSkill* home = GetSkillOf<CSkill_ReturnToBase>();
+    ASSERT_TRUE(home->Apply(car->m_ppHandle, car->m_ppHandle));
+    EXPECT_LT(Run(3000, [&] { return m->m_bWorkerGone != 0; }), 3000) << "the car leaves with him";
+    TurnSwitch();
+    EXPECT_LT(PutOutFires(200), 200);
+    EXPECT_LT(Run(5, [&] { return Ended(true); }), 5);
+}
+
+TEST_F(Mission05Play, AGameLoadedFromAnotherScreensWorldStillFeedsTheOil) {
+    CMission05* m = Start();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(SaveGame("start", false, "harness"));
+    {
+        // The main menu's load panel asks with its own world current.
+        CCurrentWorldScope menu(nullptr);
+        ASSERT_TRUE(LoadGame("start", false));
+    }
+    m = M();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->m_ppOil.size(), 3u);
+    EXPECT_EQ(m->m_ppPipes.size(), 4u);
+    EXPECT_EQ(m->m_ppTanks.size(), 3u);
+    EXPECT_EQ(m->m_ppPlants.size(), 1u);
+    EXPECT_LT(Run(100, [&] { return std::all_of(m->m_ppOil.begin(), m->m_ppOil.end(), Burns); }), 100);
+    EXPECT_EQ(m->BurningObjects, 7);
 }
 
 TEST_F(Mission05Play, EachLossHasItsText) {

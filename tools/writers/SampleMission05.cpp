@@ -75,8 +75,8 @@ LevelFile Mission05Level() {
 bool WriteMission05Types(std::string_view gameDir) {
     const uint16_t steel = Argb4(15, 7, 7, 8), oil = Argb4(15, 2, 2, 1);
     ObjectTypeFile types[] = {
-        Thing("Misc", "Rohrleitung", 120, 10, RimBox(250, 30, steel), true, "Holz"),
-        Thing("Misc", "Oelpfuetze", 50, 20, RimBox(110, 44, oil), false, "Holz"),
+        Thing("Misc", "Rohrleitung", 120, 10, RimBox(250, 30, steel), true, "Oel"),
+        Thing("Misc", "Oelpfuetze", 50, 20, RimBox(110, 44, oil), false, "Oel"),
         Thing("Misc", "Pumpwerk", 90, 50, RimBox(190, 120, Argb4(15, 9, 8, 4), 2), true, "Holz"),
         Thing("Misc", "Oeltank", 60, 40, RimBox(130, 110, Argb4(15, 12, 12, 12)), true, "Holz"),
         Thing("Misc", "Oelventil", 8, 4, RimBox(18, 24, Argb4(15, 12, 2, 2))),
@@ -107,7 +107,9 @@ bool WriteMission05Sample(std::string* error) {
     ok = WriteGameFile("data/tipps/5.ktf",
                        TipsFileBytes({{0, "Solange \xD6l nachflie\xDFt, l\xE4sst sich das Feuer nicht l\xF6schen."},
                                       {1, "Das Ventil bedient ein Feuerwehrmann."},
-                                      {2, "Halten Sie das Feuer von den Tanks fern."}})) &&
+                                      {2, "Halten Sie das Feuer von den Tanks fern."},
+                                      {3, "Ein Polizist f\xFChrt den Arbeiter zum Streifenwagen, der ihn zur "
+                                          "Basis bringt."}})) &&
          ok;
     if (!ok && error)
         *error = "cannot write mission 5's level";

@@ -52,6 +52,8 @@ std::vector<MaterialRecord> DefaultMaterials() {
         {"Papier", "leicht entzündlich", 1000, 10, 500000, 10000, 400, 80},
         {"Schweroel", "brennt lange", 3000, 20, 2000000000, 12000, 100, 100},
         {"Ballonhuelle", "brennt lange und langsam", 3000, 20, 2000000000, 3000, 1, 100},
+        // Leaking oil: a fire its feed holds small, that grows only slowly once the feed stops.
+        {"Oel", "ausgelaufenes Öl", 3000, 20, 2000000, 12000, 1, 60},
     };
 }
 
