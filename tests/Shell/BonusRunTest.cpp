@@ -14,6 +14,8 @@
 #include "Screens/LocGame.h"
 #include "Screens/LocMainMenu.h"
 #include "Screens/LocMissionControl.h"
+#include "Screens/Overview/LocOverview.h"
+#include "Screens/Overview/OverviewEntry.h"
 #include "Screens/View/SkillMenu.h"
 #include "Shell/Init.h"
 #include "Shell/Shell.h"
@@ -42,6 +44,8 @@ namespace {
 
 constexpr int kScanF5 = 62;
 constexpr int kKeyF5 = (1 << 30) | kScanF5;
+// Where the sample's vehicles come into the level.
+constexpr float kEntryX = 40.0f, kEntryY = 1700.0f;
 
 class BonusRunTest : public ::testing::Test {
 protected:
@@ -235,6 +239,35 @@ TEST_F(BonusRunTest, AfterALostRunTheRestartedMissionsWorldAndMinimapWork) {
     Click(map->GetX() + map->GetMapOffsetX() + 5, map->GetY() + map->GetMapOffsetY() + 50);
     EXPECT_NE(Game()->m_iCameraX, cameraX) << "the click on the map moves the view";
     EXPECT_LT(Game()->m_iCameraX, 200);
+}
+
+// The fire engine comes while the equipment truck still stands at the level's edge where
+// vehicles come in: it waits on the overview, and the minimap stays shut, since the map
+// works only with a fire engine in the world. Once the truck has moved away the engine
+// comes in and the map opens and moves the view.
+TEST_F(BonusRunTest, TheMinimapOpensWhenTheFireEngineComesInNotWhileItsEntryIsBlocked) {
+    StartBonus();
+    CCar* truck = MakeCar("F102", 0);
+    ASSERT_NE(truck, nullptr);
+    truck->SetPosition(kEntryX + 30, kEntryY, false, 4);
+    CMiniMap* map = Game()->m_pMiniMap;
+    ASSERT_EQ(map->GetState(), CMiniMap::kClosed);
+    // The engine at the level's edge, as the overview holds a vehicle whose way is done.
+    auto engine = std::make_unique<COverviewEntry>();
+    engine->m_pCarType = g_pTypeHolder->FindCarType("F101", false);
+    ASSERT_NE(engine->m_pCarType, nullptr);
+    engine->m_iRoute = COverviewEntry::kRouteRoad;
+    ASSERT_TRUE(dynamic_cast<CLocOverview*>(g_pLocOverview)->PushVehicle(std::move(engine)));
+    RunUntil([] { return false; }, 40);
+    EXPECT_EQ(World()->m_iF101Count, 0) << "the place is taken";
+    EXPECT_EQ(map->GetState(), CMiniMap::kClosed) << "no fire engine, no map";
+
+    truck->SetPosition(kEntryX + 600, kEntryY - 300, false, 4);
+    ASSERT_TRUE(WaitFor([&] { return World()->m_iF101Count == 1; }, 100)) << "the engine comes in";
+    ASSERT_TRUE(RunUntil([&] { return map->GetState() == CMiniMap::kOpen; }, 40)) << "state " << map->GetState();
+    const int32_t cameraX = Game()->m_iCameraX;
+    Click(map->GetX() + map->GetMapOffsetX() + 5, map->GetY() + map->GetMapOffsetY() + 50);
+    EXPECT_NE(Game()->m_iCameraX, cameraX) << "the click on the map moves the view";
 }
 
 } // namespace
