@@ -167,9 +167,14 @@ protected:
     std::unique_ptr<kv2test::ScopedCurrentDir> cd;
 };
 
+// One program run per process: each case is a suite of its own, so CTest starts it alone.
+class BonusRunNameTest : public BonusRunTest {};
+class BonusRunRestartTest : public BonusRunTest {};
+class BonusRunMinimapTest : public BonusRunTest {};
+
 // A firefighter takes the chainsaw from the equipment truck and gets in; the crew seat
 // of the truck on the selection panel names him from the unit database.
-TEST_F(BonusRunTest, TheFirefighterWithTheChainsawIsNamedFromTheUnitDatabase) {
+TEST_F(BonusRunNameTest, TheFirefighterWithTheChainsawIsNamedFromTheUnitDatabase) {
     StartBonus();
     CCar* truck = MakeCar("F102", -80);
     CPerson* man = MakePerson("Firefighter", 40);
@@ -195,7 +200,7 @@ TEST_F(BonusRunTest, TheFirefighterWithTheChainsawIsNamedFromTheUnitDatabase) {
 // mission-end screen and restarts it from the main menu. The new run's game screen lives:
 // its world moves and the minimap opens from its tab, shows the map once a fire engine
 // is there and moves the view with a click on it.
-TEST_F(BonusRunTest, AfterALostRunTheRestartedMissionsWorldAndMinimapWork) {
+TEST_F(BonusRunRestartTest, AfterALostRunTheRestartedMissionsWorldAndMinimapWork) {
     StartBonus();
     CMissionBonus* bonus = GetCurrentMissionAs<CMissionBonus>(kBonusMission);
     ASSERT_NE(bonus, nullptr);
@@ -245,7 +250,7 @@ TEST_F(BonusRunTest, AfterALostRunTheRestartedMissionsWorldAndMinimapWork) {
 // vehicles come in: it waits on the overview, and the minimap stays shut, since the map
 // works only with a fire engine in the world. Once the truck has moved away the engine
 // comes in and the map opens and moves the view.
-TEST_F(BonusRunTest, TheMinimapOpensWhenTheFireEngineComesInNotWhileItsEntryIsBlocked) {
+TEST_F(BonusRunMinimapTest, TheMinimapOpensWhenTheFireEngineComesInNotWhileItsEntryIsBlocked) {
     StartBonus();
     CCar* truck = MakeCar("F102", 0);
     ASSERT_NE(truck, nullptr);
