@@ -80,6 +80,8 @@ LevelFile MissionBonusLevel() {
         alien.mode = 6;
         alien.path = i;
         alien.attackRange = 250;
+        // The ray goes where the alien looks: a unit can come up from behind or beside it.
+        alien.attackCone = 90;
         level.persons.push_back({4, alien});
     }
     level.paths.push_back(BonusPath("Landstrasse", {{0, kStreetY}, {int16_t(kColumns * 64 - 1), kStreetY}}, true));
@@ -111,6 +113,8 @@ bool WriteMissionBonusTypes(std::string_view gameDir) {
             break;
         }
     alien.value7 = 1;
+    // Slower than a firefighter, who can then catch up with one from behind.
+    alien.speed = 1.0f;
     bool ok = WritePersonType(gameDir, alien);
     ok = WritePersonType(gameDir, SamplePerson("FirefighterChainsaw", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
     ok = WriteObjectType(gameDir, Thing("misc", "alienshot", 4, 4, RimBox(8, 8, Argb4(15, 6, 15, 6)))) && ok;
@@ -124,7 +128,7 @@ bool WriteMissionBonusSample(std::string* error) {
     double pitch = 280.0;
     for (const char* file : {"audio/voice/hints/MB_Gesehen1.wav", "audio/voice/hints/MB_Vernichten1.wav",
                              "audio/voice/hints/MB_Schusswaffen1.wav", "audio/voice/hints/MB_Schiff1.wav",
-                             "audio/voice/messages/AlienEx2.wav"}) {
+                             "audio/voice/messages/AlienEx2.wav", "audio/alienschuss1.wav"}) {
         ok = WriteGameFile(file, ToneWaveBytes(pitch, 400, 0.4)) && ok;
         pitch += 90.0;
     }

@@ -941,8 +941,10 @@ void CLocBase::PreDraw() {
 }
 
 void CLocBase::Draw() {
-    if (!m_bHideWorld)
-        CGameView::Draw();
+    if (m_bHideWorld)
+        return;
+    CGameView::Draw();
+    ShowPendingTooltip();
 }
 
 bool CLocBase::OnMessageShown() {

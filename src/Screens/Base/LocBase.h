@@ -196,6 +196,14 @@ public:
 
 private:
     bool m_bHooksInstalled = false;
+    // The pointer of the last move the screen took; the tooltip waits for the frame that
+    // finds the hover there.
+    int32_t m_iTooltipX = -1;
+    int32_t m_iTooltipY = -1;
+    bool m_bTooltipPending = false;
+    // The tooltip names the hovered vehicle (its record's Name, else its type name).
+    void ShowVehicleTooltip();
+    void ShowPendingTooltip();
     // Removes the place, the places behind it move up.
     void RemovePlace(CGarage& garage, int32_t place);
     // Appends a new vehicle of the garage's type at a route point; false when the

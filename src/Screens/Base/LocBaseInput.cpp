@@ -96,16 +96,44 @@ bool CLocBase::OpenDialogFor(CCar& car) {
 bool CLocBase::OnMouseMove(int x, int y) {
     if (!CGameView::OnMouseMove(x, y))
         return false;
-    if (!g_pHelpSys)
+    // The hover is the last frame's, found where the pointer was then: a vehicle there is
+    // not the one under the pointer now. The next frame finds that one and names it.
+    m_iTooltipX = x;
+    m_iTooltipY = y;
+    m_bTooltipPending = x != m_iHoverX || y != m_iHoverY;
+    if (m_bTooltipPending) {
+        if (g_pHelpSys)
+            g_pHelpSys->SetTooltip(nullptr);
         return true;
+    }
+    ShowVehicleTooltip();
+    return true;
+}
+
+void CLocBase::ShowVehicleTooltip() {
+    if (!g_pHelpSys)
+        return;
     CCar* car = m_pHovered && *m_pHovered ? dynamic_cast<CCar*>(*m_pHovered) : nullptr;
     if (!car || !car->m_pType) {
         g_pHelpSys->SetTooltip(nullptr);
-        return true;
+        return;
     }
     const CUnitRecord* record = FindUnitRecord(car->m_pType->m_pName.c_str());
     g_pHelpSys->SetTooltip(record && record->m_pName ? record->m_pName->c_str() : car->m_pType->m_pName.c_str());
-    return true;
+}
+
+void CLocBase::ShowPendingTooltip() {
+    if (!m_bTooltipPending)
+        return;
+    // A later move that a widget took leaves the tooltip to that widget.
+    if (m_iMouseX != m_iTooltipX || m_iMouseY != m_iTooltipY) {
+        m_bTooltipPending = false;
+        return;
+    }
+    if (m_iHoverX != m_iTooltipX || m_iHoverY != m_iTooltipY)
+        return;
+    m_bTooltipPending = false;
+    ShowVehicleTooltip();
 }
 
 bool CLocBase::OnKeyDown(uint32_t key) {

@@ -9,6 +9,7 @@
 #include "Base/Helper.h"
 #include "Base/Log.h"
 #include "Mission/BaseMission.h"
+#include "Platform/Text.h"
 #include "Shell/Shell.h"
 #include "Units/Car/Car.h"
 #include "Units/Car/CarType.h"
@@ -171,7 +172,14 @@ bool CLocOverview::BuildVehicleList(COverviewEntry* entry) {
         m_bNoBoatEntryReported = true;
         return false;
     }
+    // The first fire engine opens the minimap once it stays: a blocked place takes it out
+    // again at once, and the map would open on a world without it.
+    auto* const showMap = g_EnvironmentHooks.firstF101Created;
+    const bool firstF101 = world->m_iF101Count == 0 && Platform::EqualsNoCase(type->m_pName, "F101");
+    if (firstF101)
+        g_EnvironmentHooks.firstF101Created = nullptr;
     CBaseObject** handle = world->CreateCar(type, 2, static_cast<float>(e.x), static_cast<float>(e.y), DirectionOf(e));
+    g_EnvironmentHooks.firstF101Created = showMap;
     if (!handle)
         return false;
     auto* car = static_cast<CCar*>(*handle);
@@ -179,6 +187,8 @@ bool CLocOverview::BuildVehicleList(COverviewEntry* entry) {
         world->DeleteCar(handle, false);
         return false;
     }
+    if (firstF101 && showMap && g_pCurrentLocation == g_pLocGame)
+        showMap();
     if (route == COverviewEntry::kRouteHelicopter)
         car->m_iLayer = kLayerHelicopter;
     const int32_t crew = std::min(entry->m_iCrewTypes, COverviewEntry::kMaxCrew);

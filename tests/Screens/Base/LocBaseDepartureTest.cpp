@@ -296,6 +296,9 @@ TEST_F(LocBaseTest, TheTooltipNamesTheVehicleByItsRecordOrItsType) {
     record.m_pName = "Rettungswagen";
     base->m_pUnitRecords = {record};
     base->m_iUnitRecords = 1;
+    // The view found each hover at the pointer's point.
+    base->m_iHoverX = 500;
+    base->m_iHoverY = 400;
     base->m_pHovered = Vehicle(1, 1)->m_ppHandle;
     base->OnMouseMove(500, 400);
     EXPECT_EQ(g_pHelpSys->m_pTooltip.value_or(""), "Rettungswagen");

@@ -276,6 +276,59 @@ TEST_F(LocBaseTest, AClickRightAfterAMoveOpensTheDialogOfTheVehicleUnderThePoint
     EXPECT_EQ(mission->m_iMoney, 5000);
 }
 
+// The pointer goes from garage to garage, a move and then a frame each, as a person
+// moves it: the tooltip names the vehicle under the pointer, never the one the last
+// frame found where the pointer was before; off the vehicles it is cleared.
+TEST_F(LocBaseTest, TheTooltipNamesTheVehicleUnderThePointerNotTheOneBefore) {
+    {
+        ScopedCurrentDir cd(harness.Game());
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteSampleBase(&error)) << error;
+    }
+    mission->m_iMoney = -1;
+    ASSERT_TRUE(base->LoadBase(kBareMission));
+    Show();
+    base->MoveCameraToArea(2, true);
+    for (int i = 0; i < 40; ++i)
+        Tick();
+    const auto frame = [&] {
+        ASSERT_TRUE(BeginTestFrame());
+        base->PreDraw();
+        base->Draw();
+    };
+    const auto tooltip = [] { return g_pHelpSys->m_pTooltip.value_or("(none)"); };
+    const auto garageOf = [&](const char* type) {
+        for (int g = 0; g < base->m_iGarages; ++g)
+            if (Garage(g).m_pCarType && Garage(g).m_pCarType->m_pName == type)
+                return g;
+        return -1;
+    };
+    const struct {
+        const char* type;
+        const char* name;
+    } kCases[] = {{"F101", "L\xF6schgruppenfahrzeug"},
+                  {"F102", "R\xFCstwagen"},
+                  {"F201", "Rettungswagen"},
+                  {"F101", "L\xF6schgruppenfahrzeug"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.type);
+        const int g = garageOf(c.type);
+        ASSERT_GE(g, 0);
+        const CCar* car = Vehicle(g, 1);
+        const auto at = Platform::MakeLParam(static_cast<int>(car->m_fPosX) - base->m_iCameraX,
+                                             static_cast<int>(car->m_fPosY) - 30 - base->m_iCameraY);
+        WndProc(Platform::WM_MOUSEMOVE, 0, at);
+        frame();
+        ASSERT_EQ(base->m_pHovered, car->m_ppHandle);
+        EXPECT_EQ(tooltip(), c.name);
+        frame();
+        EXPECT_EQ(tooltip(), c.name) << "a further frame keeps it";
+    }
+    WndProc(Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(500, 450));
+    frame();
+    EXPECT_EQ(tooltip(), "(none)");
+}
+
 // Mission 1 needs shears from the equipment truck, an ambulance, a police car and the
 // loader, the crane jobs of missions 11 and 14 the crane, missions 10 and 22 the
 // protected firefighter, 24 and 25 the plain police car, 25 the ladder, 8 and 15 the
