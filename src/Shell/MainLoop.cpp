@@ -106,6 +106,40 @@ void StepLoadingBar() {
     }
 }
 
+namespace {
+// Set when a mouse button message switched the screen: the new screen gets no button-up
+// or double click until a button goes down again, so a release (or the second half of a
+// double click) does not act on the screen that the click opened.
+bool g_bClickConsumed = false;
+
+bool IsButtonMessage(uint32_t message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SwallowsRestOfClick(uint32_t message) {
+    if (!g_bClickConsumed || !IsButtonMessage(message))
+        return false;
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+        g_bClickConsumed = false;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
     case WM_CLOSE:
@@ -125,9 +159,16 @@ bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     default:
         break;
     }
-    if (!g_bVideoPlaying && g_pCurrentLocation)
-        return HandleScreenMessage(g_pCurrentLocation, message, wParam, lParam);
-    return false;
+    if (g_bVideoPlaying || !g_pCurrentLocation)
+        return false;
+    if (SwallowsRestOfClick(message))
+        return true;
+    CLocation* before = g_pCurrentLocation;
+    const bool taken = HandleScreenMessage(g_pCurrentLocation, message, wParam, lParam);
+    // The click that made another screen current belongs to the screen it was given to.
+    if (IsButtonMessage(message) && g_pCurrentLocation != before)
+        g_bClickConsumed = true;
+    return taken;
 }
 
 namespace {
