@@ -53,9 +53,18 @@ int GetScreenId(const CLocation* screen) {
     return 0;
 }
 
+namespace {
+// The screen that a mouse button message made current: while it stays current it gets no
+// button-up or double click until a button goes down again, so a release (or the second
+// half of a double click) does not act on the screen that the click opened.
+CLocation* g_pOpenedByClick = nullptr;
+} // namespace
+
 void SwitchScreen(CLocation* screen) {
     if (!screen)
         return;
+    // A switch of its own ends what a click that opened a screen holds back.
+    g_pOpenedByClick = nullptr;
     if (g_pCurrentLocation)
         g_pCurrentLocation->Deactivate();
     g_pPreviousLocation = g_pCurrentLocation;
@@ -107,10 +116,6 @@ void StepLoadingBar() {
 }
 
 namespace {
-// Set when a mouse button message switched the screen: the new screen gets no button-up
-// or double click until a button goes down again, so a release (or the second half of a
-// double click) does not act on the screen that the click opened.
-bool g_bClickConsumed = false;
 
 bool IsButtonMessage(uint32_t message) {
     switch (message) {
@@ -130,10 +135,11 @@ bool IsButtonMessage(uint32_t message) {
 }
 
 bool SwallowsRestOfClick(uint32_t message) {
-    if (!g_bClickConsumed || !IsButtonMessage(message))
+    if (!g_pOpenedByClick || !IsButtonMessage(message))
         return false;
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
-        g_bClickConsumed = false;
+    if (g_pOpenedByClick != g_pCurrentLocation || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+        message == WM_MBUTTONDOWN) {
+        g_pOpenedByClick = nullptr;
         return false;
     }
     return true;
@@ -167,7 +173,7 @@ bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     const bool taken = HandleScreenMessage(g_pCurrentLocation, message, wParam, lParam);
     // The click that made another screen current belongs to the screen it was given to.
     if (IsButtonMessage(message) && g_pCurrentLocation != before)
-        g_bClickConsumed = true;
+        g_pOpenedByClick = g_pCurrentLocation;
     return taken;
 }
 

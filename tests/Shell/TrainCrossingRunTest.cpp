@@ -1,7 +1,8 @@
-// Mission 1 in the real program on the sample game directory, played with input through the
+// Mission 1 (the train crossing) in the real program on the sample game directory, played with input through the
 // platform's event translation while the main loop runs: a fire engine sent from the base,
 // its crew out and selected as a group, a skill menu opened, the mission lost with the menu
 // open, the mission-end screen dismissed and the mission started again from the main menu.
+// It runs after the report's tests: the program's device stays behind in this process.
 #include "Base/Config.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Audio.h"
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,7 +37,7 @@ namespace {
 constexpr int kScanSpace = 44, kScanF1 = 58, kScanF5 = 62;
 constexpr int kSdlScancodeMask = 1 << 30;
 
-class MissionRunTest : public ::testing::Test {
+class TrainCrossingRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
@@ -177,7 +179,7 @@ protected:
     kv2test::MessageBoxCapture boxes;
 };
 
-TEST_F(MissionRunTest, AGroupShowsItsFirstUnitAndALostMissionStartsAgainWithoutTheOldMenu) {
+TEST_F(TrainCrossingRunTest, AGroupShowsItsFirstUnitAndALostMissionStartsAgainWithoutTheOldMenu) {
     kv2test::ScopedCurrentDir cd(dir.File("game"));
     StartMissionOne();
     ASSERT_FALSE(HasFatalFailure());
@@ -220,19 +222,20 @@ TEST_F(MissionRunTest, AGroupShowsItsFirstUnitAndALostMissionStartsAgainWithoutT
     Click(x, y, 3);
     CSkillMenu* menu = game->m_pSkillMenu;
     ASSERT_TRUE(menu->m_bOpen);
-    CBaseMission* lost = g_pCurrentMission;
-    lost->m_iForcedResult = 2;
+    g_pCurrentMission->m_iForcedResult = 2;
     ASSERT_TRUE(WaitFor([] { return Shows(g_pLocMissionEnd); }, 30));
 
     // A double click dismisses the end screen; its second half does not choose the menu entry
     // under the pointer.
     DoubleClick(512, EntryY(CLocMainMenu::kRestart));
     EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
-    EXPECT_EQ(g_pCurrentMission, lost) << "the dismissing click restarted the mission";
+    ASSERT_NE(g_pCurrentMission, nullptr);
+    EXPECT_TRUE(g_pCurrentMission->m_bFinished) << "the dismissing click restarted the mission";
 
     // "Einsatz neu starten", and the mission runs again on a game screen without the old menu.
     Click(512, EntryY(CLocMainMenu::kRestart));
-    ASSERT_NE(g_pCurrentMission, lost);
+    ASSERT_NE(g_pCurrentMission, nullptr);
+    EXPECT_FALSE(g_pCurrentMission->m_bFinished);
     EnterAfterCountdown();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(menu->m_bOpen);
