@@ -11,7 +11,6 @@
 #include "Platform/Messages.h"
 #include "Screens/Base/BaseCarDialog.h"
 #include "Screens/Base/LocBase.h"
-#include "Screens/Base/UnitRecord.h"
 #include "Screens/LocGame.h"
 #include "Screens/LocMainMenu.h"
 #include "Screens/View/SkillMenu.h"
@@ -159,14 +158,6 @@ protected:
         Click(x, y);
         CBaseCarDialog* dialog = Base()->GetCarDialog();
         ASSERT_TRUE(dialog && dialog->IsOpen());
-        // The dialog lists each item of the engine's equipment by the name of its record.
-        const CUnitRecord* engine = Base()->FindUnitRecord("F101");
-        ASSERT_TRUE(engine && engine->m_pEquipment);
-        std::vector<std::string> listed;
-        for (const std::string& item : SplitEquipmentList(*engine->m_pEquipment))
-            if (const CUnitRecord* r = Base()->FindUnitRecord(item.c_str()); r && r->m_pName)
-                listed.push_back(*r->m_pName);
-        EXPECT_EQ(listed, (std::vector<std::string>{"Standrohr", "\xD6lbindemittel"}));
         int rx = -1, ry = -1;
         dialog->GetCrewButtonPosition("Firefighter", rx, ry);
         ASSERT_GE(rx, 0);

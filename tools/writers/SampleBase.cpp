@@ -129,31 +129,6 @@ ObjectTypeFile PlaneShadow() {
                  RectPolygon(-2, -1, 2, 1));
 }
 
-// A helicopter's shadow on the ground: frame 0 on the ground, smaller with each of the
-// 16 frames as it climbs.
-ObjectTypeFile HeliShadow(const char* name, int width, int height) {
-    constexpr int kFrames = 16;
-    return Thing(name,
-                 Paint(width, height, kFrames, -width / 2, -height / 2,
-                       [width, height](int f, int x, int y) -> uint16_t {
-                           const double rx = width / 2.0 * (1.0 - f / 32.0), ry = height / 2.0 * (1.0 - f / 32.0);
-                           const double dx = (x + 0.5 - width / 2.0) / rx, dy = (y + 0.5 - height / 2.0) / ry;
-                           return dx * dx + dy * dy <= 1.0 ? Argb4(8, 0, 0, 0) : 0;
-                       }),
-                 RectPolygon(-2, -1, 2, 1));
-}
-
-// An item of a vehicle's equipment list: a small box in its own colour, so the base's
-// unit database has a type to name it by.
-ObjectTypeFile EquipmentItem(const char* name, uint16_t colour) {
-    return Thing(name,
-                 Paint(16, 16, 1, -8, -8,
-                       [colour](int, int x, int y) -> uint16_t {
-                           return x == 0 || y == 0 || x == 15 || y == 15 ? Argb4(15, 2, 2, 2) : colour;
-                       }),
-                 RectPolygon(-2, -1, 2, 1));
-}
-
 int32_t TileAt(int x, int y) {
     const int left = kBaseGarageX0 - 60, right = kBaseGarageX0 + kBaseGarageStep * (kBaseGarages - 1) + 60;
     if (x >= left && x < right && y >= kBaseBackY - 60 && y < kMainGateY + 20)
@@ -269,12 +244,7 @@ LevelFile BaseLevel(const std::vector<BaseGarage>& garages) {
 
 bool WriteBaseTypes(std::string_view gameDir) {
     bool ok = true;
-    for (const ObjectTypeFile& f : {GatePanel(), GateDoor(), MainGate(), PlaneShadow(),
-                                    HeliShadow("F203Shadow", 70, 36), HeliShadow("F304Shadow", 64, 40)})
-        ok = WriteObjectType(gameDir, f) && ok;
-    for (const ObjectTypeFile& f :
-         {EquipmentItem("Hydrant", Argb4(15, 13, 1, 1)), EquipmentItem("Fass", Argb4(15, 2, 6, 13)),
-          EquipmentItem("Schere", Argb4(15, 15, 12, 0)), EquipmentItem("Suchscheinwerfer", Argb4(15, 15, 15, 11))})
+    for (const ObjectTypeFile& f : {GatePanel(), GateDoor(), MainGate(), PlaneShadow()})
         ok = WriteObjectType(gameDir, f) && ok;
     // The equipment truck that carries the rescue shears, and the loader with its
     // covered and loaded looks, which the loading swaps in.

@@ -618,13 +618,7 @@ bool WriteSampleTypes(std::string_view gameDir) {
                                 {'p', "", "Policeman"},
                                 {'p', "", "Psychologist"},
                                 {'p', "", "Shooter"},
-                                {'p', "", "Sniper"},
-                                // The items of the vehicles' equipment lists, which the
-                                // unit database names only for registered types.
-                                {'o', "Misc", "Hydrant"},
-                                {'o', "Misc", "Fass"},
-                                {'o', "Misc", "Schere"},
-                                {'o', "Misc", "Suchscheinwerfer"}}) &&
+                                {'p', "", "Sniper"}}) &&
          ok;
     return ok;
 }
