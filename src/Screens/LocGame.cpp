@@ -160,6 +160,11 @@ void CLocGame::UpdateUnitPanel() {
             }
         }
     }
+    // A group shows its first unit, as a band or a Ctrl click put it first.
+    if (m_iSelected > 0 && m_pSelected[0] && *m_pSelected[0]) {
+        SetPanelUnit(m_pSelected[0]);
+        return;
+    }
     SetPanelUnit(nullptr);
     ReleaseEcg();
 }
@@ -181,6 +186,8 @@ void CLocGame::EndMission(bool won) {
     if (g_pSoundManager)
         g_pSoundManager->StopLoopingSamples();
     ClearSelection(false);
+    // The menu's rows and a band in progress belong to the selection just cleared.
+    DropWorldInput();
     SwitchScreen(g_pLocMissionEnd);
 }
 

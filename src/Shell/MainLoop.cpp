@@ -53,9 +53,18 @@ int GetScreenId(const CLocation* screen) {
     return 0;
 }
 
+namespace {
+// The screen that a mouse button message made current: while it stays current it gets no
+// button-up or double click until a button goes down again, so a release (or the second
+// half of a double click) does not act on the screen that the click opened.
+CLocation* g_pOpenedByClick = nullptr;
+} // namespace
+
 void SwitchScreen(CLocation* screen) {
     if (!screen)
         return;
+    // A switch of its own ends what a click that opened a screen holds back.
+    g_pOpenedByClick = nullptr;
     if (g_pCurrentLocation)
         g_pCurrentLocation->Deactivate();
     g_pPreviousLocation = g_pCurrentLocation;
@@ -106,6 +115,37 @@ void StepLoadingBar() {
     }
 }
 
+namespace {
+
+bool IsButtonMessage(uint32_t message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SwallowsRestOfClick(uint32_t message) {
+    if (!g_pOpenedByClick || !IsButtonMessage(message))
+        return false;
+    if (g_pOpenedByClick != g_pCurrentLocation || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+        message == WM_MBUTTONDOWN) {
+        g_pOpenedByClick = nullptr;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
     case WM_CLOSE:
@@ -125,9 +165,16 @@ bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     default:
         break;
     }
-    if (!g_bVideoPlaying && g_pCurrentLocation)
-        return HandleScreenMessage(g_pCurrentLocation, message, wParam, lParam);
-    return false;
+    if (g_bVideoPlaying || !g_pCurrentLocation)
+        return false;
+    if (SwallowsRestOfClick(message))
+        return true;
+    CLocation* before = g_pCurrentLocation;
+    const bool taken = HandleScreenMessage(g_pCurrentLocation, message, wParam, lParam);
+    // The click that made another screen current belongs to the screen it was given to.
+    if (IsButtonMessage(message) && g_pCurrentLocation != before)
+        g_pOpenedByClick = g_pCurrentLocation;
+    return taken;
 }
 
 namespace {

@@ -129,6 +129,20 @@ ObjectTypeFile PlaneShadow() {
                  RectPolygon(-2, -1, 2, 1));
 }
 
+// A helicopter's shadow on the ground: frame 0 on the ground, smaller with each of the
+// 16 frames as it climbs.
+ObjectTypeFile HeliShadow(const char* name, int width, int height) {
+    constexpr int kFrames = 16;
+    return Thing(name,
+                 Paint(width, height, kFrames, -width / 2, -height / 2,
+                       [width, height](int f, int x, int y) -> uint16_t {
+                           const double rx = width / 2.0 * (1.0 - f / 32.0), ry = height / 2.0 * (1.0 - f / 32.0);
+                           const double dx = (x + 0.5 - width / 2.0) / rx, dy = (y + 0.5 - height / 2.0) / ry;
+                           return dx * dx + dy * dy <= 1.0 ? Argb4(8, 0, 0, 0) : 0;
+                       }),
+                 RectPolygon(-2, -1, 2, 1));
+}
+
 int32_t TileAt(int x, int y) {
     const int left = kBaseGarageX0 - 60, right = kBaseGarageX0 + kBaseGarageStep * (kBaseGarages - 1) + 60;
     if (x >= left && x < right && y >= kBaseBackY - 60 && y < kMainGateY + 20)
@@ -244,7 +258,8 @@ LevelFile BaseLevel(const std::vector<BaseGarage>& garages) {
 
 bool WriteBaseTypes(std::string_view gameDir) {
     bool ok = true;
-    for (const ObjectTypeFile& f : {GatePanel(), GateDoor(), MainGate(), PlaneShadow()})
+    for (const ObjectTypeFile& f : {GatePanel(), GateDoor(), MainGate(), PlaneShadow(),
+                                    HeliShadow("F203Shadow", 70, 36), HeliShadow("F304Shadow", 64, 40)})
         ok = WriteObjectType(gameDir, f) && ok;
     // The equipment truck that carries the rescue shears, and the loader with its
     // covered and loaded looks, which the loading swaps in.

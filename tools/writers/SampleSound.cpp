@@ -1,4 +1,4 @@
-// The sounds the start-up preloads, two disc-audio tracks and the two start-up videos.
+// Every sound of the sound table, two disc-audio tracks and the two start-up videos.
 #include "Platform/FileSystem.h"
 #include "Sound/Sample.h"
 #include "Sound/SoundManager.h"
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string>
 
 namespace kv2w {
 
@@ -42,16 +43,19 @@ AviMovie StartupMovie(uint32_t tint, double frequency) {
 bool WriteSounds(std::string* error) {
     std::set<std::string> written;
     int index = 0;
+    // Every row of the sound table, in each of the three voice sets where the row has
+    // them, so no sound that the game plays is missing.
     for (const SSoundTableRow& row : g_aSoundTable) {
         ++index;
-        if (!(row.loadFlags & SAMPLE_PRELOAD))
-            continue;
-        std::string file = FormatPattern(row.pattern, 0);
-        if (!written.insert(file).second)
-            continue;
-        // Each sound its own pitch, a tenth of a second long.
-        if (!WriteGameFile(file, ToneWaveBytes(300.0 + 25.0 * index, 100, 0.4)))
-            return Fail(error, file);
+        const bool voiced = std::string(row.pattern).find("%i") != std::string::npos;
+        for (int variant = 0; variant < (voiced ? 3 : 1); ++variant) {
+            std::string file = FormatPattern(row.pattern, variant);
+            if (!written.insert(file).second)
+                continue;
+            // Each sound its own pitch, a tenth of a second long.
+            if (!WriteGameFile(file, ToneWaveBytes(300.0 + 25.0 * index + 40.0 * variant, 100, 0.4)))
+                return Fail(error, file);
+        }
     }
     for (int track = 1; track <= 2; ++track) {
         char file[64];

@@ -337,6 +337,7 @@ int64_t CGameView::ReadFramePixel(int x, int y) {
 
 bool CGameView::Reset(bool keepWorld) {
     StopSounds();
+    DropWorldInput();
     if (m_pWorld && !keepWorld) {
         CLocation* previous = g_pCurrentLocation;
         g_pCurrentLocation = this;

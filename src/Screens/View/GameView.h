@@ -127,6 +127,9 @@ public:
     int64_t ReadFramePixel(int x, int y);
 
     // Selection and orders (GameViewOrders.cpp).
+    // Closes the skill menu and forgets the band, the hovered object and the order target:
+    // all of them point into the world that a reset clears.
+    void DropWorldInput();
     void ClearSelection(bool keepMarks);
     void AddToSelection(CBaseObject** slot);
     void RemoveFromSelection(CBaseObject** slot);

@@ -234,6 +234,18 @@ void CGameView::RebuildSelection(bool closeMenu) {
         m_pSkillMenu->Close();
 }
 
+void CGameView::DropWorldInput() {
+    if (IsSkillMenuOpen(this))
+        m_pSkillMenu->Close();
+    if (m_bDragging) {
+        m_bDragging = 0;
+        SetWidgetInputBlocked(false);
+    }
+    m_pHovered = nullptr;
+    m_pOrderTarget = nullptr;
+    m_iCommonSkills = 0;
+}
+
 // ---- the left button ----
 
 bool CGameView::OnLButtonDown(int x, int y) {
