@@ -28,7 +28,7 @@ namespace {
 // USB keyboard usage ids, as the window reports the physical keys.
 constexpr int kScanReturn = 40, kScanGrave = 53, kScanRight = 79, kScanLeft = 80, kScanDown = 81;
 
-class StartOnGameScreenTest : public ::testing::Test {
+class RunOnGameScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
@@ -86,7 +86,7 @@ protected:
     Platform::Window window;
 };
 
-TEST_F(StartOnGameScreenTest, MissionThirteenScrollsWithTheArrowKeysFromItsFirstFrame) {
+TEST_F(RunOnGameScreenTest, MissionThirteenScrollsWithTheArrowKeysFromItsFirstFrame) {
     kv2test::ScopedCurrentDir cd(dir.File("game"));
     // The program's window and its events, as the program attaches them; no pointer has
     // entered it.
