@@ -30,6 +30,7 @@
 #include "World/TypeHolder.h"
 #include "support/AudioSupport.h"
 #include "support/GraphicsSupport.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 #include "writers/SampleHud.h"
@@ -50,13 +51,9 @@ constexpr float kEntryX = 40.0f, kEntryY = 1700.0f;
 class BonusRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
-        std::filesystem::remove_all(dir.File("game/Videos"));
-        g_Config = CConfig();
-        ASSERT_TRUE(kv2test::UseDevice());
-        ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
-        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.File("game").c_str());
-        Platform::Clock::SetManual(true, 100000);
+        kv2test::PrepareSampleProgram(dir);
+        if (HasFatalFailure())
+            return;
         cd = std::make_unique<kv2test::ScopedCurrentDir>(dir.File("game"));
         WireShellServices();
         ASSERT_TRUE(InitGame());
@@ -65,9 +62,7 @@ protected:
     void TearDown() override {
         ShutdownGame();
         cd.reset();
-        Platform::AudioClose();
-        Platform::Clock::SetManual(false);
-        g_Config = CConfig();
+        kv2test::EndSampleProgram();
     }
     // Main-loop passes a tick apart until the condition holds; false at the limit.
     static bool RunUntil(const std::function<bool()>& done, int limit, int stride = 50) {

@@ -15,6 +15,7 @@
 #include "Shell/Shell.h"
 #include "support/AudioSupport.h"
 #include "support/GraphicsSupport.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 
@@ -30,15 +31,7 @@ constexpr int kScanReturn = 40, kScanGrave = 53, kScanRight = 79, kScanLeft = 80
 
 class RunOnGameScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
-        std::filesystem::remove_all(dir.File("game/Videos"));
-        g_Config = CConfig();
-        ASSERT_TRUE(kv2test::UseDevice());
-        ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
-        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.File("game").c_str());
-        Platform::Clock::SetManual(true, 100000);
-    }
+    void SetUp() override { kv2test::PrepareSampleProgram(dir); }
     void TearDown() override {
         ShutdownGame();
         Platform::DetachEvents();
@@ -46,9 +39,7 @@ protected:
         // The pointer goes back where the tests after this one expect it, with nothing queued.
         Platform::InjectMouseMotion(0, 0);
         Platform::ResetMessageQueue();
-        Platform::AudioClose();
-        Platform::Clock::SetManual(false);
-        g_Config = CConfig();
+        kv2test::EndSampleProgram();
     }
     // Main-loop passes a tick apart until the condition holds; false at the limit.
     static bool RunUntil(const std::function<bool()>& done, int limit) {

@@ -21,6 +21,7 @@
 #include "World/Environment/Environment.h"
 #include "support/AudioSupport.h"
 #include "support/GraphicsSupport.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 
@@ -39,20 +40,10 @@ constexpr int kSdlScancodeMask = 1 << 30;
 
 class TrainCrossingRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
-        std::filesystem::remove_all(dir.File("game/Videos"));
-        g_Config = CConfig();
-        ASSERT_TRUE(kv2test::UseDevice());
-        ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
-        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.File("game").c_str());
-        Platform::Clock::SetManual(true, 100000);
-    }
+    void SetUp() override { kv2test::PrepareSampleProgram(dir); }
     void TearDown() override {
         ShutdownGame();
-        Platform::AudioClose();
-        Platform::Clock::SetManual(false);
-        g_Config = CConfig();
+        kv2test::EndSampleProgram();
     }
     static void Pump() {
         for (int pass = 0; pass < 20 && RunLoopPass() == LoopPass::Worked; ++pass) {

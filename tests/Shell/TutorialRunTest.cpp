@@ -25,6 +25,7 @@
 #include "World/WaitPoint.h"
 #include "support/AudioSupport.h"
 #include "support/GraphicsSupport.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "writers/Sample.h"
 
@@ -38,21 +39,10 @@ namespace {
 
 class TutorialRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kv2w::WriteSampleGameDir(dir.File("game")));
-        std::filesystem::remove_all(dir.File("game/Videos"));
-        g_Config = CConfig();
-        ASSERT_TRUE(kv2test::UseDevice());
-        // The program finds this device open and plays on it; the test mixes it.
-        ASSERT_TRUE(Platform::AudioOpenLoopback(kv2test::kLoopbackRate));
-        std::snprintf(g_Config.GamePath, sizeof g_Config.GamePath, "%s", dir.File("game").c_str());
-        Platform::Clock::SetManual(true, 100000);
-    }
+    void SetUp() override { kv2test::PrepareSampleProgram(dir); }
     void TearDown() override {
         ShutdownGame();
-        Platform::AudioClose();
-        Platform::Clock::SetManual(false);
-        g_Config = CConfig();
+        kv2test::EndSampleProgram();
     }
     // Main-loop passes a tick apart (or the stride's ticks apart) until the condition
     // holds; false at the limit.
