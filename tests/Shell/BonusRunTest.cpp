@@ -43,6 +43,12 @@
 
 namespace {
 
+using kv2test::Move;
+using kv2test::Point;
+using kv2test::Press;
+using kv2test::Pump;
+using kv2test::RunUntil;
+
 constexpr int kScanF5 = 62;
 constexpr int kKeyF5 = (1 << 30) | kScanF5;
 // Where the sample's vehicles come into the level.
@@ -64,37 +70,7 @@ protected:
         cd.reset();
         kv2test::EndSampleProgram();
     }
-    // Main-loop passes a tick apart until the condition holds; false at the limit.
-    static bool RunUntil(const std::function<bool()>& done, int limit, int stride = 50) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Platform::Clock::Advance(static_cast<uint32_t>(stride));
-            kv2test::RenderAudioMs(stride);
-            for (int pass = 0; pass < 20 && RunLoopPass() == LoopPass::Worked; ++pass) {
-            }
-        }
-        return done();
-    }
     static bool WaitFor(const std::function<bool()>& done, int ticks) { return RunUntil(done, ticks / 3 + 1, 150); }
-    static void Pump() {
-        for (int pass = 0; pass < 20 && RunLoopPass() == LoopPass::Worked; ++pass) {
-        }
-    }
-    static void Move(int x, int y) {
-        Platform::InjectMouseMotion(x, y);
-        Pump();
-    }
-    // The pointer rests a frame on the point, then the button.
-    static void Point(int x, int y) {
-        Move(x, y);
-        RunUntil([] { return false; }, 2);
-    }
-    static void Press(int button, int x, int y) {
-        Platform::InjectMouseButton(button, true, 1, x, y);
-        Platform::InjectMouseButton(button, false, 1, x, y);
-        Pump();
-    }
     static void Click(int x, int y, int button = 1) {
         Point(x, y);
         Press(button, x, y);

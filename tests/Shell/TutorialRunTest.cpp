@@ -37,48 +37,18 @@
 
 namespace {
 
+using kv2test::Move;
+using kv2test::Point;
+using kv2test::Press;
+using kv2test::Pump;
+using kv2test::RunUntil;
+
 class TutorialRunTest : public ::testing::Test {
 protected:
     void SetUp() override { kv2test::PrepareSampleProgram(dir); }
     void TearDown() override {
         ShutdownGame();
         kv2test::EndSampleProgram();
-    }
-    // Main-loop passes a tick apart (or the stride's ticks apart) until the condition
-    // holds; false at the limit.
-    static bool RunUntil(const std::function<bool()>& done, int limit, int stride = 50) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            Platform::Clock::Advance(static_cast<uint32_t>(stride));
-            kv2test::RenderAudioMs(stride);
-            // Waiting messages first, then the tick and the frame.
-            for (int pass = 0; pass < 20 && RunLoopPass() == LoopPass::Worked; ++pass) {
-            }
-        }
-        return done();
-    }
-    // The messages waiting, handled without time going on.
-    static void Pump() {
-        for (int pass = 0; pass < 20 && RunLoopPass() == LoopPass::Worked; ++pass) {
-        }
-    }
-    // Input as the window gives it: the platform's pointer moves with it, so a screen
-    // made current learns where the pointer is.
-    static void Move(int x, int y) {
-        Platform::InjectMouseMotion(x, y);
-        Pump();
-    }
-    // The pointer rests a frame on the point (the frame finds what is under it), then
-    // the button.
-    static void Point(int x, int y) {
-        Move(x, y);
-        RunUntil([] { return false; }, 2);
-    }
-    static void Press(int button, int x, int y) {
-        Platform::InjectMouseButton(button, true, 1, x, y);
-        Platform::InjectMouseButton(button, false, 1, x, y);
-        Pump();
     }
     static void Click(int x, int y) {
         Point(x, y);

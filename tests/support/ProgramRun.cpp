@@ -3,6 +3,9 @@
 #include "Base/Config.h"
 #include "Platform/Audio.h"
 #include "Platform/Clock.h"
+#include "Platform/Events.h"
+#include "Platform/Messages.h"
+#include "Shell/Shell.h"
 #include "support/AudioSupport.h"
 #include "support/GraphicsSupport.h"
 #include "writers/Sample.h"
@@ -27,6 +30,38 @@ void EndSampleProgram() {
     Platform::AudioClose();
     Platform::Clock::SetManual(false);
     g_Config = CConfig();
+}
+
+bool RunUntil(const std::function<bool()>& done, int limit, int stride) {
+    for (int i = 0; i < limit; ++i) {
+        if (done())
+            return true;
+        Platform::Clock::Advance(static_cast<uint32_t>(stride));
+        RenderAudioMs(stride);
+        Pump();
+    }
+    return done();
+}
+
+void Pump() {
+    for (int pass = 0; pass < 20 && RunLoopPass() == LoopPass::Worked; ++pass) {
+    }
+}
+
+void Move(int x, int y) {
+    Platform::InjectMouseMotion(x, y);
+    Pump();
+}
+
+void Point(int x, int y) {
+    Move(x, y);
+    RunUntil([] { return false; }, 2);
+}
+
+void Press(int button, int x, int y) {
+    Platform::InjectMouseButton(button, true, 1, x, y);
+    Platform::InjectMouseButton(button, false, 1, x, y);
+    Pump();
 }
 
 } // namespace kv2test
