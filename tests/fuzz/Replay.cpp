@@ -1,5 +1,5 @@
-// The fuzz targets' main without libFuzzer: every file of the folders (or the files)
-// given is fed to the target once, so the tests replay the whole corpus.
+// The fuzz targets' main without libFuzzer: `fuzz_replay <target> <folder or file>...`
+// feeds every file given to the named target once, so the tests replay the whole corpus.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +9,24 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "ReplayTargets.h"
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_replay <target> <folder or file>...\n");
+        return 1;
+    }
+    int (*entry)(const uint8_t*, size_t) = nullptr;
+    for (const kv2fuzz::ReplayTarget* t = kv2fuzz::kReplayTargets; t->name; ++t)
+        if (std::string(t->name) == argv[1])
+            entry = t->entry;
+    if (!entry) {
+        std::fprintf(stderr, "unknown fuzz target %s\n", argv[1]);
+        return 1;
+    }
     std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         if (fs::is_directory(argv[i])) {
             for (const auto& e : fs::recursive_directory_iterator(argv[i]))
                 if (e.is_regular_file())
@@ -37,7 +49,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s (%zu bytes)\n", p.filename().c_str(), bytes.size());
         std::fflush(stdout);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        entry(bytes.data(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return 0;
