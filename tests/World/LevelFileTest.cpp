@@ -104,6 +104,27 @@ TEST_F(LevelFileTest, EveryVersionLoadsWhatItHolds) {
     }
 }
 
+TEST_F(LevelFileTest, AClockOutOfAllRangeStartsAtTheCountersLimit) {
+    struct Case {
+        int32_t hour, minute, scale, counter;
+    };
+    const Case cases[] = {
+        {9, 30, 120, 1140},
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, 0, INT32_MAX, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour);
+        LevelFile level = OneOfEach(115);
+        level.settings.startHour = c.hour;
+        level.settings.startMinute = c.minute;
+        level.settings.timeScale = c.scale;
+        ASSERT_TRUE(Save(level));
+        ASSERT_TRUE(world.LoadLevel("level/test.klf", -1));
+        EXPECT_EQ(world.m_Clock.iMinuteCounter, c.counter);
+    }
+}
+
 TEST_F(LevelFileTest, AnOlderLevelAfterANewerOneHasTheDefaultsOfWhatItLacks) {
     LevelFile newer = OneOfEach(115);
     newer.settings.camera2X = 1200;

@@ -24,6 +24,7 @@
 #include "World/WaitPoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -353,8 +354,10 @@ bool CLevelReader::Settings() {
     clock.iHour = s.iStartHour;
     clock.iMinute = s.iStartMinute;
     clock.iTickCounter = 0;
-    const int64_t minutes = (int64_t{s.iStartMinute} + int64_t{s.iStartHour} * 60) * s.iTimeScale / 60;
-    clock.iMinuteCounter = static_cast<int32_t>(std::clamp<int64_t>(minutes, INT32_MIN, INT32_MAX));
+    // In doubles: a damaged file's hour and scale can overflow even 64 bits; real values stay exact.
+    const double minutes =
+        std::trunc((double(s.iStartMinute) + double(s.iStartHour) * 60.0) * double(s.iTimeScale) / 60.0);
+    clock.iMinuteCounter = static_cast<int32_t>(std::clamp(minutes, double(INT32_MIN), double(INT32_MAX)));
     return m_In.Ok();
 }
 
