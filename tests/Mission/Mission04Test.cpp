@@ -6,6 +6,8 @@
 #include "Mission/MissionFactory.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Skill/MoveSkills.h"
+#include "Skill/ObjectMissionSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Skill/WreckMissionSkills.h"
 #include "Units/Car/Car.h"
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -243,6 +247,59 @@ TEST_F(Mission04Play, WonWithTheRoadClearAndTheJamsGone) {
     m->OnObjectUsed(nullptr, m->m_hSpeedSwitch.slot);
     Run(5, [this] { return Ended(true); });
     EXPECT_TRUE(Ended(true));
+}
+
+// The crew steps out beside the vehicle, whichever way it faces, and walks off; the
+// vehicle can drive away then, and a firefighter who got out reaches the switch.
+TEST_F(Mission04Play, TheCrewGetsOutBesideTheVehicleAndWalksOffInEveryDirection) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CSkill* getOut = GetSkillOf<CSkill_CrewGetOut>();
+    for (int8_t direction = 0; direction < 16; ++direction) {
+        SCOPED_TRACE(direction);
+        // Below the road, on the grass, where nothing else stands.
+        const float x = 300.0f + 200.0f * (direction % 8), y = direction < 8 ? 1300.0f : 1600.0f;
+        CCar* ambulance = MakeCar("F201", x, y, direction);
+        ASSERT_TRUE(ambulance);
+        CPerson* crew[] = {MakePerson("Paramedic", -100, -100), MakePerson("Doctor", -100, -100)};
+        for (CPerson* p : crew) {
+            ASSERT_TRUE(p);
+            ASSERT_GE(ambulance->EnterCar(p->m_ppHandle), 0);
+        }
+        ASSERT_TRUE(getOut->Apply(ambulance->m_ppHandle, ambulance->m_ppHandle));
+        Run(10 * kSecond, [&] { return ambulance->IsCarEmpty(); });
+        ASSERT_TRUE(ambulance->IsCarEmpty()) << "both got out";
+        for (int i = 0; i < 2; ++i) {
+            CPerson* p = crew[i];
+            EXPECT_EQ(ambulance->GetCollisionAt(ambulance->m_fPosX, ambulance->m_fPosY, ambulance->GetDirection(), -1),
+                      nullptr)
+                << "nobody stands in the vehicle's outline";
+            p->QueueMoveTo(4, x + 60.0f * i - 30.0f, y + 150.0f, -1);
+        }
+        Run(30 * kSecond, [&] {
+            return std::all_of(std::begin(crew), std::end(crew), [](CPerson* p) { return !p->GetFrontAction(); });
+        });
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(crew[i]->m_fPosX, x + 60.0f * i - 30.0f, 12.0f) << i;
+            EXPECT_NEAR(crew[i]->m_fPosY, y + 150.0f, 12.0f) << i;
+        }
+        ambulance->QueueMoveTo(4, x, y - 150.0f, -1);
+        Run(20 * kSecond, [&] { return !ambulance->GetFrontAction(); });
+        EXPECT_NEAR(ambulance->m_fPosY, y - 150.0f, 20.0f) << "drove off";
+    }
+
+    // A firefighter let out of an engine facing west walks to the switch.
+    CCar* engine = MakeCar("F102", 1000, 1400, 12);
+    CPerson* firefighter = MakePerson("Firefighter", -100, -100);
+    ASSERT_TRUE(engine && firefighter);
+    m->AddMissionSkills(firefighter->m_ppHandle);
+    ASSERT_GE(engine->EnterCar(firefighter->m_ppHandle), 0);
+    ASSERT_TRUE(getOut->Apply(engine->m_ppHandle, engine->m_ppHandle));
+    Run(10 * kSecond, [&] { return engine->IsCarEmpty(); });
+    ASSERT_TRUE(GetSkillOf<CSkill_M04_Switch>()->Apply(m->m_hSpeedSwitch.slot, firefighter->m_ppHandle));
+    Run(60 * kSecond, [&] { return m->m_bSpeedLimit != 0; });
+    EXPECT_TRUE(m->m_bSpeedLimit);
+    EXPECT_EQ(Message(), "Tempolimit eingeschaltet!");
 }
 
 TEST(Mission04, ScoreAndTheBlockChecks) {
