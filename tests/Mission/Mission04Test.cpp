@@ -6,6 +6,7 @@
 #include "Mission/MissionFactory.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Skill/MedicalSkills.h"
 #include "Skill/MoveSkills.h"
 #include "Skill/ObjectMissionSkills.h"
 #include "Skill/SkillRegistry.h"
@@ -108,6 +109,66 @@ TEST_F(Mission04Play, AnOpenedWreckFreesOneDriverOnly) {
     // r of 0 to 2 a man, 3 the rich man.
     for (auto [r, type] : {std::pair{0, "Civil - Man2"}, {2, "Civil - Man2"}, {3, "Civil - RichMan"}})
         EXPECT_STREQ(CMission04::PickTrappedPersonType(r), type);
+}
+
+// The shears on the trapped driver's wreck, from wherever the firefighter comes: he walks
+// to the wreck's door, cuts it open and the driver lies beside it.
+TEST_F(Mission04Play, TheShearsOpenTheWreckFromEverySide) {
+    const struct { float x, y; } starts[] = {{1500, 1200}, {1500, 700}, {1250, 900}, {1750, 950}};
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CBaseObject** wreck = m->m_hWrecks[0].slot;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(std::to_string(int(start.x)) + "," + std::to_string(int(start.y)));
+        // Closed again for the next side.
+        (*wreck)->SetName("aufbrech_1");
+        CPerson* firefighter = MakePerson("FirefighterShears", start.x, start.y);
+        ASSERT_TRUE(firefighter);
+        m->AddMissionSkills(firefighter->m_ppHandle);
+        CSkill* open = GetSkillOf<CSkill_M04_OpenWreck>();
+        ASSERT_TRUE(open->CanApply(wreck, firefighter->m_ppHandle));
+        const int32_t persons = W().Persons().GetLiveCount();
+        ASSERT_TRUE(open->Apply(wreck, firefighter->m_ppHandle));
+        Run(60 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
+        EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
+            << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
+            << firefighter->GetDirection();
+        EXPECT_STREQ((*wreck)->GetName(), "xxx");
+        W().DeletePerson(firefighter->m_ppHandle, false);
+        Run(1);
+    }
+}
+
+// An injured man treated by a doctor and then lifted by a paramedic who comes the way the
+// doctor came, so the side point nearer to him is the one the doctor kneels on.
+TEST_F(Mission04Play, AParamedicLiftsTheInjuredBesideTheDoctorWhoTreatsHim) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    const struct {
+        int8_t lying;
+        float dx, dy;
+    } cases[] = {{0, -150, 300}, {0, 150, 300}, {0, 0, -300}, {6, -150, 300}, {4, 150, 300}, {2, -300, 100}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        // On the grass below the road, apart from one another.
+        const float x = 500.0f + 400.0f * (n % 5), y = 1450.0f + 400.0f * (n / 5);
+        ++n;
+        CPerson* injured = MakePerson("Civil - Man2", x, y, 0, c.lying);
+        ASSERT_TRUE(injured);
+        injured->Injure(false, false, false);
+        CPerson* doctor = MakePerson("Doctor", x + c.dx, y + c.dy);
+        CPerson* paramedic = MakePerson("Paramedic", x + c.dx + 8, y + c.dy + 8);
+        ASSERT_TRUE(doctor && paramedic);
+        ASSERT_TRUE(GetSkillOf<CSkill_HealInjured>()->Apply(injured->m_ppHandle, doctor->m_ppHandle));
+        Run(40 * kSecond, [&] { return doctor->GetActionNumber() == 27; });
+        ASSERT_EQ(doctor->GetActionNumber(), 27) << "the doctor treats the injured";
+        ASSERT_TRUE(GetSkillOf<CSkill_ParamedicPickupInjured>()->Apply(injured->m_ppHandle, paramedic->m_ppHandle));
+        Run(40 * kSecond, [&] { return paramedic->GetCarriedObject() != nullptr; });
+        EXPECT_NE(paramedic->GetCarriedObject(), nullptr)
+            << "the paramedic stands at " << paramedic->m_fPosX << "," << paramedic->m_fPosY << ", the doctor at "
+            << doctor->m_fPosX << "," << doctor->m_fPosY << ", the injured at " << x << "," << y;
+    }
 }
 
 TEST_F(Mission04Play, MoverBlockedAnswersAsTheCasesSay) {
