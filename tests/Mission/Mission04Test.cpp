@@ -6,6 +6,7 @@
 #include "Mission/MissionFactory.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Skill/EquipmentSkills.h"
 #include "Skill/MedicalSkills.h"
 #include "Skill/MoveSkills.h"
 #include "Skill/ObjectMissionSkills.h"
@@ -15,6 +16,7 @@
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
+#include "World/BaseType.h"
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "World/WaitPoint.h"
@@ -137,6 +139,29 @@ TEST_F(Mission04Play, TheShearsOpenTheWreckFromEverySide) {
         W().DeletePerson(firefighter->m_ppHandle, false);
         Run(1);
     }
+}
+
+// As a player does it: the firefighter fetches the shears from his truck on the road behind
+// the jams, then cuts the wreck open.
+TEST_F(Mission04Play, TheShearsFetchedFromTheTruckOpenTheWreck) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CBaseObject** wreck = m->m_hWrecks[0].slot;
+    CCar* truck = MakeCar("F102", 520, 950, 4);
+    CPerson* firefighter = MakePerson("Firefighter", 500, 990);
+    ASSERT_TRUE(truck && firefighter);
+    m->AddMissionSkills(firefighter->m_ppHandle);
+    ASSERT_TRUE(GetSkillOf<CSkill_GetShearsFromCar>()->Apply(truck->m_ppHandle, firefighter->m_ppHandle));
+    CSkill* open = GetSkillOf<CSkill_M04_OpenWreck>();
+    Run(20 * kSecond, [&] { return open->CanApply(wreck, firefighter->m_ppHandle) && !firefighter->GetFrontAction(); });
+    ASSERT_STREQ(firefighter->m_pType->m_pName.c_str(), "FirefighterShears");
+    const int32_t persons = W().Persons().GetLiveCount();
+    ASSERT_TRUE(open->Apply(wreck, firefighter->m_ppHandle));
+    Run(90 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
+    EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
+        << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
+        << firefighter->GetDirection();
+    EXPECT_STREQ((*wreck)->GetName(), "xxx");
 }
 
 // An injured man treated by a doctor and then lifted by a paramedic who comes the way the
