@@ -116,7 +116,9 @@ TEST_F(Mission04Play, AnOpenedWreckFreesOneDriverOnly) {
 // The shears on the trapped driver's wreck, from wherever the firefighter comes: he walks
 // to the wreck's door, cuts it open and the driver lies beside it.
 TEST_F(Mission04Play, TheShearsOpenTheWreckFromEverySide) {
-    const struct { float x, y; } starts[] = {{1500, 1200}, {1500, 700}, {1250, 900}, {1750, 950}};
+    const struct {
+        float x, y;
+    } starts[] = {{1500, 1200}, {1500, 700}, {1250, 900}, {1750, 950}, {212, 931}, {400, 1000}};
     CMission04* m = Start();
     ASSERT_TRUE(m);
     CBaseObject** wreck = m->m_hWrecks[0].slot;
