@@ -211,6 +211,17 @@ bool CPathFollower::StartPathSearch() {
         // Units standing on every point (rescuers beside a casualty, say) would leave no
         // way there: each point moves to the nearest free place beside it. A road leg's
         // points are the road's and stay.
+        // A point another unit stands on, while one beside it is free, is no target: the
+        // way to it ends against that unit and the search gave up before trying the free one
+        // (a paramedic sent to a casualty whose doctor kneels on the nearer side).
+        if (!IsRoadLegMove(nearest) && targets.size() > 1) {
+            std::vector<SPathTarget> free;
+            for (const SPathTarget& t : targets)
+                if (!IsTargetTakenByUnit(*this, t.fX, t.fY))
+                    free.push_back(t);
+            if (!free.empty() && free.size() < targets.size())
+                targets = free;
+        }
         if (!IsRoadLegMove(nearest) && std::all_of(targets.begin(), targets.end(), [this](const SPathTarget& t) {
                 return IsTargetTakenByUnit(*this, t.fX, t.fY);
             })) {

@@ -6,12 +6,17 @@
 #include "Mission/MissionFactory.h"
 #include "Platform/Random.h"
 #include "Platform/Stream.h"
+#include "Skill/EquipmentSkills.h"
+#include "Skill/MedicalSkills.h"
+#include "Skill/MoveSkills.h"
+#include "Skill/ObjectMissionSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Skill/WreckMissionSkills.h"
 #include "Units/Car/Car.h"
 #include "Units/Object/Object.h"
 #include "Units/Person/Person.h"
 #include "Units/UnitKinds.h"
+#include "World/BaseType.h"
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "World/WaitPoint.h"
@@ -20,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,6 +111,91 @@ TEST_F(Mission04Play, AnOpenedWreckFreesOneDriverOnly) {
     // r of 0 to 2 a man, 3 the rich man.
     for (auto [r, type] : {std::pair{0, "Civil - Man2"}, {2, "Civil - Man2"}, {3, "Civil - RichMan"}})
         EXPECT_STREQ(CMission04::PickTrappedPersonType(r), type);
+}
+
+// The shears on the trapped driver's wreck, from wherever the firefighter comes: he walks
+// to the wreck's door, cuts it open and the driver lies beside it.
+TEST_F(Mission04Play, TheShearsOpenTheWreckFromEverySide) {
+    const struct {
+        float x, y;
+    } starts[] = {{1500, 1200}, {1500, 700}, {1250, 900}, {1750, 950}, {212, 931}, {400, 1000}};
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CBaseObject** wreck = m->m_hWrecks[0].slot;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(std::to_string(int(start.x)) + "," + std::to_string(int(start.y)));
+        // Closed again for the next side.
+        (*wreck)->SetName("aufbrech_1");
+        CPerson* firefighter = MakePerson("FirefighterShears", start.x, start.y);
+        ASSERT_TRUE(firefighter);
+        m->AddMissionSkills(firefighter->m_ppHandle);
+        CSkill* open = GetSkillOf<CSkill_M04_OpenWreck>();
+        ASSERT_TRUE(open->CanApply(wreck, firefighter->m_ppHandle));
+        const int32_t persons = W().Persons().GetLiveCount();
+        ASSERT_TRUE(open->Apply(wreck, firefighter->m_ppHandle));
+        Run(60 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
+        EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
+            << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
+            << firefighter->GetDirection();
+        EXPECT_STREQ((*wreck)->GetName(), "xxx");
+        W().DeletePerson(firefighter->m_ppHandle, false);
+        Run(1);
+    }
+}
+
+// As a player does it: the firefighter fetches the shears from his truck on the road behind
+// the jams, then cuts the wreck open.
+TEST_F(Mission04Play, TheShearsFetchedFromTheTruckOpenTheWreck) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CBaseObject** wreck = m->m_hWrecks[0].slot;
+    CCar* truck = MakeCar("F102", 520, 950, 4);
+    CPerson* firefighter = MakePerson("Firefighter", 500, 990);
+    ASSERT_TRUE(truck && firefighter);
+    m->AddMissionSkills(firefighter->m_ppHandle);
+    ASSERT_TRUE(GetSkillOf<CSkill_GetShearsFromCar>()->Apply(truck->m_ppHandle, firefighter->m_ppHandle));
+    CSkill* open = GetSkillOf<CSkill_M04_OpenWreck>();
+    Run(20 * kSecond, [&] { return open->CanApply(wreck, firefighter->m_ppHandle) && !firefighter->GetFrontAction(); });
+    ASSERT_STREQ(firefighter->m_pType->m_pName.c_str(), "FirefighterShears");
+    const int32_t persons = W().Persons().GetLiveCount();
+    ASSERT_TRUE(open->Apply(wreck, firefighter->m_ppHandle));
+    Run(90 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
+    EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
+        << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
+        << firefighter->GetDirection();
+    EXPECT_STREQ((*wreck)->GetName(), "xxx");
+}
+
+// An injured man treated by a doctor and then lifted by a paramedic who comes the way the
+// doctor came, so the side point nearer to him is the one the doctor kneels on.
+TEST_F(Mission04Play, AParamedicLiftsTheInjuredBesideTheDoctorWhoTreatsHim) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    const struct {
+        int8_t lying;
+        float dx, dy;
+    } cases[] = {{0, -150, 300}, {0, 150, 300}, {0, 0, -300}, {6, -150, 300}, {4, 150, 300}, {2, -300, 100}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        // On the grass below the road, apart from one another.
+        const float x = 500.0f + 400.0f * (n % 5), y = 1450.0f + 400.0f * (n / 5);
+        ++n;
+        CPerson* injured = MakePerson("Civil - Man2", x, y, 0, c.lying);
+        ASSERT_TRUE(injured);
+        injured->Injure(false, false, false);
+        CPerson* doctor = MakePerson("Doctor", x + c.dx, y + c.dy);
+        CPerson* paramedic = MakePerson("Paramedic", x + c.dx + 8, y + c.dy + 8);
+        ASSERT_TRUE(doctor && paramedic);
+        ASSERT_TRUE(GetSkillOf<CSkill_HealInjured>()->Apply(injured->m_ppHandle, doctor->m_ppHandle));
+        Run(40 * kSecond, [&] { return doctor->GetActionNumber() == 27; });
+        ASSERT_EQ(doctor->GetActionNumber(), 27) << "the doctor treats the injured";
+        ASSERT_TRUE(GetSkillOf<CSkill_ParamedicPickupInjured>()->Apply(injured->m_ppHandle, paramedic->m_ppHandle));
+        Run(40 * kSecond, [&] { return paramedic->GetCarriedObject() != nullptr; });
+        EXPECT_NE(paramedic->GetCarriedObject(), nullptr)
+            << "the paramedic stands at " << paramedic->m_fPosX << "," << paramedic->m_fPosY << ", the doctor at "
+            << doctor->m_fPosX << "," << doctor->m_fPosY << ", the injured at " << x << "," << y;
+    }
 }
 
 TEST_F(Mission04Play, MoverBlockedAnswersAsTheCasesSay) {
@@ -243,6 +335,59 @@ TEST_F(Mission04Play, WonWithTheRoadClearAndTheJamsGone) {
     m->OnObjectUsed(nullptr, m->m_hSpeedSwitch.slot);
     Run(5, [this] { return Ended(true); });
     EXPECT_TRUE(Ended(true));
+}
+
+// The crew steps out beside the vehicle, whichever way it faces, and walks off; the
+// vehicle can drive away then, and a firefighter who got out reaches the switch.
+TEST_F(Mission04Play, TheCrewGetsOutBesideTheVehicleAndWalksOffInEveryDirection) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CSkill* getOut = GetSkillOf<CSkill_CrewGetOut>();
+    for (int8_t direction = 0; direction < 16; ++direction) {
+        SCOPED_TRACE(direction);
+        // Below the road, on the grass, where nothing else stands.
+        const float x = 300.0f + 200.0f * (direction % 8), y = direction < 8 ? 1300.0f : 1600.0f;
+        CCar* ambulance = MakeCar("F201", x, y, direction);
+        ASSERT_TRUE(ambulance);
+        CPerson* crew[] = {MakePerson("Paramedic", -100, -100), MakePerson("Doctor", -100, -100)};
+        for (CPerson* p : crew) {
+            ASSERT_TRUE(p);
+            ASSERT_GE(ambulance->EnterCar(p->m_ppHandle), 0);
+        }
+        ASSERT_TRUE(getOut->Apply(ambulance->m_ppHandle, ambulance->m_ppHandle));
+        Run(10 * kSecond, [&] { return ambulance->IsCarEmpty(); });
+        ASSERT_TRUE(ambulance->IsCarEmpty()) << "both got out";
+        for (int i = 0; i < 2; ++i) {
+            CPerson* p = crew[i];
+            EXPECT_EQ(ambulance->GetCollisionAt(ambulance->m_fPosX, ambulance->m_fPosY, ambulance->GetDirection(), -1),
+                      nullptr)
+                << "nobody stands in the vehicle's outline";
+            p->QueueMoveTo(4, x + 60.0f * i - 30.0f, y + 150.0f, -1);
+        }
+        Run(30 * kSecond, [&] {
+            return std::all_of(std::begin(crew), std::end(crew), [](CPerson* p) { return !p->GetFrontAction(); });
+        });
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(crew[i]->m_fPosX, x + 60.0f * i - 30.0f, 12.0f) << i;
+            EXPECT_NEAR(crew[i]->m_fPosY, y + 150.0f, 12.0f) << i;
+        }
+        ambulance->QueueMoveTo(4, x, y - 150.0f, -1);
+        Run(20 * kSecond, [&] { return !ambulance->GetFrontAction(); });
+        EXPECT_NEAR(ambulance->m_fPosY, y - 150.0f, 20.0f) << "drove off";
+    }
+
+    // A firefighter let out of an engine facing west walks to the switch.
+    CCar* engine = MakeCar("F102", 1000, 1400, 12);
+    CPerson* firefighter = MakePerson("Firefighter", -100, -100);
+    ASSERT_TRUE(engine && firefighter);
+    m->AddMissionSkills(firefighter->m_ppHandle);
+    ASSERT_GE(engine->EnterCar(firefighter->m_ppHandle), 0);
+    ASSERT_TRUE(getOut->Apply(engine->m_ppHandle, engine->m_ppHandle));
+    Run(10 * kSecond, [&] { return engine->IsCarEmpty(); });
+    ASSERT_TRUE(GetSkillOf<CSkill_M04_Switch>()->Apply(m->m_hSpeedSwitch.slot, firefighter->m_ppHandle));
+    Run(60 * kSecond, [&] { return m->m_bSpeedLimit != 0; });
+    EXPECT_TRUE(m->m_bSpeedLimit);
+    EXPECT_EQ(Message(), "Tempolimit eingeschaltet!");
 }
 
 TEST(Mission04, ScoreAndTheBlockChecks) {

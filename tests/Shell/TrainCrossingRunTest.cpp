@@ -193,13 +193,20 @@ TEST_F(TrainCrossingRunTest, AGroupShowsItsFirstUnitAndALostMissionStartsAgainWi
     // A band around the three selects them; the panel shows the first of the group.
     std::vector<CPerson*> crew = CrewOutside();
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    // Tight around the crew: they stand beside the engine, whose point must stay outside.
     for (CPerson* p : crew) {
         ScreenOf(p, game, x, y);
-        left = std::min(left, x - 30);
-        right = std::max(right, x + 30);
-        top = std::min(top, y - 40);
-        bottom = std::max(bottom, y + 30);
+        left = std::min(left, x - 8);
+        right = std::max(right, x + 8);
+        top = std::min(top, y - 20);
+        bottom = std::max(bottom, y + 14);
     }
+    int carX = 0, carY = 0;
+    ScreenOf(car, game, carX, carY);
+    carY += 12;
+    EXPECT_FALSE(carX >= left && carX <= right && carY >= top && carY <= bottom)
+        << "the engine at " << carX << "," << carY << " lies in the band " << left << "," << top << " to " << right
+        << "," << bottom;
     Move(left, top);
     Button(1, true, 1, left, top);
     Move(right, bottom);

@@ -2,6 +2,7 @@
 // its five lessons played with clicks through the window procedure while the main loop
 // runs, and its end back in the main menu. The test holds the program's clock and mixes
 // the sound device in step with it, so the voices end at the same tick in every run.
+#include "Action/Action.h"
 #include "Base/Config.h"
 #include "Mission/MissionTutorial.h"
 #include "Platform/Audio.h"
@@ -86,6 +87,17 @@ protected:
         return h && *h ? (*h)->GetName() : "nothing";
     }
     static bool AtStep(int step) { return T() && T()->m_iStep >= step; }
+    // Where a unit stands and what it does, for a failure message.
+    static std::string StateOf(const char* what, const CBaseObject* o) {
+        if (!o)
+            return std::string(what) + " gone; ";
+        std::string s = std::string(what) + " at " + std::to_string(o->m_fPosX) + "," + std::to_string(o->m_fPosY) +
+                        " dir " + std::to_string(o->GetDirection()) + " layer " + std::to_string(o->m_iLayer) +
+                        " actions";
+        for (int32_t i = 0; i < o->GetActionCount(); ++i)
+            s += " " + std::to_string(o->GetAction(i)->m_iNumber);
+        return s + "; ";
+    }
     // A click in the middle of the screen frame the tutorial shows (a button or a field).
     static void ClickFrame(int width, int height) {
         ASSERT_GE(T()->m_iFrameX, 0) << "step " << T()->m_iStep;
@@ -255,7 +267,9 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     ClickOn(T()->m_hParamedic.Object());
     ASSERT_EQ(T()->m_iStep, 23);
     ClickOn(dummy, true, nullptr, 0);
-    ASSERT_TRUE(WaitFor([] { return AtStep(24); }, 3000)) << "the paramedic picks the injured up";
+    ASSERT_TRUE(WaitFor([] { return AtStep(24); }, 3000))
+        << "the paramedic picks the injured up: " << StateOf("paramedic", T()->m_hParamedic.Object())
+        << StateOf("doctor", T()->m_hDoctor.Object()) << StateOf("injured", dummy) << StateOf("ambulance", ambulance);
     ClickOn(ambulance, true);
     ASSERT_TRUE(WaitFor([] { return AtStep(25); }, 3000)) << "the injured is carried in";
     ClickOn(ambulance, true);

@@ -135,8 +135,10 @@ void SetMissionLevelSettings(LevelSettings& s, int cameraX, int cameraY, int arr
     s.cameraY = cameraY;
     s.camera2X = cameraX - 300;
     s.camera2Y = cameraY;
+    // The drive in is long enough for a few vehicles to queue behind each other beyond the
+    // distance at which a player car keeps the entry point taken.
     for (auto& arrival : s.arrivals)
-        arrival = {40, arrivalY, 200, 4};
+        arrival = {40, arrivalY, kSampleArrivalDistance, 4};
     SetSampleOverview(s);
     s.text = text;
     s.startHour = startHour;

@@ -44,6 +44,10 @@ WaitPointRecord MarkAt(const std::string& name, int x, int y, int turn, int radi
 Ring BoxOutline(int x0, int y0, int x1, int y1);
 // A placed car of a type in a mode, facing a direction.
 CarRecord LevelCar(const std::string& name, const std::string& type, int x, int y, uint8_t mode, uint8_t direction);
+// How far an arriving vehicle drives into a mission level from the left edge: four road
+// vehicles queue behind each other and the last still stands beyond the 120 units at which
+// it would keep the entry point taken for the next.
+constexpr int kSampleArrivalDistance = 480;
 // A mission level's settings: the camera (and the second camera 300 to its left), the
 // vehicles' arrival at the left edge at height arrivalY, the sample's overview map, the
 // level's text and its start hour with the clock running.

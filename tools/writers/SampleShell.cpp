@@ -77,6 +77,13 @@ Canvas Icon(int size, int index, bool highlighted) {
     for (int bit = 0; bit < 6; ++bit)
         if (index & (1 << bit))
             c.Fill(4 + bit * 4, size / 2 - 2, 7 + bit * 4, size / 2 + 2, 0xFFFFFFFFu);
+    // Index 0 has no dots: a bright ring in the middle, so a row drawn with it does not
+    // look like a gap in the skill menu.
+    if (index == 0) {
+        const int m = size / 2;
+        c.Fill(m - 7, m - 7, m + 7, m + 7, 0xFFFFFFFFu);
+        c.Fill(m - 4, m - 4, m + 4, m + 4, 0xFF000000u | r << 16 | g << 8 | b);
+    }
     return c;
 }
 

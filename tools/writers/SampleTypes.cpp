@@ -79,11 +79,26 @@ GraphicWriter Flame(int w, int h, int frames) {
 }
 
 // A vehicle body seen from direction d: longer along the direction of travel.
-GraphicWriter Body(int d, uint16_t color, uint16_t roof) {
+// A vehicle body's picture size for direction d.
+void BodySize(int d, int* w, int* h) {
     double th = d * kPi / 8.0;
-    int w = static_cast<int>(40 + 40 * std::fabs(std::sin(th)));
-    int h = static_cast<int>(34 + 14 * std::fabs(std::cos(th)));
-    return Painted(w, h, 1, -w / 2, -h + 8, [=](int, int x, int y) -> uint16_t {
+    *w = static_cast<int>(40 + 40 * std::fabs(std::sin(th)));
+    *h = static_cast<int>(34 + 14 * std::fabs(std::cos(th)));
+}
+
+// Where the body's picture is drawn from the vehicle's position: the offset of its top left.
+void BodyCorner(int d, int* x, int* y) {
+    int w = 0, h = 0;
+    BodySize(d, &w, &h);
+    *x = -w / 2;
+    *y = -h + 8;
+}
+
+GraphicWriter Body(int d, uint16_t color, uint16_t roof) {
+    int w = 0, h = 0, x = 0, y = 0;
+    BodySize(d, &w, &h);
+    BodyCorner(d, &x, &y);
+    return Painted(w, h, 1, x, y, [=](int, int x, int y) -> uint16_t {
         if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
             return Argb4(15, 1, 1, 1);
         bool top = y < h / 2 && x > w / 4 && x < w - w / 4;
@@ -325,14 +340,21 @@ CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof
         f.footprints[d] = DirectionalBox(d, 60, 26);
         f.selFrames[d] = ToBox(DirectionalBox(d, 70, 34));
         f.wreckOffset[d] = {0, 0};
-        // Crew leaves at the right side, passengers board at the back.
+        // Crew leaves at the right side, passengers board at the back. The points count
+        // from the corner where the body's picture is drawn, not from the vehicle's middle,
+        // so the crew steps out clear of the body and faces away from it.
+        // The door lies this far out from the middle, so a person at it stands clear of the body.
+        constexpr double kCrewDoor = 16.0;
         double th = d * kPi / 8.0;
-        f.exits[0].points[d] = {static_cast<int16_t>(std::lround(std::cos(th) * 22)),
-                                static_cast<int16_t>(std::lround(std::sin(th) * 11))};
-        f.exits[1].points[d] = {static_cast<int16_t>(std::lround(-std::sin(th) * 36)),
-                                static_cast<int16_t>(std::lround(std::cos(th) * 18))};
+        int cornerX = 0, cornerY = 0;
+        BodyCorner(d, &cornerX, &cornerY);
+        f.exits[0].points[d] = {static_cast<int16_t>(std::lround(-cornerX + std::cos(th) * kCrewDoor)),
+                                static_cast<int16_t>(std::lround(-cornerY + std::sin(th) * kCrewDoor))};
+        f.exits[1].points[d] = {static_cast<int16_t>(std::lround(-cornerX - std::sin(th) * 36)),
+                                static_cast<int16_t>(std::lround(-cornerY + std::cos(th) * 18))};
     }
     f.exits[0].present = f.exits[1].present = true;
+    f.exits[0].mode = 1;
     f.speed = speed;
     // Pixels a tick on the overview map: a route of the sample map takes some twenty seconds.
     f.overviewSpeed = 2.0f;

@@ -8,6 +8,8 @@
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "support/GraphicsSupport.h"
+#include "writers/SampleBase.h"
+#include "writers/SampleMission04.h"
 
 #include <algorithm>
 #include <cmath>
@@ -404,3 +406,40 @@ TEST_F(OverviewTest, MissionControlsSmallMapShowsTheVehiclesOnlyWithIconsAtScale
         EXPECT_NE(PixelAt(90, 179), 0x000000u) << "the map itself";
     }
 }
+
+namespace kv2test {
+namespace {
+
+// A mission level of the sample: its vehicles drive in from the left edge of the road.
+class OverviewOnSampleMission : public OverviewTest {
+protected:
+    void SetUp() override {
+        if (!harness.Ready())
+            KV2_SKIP_WITHOUT_DEVICE("graphics device");
+        ASSERT_TRUE(kv2w::WriteMission04Types(harness.Game()));
+        ASSERT_TRUE(kv2w::WriteBaseTypes(harness.Game()));
+        const kv2w::LevelFile level = kv2w::Mission04Level();
+        Start(true, &level);
+    }
+};
+
+TEST_F(OverviewOnSampleMission, RoadVehiclesArrivingOneAfterTheOtherAllComeIn) {
+    if (!overview)
+        return;
+    const size_t before = PlayerCars().size();
+    // Each waits on the stack until the one before has driven far enough in.
+    for (const char* type : {"F102", "F201", "F301", "F110"})
+        ASSERT_TRUE(overview->PushVehicle(Entry(Car(type), COverviewEntry::kRouteRoad)));
+    const int ticks = harness.RunUntil(
+        [&] {
+            Tick();
+            return overview->GetStackCount() == 0;
+        },
+        4000);
+    EXPECT_EQ(overview->GetStackCount(), 0) << "after " << ticks << " ticks";
+    EXPECT_EQ(PlayerCars().size(), before + 4);
+    EXPECT_EQ(mission->m_iUnitsSent, 4);
+}
+
+} // namespace
+} // namespace kv2test

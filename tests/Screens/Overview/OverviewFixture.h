@@ -71,12 +71,13 @@ protected:
 
     void SetUp() override { Start(true); }
 
-    void Start(bool boatEntry) {
+    // The mission plays on the fixture's level, or on the one given.
+    void Start(bool boatEntry, const kv2w::LevelFile* level = nullptr) {
         if (!harness.Ready())
             KV2_SKIP_WITHOUT_DEVICE("graphics device");
         std::string error;
         ASSERT_TRUE(harness.WriteSampleLevel());
-        ASSERT_TRUE(harness.WriteLevel("overview", Level(boatEntry)));
+        ASSERT_TRUE(harness.WriteLevel("overview", level ? *level : Level(boatEntry)));
         ASSERT_TRUE(kv2w::WriteOverviewPictures(&error)) << error;
         const std::string game = harness.Game();
         ASSERT_TRUE(kv2w::WriteCarType(game, kv2w::SampleVehicle("F111", 0xF888, 0xFFFF, 0, 9.0f, 20)));

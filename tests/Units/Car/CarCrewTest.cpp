@@ -103,11 +103,11 @@ protected:
         EXPECT_EQ(car.EnterCar(p.m_ppHandle), 0);
         return at;
     }
-    // Wrecks stacked upwards from (x, y): the way a person steps aside from the exit
-    // of a car facing up.
+    // Wrecks stacked downwards from (x, y): the way a person steps aside from the exit
+    // at the right of a car facing up.
     void Wall(float x, float y, int count) {
         for (int i = 0; i < count; ++i)
-            Make(Type("Wrack"), 3, x, y - 20.0f * static_cast<float>(i), 0);
+            Make(Type("Wrack"), 3, x, y + 20.0f * static_cast<float>(i), 0);
     }
 };
 
@@ -115,13 +115,13 @@ TEST_F(CrewGetOutTest, APersonSideStepsPastWhatStandsAtTheExit) {
     CCar* car = Make(Type("F101"), 2, 2000, 2000, 0);
     CPerson* p = Person(100, 100);
     const SPointF exit = ExitOf(*car, *p);
-    EXPECT_LT(exit.x, 2000.0f); // mode 0: the exit faces left of a car facing up
+    EXPECT_GT(exit.x, 2000.0f); // mode 1: the exit faces right of a car facing up
     Wall(exit.x, exit.y, 6);
     ASSERT_TRUE(car->CrewGetOut(0));
     EXPECT_EQ(p->m_iLayer, 0);
     EXPECT_EQ(p->m_ppLink, nullptr);
     EXPECT_EQ(car->GetCrew(0), nullptr);
-    EXPECT_LT(p->m_fPosY, exit.y - 100.0f);
+    EXPECT_GT(p->m_fPosY, exit.y + 100.0f);
     EXPECT_EQ(p->GetCollisionAt(p->m_fPosX, p->m_fPosY, -1, -1), nullptr);
 }
 
