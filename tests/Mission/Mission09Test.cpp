@@ -364,6 +364,33 @@ TEST_F(Mission09Play, HosesFromTheFieldsHydrantsPutOutTheBurningHalf) {
     EXPECT_EQ(m->m_hZepLeft.Object()->m_iFireState, 0) << "the left half never caught fire";
 }
 
+// Two firefighters sent to the equipment truck together: the first to get his hose
+// stands at the door with it, and the second still gets one.
+TEST_F(Mission09Play, AHoseCarrierAtTheDoorLeavesTheNextFetchItsHose) {
+    CMission09* m = Start();
+    ASSERT_TRUE(m);
+    Land();
+    CCar* truck = MakeCar("F102", 2050, 1900, 4);
+    ASSERT_TRUE(truck);
+    const CSkill* fetch = GetSkillOf<CSkill_GetHoseFromCar>();
+    std::vector<CPerson*> crew;
+    for (int i = 0; i < 2; ++i) {
+        CPerson* ff = MakePerson("Firefighter", 1900.0f + 80.0f * static_cast<float>(i), 1980);
+        ASSERT_TRUE(ff);
+        crew.push_back(ff);
+    }
+    const auto carrying = [](CPerson* p) { return p->m_pType->m_pName == "FirefighterCarryHose"; };
+    // One after the other, and both at once.
+    Order(fetch, truck, crew[0]);
+    ASSERT_LT(Run(600, [&] { return carrying(crew[0]); }), 600);
+    Run(40);
+    const float x = crew[0]->m_fPosX, y = crew[0]->m_fPosY;
+    Order(fetch, truck, crew[1]);
+    EXPECT_LT(Run(600, [&] { return carrying(crew[1]); }), 600) << crew[1]->m_fPosX << "," << crew[1]->m_fPosY;
+    EXPECT_EQ(crew[0]->m_fPosX, x);
+    EXPECT_EQ(crew[0]->m_fPosY, y);
+}
+
 TEST_F(Mission09Play, TheHarmNeverDividesByZero) {
     CMission09* m = Start();
     ASSERT_TRUE(m);

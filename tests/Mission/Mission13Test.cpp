@@ -89,6 +89,36 @@ TEST_F(Mission13Play, StartsOnTheGameScreenWithItsRoomsDoorsAndInsideHidden) {
     EXPECT_TRUE(m->m_bTankGuarding);
 }
 
+// Without a budget nothing can be sent: the level brings the task force, marksmen and
+// policemen who can lead the president out, beyond the guarding tank's reach of 600.
+TEST_F(Mission13Play, TheTaskForceStandsReadyOutOfTheTanksReach) {
+    CMission13* m = Start();
+    ASSERT_TRUE(m);
+    Run(40);
+    const CSkill* lead = GetSkillOf<CSkill_CatchCivilian>();
+    int shooters = 0, leaders = 0;
+    CObjectTable<CBaseObject>& persons = harness.World().Persons();
+    for (int32_t i = 0; i < persons.GetHighWater(); ++i) {
+        auto* p = dynamic_cast<CPerson*>(persons.At(i));
+        if (!p || p->m_iRole != kRolePlayer)
+            continue;
+        SCOPED_TRACE(p->m_pType->m_pName);
+        EXPECT_FALSE(p->IsInjured());
+        EXPECT_EQ(p->m_iLayer, 0);
+        EXPECT_GT(std::hypot(p->m_fPosX - kv2w::kMission13TankX, p->m_fPosY - kv2w::kMission13TankY), 600.0f);
+        EXPECT_FALSE(m->IsInsideParliament(p->m_ppHandle));
+        bool leads = false;
+        for (int32_t k = 0; k < p->m_iSkillCount; ++k)
+            leads = leads || p->GetSkill(k) == lead;
+        shooters += p->m_pType->m_pName == "Shooter";
+        leaders += leads;
+    }
+    EXPECT_EQ(shooters, 2);
+    EXPECT_EQ(leaders, 2) << "policemen lead the president away";
+    EXPECT_TRUE(m->m_bTankGuarding);
+    EXPECT_FALSE(Ended(false));
+}
+
 TEST_F(Mission13Play, TheInsideIsShownWhileAUnitStandsWithinTheBorder) {
     CMission13* m = Start();
     ASSERT_TRUE(m);

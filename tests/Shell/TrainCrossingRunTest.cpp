@@ -11,6 +11,7 @@
 #include "Platform/Messages.h"
 #include "Screens/Base/BaseCarDialog.h"
 #include "Screens/Base/LocBase.h"
+#include "Screens/Base/UnitRecord.h"
 #include "Screens/LocGame.h"
 #include "Screens/LocMainMenu.h"
 #include "Screens/View/SkillMenu.h"
@@ -149,6 +150,23 @@ protected:
         Click(x, y);
         CBaseCarDialog* dialog = Base()->GetCarDialog();
         ASSERT_TRUE(dialog && dialog->IsOpen());
+        // The dialog lists each item of the engine's equipment by the name of its record.
+        const CUnitRecord* engine = Base()->FindUnitRecord("F101");
+        ASSERT_TRUE(engine && engine->m_pEquipment);
+        std::vector<std::string> listed;
+        for (const std::string& item : SplitEquipmentList(*engine->m_pEquipment))
+            if (const CUnitRecord* r = Base()->FindUnitRecord(item.c_str()); r && r->m_pName)
+                listed.push_back(*r->m_pName);
+        EXPECT_EQ(listed, (std::vector<std::string>{"Standrohr", "\xD6lbindemittel"}));
+        // And the equipment truck's shears and the helicopter's searchlight, wherever they are offered.
+        const std::pair<const char*, const char*> items[] = {{"Schere", "Rettungsschere"},
+                                                             {"Suchscheinwerfer", "Suchscheinwerfer"}};
+        for (const auto& [type, name] : items) {
+            SCOPED_TRACE(type);
+            const CUnitRecord* r = Base()->FindUnitRecord(type);
+            ASSERT_TRUE(r && r->m_pName);
+            EXPECT_EQ(*r->m_pName, name);
+        }
         int rx = -1, ry = -1;
         dialog->GetCrewButtonPosition("Firefighter", rx, ry);
         ASSERT_GE(rx, 0);
@@ -229,6 +247,13 @@ TEST_F(TrainCrossingRunTest, AGroupShowsItsFirstUnitAndALostMissionStartsAgainWi
     EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
     ASSERT_NE(g_pCurrentMission, nullptr);
     EXPECT_TRUE(g_pCurrentMission->m_bFinished) << "the dismissing click restarted the mission";
+    // The lost mission has no game to go back to: neither the entry nor Esc leads there.
+    auto* mainMenu = static_cast<CLocMainMenu*>(g_pLocMainMenu);
+    EXPECT_FALSE(mainMenu->m_bEnabled[CLocMainMenu::kBackToGame]);
+    Click(512, EntryY(CLocMainMenu::kBackToGame));
+    EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
+    Key(41, 27);
+    EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
 
     // "Einsatz neu starten", and the mission runs again on a game screen without the old menu.
     Click(512, EntryY(CLocMainMenu::kRestart));

@@ -17,7 +17,13 @@ TEST_F(SampleTypesTest, EveryTypeLoadsWithoutAMessage) {
     ASSERT_NE(stuff.FindMaterial("Car"), nullptr);
     ASSERT_NE(stuff.m_pStreet, nullptr);
     EXPECT_TRUE(types.PreInitTypes());
-    EXPECT_EQ(types.m_iObjectTypes, 4);
+    // Two flames, the explosion, the blood and the four items of the equipment lists.
+    EXPECT_EQ(types.m_iObjectTypes, 8);
+    for (const char* item : {"Hydrant", "Fass", "Schere", "Suchscheinwerfer"}) {
+        SCOPED_TRACE(item);
+        const CObjectType* t = types.FindObjectType(item, kv2w::kEquipmentCategory, true);
+        EXPECT_NE(t, nullptr) << "preloaded";
+    }
 
     kv2w::SampleTypeNames names = kv2w::GetSampleTypeNames();
     for (const std::string& n : names.cars) {
@@ -50,6 +56,11 @@ TEST_F(SampleTypesTest, EveryTypeLoadsWithoutAMessage) {
     ASSERT_NE(barrel, nullptr);
     EXPECT_NE(barrel->m_pExplosionType, nullptr);
     EXPECT_NE(barrel->m_pSmokeType, nullptr);
+    // The placed hydrant stays an obstacle beside the equipment item of the same name.
+    CObjectType* hydrant = types.FindObjectType("Hydrant", "Misc", true);
+    ASSERT_NE(hydrant, nullptr);
+    ASSERT_NE(hydrant->m_pTerrain, nullptr);
+    EXPECT_EQ(hydrant->m_pTerrain, stuff.FindTerrain("Gebaeude"));
     for (const auto& b : boxes.boxes)
         ADD_FAILURE() << b.text;
 }

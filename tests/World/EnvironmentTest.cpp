@@ -279,6 +279,35 @@ TEST_F(EnvironmentTest, SpecialCarTypesAreCountedAndTheFirstFireEngineShowsTheMa
     EXPECT_EQ(g_iFirstF101, 1);
 }
 
+// A vehicle coming in at the level's edge stays only when its place is free; one that
+// is refused leaves no count behind and is never announced as the first fire engine.
+TEST_F(EnvironmentTest, OnlyAFireEngineThatStaysIsAnnouncedAsTheFirst) {
+    g_iFirstF101 = 0;
+    g_EnvironmentHooks.firstF101Created = [] { ++g_iFirstF101; };
+    int tests = 0;
+    auto refuse = [&](CCar& car) {
+        ++tests;
+        EXPECT_EQ(car.m_fPosX, 100.0f) << "tested in its place";
+        return false;
+    };
+    EXPECT_EQ(m_pWorld->CreateCarThatStays(m_pFireEngine.get(), 2, 100, 100, 0, refuse), nullptr);
+    EXPECT_EQ(tests, 1);
+    EXPECT_EQ(m_pWorld->m_iF101Count, 0);
+    EXPECT_EQ(m_pWorld->Cars().GetLiveCount(), 0);
+    EXPECT_EQ(g_iFirstF101, 0);
+
+    CBaseObject** engine =
+        m_pWorld->CreateCarThatStays(m_pFireEngine.get(), 2, 100, 100, 0, [](CCar&) { return true; });
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(m_pWorld->m_iF101Count, 1);
+    EXPECT_EQ(g_iFirstF101, 1);
+    // A second engine refused keeps the first one's count.
+    EXPECT_EQ(m_pWorld->CreateCarThatStays(m_pFireEngine.get(), 2, 100, 100, 0, refuse), nullptr);
+    EXPECT_EQ(m_pWorld->m_iF101Count, 1);
+    EXPECT_EQ(g_iFirstF101, 1);
+    g_EnvironmentHooks.firstF101Created = nullptr;
+}
+
 TEST_F(EnvironmentTest, ScenerySlowingNobodyIsInNoCellList) {
     auto free = MakeTerrain("kein Hindernis", 100);
     auto mud = MakeTerrain("Schlamm", 100);

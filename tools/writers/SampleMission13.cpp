@@ -23,7 +23,7 @@ namespace {
 constexpr int16_t kColumns = 60;
 constexpr int16_t kRows = 200;
 constexpr int32_t kGrass = 1, kAsphalt = 2;
-constexpr int32_t kRoleHostile = 4;
+constexpr int32_t kRoleHostile = 4, kRolePlayer = 5;
 constexpr int kGrid = 6;
 
 int32_t TileAt(int x, int y) {
@@ -96,6 +96,16 @@ LevelFile Mission13Level() {
         g.type = "Mafioso";
         g.role = kRoleHostile;
         level.persons.push_back({4, g});
+    }
+    // The mission has no budget: the task force stands on the road west of the tank, out of
+    // its reach: marksmen to set off the truck at the wall, policemen to lead the president out.
+    for (int i = 0; i < 4; ++i) {
+        PersonRecord unit = LevelCivilian(i < 2 ? "SEK" : "Polizist", kMission13ForceX + 40 * (i % 2),
+                                          kMission13ForceY + 50 * (i / 2), false);
+        unit.type = i < 2 ? "Shooter" : "Policeman";
+        unit.role = kRolePlayer;
+        unit.direction = 4;
+        level.persons.push_back({0, unit});
     }
     CarRecord tank;
     tank.name = "tank";

@@ -22,6 +22,8 @@ constexpr int16_t kMission13TankX = 1600, kMission13TankY = 1800;
 constexpr int16_t kMission13TankTargetX = 3000, kMission13TankTargetY = 2200;
 constexpr int16_t kMission13WallX = 2600, kMission13WallY = 1500;
 constexpr int16_t kMission13TruckX = 2640, kMission13TruckY = 1560;
+// Where the player's task force stands at the start.
+constexpr int16_t kMission13ForceX = 500, kMission13ForceY = 1760;
 // Room i's house (0 to 23) stands at column i % 6 and row i / 6 of the grid.
 constexpr int kMission13RoomX0 = 1060, kMission13RoomY0 = 480, kMission13RoomDX = 180, kMission13RoomDY = 200;
 constexpr int kMission13PresidentRoom = 10;

@@ -327,6 +327,19 @@ std::vector<ObjectTypeFile> Objects() {
         3);
     hydrant.terrain = "Gebaeude";
     list.push_back(hydrant);
+
+    // The items the vehicles' equipment lists name: the dispatch dialog lists an item only
+    // when a type of that name is registered. They are never placed, so they have a folder
+    // of their own and leave the placed hydrant and barrel as they are.
+    auto item = [](const std::string& name, uint16_t colour) {
+        return PlainObject(kEquipmentCategory, name, Painted(16, 16, 1, -8, -8, [colour](int, int x, int y) {
+                               return x == 0 || y == 0 || x == 15 || y == 15 ? Argb4(15, 2, 2, 2) : colour;
+                           }));
+    };
+    list.push_back(item("Hydrant", Argb4(15, 13, 1, 1)));
+    list.push_back(item("Fass", Argb4(15, 2, 6, 13)));
+    list.push_back(item("Schere", Argb4(15, 15, 12, 0)));
+    list.push_back(item("Suchscheinwerfer", Argb4(15, 15, 15, 11)));
     return list;
 }
 
@@ -640,7 +653,12 @@ bool WriteSampleTypes(std::string_view gameDir) {
                                 {'p', "", "Policeman"},
                                 {'p', "", "Psychologist"},
                                 {'p', "", "Shooter"},
-                                {'p', "", "Sniper"}}) &&
+                                {'p', "", "Sniper"},
+                                // The equipment the dispatch dialogs list.
+                                {'o', kEquipmentCategory, "Hydrant"},
+                                {'o', kEquipmentCategory, "Fass"},
+                                {'o', kEquipmentCategory, "Schere"},
+                                {'o', kEquipmentCategory, "Suchscheinwerfer"}}) &&
          ok;
     return ok;
 }

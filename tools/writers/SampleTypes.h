@@ -14,6 +14,9 @@
 // and the water jets' picture.
 namespace kv2w {
 
+// The folder of the equipment items ("Objects/Equipment"), apart from the placed things.
+inline constexpr const char* kEquipmentCategory = "Equipment";
+
 struct SampleTypeNames {
     std::vector<std::string> cars;
     std::vector<std::string> persons;

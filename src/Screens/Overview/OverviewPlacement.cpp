@@ -172,23 +172,14 @@ bool CLocOverview::BuildVehicleList(COverviewEntry* entry) {
         m_bNoBoatEntryReported = true;
         return false;
     }
-    // The first fire engine opens the minimap once it stays: a blocked place takes it out
-    // again at once, and the map would open on a world without it.
-    auto* const showMap = g_EnvironmentHooks.firstF101Created;
-    const bool firstF101 = world->m_iF101Count == 0 && Platform::EqualsNoCase(type->m_pName, "F101");
-    if (firstF101)
-        g_EnvironmentHooks.firstF101Created = nullptr;
-    CBaseObject** handle = world->CreateCar(type, 2, static_cast<float>(e.x), static_cast<float>(e.y), DirectionOf(e));
-    g_EnvironmentHooks.firstF101Created = showMap;
+    // A blocked place takes the vehicle out again at once; the world announces only a
+    // fire engine that stays.
+    CBaseObject** handle =
+        world->CreateCarThatStays(type, 2, static_cast<float>(e.x), static_cast<float>(e.y), DirectionOf(e),
+                                  [&](CCar& car) { return !IsEntryBlocked(*world, car, e, route); });
     if (!handle)
         return false;
     auto* car = static_cast<CCar*>(*handle);
-    if (IsEntryBlocked(*world, *car, e, route)) {
-        world->DeleteCar(handle, false);
-        return false;
-    }
-    if (firstF101 && showMap && g_pCurrentLocation == g_pLocGame)
-        showMap();
     if (route == COverviewEntry::kRouteHelicopter)
         car->m_iLayer = kLayerHelicopter;
     const int32_t crew = std::min(entry->m_iCrewTypes, COverviewEntry::kMaxCrew);

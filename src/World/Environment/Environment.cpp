@@ -165,6 +165,16 @@ CBaseObject* CEnvironment::Resolve(const CObjectTable<CBaseObject>& table, CBase
 
 CBaseObject** CEnvironment::CreateCar(CCarType* type, int32_t mode, float x, float y, int8_t direction,
                                       CAnimation* animation) {
+    return MakeCar(type, mode, x, y, direction, animation, {});
+}
+
+CBaseObject** CEnvironment::CreateCarThatStays(CCarType* type, int32_t mode, float x, float y, int8_t direction,
+                                               const std::function<bool(CCar&)>& stays) {
+    return MakeCar(type, mode, x, y, direction, nullptr, stays);
+}
+
+CBaseObject** CEnvironment::MakeCar(CCarType* type, int32_t mode, float x, float y, int8_t direction,
+                                    CAnimation* animation, const std::function<bool(CCar&)>& stays) {
     if (!type)
         return nullptr;
     CCar* car = new CCar;
@@ -173,13 +183,18 @@ CBaseObject** CEnvironment::CreateCar(CCarType* type, int32_t mode, float x, flo
         return nullptr;
     car->InitFromType(type, animation, mode, x, y, direction);
     car->SetupSkills();
-    if (int32_t* counter = SpecialCounter(*this, type)) {
-        bool firstF101 = counter == &m_iF101Count && *counter == 0;
+    int32_t* counter = SpecialCounter(*this, type);
+    const bool firstF101 = counter == &m_iF101Count && *counter == 0;
+    if (counter)
         ++*counter;
-        if (firstF101 && g_pCurrentLocation && g_pCurrentLocation == g_pLocGame && g_EnvironmentHooks.firstF101Created)
-            g_EnvironmentHooks.firstF101Created();
-    }
     RegisterObject(handle);
+    // Deleting takes the count back, so a refused car leaves the world as it was.
+    if (stays && !stays(*car)) {
+        DeleteCar(handle, false);
+        return nullptr;
+    }
+    if (firstF101 && g_pCurrentLocation && g_pCurrentLocation == g_pLocGame && g_EnvironmentHooks.firstF101Created)
+        g_EnvironmentHooks.firstF101Created();
     return handle;
 }
 

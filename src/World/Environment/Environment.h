@@ -8,6 +8,7 @@
 #include "World/Environment/WorldGrid.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,6 +123,11 @@ public:
     // Creating objects: the new object's handle, or null for a null type or a full table.
     CBaseObject** CreateCar(CCarType* type, int32_t mode, float x, float y, int8_t direction,
                             CAnimation* animation = nullptr);
+    // A car that must pass a test in its place before it stays (a vehicle coming in at
+    // the level's edge): one that fails is deleted again and the answer is null. Only a
+    // car that stays is announced as the first fire engine.
+    CBaseObject** CreateCarThatStays(CCarType* type, int32_t mode, float x, float y, int8_t direction,
+                                     const std::function<bool(CCar&)>& stays);
     // Role 4 makes a hostile person.
     CBaseObject** CreatePerson(CPersonType* type, int32_t role, float x, float y, int8_t direction);
     CBaseObject** CreateObject(CObjectType* type, float x, float y);
@@ -320,6 +326,8 @@ public:
     CEnvironment& DropWorld();
 
 private:
+    CBaseObject** MakeCar(CCarType* type, int32_t mode, float x, float y, int8_t direction, CAnimation* animation,
+                          const std::function<bool(CCar&)>& stays);
     // Enters a new object in its table and gives it its handle; deletes it and answers
     // null when the table is full.
     CBaseObject** Enter(CObjectTable<CBaseObject>& table, CBaseObject* object);
