@@ -40,7 +40,16 @@ double ThreadSeconds() {
 const std::string& GameDir() {
     static std::string dir = [] {
         char tmpl[] = "/tmp/kv2benchgameXXXXXX";
-        std::string root = std::string(mkdtemp(tmpl)) + "/game";
+        const char* made = mkdtemp(tmpl);
+        if (!made)
+            std::abort();
+        static std::string top = made;
+        // A hundred megabytes a run: the folder goes when the benchmark ends.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(top, ec);
+        });
+        std::string root = top + "/game";
         if (!kv2w::WriteSampleGameDir(root))
             std::abort();
         std::filesystem::remove_all(root + "/Videos");

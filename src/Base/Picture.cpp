@@ -31,25 +31,30 @@ std::unique_ptr<uint32_t[]> LoadTGA(const char* path, int* width, int* height, i
     int w = header[12] | header[13] << 8;
     int h = header[14] | header[15] << 8;
     uint64_t bytes = static_cast<uint64_t>(w) * h * 4;
-    // The pixels must be in the file: sizes from the header never size more than it holds
-    // (a small compressed file may unpack to gigabytes, so a sane limit comes first).
-    // A picture without pixels makes no texture and would copy from nowhere.
-    if (in->Failed() || header[2] != 2 || bytes == 0 || bytes > kMaxPictureBytes ||
-        18 + bytes > static_cast<uint64_t>(GetUnpackedFileSize(path))) {
+    // A picture without pixels makes no texture and would copy from nowhere; a sane
+    // limit comes before any allocation.
+    if (in->Failed() || header[2] != 2 || bytes == 0 || bytes > kMaxPictureBytes) {
         ReportError(kSource, 600, 0, "TGA file \"%s\" isn't valid.", path);
         return nullptr;
+    }
+    // The pixels must be in the file: they are read in slices, so a small (or small
+    // compressed) file whose header claims gigabytes allocates no more than it holds.
+    constexpr size_t kSlice = 1u << 20;
+    std::vector<uint8_t> data;
+    while (data.size() < bytes) {
+        const size_t at = data.size();
+        data.resize(at + static_cast<size_t>(std::min<uint64_t>(kSlice, bytes - at)));
+        if (!in->Bytes(data.data() + at, data.size() - at) || in->Failed()) {
+            ReportError(kSource, 600, 0, "TGA file \"%s\" isn't valid.", path);
+            return nullptr;
+        }
     }
     std::unique_ptr<uint32_t[]> pixels(new uint32_t[static_cast<size_t>(w) * h]);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
-    for (int i = 0; i < h; ++i) {
-        // File rows run bottom-up.
-        in->Bytes(row.data(), row.size());
-        std::memcpy(pixels.get() + static_cast<size_t>(h - 1 - i) * w, row.data(), row.size());
-    }
-    if (in->Failed()) {
-        ReportError(kSource, 600, 0, "TGA file \"%s\" isn't valid.", path);
-        return nullptr;
-    }
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    // File rows run bottom-up.
+    for (int i = 0; i < h; ++i)
+        std::memcpy(pixels.get() + static_cast<size_t>(h - 1 - i) * w, data.data() + static_cast<size_t>(i) * rowBytes,
+                    rowBytes);
     if (width)
         *width = w;
     if (height)

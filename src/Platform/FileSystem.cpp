@@ -17,6 +17,9 @@ namespace {
 struct Listing {
     struct timespec mtime {};
     std::vector<std::string> names; // native UTF-8
+    // The same names in the game's encoding, made once per listing: a lookup compares
+    // a component with every name of its directory, and some hold hundreds.
+    std::vector<std::string> gameNames;
 };
 
 std::map<std::string, Listing>& Cache() {
@@ -51,7 +54,7 @@ std::string Parent(const std::string& path) {
 
 bool StatPath(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0; }
 
-const std::vector<std::string>* ListDirectory(const std::string& dir) {
+const Listing* ListDirectory(const std::string& dir) {
     struct stat st;
     if (!StatPath(dir, st) || !S_ISDIR(st.st_mode)) {
         Cache().erase(dir);
@@ -60,7 +63,7 @@ const std::vector<std::string>* ListDirectory(const std::string& dir) {
     auto it = Cache().find(dir);
     if (it != Cache().end() && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
         it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return &it->second.names;
+        return &it->second;
     Listing listing;
     listing.mtime = st.st_mtim;
     if (DIR* d = opendir(dir.c_str())) {
@@ -72,9 +75,12 @@ const std::vector<std::string>* ListDirectory(const std::string& dir) {
         closedir(d);
     }
     std::sort(listing.names.begin(), listing.names.end());
+    listing.gameNames.resize(listing.names.size());
+    for (size_t i = 0; i < listing.names.size(); ++i)
+        Utf8ToCp1252Exact(listing.names[i], listing.gameNames[i]);
     auto& slot = Cache()[dir];
     slot = std::move(listing);
-    return &slot.names;
+    return &slot;
 }
 
 void Invalidate(const std::string& dir) { Cache().erase(dir); }
@@ -87,13 +93,12 @@ std::vector<std::string> Candidates(const std::string& dir, const std::string& c
     struct stat st;
     if (StatPath(Join(dir, exact), st))
         out.push_back(exact);
-    if (const auto* names = ListDirectory(dir)) {
-        for (const auto& n : *names) {
+    if (const Listing* listing = ListDirectory(dir)) {
+        for (size_t i = 0; i < listing->names.size(); ++i) {
+            const std::string& n = listing->names[i];
             if (n == exact)
                 continue;
-            std::string asGame;
-            Utf8ToCp1252Exact(n, asGame);
-            if (EqualsNoCase(asGame, component) || EqualsNoCase(n, component))
+            if (EqualsNoCase(listing->gameNames[i], component) || EqualsNoCase(n, component))
                 out.push_back(n);
         }
     }
@@ -287,9 +292,10 @@ std::vector<FoundFile> FindFiles(std::string_view gamePattern) {
     std::string dir = ResolvePath(dirPart.empty() ? std::string("/") : dirPart);
     if (dir.empty())
         return out;
-    if (const auto* names = ListDirectory(dir)) {
-        for (const auto& n : *names) {
-            std::string asGame = Utf8ToCp1252(n);
+    if (const Listing* listing = ListDirectory(dir)) {
+        for (size_t i = 0; i < listing->names.size(); ++i) {
+            const std::string& n = listing->names[i];
+            const std::string& asGame = listing->gameNames[i];
             if (!WildcardMatch(namePart, asGame))
                 continue;
             struct stat st;

@@ -10,6 +10,13 @@ namespace {
 
 constexpr size_t kEdgeStep = 64;
 
+// Scratch of LinkNode, kept between calls: the indices of the rectangles that meet the
+// new node's. The graph is linked on the main thread only.
+std::vector<uint32_t>& LinkHits() {
+    static std::vector<uint32_t> hits;
+    return hits;
+}
+
 // Flat things first, carried persons next, the rest, and class 1 last.
 int32_t ClassRank(int32_t drawClass) {
     switch (drawClass) {
@@ -166,12 +173,23 @@ void CDrawGraph::LinkNode(CDrawNode* n) {
         return;
     const CFloorPolygon& f = *n->m_pFootprint;
     const SRect* rects = m_Rects.data();
+    // The overlapping rectangles first, without a branch per node: most of a busy
+    // screen's nodes lie apart, and a missed branch each costs more than the test.
+    std::vector<uint32_t>& scratch = LinkHits();
+    if (scratch.size() < m_Nodes.size())
+        scratch.resize(m_Nodes.size() + kNodeArrayStep);
+    uint32_t* hits = scratch.data();
+    size_t found = 0;
     for (size_t i = 0; i < m_Nodes.size(); ++i) {
         // Rectangles that only touch count as overlapping.
         const SRect& r = rects[i];
-        if (r.iRight < f.m_iLeft || f.m_iRight < r.iLeft || r.iTop > f.m_iBottom || f.m_iTop > r.iBottom)
-            continue;
-        CDrawNode* m = m_Nodes[i];
+        const bool apart =
+            (r.iRight < f.m_iLeft) | (f.m_iRight < r.iLeft) | (r.iTop > f.m_iBottom) | (f.m_iTop > r.iBottom);
+        hits[found] = static_cast<uint32_t>(i);
+        found += apart ? 0 : 1;
+    }
+    for (size_t h = 0; h < found; ++h) {
+        CDrawNode* m = m_Nodes[hits[h]];
         if (m == n)
             continue;
         switch (DecideOrder(*n, *m)) {

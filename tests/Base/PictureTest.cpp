@@ -70,6 +70,34 @@ TEST_F(PictureTest, TgaRowsComeBackTopFirst) {
     EXPECT_EQ(std::vector<uint32_t>(back.get(), back.get() + 6), std::vector<uint32_t>(pixels, pixels + 6));
 }
 
+// A picture of more than a megabyte, plain and compressed, comes back whole: its last
+// pixel as well as its first, each row in its place.
+TEST_F(PictureTest, ALargeTgaComesBackWhole) {
+    const int w = 640, h = 480;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i);
+    const std::string bytes = kv2w::TgaBytes(w, h, pixels.data());
+    dir.Write("plain.tga", bytes);
+    {
+        Platform::GzOutput out;
+        ASSERT_TRUE(out.Open("packed.tga", true, false));
+        ASSERT_TRUE(out.Write(bytes.data(), bytes.size()));
+        ASSERT_TRUE(out.Close());
+    }
+    for (const char* name : {"plain.tga", "packed.tga"}) {
+        SCOPED_TRACE(name);
+        int gw = 0, gh = 0;
+        auto back = LoadTGA(name, &gw, &gh, nullptr);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(gw, w);
+        ASSERT_EQ(gh, h);
+        EXPECT_EQ(back[0], 0xFF000000u);
+        EXPECT_EQ(back[static_cast<size_t>(w) * 300 + 17], 0xFF000000u | (300u * w + 17));
+        EXPECT_EQ(back[pixels.size() - 1], 0xFF000000u | static_cast<uint32_t>(pixels.size() - 1));
+    }
+}
+
 TEST_F(PictureTest, MalformedTgaIsRefusedWithTheMessage) {
     struct Case {
         const char* name;
@@ -79,6 +107,8 @@ TEST_F(PictureTest, MalformedTgaIsRefusedWithTheMessage) {
         {"rle.tga", TgaHeader(10, 1, 1) + Pixel(0)},
         {"huge.tga", TgaHeader(2, 65535, 65535) + Pixel(0)},
         {"short.tga", TgaHeader(2, 2, 2) + Pixel(0) + Pixel(0) + Pixel(0)},
+        // Below the limit, but the file holds a few pixels of the 64 MB it claims.
+        {"claims.tga", TgaHeader(2, 4096, 4096) + Pixel(0) + Pixel(0)},
         {"tiny.tga", "\x00\x00\x02"},
         // No pixels: no texture can be made of it.
         {"empty.tga", TgaHeader(2, 0, 0)},
