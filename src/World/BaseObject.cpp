@@ -379,14 +379,12 @@ bool CBaseObject::LoadState(Platform::BinaryReader& in) {
         if (m_iKind >= kKindObject && m_iKind <= kKindHouse)
             m_pType = FindTypeOfKind(m_iKind, typeName, category);
     }
-    std::string text;
-    if (!in.CountedString(text, kSaveStringMax))
+    // Straight into the object's own strings: a failed record discards the object.
+    if (!in.CountedString(m_pName, kSaveStringMax))
         return false;
-    m_pName = text;
     DeleteAllActions();
-    if (!in.CountedString(text, kSaveStringMax))
+    if (!in.CountedString(m_pText, kSaveStringMax))
         return false;
-    m_pText = text;
     m_fDrawX = in.F32();
     m_fDrawY = in.F32();
     m_fPosX = in.F32();
