@@ -18,11 +18,12 @@
 namespace {
 
 struct PersonWorld {
+    // Made first and gone last: the world's objects give their float copies back to it.
+    CFPHolder vertexPool;
+    CCLHolder corners;
     CPersonType type{"Civil - Man1"};
     std::unique_ptr<CEnvironment> world = std::make_unique<CEnvironment>();
     CFloorPolygon shape;
-    CFPHolder vertexPool;
-    CCLHolder corners;
 
     PersonWorld() {
         InitDirectionTable();

@@ -3,6 +3,7 @@
 // memory, and the whole compressed savegame file through SaveGame and LoadGame.
 #include "Action/Action.h"
 #include "Base/Config.h"
+#include "Base/FPHolder.h"
 #include "Base/FloorPolygon.h"
 #include "Base/Helper.h"
 #include "Mission/BaseMission.h"
@@ -49,7 +50,17 @@ struct InstalledTypes {
     CTypeHolder types;
 };
 
+// The polygon vertex pool the game makes at start-up: footprints take their float
+// vertices from it and give them back, as they do in the game. Made first, so that it
+// outlives every polygon.
+struct InstalledVertexPool {
+    InstalledVertexPool() { g_pFPHolder = &pool; }
+    ~InstalledVertexPool() { g_pFPHolder = nullptr; }
+    CFPHolder pool;
+};
+
 struct SavedWorld {
+    InstalledVertexPool vertexPool;
     std::unique_ptr<CFloorPolygon> carShape = Box(30, 15), personShape = Box(4, 3), objectShape = Box(16, 10),
                                    houseShape = Box(60, 40);
     InstalledTypes held;
@@ -171,5 +182,7 @@ void BM_LoadGameFile(benchmark::State& state) {
             state.SkipWithError("LoadGame failed");
 }
 BENCHMARK(BM_LoadGameFile)->Unit(benchmark::kMillisecond);
+// With the thread that unpacks the file while the running game is copied aside.
+BENCHMARK(BM_LoadGameFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -261,21 +261,25 @@ bool BinaryReader::ReadFromSource(void* dst, size_t size) {
     }
     if (size == 0)
         return true;
+    m_position += static_cast<uint64_t>(m_pCur - m_pMark);
     int64_t got = m_source->Read(dst, size);
-    if (got != static_cast<int64_t>(size)) {
+    if (got != static_cast<int64_t>(size))
         m_failed = true;
+    else
+        m_position += size;
+    // The source has moved its window (a file reads ahead).
+    TakeWindow();
+    if (m_failed) {
         std::memset(dst, 0, size);
         return false;
     }
-    m_position += size;
     return true;
 }
 
 bool BinaryReader::Skip(uint64_t size) {
-    if (!m_failed && size <= static_cast<uint64_t>(m_source->m_pWindowEnd - m_source->m_pWindow)) {
-        m_source->m_pWindow += size;
-        m_position += size;
-        return true;
+    if (size <= static_cast<uint64_t>(m_pEnd - m_pCur)) {
+        Advance(static_cast<size_t>(size));
+        return !m_failed;
     }
     uint8_t buf[4096];
     while (size > 0 && !m_failed) {
@@ -292,7 +296,7 @@ bool BinaryReader::String(std::string& out, int32_t maxLength, bool zeroAfterEmp
     if (m_failed)
         return false;
     if (n < 0 || n > maxLength) {
-        m_failed = true;
+        Fail();
         return false;
     }
     if (n == 0 && !zeroAfterEmpty)
@@ -316,8 +320,20 @@ bool BinaryReader::CountedString(std::string& out, int32_t maxLength, int32_t* l
     if (m_failed)
         return false;
     if (n < 0 || n > maxLength) {
-        m_failed = true;
+        Fail();
         return false;
+    }
+    if (n == 0)
+        return true;
+    // A savegame holds tens of thousands of names: in memory they are taken where they
+    // lie, into the string's own room.
+    const auto size = static_cast<size_t>(n);
+    if (size <= static_cast<size_t>(m_pEnd - m_pCur)) {
+        const auto* text = reinterpret_cast<const char*>(m_pCur);
+        const void* zero = std::memchr(text, 0, size);
+        out.assign(text, zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : size);
+        Advance(size);
+        return true;
     }
     std::string buf(static_cast<size_t>(n), '\0');
     if (!Bytes(buf.data(), buf.size()))
@@ -352,8 +368,11 @@ std::unique_ptr<BinaryWriter> BinaryWriter::CreateFile(std::string_view gamePath
 void BinaryWriter::WriteToSink(const void* src, size_t size) {
     if (m_failed || size == 0)
         return;
-    if (!m_sink->Write(src, size))
+    if (!m_sink->Write(src, size)) {
         m_failed = true;
+        // Nothing more goes into the sink's buffer in place either.
+        m_sink->m_pWindowEnd = m_sink->m_pWindow;
+    }
 }
 
 void BinaryWriter::Zeros(size_t size) {

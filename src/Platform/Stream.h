@@ -134,17 +134,22 @@ private:
 // delivers zeros and changes nothing.
 class BinaryReader {
 public:
-    explicit BinaryReader(ByteSource& source) : m_source(&source) {}
-    explicit BinaryReader(std::unique_ptr<ByteSource> source) : m_source(source.get()), m_owned(std::move(source)) {}
+    explicit BinaryReader(ByteSource& source) : m_source(&source) { TakeWindow(); }
+    explicit BinaryReader(std::unique_ptr<ByteSource> source) : m_source(source.get()), m_owned(std::move(source)) {
+        TakeWindow();
+    }
     // Opens a (possibly gzip-compressed) file; nullptr when it cannot be opened.
     static std::unique_ptr<BinaryReader> OpenFile(std::string_view gamePath);
     static BinaryReader FromMemory(const void* data, size_t size);
 
     bool Failed() const { return m_failed; }
     bool Ok() const { return !m_failed; }
-    void Fail() { m_failed = true; }
+    void Fail() {
+        m_failed = true;
+        m_pEnd = m_pCur;
+    }
     // Bytes consumed so far.
-    uint64_t Position() const { return m_position; }
+    uint64_t Position() const { return m_position + static_cast<uint64_t>(m_pCur - m_pMark); }
     // True when the source says nothing is left (an optional tail of a block is absent).
     bool AtEnd() const { return m_source->Remaining() == 0; }
 
@@ -159,12 +164,10 @@ public:
     bool Bool() { return U8() != 0; }
     bool Bytes(void* dst, size_t size) {
         // Most fields come from a source in memory: copied straight out of its window.
-        if (!m_failed && size <= static_cast<size_t>(m_source->m_pWindowEnd - m_source->m_pWindow) &&
-            m_source->m_pWindow) {
-            if (size > 0) // an empty field may come with no buffer at all
-                std::memcpy(dst, m_source->m_pWindow, size);
-            m_source->m_pWindow += size;
-            m_position += size;
+        // An empty field (size - 1 wraps) and a failed reader (no window) go the long way.
+        if (size - 1 < static_cast<size_t>(m_pEnd - m_pCur)) {
+            std::memcpy(dst, m_pCur, size);
+            Advance(size);
             return true;
         }
         return ReadFromSource(dst, size);
@@ -187,14 +190,36 @@ public:
 private:
     // One little-endian value; zero once the reader has failed.
     template <typename T> T Read() {
-        T v{};
-        Bytes(&v, sizeof v);
+        T v;
+        if (sizeof v <= static_cast<size_t>(m_pEnd - m_pCur)) {
+            std::memcpy(&v, m_pCur, sizeof v);
+            Advance(sizeof v);
+            return v;
+        }
+        v = T{};
+        ReadFromSource(&v, sizeof v);
         return v;
+    }
+    // The source's window is read through the reader's own copy of its bounds, and the
+    // source's read position follows every field, so the source always knows what is
+    // left. While a reader reads a source, the source is read through it alone.
+    void Advance(size_t size) {
+        m_pCur += size;
+        m_source->m_pWindow = m_pCur;
+    }
+    // The source's window after the source has moved it; none once the reader failed.
+    void TakeWindow() {
+        m_pMark = m_pCur = m_source->m_pWindow;
+        m_pEnd = m_failed ? m_pCur : m_source->m_pWindowEnd;
     }
     bool ReadFromSource(void* dst, size_t size);
 
     ByteSource* m_source;
     std::unique_ptr<ByteSource> m_owned;
+    const uint8_t* m_pCur = nullptr;
+    const uint8_t* m_pEnd = nullptr;
+    // Where the window stood when m_position was last brought up to date.
+    const uint8_t* m_pMark = nullptr;
     bool m_failed = false;
     uint64_t m_position = 0;
 };
@@ -218,11 +243,12 @@ public:
     void F64(double v) { Bytes(&v, 8); }
     void Bool(bool v) { U8(v ? 1 : 0); }
     void Bytes(const void* src, size_t size) {
-        // Fields go straight into the sink's buffer while it has room.
-        if (!m_failed && size <= static_cast<size_t>(m_sink->m_pWindowEnd - m_sink->m_pWindow) && m_sink->m_pWindow) {
-            if (size > 0) // an empty field may come with no buffer at all
-                std::memcpy(m_sink->m_pWindow, src, size);
-            m_sink->m_pWindow += size;
+        // Fields go straight into the sink's buffer while it has room. An empty field
+        // (size - 1 wraps) goes the long way, and a failed writer has left the sink no room.
+        uint8_t* at = m_sink->m_pWindow;
+        if (size - 1 < static_cast<size_t>(m_sink->m_pWindowEnd - at)) {
+            std::memcpy(at, src, size);
+            m_sink->m_pWindow = at + size;
             return;
         }
         WriteToSink(src, size);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Base/FPHolder.h"
 #include "Base/FileCoordinate.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
@@ -106,6 +107,13 @@ CBaseObject::~CBaseObject() {
     DeleteAllActions();
     if (g_pSoundManager)
         g_pSoundManager->StopOwnerSamples(this);
+    // The footprint's float copy goes back to the vertex pool (the polygon itself would
+    // give it to the heap): a load or a level change replaces thousands of objects, and
+    // the new ones take these copies again.
+    if (g_pFPHolder && m_Footprint.m_pFloatCopy) {
+        g_pFPHolder->FreeVertices(m_Footprint.m_pFloatCopy);
+        m_Footprint.m_pFloatCopy = nullptr;
+    }
 }
 
 void CBaseObject::UpdateScreenRect() {
@@ -371,14 +379,12 @@ bool CBaseObject::LoadState(Platform::BinaryReader& in) {
         if (m_iKind >= kKindObject && m_iKind <= kKindHouse)
             m_pType = FindTypeOfKind(m_iKind, typeName, category);
     }
-    std::string text;
-    if (!in.CountedString(text, kSaveStringMax))
+    // Straight into the object's own strings: a failed record discards the object.
+    if (!in.CountedString(m_pName, kSaveStringMax))
         return false;
-    m_pName = text;
     DeleteAllActions();
-    if (!in.CountedString(text, kSaveStringMax))
+    if (!in.CountedString(m_pText, kSaveStringMax))
         return false;
-    m_pText = text;
     m_fDrawX = in.F32();
     m_fDrawY = in.F32();
     m_fPosX = in.F32();

@@ -59,6 +59,10 @@ TEST(BinaryReader, StringFormsCheckTheirLengths) {
         {"truncated body", Bytes({5, 0, 0, 0, 'a', 'b'}), 0, 10, false, "", 4},
         {"counted", Bytes({4, 0, 0, 0, 'a', 'b', 'c', 0}), 2, 10, true, "abc", 8},
         {"counted zero", Bytes({0, 0, 0, 0}), 2, 10, true, "", 4},
+        {"counted up to an inner zero", Bytes({5, 0, 0, 0, 'a', 'b', 0, 'c', 0}), 2, 10, true, "ab", 9},
+        {"counted without its zero", Bytes({3, 0, 0, 0, 'a', 'b', 'c'}), 2, 10, true, "abc", 7},
+        {"counted truncated body", Bytes({4, 0, 0, 0, 'a', 'b'}), 2, 10, false, "", 4},
+        {"counted too long", Bytes({11, 0, 0, 0}), 2, 10, false, "", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +73,65 @@ TEST(BinaryReader, StringFormsCheckTheirLengths) {
         EXPECT_EQ(r.Ok(), c.ok);
         EXPECT_EQ(s, c.value);
         EXPECT_EQ(r.Position(), c.consumed);
+    }
+}
+
+TEST(BinaryReader, ItsSourceFollowsEveryFieldRead) {
+    auto data = Bytes({1, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 0, 7, 9});
+    Platform::SpanSource source(data.data(), data.size());
+    BinaryReader r(source);
+    EXPECT_EQ(r.I32(), 1);
+    EXPECT_EQ(source.Remaining(), 9);
+    std::string s;
+    EXPECT_TRUE(r.CountedString(s, 10));
+    EXPECT_EQ(s, "ab");
+    EXPECT_EQ(source.Remaining(), 2);
+    EXPECT_EQ(r.U8(), 7);
+    EXPECT_FALSE(r.AtEnd());
+    EXPECT_TRUE(r.Skip(1));
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(r.Position(), data.size());
+    // Past the end: the reader fails and neither it nor its source moves on.
+    EXPECT_EQ(r.I16(), 0);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.Position(), data.size());
+    EXPECT_EQ(source.Remaining(), 0);
+}
+
+// A file is read ahead a block at a time: fields and names that straddle the blocks come
+// back whole and the position counts every byte.
+TEST(BinaryReader, FieldsAcrossTheReadAheadOfAFileComeBackWhole) {
+    kv2test::TempDir dir;
+    kv2test::ScopedCurrentDir cd(dir.Path());
+    constexpr int kRecords = 6000; // about 100 KB, several blocks of read-ahead
+    uint64_t size = 0;
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed);
+        auto w = BinaryWriter::CreateFile("big.bin", compressed);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < kRecords; ++i) {
+            w->I32(i);
+            w->CountedString(i % 3 ? "Feuerwehr" : "");
+            w->U8(static_cast<uint8_t>(i));
+            w->F64(i * 0.5);
+        }
+        ASSERT_TRUE(w->Close());
+        auto r = BinaryReader::OpenFile("big.bin");
+        ASSERT_NE(r, nullptr);
+        std::string name;
+        for (int i = 0; i < kRecords; ++i) {
+            ASSERT_EQ(r->I32(), i);
+            ASSERT_TRUE(r->CountedString(name, 100));
+            ASSERT_EQ(name, i % 3 ? "Feuerwehr" : "");
+            ASSERT_EQ(r->U8(), static_cast<uint8_t>(i));
+            ASSERT_EQ(r->F64(), i * 0.5);
+        }
+        EXPECT_TRUE(r->Ok());
+        size = r->Position();
+        EXPECT_EQ(size, uint64_t{kRecords} * 17 + uint64_t{(kRecords * 2 + 2) / 3} * 10);
+        EXPECT_EQ(r->U8(), 0);
+        EXPECT_TRUE(r->Failed());
+        EXPECT_EQ(r->Position(), size);
     }
 }
 

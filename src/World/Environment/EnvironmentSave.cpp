@@ -351,7 +351,8 @@ bool CEnvironment::LoadState(Platform::BinaryReader& in) {
     for (const CObjectTable<CBaseObject>* table : m_apTables)
         slots += static_cast<size_t>(table->GetHighWater());
     ids.reserve(slots);
-    for (const CObjectTable<CBaseObject>* table : m_apTables)
+    for (const CObjectTable<CBaseObject>* table : m_apTables) {
+        const auto first = static_cast<std::ptrdiff_t>(ids.size());
         for (int32_t i = 0; i < table->GetHighWater(); ++i)
             if (const CBaseObject* object = table->At(i)) {
                 if (table != &m_LiquidAreas) {
@@ -361,8 +362,15 @@ bool CEnvironment::LoadState(Platform::BinaryReader& in) {
                 }
                 highestId = std::max(highestId, object->m_iId);
             }
+        // A table's ids mostly come in the order of its slots: each table is sorted on
+        // its own when it must be, then merged with those before it.
+        const auto begin = ids.begin(), run = begin + first;
+        if (!std::is_sorted(run, ids.end()))
+            std::sort(run, ids.end());
+        if (run != begin && run != ids.end() && *(run - 1) > *run)
+            std::inplace_merge(begin, run, ids.end());
+    }
     // Sorted, a repeated id stands beside its twin.
-    std::sort(ids.begin(), ids.end());
     if (std::adjacent_find(ids.begin(), ids.end()) != ids.end() || idCounter < 0 || idCounter > kMaxObjectId)
         return fail();
     m_iTileCount = tiles;
