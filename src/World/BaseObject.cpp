@@ -5,7 +5,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Base/FPHolder.h"
 #include "Base/FileCoordinate.h"
 #include "Platform/Stream.h"
 #include "Shell/Shell.h"
@@ -107,13 +106,6 @@ CBaseObject::~CBaseObject() {
     DeleteAllActions();
     if (g_pSoundManager)
         g_pSoundManager->StopOwnerSamples(this);
-    // The footprint's float copy goes back to the vertex pool (the polygon itself would
-    // give it to the heap): a load or a level change replaces thousands of objects, and
-    // the new ones take these copies again.
-    if (g_pFPHolder && m_Footprint.m_pFloatCopy) {
-        g_pFPHolder->FreeVertices(m_Footprint.m_pFloatCopy);
-        m_Footprint.m_pFloatCopy = nullptr;
-    }
 }
 
 void CBaseObject::UpdateScreenRect() {

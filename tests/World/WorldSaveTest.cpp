@@ -1,6 +1,5 @@
 // The world block of savegames: what it stores, that a world comes back slot for
 // slot, and that a hostile block is refused without harm.
-#include "Base/FPHolder.h"
 #include "Units/Person/Gangster.h"
 #include "World/WorldSaveFixture.h"
 #include "writers/SavegameWriter.h"
@@ -133,41 +132,6 @@ TEST_F(WorldSaveTest, IdsOutOfSlotOrderLoadAndAnIdRepeatedInOneTableIsRefused) {
     world->Persons().At(1)->m_iId = firstId;
     EXPECT_FALSE(Load(Saved()));
     EXPECT_EQ(world->Persons().GetLiveCount(), 0);
-}
-
-int32_t FreeVertexArrays(const CFPHolder& pool) {
-    int32_t n = 0;
-    for (int32_t c = 0; c < CFPHolder::kClassCount; ++c)
-        n += pool.GetFreeCount(c);
-    return n;
-}
-
-struct VertexPoolScope {
-    explicit VertexPoolScope(CFPHolder& pool) { g_pFPHolder = &pool; }
-    ~VertexPoolScope() { g_pFPHolder = nullptr; }
-    VertexPoolScope(const VertexPoolScope&) = delete;
-    VertexPoolScope& operator=(const VertexPoolScope&) = delete;
-};
-
-// The objects a load replaces give their footprints' float copies back to the vertex
-// pool, and the loaded objects take them again: a load makes no new ones.
-TEST_F(WorldSaveTest, ALoadedWorldTakesTheFloatCopiesOfTheObjectsItReplaced) {
-    CFPHolder pool;
-    VertexPoolScope scope(pool);
-    Populate();
-    int32_t copies = 0;
-    for (int32_t kind : {kKindObject, kKindHouse, kKindCar, kKindPerson, kKindVObject}) {
-        CObjectTable<CBaseObject>* table = world->GetTable(kind);
-        for (int32_t i = 0; i < table->GetHighWater(); ++i)
-            if (CBaseObject* o = table->At(i); o && o->m_Footprint.m_pFloatCopy)
-                ++copies;
-    }
-    ASSERT_GE(copies, 4) << "the object, the car and the two persons stand on footprints";
-    const int32_t free = FreeVertexArrays(pool);
-    ASSERT_TRUE(Load(Saved()));
-    EXPECT_EQ(FreeVertexArrays(pool), free);
-    world->Clear(true);
-    EXPECT_EQ(FreeVertexArrays(pool), free + copies);
 }
 
 TEST_F(WorldSaveTest, ASavegameOfAnotherLevelReadsThatLevelFirst) {
