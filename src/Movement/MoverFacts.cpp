@@ -115,7 +115,8 @@ namespace {
 // The handles a range of cells holds, each object once where the walk (columns outer,
 // each cell newest first) first meets it; an empty slot's handle at each meeting.
 // Movers ask the same few ranges many times in one tick while the cells stay as
-// they are, so a few recent walks are kept with the grid's stamp.
+// they are, so recent walks are kept with the grid's stamp, one per range in a slot
+// chosen by the range: finding one costs the same however many are kept.
 struct SCellWalk {
     const CWorldGrid* pGrid = nullptr;
     uint64_t uStamp = 0;
@@ -128,15 +129,21 @@ bool SameRange(const SGridRange& a, const SGridRange& b) {
            a.lastRow == b.lastRow;
 }
 
+constexpr uint32_t kKeptWalks = 256;
+
+uint32_t WalkSlot(const SGridRange& r) {
+    const uint32_t h = static_cast<uint32_t>(r.firstColumn) * 73856093u ^
+                       static_cast<uint32_t>(r.firstRow) * 19349663u ^ static_cast<uint32_t>(r.lastColumn) * 83492791u ^
+                       static_cast<uint32_t>(r.lastRow) * 2654435761u;
+    return (h ^ (h >> 16)) & (kKeptWalks - 1);
+}
+
 const std::vector<CBaseObject**>& WalkCells(CWorldGrid& grid, const SGridRange& cells) {
-    static SCellWalk s_Walks[8];
-    static int s_iNext = 0;
+    static SCellWalk s_Walks[kKeptWalks];
     static CHandleSet s_Seen;
-    for (const SCellWalk& w : s_Walks)
-        if (w.pGrid == &grid && w.uStamp == grid.GetStamp() && SameRange(w.range, cells))
-            return w.handles;
-    SCellWalk& w = s_Walks[s_iNext];
-    s_iNext = (s_iNext + 1) % 8;
+    SCellWalk& w = s_Walks[WalkSlot(cells)];
+    if (w.pGrid == &grid && w.uStamp == grid.GetStamp() && SameRange(w.range, cells))
+        return w.handles;
     w.pGrid = &grid;
     w.uStamp = grid.GetStamp();
     w.range = cells;

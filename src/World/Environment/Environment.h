@@ -339,9 +339,9 @@ private:
     // An object whose own code is running is deleted after that code returns; true
     // when the deletion was put off.
     bool DeferIfRunning(CBaseObject** handle, int32_t kind, bool flag);
-    // Runs one step of an object's tick; false when the object asked to be deleted
-    // meanwhile (it is deleted then).
-    template <class Step> bool RunStep(CBaseObject** slot, Step step);
+    // Runs one step of an object's tick with its slot marked as running; false when the
+    // object asked to be deleted meanwhile (it is deleted then) or left its slot.
+    template <class Step> bool RunStep(CBaseObject** slot, CBaseObject* object, Step step);
     void DeleteDeferred();
     // Deletes an object by its own kind (a carried thing), flag for cars and persons.
     void DeleteByKind(CBaseObject** handle, bool flag);

@@ -34,16 +34,19 @@ int32_t TruncDistance(int64_t dx, int64_t dy) {
 
 // ---- per tick ----
 
-template <class Step> bool CEnvironment::RunStep(CBaseObject** slot, Step step) {
-    m_ppRunning = slot;
-    m_bRunningDeleted = false;
+template <class Step> bool CEnvironment::RunStep(CBaseObject** slot, CBaseObject* object, Step step) {
+    // The slot stays marked as running from the first step to the last: only a removal
+    // by the object's own code needs it, and between the steps nothing removes.
     step();
     if (m_bRunningDeleted) {
         DeleteDeferred();
         return false;
     }
-    m_ppRunning = nullptr;
-    return *slot != nullptr;
+    if (*slot != object) {
+        m_ppRunning = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
@@ -60,13 +63,17 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
         CBaseObject* object = *slot;
         if (!object)
             continue;
-        if (!RunStep(slot, [&] { object->Update(); }) || *slot != object)
+        m_ppRunning = slot;
+        m_bRunningDeleted = false;
+        if (!RunStep(slot, object, [&] { object->Update(); }))
             continue;
-        int32_t front = kind == kKindCar ? object->GetActionNumber() : -1;
+        const int32_t front = kind == kKindCar ? object->GetActionNumber() : -1;
         bool keep = true;
-        if (!RunStep(slot, [&] { keep = object->ProcessActions(); }) || *slot != object)
+        if (!RunStep(slot, object, [&] { keep = object->ProcessActions(); }))
             continue;
         if (!keep) {
+            // Removed by the world, not from the object's own code: at once.
+            m_ppRunning = nullptr;
             switch (kind) {
             case kKindCar:
                 DeleteCar(slot, front == kActExplode);
@@ -83,7 +90,8 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
             }
             continue;
         }
-        RunStep(slot, [&] { object->Animate(); });
+        if (RunStep(slot, object, [&] { object->Animate(); }))
+            m_ppRunning = nullptr;
     }
 }
 
