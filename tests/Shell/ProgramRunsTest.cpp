@@ -44,9 +44,9 @@ int RunProgram(int passesAfter) {
     return passes;
 }
 
-// The first run plays on for half a minute of the clock; the second, started on the clock
-// set back, counts down and loads as fast as the first did: the loop's clock of the first
-// run does not hold it back.
+// The first run plays on for twenty seconds of the clock; the second, started on the clock
+// set back, counts down and loads at once: the loop's clock of the first run does not hold
+// it back.
 TEST(ProgramRunsTest, ASecondProgramInTheProcessLoadsItsMissionAsFastAsTheFirst) {
     kv2test::MessageBoxCapture boxes;
     const int first = RunProgram(400);
@@ -54,8 +54,10 @@ TEST(ProgramRunsTest, ASecondProgramInTheProcessLoadsItsMissionAsFastAsTheFirst)
     ASSERT_LT(first, 1000) << "the first run loads its mission";
     EXPECT_EQ(g_pCurrentMission, nullptr) << "the program's end ends its mission";
     EXPECT_EQ(g_Direct3d.m_pDevice, nullptr) << "the device goes with the program";
+    // Mission control counts 50 ticks down before it loads, a tick a pass here (the first
+    // pass makes up for at most three).
     const int second = RunProgram(0);
-    EXPECT_EQ(second, first);
+    EXPECT_LE(second, 60);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
