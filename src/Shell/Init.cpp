@@ -350,6 +350,7 @@ void ShutdownGame() {
     // 8. The mouse may leave the window again.
     if (g_ShellServices.releaseCursorClip)
         g_ShellServices.releaseCursorClip();
+    ResetMainLoop();
 }
 
 namespace {

@@ -254,6 +254,23 @@ LoopPass RunLoopPass() {
     return LoopPass::Worked;
 }
 
+void ResetMainLoop() {
+    g_bAppActive = false;
+    g_bVideoPlaying = false;
+    g_bLoadingInGame = false;
+    g_iCurrentLocationId = 0;
+    g_bLocationDrawn = false;
+    g_dwGameTime = 0;
+    g_dwLastTickTime = 0;
+    g_iOwedTime = 0;
+    g_fFrameCount = 0;
+    g_fLastFPSTime = 0;
+    g_fFPS = 0;
+    g_uTicksRun = 0;
+    g_uFramesDrawn = 0;
+    g_pOpenedByClick = nullptr;
+}
+
 int RunMainLoop() {
     g_dwLastTickTime = Clock::GetTickCount();
     for (;;) {

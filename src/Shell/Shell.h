@@ -54,6 +54,9 @@ enum class LoopPass { Worked, Idle, Quit };
 LoopPass RunLoopPass();
 // The whole loop from now until the quit message; returns its exit code.
 int RunMainLoop();
+// The loop's clock, counters and flags as a program finds them at its start: a program that
+// ends leaves nothing that a later one in the same process would run on.
+void ResetMainLoop();
 // The shell's own entries of the services below (frame, sound, activation, mouse); the
 // program calls it before the initialisation.
 void WireShellServices();

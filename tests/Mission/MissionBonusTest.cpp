@@ -191,6 +191,25 @@ TEST_F(MissionBonusPlay, AnAlienAtItsPathsEndLosesAnotherPersonDoesNot) {
     EXPECT_STREQ(m->GetFailureText(), "Cheat benutzt");
 }
 
+// The sample's aliens walk from the landing place to the far edge for minutes: units that
+// come in at the left edge have the time to take chainsaws and catch up with them. Unhindered
+// they get away at last.
+TEST_F(MissionBonusPlay, TheSampleAliensNeedMinutesToGetAway) {
+    CMissionBonus* m = Start();
+    ASSERT_TRUE(m);
+    constexpr int kTicksPerMinute = 20 * 60;
+    EXPECT_EQ(Run(8 * kTicksPerMinute, [&] { return m->m_bAliensEscaped != 0; }), 8 * kTicksPerMinute)
+        << "no alien is away within eight minutes";
+    EXPECT_LT(Run(8 * kTicksPerMinute, [&] { return m->m_bAliensEscaped != 0; }), 8 * kTicksPerMinute)
+        << "an alien is away within sixteen";
+    // It got away at the far end, not where the vehicles come in.
+    bool atFarEnd = false;
+    for (int n = 1; n <= 4; ++n)
+        if (CGangster* a = Alien(n); a && a->m_fPosX > 3000.0f)
+            atFarEnd = true;
+    EXPECT_TRUE(atFarEnd);
+}
+
 TEST_F(MissionBonusPlay, EachHintPlaysOnceAndTheShipAtTwentyMinutes) {
     CMissionBonus* m = Start();
     ASSERT_TRUE(m);

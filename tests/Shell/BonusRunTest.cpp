@@ -27,6 +27,7 @@
 #include "Units/Person/Person.h"
 #include "Units/Person/PersonType.h"
 #include "World/Environment/Environment.h"
+#include "World/Path.h"
 #include "World/TypeHolder.h"
 #include "support/AudioSupport.h"
 #include "support/GraphicsSupport.h"
@@ -203,6 +204,10 @@ TEST_F(BonusRunRestartTest, AfterALostRunTheRestartedMissionsWorldAndMinimapWork
             alien = p;
     ASSERT_NE(alien, nullptr);
     const float startX = alien->m_fPosX, startY = alien->m_fPosY;
+    // Back on its landing place, not where the lost run left it.
+    const SPoint16 landing = World()->m_Paths.at(0)->m_Points.at(0);
+    EXPECT_NEAR(startX, landing.x, 4.0f);
+    EXPECT_NEAR(startY, landing.y, 4.0f);
     ASSERT_TRUE(WaitFor([&] { return alien->m_fPosX != startX || alien->m_fPosY != startY; }, 20 * 20))
         << "the first alien walks after ten seconds";
 

@@ -1,11 +1,14 @@
 #include "Shell/Report.h"
 #include "Base/Config.h"
+#include "support/GraphicsSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <regex>
 
 TEST(Report, ConfigurationPartAndAdapterSection) {
+    // The section below is the one a report written before the device exists has.
+    kv2test::ReleaseDevice();
     kv2test::TempDir dir;
     kv2test::ScopedCurrentDir cd(dir.Path());
     g_Config = CConfig();

@@ -27,6 +27,8 @@ void PrepareSampleProgram(TempDir& dir) {
 }
 
 void EndSampleProgram() {
+    // The device goes with the program, as the program's own start and end make and free it.
+    ReleaseDevice();
     Platform::AudioClose();
     Platform::Clock::SetManual(false);
     g_Config = CConfig();

@@ -11,7 +11,7 @@ namespace kv2test {
 // Writes the sample into dir's "game" folder and makes the configuration, device, sound and
 // clock ready; the caller starts the program (InitGame) itself.
 void PrepareSampleProgram(TempDir& dir);
-// Undoes PrepareSampleProgram; the caller has shut the game down first.
+// Undoes PrepareSampleProgram (the device too); the caller has shut the game down first.
 void EndSampleProgram();
 
 // Main-loop passes a stride of milliseconds apart (the sound mixed for each) until the

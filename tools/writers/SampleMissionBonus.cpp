@@ -58,8 +58,9 @@ PathRecord BonusPath(const std::string& name, Ring points, bool traffic = false)
 
 LevelFile MissionBonusLevel() {
     LevelFile level = TiledLevel(kColumns, kRows, TileAt);
-    // The aliens' ways from the landing place through the fields and the village to the
-    // left edge: long enough for the vehicles to come.
+    // The aliens' ways from the landing place through the fields and the village, back across
+    // the street and out at the right edge, far from the left edge where the vehicles come in:
+    // the units come in behind them and have minutes to catch up.
     for (int i = 0; i < kBonusAliens; ++i) {
         const int16_t x = int16_t(kBonusLandingX - 80 + 60 * i), y = int16_t(kBonusLandingY - 60 + 40 * i);
         level.paths.push_back(BonusPath("Alien" + std::to_string(i + 1), {{x, y},
@@ -69,7 +70,9 @@ LevelFile MissionBonusLevel() {
                                                                           {2200, int16_t(500 + 80 * i)},
                                                                           {1300, int16_t(700 + 60 * i)},
                                                                           {1200, int16_t(2200 + 40 * i)},
-                                                                          {kBonusPathEndX, int16_t(1900 + 90 * i)}}));
+                                                                          {2600, int16_t(2350 + 20 * i)},
+                                                                          {3500, int16_t(2300 + 30 * i)},
+                                                                          {kBonusPathEndX, int16_t(2400 - 30 * i)}}));
         PersonRecord alien;
         alien.name = "A" + std::to_string(i + 1);
         alien.type = "Alien";
@@ -97,7 +100,8 @@ LevelFile MissionBonusLevel() {
     for (int i = 0; i < 4; ++i)
         level.persons.push_back({0, LevelCivilian("Dorfbewohner", 1650 + 220 * i, 1580, false)});
 
-    SetMissionLevelSettings(level.settings, 2600, 1200, 1700, "Landeplatz", 22);
+    // Late afternoon: the fields are light enough to see the aliens on.
+    SetMissionLevelSettings(level.settings, 2600, 1200, 1700, "Landeplatz", 17);
     level.types = TypeListsOf(level);
     return level;
 }
@@ -113,8 +117,8 @@ bool WriteMissionBonusTypes(std::string_view gameDir) {
             break;
         }
     alien.value7 = 1;
-    // Slower than a firefighter, who can then catch up with one from behind.
-    alien.speed = 1.0f;
+    // Half a firefighter's pace: he catches up with one from behind.
+    alien.speed = 0.75f;
     bool ok = WritePersonType(gameDir, alien);
     ok = WritePersonType(gameDir, SamplePerson("FirefighterChainsaw", Argb4(15, 2, 3, 8), {"F101", "F102"}, 10)) && ok;
     ok = WriteObjectType(gameDir, Thing("misc", "alienshot", 4, 4, RimBox(8, 8, Argb4(15, 6, 15, 6)))) && ok;

@@ -15,7 +15,7 @@ namespace kv2w {
 
 // Where the aliens land, for the tests; the first alien's path ends at kBonusPathEndX.
 constexpr int16_t kBonusLandingX = 3000, kBonusLandingY = 900;
-constexpr int16_t kBonusPathEndX = 60;
+constexpr int16_t kBonusPathEndX = 3780;
 constexpr int32_t kBonusAliens = 4;
 
 LevelFile MissionBonusLevel();
