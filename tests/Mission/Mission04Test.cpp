@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -158,12 +159,30 @@ TEST_F(Mission04Play, TheShearsFetchedFromTheTruckOpenTheWreck) {
     Run(20 * kSecond, [&] { return open->CanApply(wreck, firefighter->m_ppHandle) && !firefighter->GetFrontAction(); });
     ASSERT_STREQ(firefighter->m_pType->m_pName.c_str(), "FirefighterShears");
     const int32_t persons = W().Persons().GetLiveCount();
+    std::vector<const CBaseObject*> before;
+    for (int32_t i = 0; i < W().Persons().GetHighWater(); ++i)
+        before.push_back(W().Persons().At(i));
     ASSERT_TRUE(open->Apply(wreck, firefighter->m_ppHandle));
     Run(90 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
     EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
         << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
         << firefighter->GetDirection();
     EXPECT_STREQ((*wreck)->GetName(), "xxx");
+    // The driver lies injured, a civilian, close beside the wreck.
+    CPerson* driver = nullptr;
+    for (int32_t i = 0; i < W().Persons().GetHighWater(); ++i) {
+        CBaseObject* o = W().Persons().At(i);
+        if (o && std::find(before.begin(), before.end(), o) == before.end())
+            driver = AsPerson(o);
+    }
+    ASSERT_TRUE(driver);
+    EXPECT_TRUE(driver->IsInjured());
+    EXPECT_EQ(driver->m_iRole, kRoleCivilian);
+    // Given 500000 health; the injured lose a little with every tick since.
+    EXPECT_LE(driver->m_iEnergy, 500000);
+    EXPECT_GT(driver->m_iEnergy, 499000);
+    EXPECT_LT(std::abs(driver->m_fPosX - (*wreck)->m_fPosX), 100.0f) << driver->m_fPosX;
+    EXPECT_LT(std::abs(driver->m_fPosY - (*wreck)->m_fPosY), 100.0f) << driver->m_fPosY;
 }
 
 // An injured man treated by a doctor and then lifted by a paramedic who comes the way the
