@@ -437,3 +437,45 @@ TEST(Mission04, ScoreAndTheBlockChecks) {
 }
 
 } // namespace
+
+namespace {
+// Where the firefighter with the shears is after a reload: the one person of that type.
+CPerson* ShearsCarrier(CEnvironment& world) {
+    for (int32_t i = 0; i < world.Persons().GetHighWater(); ++i)
+        if (CPerson* p = AsPerson(world.Persons().At(i)); p && p->m_pType->m_pName == "FirefighterShears")
+            return p;
+    return nullptr;
+}
+} // namespace
+
+// A game saved while the firefighter walks to the wreck, or while he cuts, and loaded
+// again: he still cuts the wreck open and the driver comes out.
+TEST_F(Mission04Play, TheShearsStillOpenTheWreckAfterASaveAndLoad) {
+    ASSERT_TRUE(Start());
+    // ticks before saving, the action then at the front
+    for (auto [savedAfter, front] : {std::pair{2 * kSecond, int32_t(kActGo)}, {20 * kSecond, int32_t(kActUseShears)}}) {
+        SCOPED_TRACE(savedAfter);
+        CBaseObject** wreck = M()->m_hWrecks[0].slot;
+        // Closed again for the next case.
+        (*wreck)->SetName("aufbrech_1");
+        CPerson* firefighter = MakePerson("FirefighterShears", 1250, 1100);
+        ASSERT_TRUE(firefighter);
+        M()->AddMissionSkills(firefighter->m_ppHandle);
+        ASSERT_TRUE(GetSkillOf<CSkill_M04_OpenWreck>()->Apply(wreck, firefighter->m_ppHandle));
+        Run(savedAfter);
+        ASSERT_TRUE(firefighter->GetFrontAction());
+        EXPECT_EQ(firefighter->GetFrontAction()->m_iNumber, front);
+        const int32_t persons = W().Persons().GetLiveCount();
+        ASSERT_TRUE(harness.SaveAndLoad(9));
+        ASSERT_TRUE(M());
+        firefighter = ShearsCarrier(W());
+        ASSERT_TRUE(firefighter);
+        Run(60 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
+        EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
+            << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
+            << firefighter->GetDirection();
+        EXPECT_STREQ((*M()->m_hWrecks[0].slot)->GetName(), "xxx");
+        W().DeletePerson(firefighter->m_ppHandle, false);
+        Run(1);
+    }
+}
