@@ -11,6 +11,7 @@
 #include "Skill/MoveSkills.h"
 #include "Skill/ObjectMissionSkills.h"
 #include "Skill/SkillRegistry.h"
+#include "Skill/VehicleSkills.h"
 #include "Skill/WreckMissionSkills.h"
 #include "Units/Car/Car.h"
 #include "Units/Object/Object.h"
@@ -477,5 +478,25 @@ TEST_F(Mission04Play, TheShearsStillOpenTheWreckAfterASaveAndLoad) {
         EXPECT_STREQ((*M()->m_hWrecks[0].slot)->GetName(), "xxx");
         W().DeletePerson(firefighter->m_ppHandle, false);
         Run(1);
+    }
+}
+
+// The trapped driver's wreck is taken away by the mission's loading skill while it is
+// closed and by the general one once it is opened (named "xxx"); never by both.
+TEST_F(Mission04Play, TheOpenedWreckIsLoadedByTheGeneralSkill) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CBaseObject** wreck = m->m_hWrecks[0].slot;
+    CCar* loader = MakeCar("F102", 1200, 1150, 2);
+    ASSERT_TRUE(loader);
+    const CSkill* mission = GetSkillOf<CSkill_M04_LoadUp>();
+    const CSkill* general = GetSkillOf<CSkill_LoadUp>();
+    // opened, the mission's skill applies, the general one applies
+    for (auto [opened, byMission, byGeneral] : {std::tuple{false, true, false}, std::tuple{true, false, true}}) {
+        SCOPED_TRACE(opened);
+        if (opened)
+            m->OnBreakOpen(nullptr, wreck);
+        EXPECT_EQ(mission->CanApply(wreck, loader->m_ppHandle), byMission) << (*wreck)->GetName();
+        EXPECT_EQ(general->CanApply(wreck, loader->m_ppHandle), byGeneral) << (*wreck)->GetName();
     }
 }
