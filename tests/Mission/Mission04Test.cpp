@@ -11,6 +11,7 @@
 #include "Skill/MoveSkills.h"
 #include "Skill/ObjectMissionSkills.h"
 #include "Skill/SkillRegistry.h"
+#include "Skill/VehicleSkills.h"
 #include "Skill/WreckMissionSkills.h"
 #include "Units/Car/Car.h"
 #include "Units/Object/Object.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -158,12 +160,30 @@ TEST_F(Mission04Play, TheShearsFetchedFromTheTruckOpenTheWreck) {
     Run(20 * kSecond, [&] { return open->CanApply(wreck, firefighter->m_ppHandle) && !firefighter->GetFrontAction(); });
     ASSERT_STREQ(firefighter->m_pType->m_pName.c_str(), "FirefighterShears");
     const int32_t persons = W().Persons().GetLiveCount();
+    std::vector<const CBaseObject*> before;
+    for (int32_t i = 0; i < W().Persons().GetHighWater(); ++i)
+        before.push_back(W().Persons().At(i));
     ASSERT_TRUE(open->Apply(wreck, firefighter->m_ppHandle));
     Run(90 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
     EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
         << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
         << firefighter->GetDirection();
     EXPECT_STREQ((*wreck)->GetName(), "xxx");
+    // The driver lies injured, a civilian, close beside the wreck.
+    CPerson* driver = nullptr;
+    for (int32_t i = 0; i < W().Persons().GetHighWater(); ++i) {
+        CBaseObject* o = W().Persons().At(i);
+        if (o && std::find(before.begin(), before.end(), o) == before.end())
+            driver = AsPerson(o);
+    }
+    ASSERT_TRUE(driver);
+    EXPECT_TRUE(driver->IsInjured());
+    EXPECT_EQ(driver->m_iRole, kRoleCivilian);
+    // Given 500000 health; the injured lose a little with every tick since.
+    EXPECT_LE(driver->m_iEnergy, 500000);
+    EXPECT_GT(driver->m_iEnergy, 499000);
+    EXPECT_LT(std::abs(driver->m_fPosX - (*wreck)->m_fPosX), 100.0f) << driver->m_fPosX;
+    EXPECT_LT(std::abs(driver->m_fPosY - (*wreck)->m_fPosY), 100.0f) << driver->m_fPosY;
 }
 
 // An injured man treated by a doctor and then lifted by a paramedic who comes the way the
@@ -418,3 +438,65 @@ TEST(Mission04, ScoreAndTheBlockChecks) {
 }
 
 } // namespace
+
+namespace {
+// Where the firefighter with the shears is after a reload: the one person of that type.
+CPerson* ShearsCarrier(CEnvironment& world) {
+    for (int32_t i = 0; i < world.Persons().GetHighWater(); ++i)
+        if (CPerson* p = AsPerson(world.Persons().At(i)); p && p->m_pType->m_pName == "FirefighterShears")
+            return p;
+    return nullptr;
+}
+} // namespace
+
+// A game saved while the firefighter walks to the wreck, or while he cuts, and loaded
+// again: he still cuts the wreck open and the driver comes out.
+TEST_F(Mission04Play, TheShearsStillOpenTheWreckAfterASaveAndLoad) {
+    ASSERT_TRUE(Start());
+    // ticks before saving, the action then at the front
+    for (auto [savedAfter, front] : {std::pair{2 * kSecond, int32_t(kActGo)}, {20 * kSecond, int32_t(kActUseShears)}}) {
+        SCOPED_TRACE(savedAfter);
+        CBaseObject** wreck = M()->m_hWrecks[0].slot;
+        // Closed again for the next case.
+        (*wreck)->SetName("aufbrech_1");
+        CPerson* firefighter = MakePerson("FirefighterShears", 1250, 1100);
+        ASSERT_TRUE(firefighter);
+        M()->AddMissionSkills(firefighter->m_ppHandle);
+        ASSERT_TRUE(GetSkillOf<CSkill_M04_OpenWreck>()->Apply(wreck, firefighter->m_ppHandle));
+        Run(savedAfter);
+        ASSERT_TRUE(firefighter->GetFrontAction());
+        EXPECT_EQ(firefighter->GetFrontAction()->m_iNumber, front);
+        const int32_t persons = W().Persons().GetLiveCount();
+        ASSERT_TRUE(harness.SaveAndLoad(9));
+        ASSERT_TRUE(M());
+        firefighter = ShearsCarrier(W());
+        ASSERT_TRUE(firefighter);
+        Run(60 * kSecond, [&] { return W().Persons().GetLiveCount() > persons; });
+        EXPECT_EQ(W().Persons().GetLiveCount(), persons + 1)
+            << "the firefighter stands at " << firefighter->m_fPosX << "," << firefighter->m_fPosY << " facing "
+            << firefighter->GetDirection();
+        EXPECT_STREQ((*M()->m_hWrecks[0].slot)->GetName(), "xxx");
+        W().DeletePerson(firefighter->m_ppHandle, false);
+        Run(1);
+    }
+}
+
+// The trapped driver's wreck is taken away by the mission's loading skill while it is
+// closed and by the general one once it is opened (named "xxx"); never by both.
+TEST_F(Mission04Play, TheOpenedWreckIsLoadedByTheGeneralSkill) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CBaseObject** wreck = m->m_hWrecks[0].slot;
+    CCar* loader = MakeCar("F102", 1200, 1150, 2);
+    ASSERT_TRUE(loader);
+    const CSkill* mission = GetSkillOf<CSkill_M04_LoadUp>();
+    const CSkill* general = GetSkillOf<CSkill_LoadUp>();
+    // opened, the mission's skill applies, the general one applies
+    for (auto [opened, byMission, byGeneral] : {std::tuple{false, true, false}, std::tuple{true, false, true}}) {
+        SCOPED_TRACE(opened);
+        if (opened)
+            m->OnBreakOpen(nullptr, wreck);
+        EXPECT_EQ(mission->CanApply(wreck, loader->m_ppHandle), byMission) << (*wreck)->GetName();
+        EXPECT_EQ(general->CanApply(wreck, loader->m_ppHandle), byGeneral) << (*wreck)->GetName();
+    }
+}
