@@ -36,6 +36,15 @@ bool FrontIsMovementBlockedBy(CBaseObject* blocker, const CBaseObject* owner) {
     return !m->m_ppBlocker || *m->m_ppBlocker != owner;
 }
 
+// Whether the blocker's own movement found the owner in its way.
+bool WaitsFor(CBaseObject* blocker, const CBaseObject* owner) {
+    CAction* front = blocker ? blocker->GetFrontAction() : nullptr;
+    if (!front || !front->m_bMovement)
+        return false;
+    const CMoveAction* m = static_cast<const CMoveAction*>(front);
+    return m->m_ppBlocker && *m->m_ppBlocker == owner;
+}
+
 } // namespace
 
 bool IsRoadRouteExempt(const char* name) {
@@ -576,6 +585,11 @@ int32_t CAction_Go::CarFollowing(CPathFollower* o) {
                 if (unit->m_cActDir == o->m_cActDir) {
                     if (n >= 3 && o->m_fStepSpeed > unit->m_fStepSpeed && TryOvertake(o, unit, 0x110))
                         return ActRunning;
+                    // Two cars side by side, each in the other's way and no faster, would
+                    // wait for ever: the younger one stops, so the older one finds a
+                    // standing car in its way and drives round it.
+                    if (WaitsFor(unit, o) && o->m_iId > unit->m_iId)
+                        return Wait(o);
                     o->SetStayAnimation();
                     const bool straight = w.cDir == w.cWantDir;
                     if (!(straight && GetCarMode(unit) == 2))
