@@ -8,7 +8,6 @@
 #include "Mission/BaseMission.h"
 #include "Mission/MissionServices.h"
 #include "Platform/Messages.h"
-#include "Screens/LocMissionEnd.h"
 #include "Screens/Menu/LoadSavePanels.h"
 #include "Screens/Menu/OptionsPanel.h"
 #include "Screens/MenuMissionSteps.h"
@@ -128,10 +127,7 @@ void CLocMainMenu::UpdateEntryStates() {
     m_bEnabled[kSave] = playing && !(g_pLocMissionEnd && g_pPreviousLocation == g_pLocMissionEnd);
     m_bEnabled[kOptions] = true;
     m_bEnabled[kCredits] = true;
-    // A lost mission has no game to go back to: its end screen only leads here again.
-    const auto* end = dynamic_cast<const CLocMissionEnd*>(g_pLocMissionEnd);
-    const bool lost = mission && mission->m_bFinished && end && end->m_bLost;
-    m_bEnabled[kBackToGame] = mission != nullptr && !lost;
+    m_bEnabled[kBackToGame] = mission != nullptr;
     m_bEnabled[kQuit] = true;
 }
 

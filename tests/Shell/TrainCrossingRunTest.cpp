@@ -247,13 +247,6 @@ TEST_F(TrainCrossingRunTest, AGroupShowsItsFirstUnitAndALostMissionStartsAgainWi
     EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
     ASSERT_NE(g_pCurrentMission, nullptr);
     EXPECT_TRUE(g_pCurrentMission->m_bFinished) << "the dismissing click restarted the mission";
-    // The lost mission has no game to go back to: neither the entry nor Esc leads there.
-    auto* mainMenu = static_cast<CLocMainMenu*>(g_pLocMainMenu);
-    EXPECT_FALSE(mainMenu->m_bEnabled[CLocMainMenu::kBackToGame]);
-    Click(512, EntryY(CLocMainMenu::kBackToGame));
-    EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
-    Key(41, 27);
-    EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
 
     // "Einsatz neu starten", and the mission runs again on a game screen without the old menu.
     Click(512, EntryY(CLocMainMenu::kRestart));
