@@ -28,23 +28,6 @@ int DirectionDifference(int a, int b) {
     return d > 8 ? 16 - d : d;
 }
 
-bool FrontIsMovementBlockedBy(CBaseObject* blocker, const CBaseObject* owner) {
-    CAction* front = blocker ? blocker->GetFrontAction() : nullptr;
-    if (!front || !front->m_bMovement)
-        return false;
-    const CMoveAction* m = static_cast<const CMoveAction*>(front);
-    return !m->m_ppBlocker || *m->m_ppBlocker != owner;
-}
-
-// Whether the blocker's own movement found the owner in its way.
-bool WaitsFor(CBaseObject* blocker, const CBaseObject* owner) {
-    CAction* front = blocker ? blocker->GetFrontAction() : nullptr;
-    if (!front || !front->m_bMovement)
-        return false;
-    const CMoveAction* m = static_cast<const CMoveAction*>(front);
-    return m->m_ppBlocker && *m->m_ppBlocker == owner;
-}
-
 } // namespace
 
 bool IsRoadRouteExempt(const char* name) {
@@ -402,7 +385,7 @@ int32_t CAction_Go::PersonFollowing(CPathFollower* o) {
                 o->ResetWaypoints();
                 if (StandsOnSecondPoint(o))
                     return FinishSecondPoint(o);
-                if (FrontIsMovementBlockedBy(blocker, o) && CountDownBlockedWait(o))
+                if (FrontMoveBlockedByOther(blocker, o) && CountDownBlockedWait(o))
                     return Wait(o);
                 o->SetStayAnimation();
                 return ActReplan;
@@ -556,7 +539,7 @@ int32_t CAction_Go::CarFollowing(CPathFollower* o) {
                 o->m_cMoveFlags &= static_cast<uint8_t>(~(kMoveReverse | kMoveSearching));
                 return ActFinished;
             }
-            if (FrontIsMovementBlockedBy(blocker, o) && CountDownBlockedWait(o))
+            if (FrontMoveBlockedByOther(blocker, o) && CountDownBlockedWait(o))
                 return Wait(o);
             return GiveUpLeg(o);
         };
@@ -588,7 +571,7 @@ int32_t CAction_Go::CarFollowing(CPathFollower* o) {
                     // Two cars side by side, each in the other's way and no faster, would
                     // wait for ever: the younger one stops, so the older one finds a
                     // standing car in its way and drives round it.
-                    if (WaitsFor(unit, o) && o->m_iId > unit->m_iId)
+                    if (FrontMoveBlockedByOwner(unit, o) && o->m_iId > unit->m_iId)
                         return Wait(o);
                     o->SetStayAnimation();
                     const bool straight = w.cDir == w.cWantDir;

@@ -36,22 +36,6 @@ int32_t WaitStanding(CPathFollower* o) {
     return ActRunning;
 }
 
-bool FrontMoveBlockedByOther(CBaseObject* blocker, const CBaseObject* owner) {
-    CAction* front = blocker ? blocker->GetFrontAction() : nullptr;
-    if (!front || !front->m_bMovement)
-        return false;
-    const CMoveAction* m = static_cast<const CMoveAction*>(front);
-    return !m->m_ppBlocker || *m->m_ppBlocker != owner;
-}
-
-bool FrontMoveBlockedByOwner(CBaseObject* blocker, const CBaseObject* owner) {
-    CAction* front = blocker ? blocker->GetFrontAction() : nullptr;
-    if (!front || !front->m_bMovement)
-        return false;
-    const CMoveAction* m = static_cast<const CMoveAction*>(front);
-    return m->m_ppBlocker && *m->m_ppBlocker == owner;
-}
-
 bool IsFreePedestrian(const CBaseObject* person, bool withWater) {
     const int32_t role = GetPersonRole(person);
     if (person->IsInjured() || HasLeadLink(person))
@@ -69,6 +53,22 @@ float TargetY(const CMoveAction* m) {
 }
 
 } // namespace
+
+bool FrontMoveBlockedByOther(CBaseObject* blocker, const CBaseObject* owner) {
+    CAction* front = blocker ? blocker->GetFrontAction() : nullptr;
+    if (!front || !front->m_bMovement)
+        return false;
+    const CMoveAction* m = static_cast<const CMoveAction*>(front);
+    return !m->m_ppBlocker || *m->m_ppBlocker != owner;
+}
+
+bool FrontMoveBlockedByOwner(CBaseObject* blocker, const CBaseObject* owner) {
+    CAction* front = blocker ? blocker->GetFrontAction() : nullptr;
+    if (!front || !front->m_bMovement)
+        return false;
+    const CMoveAction* m = static_cast<const CMoveAction*>(front);
+    return m->m_ppBlocker && *m->m_ppBlocker == owner;
+}
 
 void StandUnlessMovingOn(CPathFollower* o) {
     const CAction* next = o->GetActionCount() >= 2 ? o->GetAction(1) : nullptr;

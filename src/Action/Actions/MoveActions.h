@@ -108,3 +108,8 @@ void StandUnlessMovingOn(CPathFollower* owner);
 // Puts the owner on the current waypoint (no collision test), turning it to the
 // waypoint's facing first (and to its standing animation with stand set).
 void PlaceOnCurrentWaypoint(CPathFollower* owner, bool stand);
+// Whether the blocker's front action is a movement that is held up by something other
+// than the owner (or by nothing).
+bool FrontMoveBlockedByOther(CBaseObject* blocker, const CBaseObject* owner);
+// Whether the blocker's front action is a movement that found the owner in its way.
+bool FrontMoveBlockedByOwner(CBaseObject* blocker, const CBaseObject* owner);
