@@ -500,3 +500,39 @@ TEST_F(Mission04Play, TheOpenedWreckIsLoadedByTheGeneralSkill) {
         EXPECT_EQ(general->CanApply(wreck, loader->m_ppHandle), byGeneral) << (*wreck)->GetName();
     }
 }
+
+// The recovery vehicle takes the wrecks and the pipe up, one at a time, and leaves with
+// each: the opened wreck, the empty one and the pipe are all gone then.
+TEST_F(Mission04Play, TheRecoveryVehicleTakesTheWrecksAndThePipeAway) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    m->OnBreakOpen(nullptr, m->m_hWrecks[0].slot);
+    const CSkill* back = GetSkillOf<CSkill_ReturnToBase>();
+    struct Load {
+        const char* what;
+        CBaseObject** target;
+    };
+    const Load loads[] = {{"the opened wreck", m->m_hWrecks[0].slot},
+                          {"the empty wreck", m->m_hWrecks[1].slot},
+                          {"the pipe", m->m_hPipe.slot}};
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.what);
+        CCar* loader = MakeCar("F110", 2300, 1040, 4);
+        ASSERT_TRUE(loader);
+        m->AddMissionSkills(loader->m_ppHandle);
+        const CSkill* skill = nullptr;
+        for (const CSkill* s : {static_cast<const CSkill*>(GetSkillOf<CSkill_M04_LoadUp>()),
+                                static_cast<const CSkill*>(GetSkillOf<CSkill_LoadUp>())})
+            if (loader->HasSkill(s) && s->CanApply(load.target, loader->m_ppHandle))
+                skill = s;
+        ASSERT_TRUE(skill) << "no skill of the loader takes it";
+        ASSERT_TRUE(skill->Apply(load.target, loader->m_ppHandle));
+        ASSERT_LT(Run(60 * kSecond, [&] { return loader->m_hCarried.Object() != nullptr; }), 60 * kSecond)
+            << "the loader stands at " << loader->m_fPosX << "," << loader->m_fPosY;
+        ASSERT_TRUE(back->Apply(loader->m_ppHandle, loader->m_ppHandle));
+        const int32_t id = (*load.target) ? (*load.target)->m_iId : -1;
+        EXPECT_LT(Run(120 * kSecond, [&] { return !*load.target || (*load.target)->m_iId != id; }), 120 * kSecond)
+            << "the load is still in the level";
+    }
+    EXPECT_TRUE(m->AreWrecksCleared());
+}

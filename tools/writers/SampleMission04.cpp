@@ -27,6 +27,8 @@ constexpr int32_t kGrass = 1, kAsphalt = 2;
 // The side road of the detour leaves the motorway downwards here.
 constexpr int kDetourLeft = 1000, kDetourRight = 1160;
 constexpr uint8_t kWreckMode = 3, kCivilMode = 1;
+// The type's flag that lets a loader take the object up.
+constexpr size_t kThingLoadableFlag = 2;
 
 int32_t TileAt(int x, int y) {
     if (y >= kMission04RoadTop && y < kMission04RoadBottom)
@@ -65,7 +67,9 @@ LevelFile Mission04Level() {
     // The pile-up: a wreck with a trapped driver, an empty one and the pipe.
     level.cars.push_back(Car("aufbrech_1", 1500, 900, kWreckMode));
     level.cars.push_back(Car("wrack_1", 1800, 1000, kWreckMode));
-    level.objects.push_back(Placed("pipe", "Misc", "Rohr", 2100, 950));
+    ObjectRecord pipe = Placed("pipe", "Misc", "Rohr", 2100, 950);
+    pipe.flags[kThingLoadableFlag] = 1;
+    level.objects.push_back(pipe);
 
     // The speed signs, off, and their switch beside the road.
     for (int x : {500, 1100}) {
@@ -105,8 +109,11 @@ LevelFile Mission04Level() {
 }
 
 bool WriteMission04Types(std::string_view gameDir) {
+    // The pipe is taken off the road by the recovery vehicle, as the wrecks are.
+    ObjectTypeFile pipe = Thing("Misc", "Rohr", 60, 10, RimBox(120, 20, Argb4(15, 6, 6, 7)));
+    pipe.flags[kThingLoadableFlag] = 1;
     ObjectTypeFile types[] = {
-        Thing("Misc", "Rohr", 60, 10, RimBox(120, 20, Argb4(15, 6, 6, 7))),
+        pipe,
         Thing("Misc", "Schild40", 8, 4, RimBox(20, 40, Argb4(15, 14, 14, 14), 2)),
         Thing("Misc", "Schalter40", 10, 6, RimBox(22, 26, Argb4(15, 3, 8, 3))),
     };
