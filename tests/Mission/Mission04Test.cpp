@@ -536,3 +536,27 @@ TEST_F(Mission04Play, TheRecoveryVehicleTakesTheWrecksAndThePipeAway) {
     }
     EXPECT_TRUE(m->AreWrecksCleared());
 }
+
+// The driver freed from the wreck lies where the wreck's picture does not cover him:
+// drawn in front of it, or with his whole picture clear of it.
+TEST_F(Mission04Play, TheFreedDriverLiesInSight) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    CCar* wreck = AsCar(m->m_hWrecks[0].Object());
+    ASSERT_TRUE(wreck);
+    const int32_t before = W().Persons().GetHighWater();
+    m->OnBreakOpen(nullptr, m->m_hWrecks[0].slot);
+    ASSERT_EQ(W().Persons().GetHighWater(), before + 1);
+    CPerson* driver = AsPerson(W().Persons().At(before));
+    ASSERT_TRUE(driver && driver->IsInjured());
+    wreck->UpdateScreenRect();
+    driver->UpdateScreenRect();
+    const CFloorPolygon &body = wreck->m_Footprint, &lying = driver->m_Footprint;
+    const bool inFront = driver->m_fPosY > wreck->m_fPosY;
+    const bool apart =
+        lying.m_iBottom <= body.m_iTop || lying.m_iRight <= body.m_iLeft || lying.m_iLeft >= body.m_iRight;
+    EXPECT_TRUE(inFront || apart) << "the driver lies at " << driver->m_fPosX << "," << driver->m_fPosY << ", drawn "
+                                  << lying.m_iLeft << ".." << lying.m_iRight << " x " << lying.m_iTop << ".."
+                                  << lying.m_iBottom << "; the wreck is drawn " << body.m_iLeft << ".." << body.m_iRight
+                                  << " x " << body.m_iTop << ".." << body.m_iBottom;
+}

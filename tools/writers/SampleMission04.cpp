@@ -1,6 +1,7 @@
 #include "writers/SampleMission04.h"
 
 #include "writers/Canvas.h"
+#include "writers/CarTypeWriter.h"
 #include "writers/MissionTextWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
@@ -46,10 +47,14 @@ bool MapPicture() {
     return map.Rim(0xFF000000u).Save("level/mission04_map.tga");
 }
 
-CarRecord Car(const std::string& name, int x, int y, uint8_t mode) {
+// The wrecks of the pile-up: civilian cars whose footprint is the whole body picture,
+// so a driver freed from one is laid where the body does not cover him.
+constexpr const char* kWreckType = "Civil - Car1 Wrack";
+
+CarRecord Car(const std::string& name, int x, int y, uint8_t mode, const char* type = "Civil - Car1") {
     CarRecord car;
     car.name = name;
-    car.type = "Civil - Car1";
+    car.type = type;
     car.x = int16_t(x);
     car.y = int16_t(y);
     car.mode = mode;
@@ -65,8 +70,8 @@ LevelFile Mission04Level() {
         {1, "highwaycheck", {{1300, 800}, {2500, 800}, {2500, 1100}, {1300, 1100}}, "", "Strasse", "Strasse"});
 
     // The pile-up: a wreck with a trapped driver, an empty one and the pipe.
-    level.cars.push_back(Car("aufbrech_1", 1500, 900, kWreckMode));
-    level.cars.push_back(Car("wrack_1", 1800, 1000, kWreckMode));
+    level.cars.push_back(Car("aufbrech_1", 1500, 900, kWreckMode, kWreckType));
+    level.cars.push_back(Car("wrack_1", 1800, 1000, kWreckMode, kWreckType));
     ObjectRecord pipe = Placed("pipe", "Misc", "Rohr", 2100, 950);
     pipe.flags[kThingLoadableFlag] = 1;
     level.objects.push_back(pipe);
@@ -120,6 +125,11 @@ bool WriteMission04Types(std::string_view gameDir) {
     bool ok = true;
     for (const ObjectTypeFile& type : types)
         ok = WriteObjectType(gameDir, type) && ok;
+    CarTypeFile wreck = SampleVehicle(kWreckType, Argb4(15, 3, 6, 12), Argb4(15, 10, 10, 11), 2, 5.0f, -1);
+    wreck.lights.clear();
+    for (int d = 0; d < 16; ++d)
+        wreck.footprints[d] = SampleBodyBox(d);
+    ok = WriteCarType(gameDir, wreck) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Civil - Man2", Argb4(15, 6, 4, 2), {"Civil - Car1"}, -1)) && ok;
     ok = WritePersonType(gameDir, SamplePerson("Civil - RichMan", Argb4(15, 2, 2, 2), {"Civil - Car1"}, -1)) && ok;
     return ok;

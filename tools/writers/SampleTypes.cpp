@@ -603,6 +603,13 @@ HouseTypeFile House(const std::string& name, int w, int h, uint16_t wall, const 
 
 } // namespace
 
+Polygon SampleBodyBox(int d) {
+    int w = 0, h = 0, x = 0, y = 0;
+    BodySize(d, &w, &h);
+    BodyCorner(d, &x, &y);
+    return RectPolygon(int16_t(x), int16_t(y), int16_t(x + w), int16_t(y + h));
+}
+
 PersonTypeFile SamplePerson(const std::string& name, uint16_t clothes, std::vector<std::string> cars, int16_t symbol,
                             bool dog) {
     return Person(name, clothes, std::move(cars), symbol, dog);

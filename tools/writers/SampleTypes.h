@@ -35,6 +35,8 @@ SampleTypeNames GetSampleTypeNames();
 // the crew's exit at the right side (colours A4R4G4B4).
 CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed,
                           int16_t symbol);
+// The ground a sample vehicle's body picture covers for direction d, from its position.
+Polygon SampleBodyBox(int d);
 // The sample's small and big flames ("Flamme01", "Flamme02") on a burnable object type,
 // standing y above its position.
 void AddSampleFlames(ObjectTypeFile& f, int16_t y);
