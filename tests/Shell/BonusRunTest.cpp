@@ -143,6 +143,7 @@ protected:
 class BonusRunNameTest : public BonusRunTest {};
 class BonusRunRestartTest : public BonusRunTest {};
 class BonusRunMinimapTest : public BonusRunTest {};
+class BonusRunFastOrderTest : public BonusRunTest {};
 
 // A firefighter takes the chainsaw from the equipment truck and gets in; the crew seat
 // of the truck on the selection panel names him from the unit database.
@@ -166,6 +167,50 @@ TEST_F(BonusRunNameTest, TheFirefighterWithTheChainsawIsNamedFromTheUnitDatabase
     // Crew seat 0 of the panel at the bottom left.
     Point(123 + 10, 768 - kv2w::kHudPanel.h + 24 + 10);
     EXPECT_STREQ(panel->GetText(), "Feuerwehrmann mit Kettens\xE4ge");
+}
+
+// The pointer moves and the right button goes down before a frame has looked at what is
+// under the pointer, as a quick player's motion and click arrive together: the order is
+// the one for the place clicked, not for the place the pointer came from. The ground gives
+// one order (the firefighter goes there); the equipment truck gives several (a menu).
+TEST_F(BonusRunFastOrderTest, ARightClickAfterAQuickMoveOrdersForThePlaceClicked) {
+    StartBonus();
+    CCar* truck = MakeCar("F102", -160);
+    CPerson* man = MakePerson("Firefighter", 40);
+    ASSERT_TRUE(truck && man);
+    ClickOn(man);
+    ASSERT_EQ(Game()->m_iSelected, 1);
+    const int truckX = static_cast<int>(truck->m_fPosX) - Game()->m_iCameraX;
+    const int truckY = static_cast<int>(truck->m_fPosY) - Game()->m_iCameraY - 12;
+    const int groundX = 512 + 250, groundY = 384 - 200;
+    struct SCase {
+        const char* name;
+        int fromX, fromY, toX, toY;
+        bool menu;
+    };
+    const SCase cases[] = {
+        {"from the ground to the truck", groundX, groundY, truckX, truckY, true},
+        {"from the truck to the ground", truckX, truckY, groundX, groundY, false},
+    };
+    CSkillMenu* menu = Game()->m_pSkillMenu;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Point(c.fromX, c.fromY);
+        ASSERT_FALSE(menu->m_bOpen);
+        const float manX = man->m_fPosX, manY = man->m_fPosY;
+        Platform::InjectMouseMotion(c.toX, c.toY);
+        Platform::InjectMouseButton(3, true, 1, c.toX, c.toY);
+        Platform::InjectMouseButton(3, false, 1, c.toX, c.toY);
+        Pump();
+        EXPECT_EQ(menu->m_bOpen, c.menu);
+        if (c.menu) {
+            EXPECT_EQ(man->GetActionCount(), 0) << "no order before a row is chosen";
+            Click(c.toX + 300, c.toY + 100);
+            ASSERT_FALSE(menu->m_bOpen);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return man->m_fPosX != manX || man->m_fPosY != manY; }, 200)) << "he goes";
+        }
+    }
 }
 
 // The mission is lost (an alien at the end of its path), the player clicks through the

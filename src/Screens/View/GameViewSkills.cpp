@@ -125,9 +125,12 @@ void CGameView::ExecuteSkill(int row) {
 }
 
 bool CGameView::OnRButtonDown(int x, int y) {
-    // The frame found the hover where the pointer was then; a fast move leaves it behind.
-    if (x != m_iHoverX || y != m_iHoverY)
+    // The frame found the hover where the pointer was then; a fast move leaves it behind,
+    // and the skills on offer with it.
+    if (x != m_iHoverX || y != m_iHoverY) {
         FindHoveredAt(x, y);
+        CollectCommonSkills();
+    }
     if (m_iSelected <= 0) {
         OnLButtonUp(x, y);
         if (m_iSelected <= 0)
