@@ -171,12 +171,20 @@ TEST_F(Mission25Play, TheCourseFromTheDemandToTheEscapeVehicleAtFluchtZiel) {
     EXPECT_STREQ(m->GetFailureText(), "Terroristen sind entkommen");
 }
 
-// The sample level played with the units' own skills: the ladder at the airliner, the
+// The sample level played with the units' own skills: the crane at "Else", the ladder at the airliner, the
 // ambassador taken up by the firefighter who leads him, and the van's roadblock that stops
 // the escape vehicle, so the terrorists are caught on foot.
 TEST_F(Mission25Play, TheSampleLevelLetsTheLadderUpAndTheRoadblockStopTheEscape) {
     CMission25* m = Start();
     ASSERT_TRUE(m);
+    // The crane drags "Else" off the wreck.
+    CCar* crane = MakeCar("F112", 2300, 1400, 0);
+    ASSERT_TRUE(GetSkillOf<CSkill_F112Drag>()->Apply(m->m_pBlocker.slot, crane->m_ppHandle));
+    EXPECT_LT(Run(1500, [&] { return m->m_bWreckBlocked == 0; }), 1500);
+    CPerson* cutter = MakePerson("FirefighterShears", 2240, 1330);
+    ASSERT_TRUE(GetSkillOf<CSkill_M25_OpenWreck>()->Apply(m->m_pWreck.slot, cutter->m_ppHandle));
+    EXPECT_LT(Run(1500, [&] { return P(m->m_pDriver)->m_iLayer == 0; }), 1500) << "the driver is freed";
+
     CCar* ladder = MakeCar("F106", 1500, 1300, 0);
     ASSERT_TRUE(GetSkillOf<CSkill_F106Install>()->Apply(m->m_pPlane.slot, ladder->m_ppHandle))
         << "the airliner takes the ladder at its single door";

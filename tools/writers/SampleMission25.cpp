@@ -129,7 +129,9 @@ LevelFile Mission25Level() {
 
     ObjectRecord wreck = Placed("Wrack", "Wrecks", "Autowrack", 2300, 1250);
     level.objects.push_back(wreck);
-    level.objects.push_back(Placed("Else", "Misc", "Truemmerteil", 2300, 1215));
+    ObjectRecord part = Placed("Else", "Misc", "Truemmerteil", 2300, 1215);
+    part.flags[6] = 1; // the crane may lift it
+    level.objects.push_back(part);
 
     // The police van with the roadblock stands at the apron's east end, ready for the escape vehicle.
     level.cars.push_back(LevelCar("Sperrwagen", "F302", kMission25VanX, kMission25VanY, 2, 4));
@@ -155,7 +157,10 @@ bool WriteMission25Types(std::string_view gameDir) {
     for (const CarTypeFile& f : {SampleVehicle("Limousine", Argb4(15, 1, 1, 1), Argb4(15, 3, 3, 3), 2, 4.0f, -1),
                                  LadderVehicle(), EscapeCar()})
         ok = WriteCarType(gameDir, f) && ok;
-    ok = WriteObjectType(gameDir, Thing("Misc", "Truemmerteil", 20, 8, RimBox(44, 20, Argb4(15, 8, 8, 8)))) && ok;
+    // The crane drags the part off the wreck: its type is liftable (the sixth flag byte).
+    ObjectTypeFile part = Thing("Misc", "Truemmerteil", 20, 8, RimBox(44, 20, Argb4(15, 8, 8, 8)));
+    part.flags[5] = 1;
+    ok = WriteObjectType(gameDir, part) && ok;
     // The police van carries the roadblock behind a door on each side.
     CarTypeFile van = SampleVehicle("F302", Argb4(15, 1, 9, 3), Argb4(15, 14, 14, 14), 2, 4.0f, -1);
     van.exits[2] = van.exits[1];
