@@ -6,6 +6,7 @@
 #include "Mission/MissionFactory.h"
 #include "Mission/MissionServices.h"
 #include "Platform/Stream.h"
+#include "Skill/MedicalSkills.h"
 #include "Skill/MoveSkills.h"
 #include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
@@ -170,6 +171,73 @@ TEST_F(Mission25Play, TheCourseFromTheDemandToTheEscapeVehicleAtFluchtZiel) {
     EXPECT_STREQ(m->GetFailureText(), "Terroristen sind entkommen");
 }
 
+// The sample level played with the units' own skills: the crane at "Else", the ladder at the airliner, the
+// ambassador taken up by the firefighter who leads him, and the van's roadblock that stops
+// the escape vehicle, so the terrorists are caught on foot.
+TEST_F(Mission25Play, TheSampleLevelLetsTheLadderUpAndTheRoadblockStopTheEscape) {
+    CMission25* m = Start();
+    ASSERT_TRUE(m);
+    // The crane drags "Else" off the wreck.
+    CCar* crane = MakeCar("F112", 2300, 1400, 0);
+    ASSERT_TRUE(GetSkillOf<CSkill_F112Drag>()->Apply(m->m_pBlocker.slot, crane->m_ppHandle));
+    EXPECT_LT(Run(1500, [&] { return m->m_bWreckBlocked == 0; }), 1500);
+    CPerson* cutter = MakePerson("FirefighterShears", 2240, 1330);
+    ASSERT_TRUE(GetSkillOf<CSkill_M25_OpenWreck>()->Apply(m->m_pWreck.slot, cutter->m_ppHandle));
+    EXPECT_LT(Run(1500, [&] { return P(m->m_pDriver)->m_iLayer == 0; }), 1500) << "the driver is freed";
+
+    CCar* ladder = MakeCar("F106", 1500, 1300, 0);
+    ASSERT_TRUE(GetSkillOf<CSkill_F106Install>()->Apply(m->m_pPlane.slot, ladder->m_ppHandle))
+        << "the airliner takes the ladder at its single door";
+    ASSERT_LT(Run(600, [&] { return ladder->m_bInstalled != 0; }), 600);
+
+    CPerson* psychologist = MakePerson("Psychologist", 1500, 1150);
+    ASSERT_TRUE(GetSkillOf<CSkill_PsychologistSpeak>()->Apply(m->m_pPlane.slot, psychologist->m_ppHandle));
+    ASSERT_LT(Run(600, [&] { return m->m_bDemandMade != 0; }), 600);
+    CPerson* police = MakePerson("Policeman", 650, 1900);
+    ASSERT_TRUE(GetSkillOf<CSkill_EnterHouse>()->Apply(m->m_pEmbassy.slot, police->m_ppHandle));
+    ASSERT_LT(Run(3000, [&] { return m->m_bAmbassadorArrived != 0; }), 3000);
+    CPerson* ambassador = P(m->m_pAmbassador);
+    ASSERT_LT(Run(200, [&] { return ambassador->m_iLayer == 0 && ambassador->GetActionCount() == 0; }), 200);
+
+    // The view hands "Leiter hoch" to the led ambassador; his leader steps away.
+    CPerson* firefighter = MakePerson("Firefighter", ambassador->m_fPosX + 30, ambassador->m_fPosY + 30);
+    ASSERT_TRUE(GetSkillOf<CSkill_CatchCivilian>()->Apply(ambassador->m_ppHandle, firefighter->m_ppHandle));
+    ASSERT_LT(Run(300, [&] { return ambassador->GetLeader() == firefighter; }), 300);
+    ASSERT_TRUE(GetSkillOf<CSkill_F106GoUp>()->Apply(ladder->m_ppHandle, ambassador->m_ppHandle));
+    ASSERT_LT(Run(1500, [&] { return m->m_bEscapeDemanded != 0; }), 1500) << "the talk, then the way down";
+    EXPECT_EQ(m->InjuredRole3, 0) << "no reprisal";
+
+    // The roadblock across the escape vehicle's way, from the van that stands in the level.
+    CBaseObject** van = harness.World().FindCar("Sperrwagen");
+    ASSERT_TRUE(van);
+    CPerson* cop = MakePerson("Policeman", 2950, 1450);
+    ASSERT_TRUE(GetSkillOf<CSkill_GetRoadblockFromCar>()->Apply(van, cop->m_ppHandle));
+    ASSERT_LT(
+        Run(600, [&] { return GetSkillOf<CSkill_RollOutRoadblock>()->CanApply(cop->m_ppHandle, cop->m_ppHandle); }),
+        600);
+    cop->ClearActions();
+    cop->QueueMoveTo(4, 2480, 1290, -1);
+    ASSERT_LT(Run(900, [&] { return cop->GetActionCount() == 0; }), 900);
+    cop->SetDirection(2);
+    ASSERT_TRUE(GetSkillOf<CSkill_RollOutRoadblock>()->Apply(cop->m_ppHandle, cop->m_ppHandle));
+    Run(100);
+    cop->QueueMoveTo(4, 2500, 1600, -1);
+
+    CCar* escape = MakeCar("F307", 1200, 1300, 4);
+    escape->QueueMoveTo(4, kv2w::kMission25EscapeAreaX, kv2w::kMission25EscapeAreaY, -1);
+    ASSERT_LT(Run(1200, [&] { return m->m_bEscapeCarReady != 0; }), 1200);
+    ASSERT_LT(Run(4000, [&] { return m->m_bCarLeaving != 0; }), 4000);
+    CPerson* t3 = P(m->m_pTerrorist3);
+    ASSERT_LT(Run(2000, [&] { return m->m_bWalkingToTarget != 0; }), 2000) << "the car stops at the roadblock";
+    EXPECT_EQ(t3->m_iLayer, 0) << "out of the car";
+    EXPECT_LT(t3->m_fPosX, 2700.0f) << "far from FluchtZiel";
+    CPerson* catcher = MakePerson("Policeman", t3->m_fPosX + 40, t3->m_fPosY + 20);
+    ASSERT_TRUE(GetSkillOf<CSkill_CatchGangster>()->Apply(t3->m_ppHandle, catcher->m_ppHandle));
+    EXPECT_LT(Run(300, [&] { return t3->GetLeader() == catcher; }), 300);
+    EXPECT_EQ(m->InjuredRole3, 0) << "caught once the car has left";
+    EXPECT_FALSE(Ended(false));
+}
+
 TEST_F(Mission25Play, APsychologistsTalkBringsTheDemandFortyTicksLater) {
     CMission25* m = Start();
     ASSERT_TRUE(m);
@@ -188,6 +256,8 @@ TEST_F(Mission25Play, APsychologistsTalkBringsTheDemandFortyTicksLater) {
 TEST_F(Mission25Play, TheWinTerroristsCaughtHostagesOutAndTheDriverFreedAfterElseIsDragged) {
     CMission25* m = Start();
     ASSERT_TRUE(m);
+    // The sample's hostages wait under the wing; one is held aboard here.
+    P(m->m_pHostages.front())->SetInHouse(m->m_pPlane.slot);
     CPerson* cutter = MakePerson("FirefighterShears", 2300, 1330);
     ASSERT_TRUE(cutter);
     const CSkill* open = GetSkillOf<CSkill_M25_OpenWreck>();

@@ -65,7 +65,8 @@ LevelFile Mission25Level() {
     LevelFile level = TiledLevel(kColumns, kRows, TileAt);
     HouseRecord plane;
     plane.name = "Flugzeug";
-    plane.typeName = "Flugzeug";
+    // The ladder is set up only at an airliner of this type: it has a single door.
+    plane.typeName = "Airbus";
     plane.position = {kMission25PlaneX, kMission25PlaneY};
     level.houses.push_back(plane);
     HouseRecord embassy;
@@ -100,8 +101,14 @@ LevelFile Mission25Level() {
         }
         level.persons.push_back({4, t});
     }
-    for (int i = 0; i < kMission25Hostages; ++i)
-        level.persons.push_back({0, Aboard("Geisel", "Civil - Woman1", 3, 4 + i)});
+    // No unit can bring a hostage out of a house that does not burn: the hostages the
+    // terrorists keep as their pledge stand under the wing, out of the plane.
+    for (int i = 0; i < kMission25Hostages; ++i) {
+        PersonRecord p = LevelCivilian("Geisel", kMission25PlaneX + 150 + 40 * i, kMission25PlaneY + 110, false);
+        p.type = "Civil - Woman1";
+        p.role = 3;
+        level.persons.push_back({0, p});
+    }
     for (int i = 0; i < 2; ++i)
         level.persons.push_back({0, Aboard("FluchtGeisel", "Civil - Man1", 3, 7 + i)});
     PersonRecord ambassador = LevelCivilian("Botschafter", 600, 1780, false);
@@ -122,15 +129,23 @@ LevelFile Mission25Level() {
 
     ObjectRecord wreck = Placed("Wrack", "Wrecks", "Autowrack", 2300, 1250);
     level.objects.push_back(wreck);
-    level.objects.push_back(Placed("Else", "Misc", "Truemmerteil", 2300, 1215));
+    ObjectRecord part = Placed("Else", "Misc", "Truemmerteil", 2300, 1215);
+    part.flags[6] = 1; // the crane may lift it
+    level.objects.push_back(part);
+
+    // The police van with the roadblock stands at the apron's east end, ready for the escape vehicle.
+    level.cars.push_back(LevelCar("Sperrwagen", "F302", kMission25VanX, kMission25VanY, 2, 4));
 
     SetMissionLevelSettings(level.settings, 1800, 1200, 1300, "Flughafen", 15);
     level.types = TypeListsOf(level);
+    // The segments a rolled-out roadblock is made of.
+    level.types.objects.push_back({"misc", "roadblock"});
+    level.types.objects.push_back({"misc", "roadblock_1"});
     return level;
 }
 
 bool WriteMission25Types(std::string_view gameDir) {
-    HouseTypeFile plane = SampleHouse("Flugzeug", 400, 110, Argb4(15, 14, 14, 15), "Stein", 1);
+    HouseTypeFile plane = SampleHouse("Airbus", 400, 110, Argb4(15, 14, 14, 15), "Stein", 1);
     plane.doors[0].polygon = RectPolygon(-198, -53, 198, 57);
     plane.entranceDir = 0;
     bool ok = WriteHouseType(gameDir, plane);
@@ -142,7 +157,28 @@ bool WriteMission25Types(std::string_view gameDir) {
     for (const CarTypeFile& f : {SampleVehicle("Limousine", Argb4(15, 1, 1, 1), Argb4(15, 3, 3, 3), 2, 4.0f, -1),
                                  LadderVehicle(), EscapeCar()})
         ok = WriteCarType(gameDir, f) && ok;
-    ok = WriteObjectType(gameDir, Thing("Misc", "Truemmerteil", 20, 8, RimBox(44, 20, Argb4(15, 8, 8, 8)))) && ok;
+    // The crane drags the part off the wreck: its type is liftable (the sixth flag byte).
+    ObjectTypeFile part = Thing("Misc", "Truemmerteil", 20, 8, RimBox(44, 20, Argb4(15, 8, 8, 8)));
+    part.flags[5] = 1;
+    ok = WriteObjectType(gameDir, part) && ok;
+    // The police van carries the roadblock behind a door on each side.
+    CarTypeFile van = SampleVehicle("F302", Argb4(15, 1, 9, 3), Argb4(15, 14, 14, 14), 2, 4.0f, -1);
+    van.exits[2] = van.exits[1];
+    van.exits[3] = van.exits[1];
+    for (SPoint16& p : van.exits[3].points)
+        p = {static_cast<int16_t>(-p.x), static_cast<int16_t>(-p.y)};
+    van.exits[3].mode = 1;
+    ok = WriteCarType(gameDir, van) && ok;
+    ok = WritePersonType(gameDir, SamplePerson("PolicemanWithRoadblock", Argb4(15, 1, 8, 2), {"F301", "F302"}, 13)) &&
+         ok;
+    const uint16_t stripes = Argb4(15, 15, 15, 15), red = Argb4(15, 14, 1, 1);
+    auto segment = [&](const char* name, int16_t hx, int16_t hy) {
+        return Thing("misc", name, hx, hy,
+                     Frames(2 * hx + 4, 2 * hy + 4, 1, [=](int, int x, int) { return (x / 6) % 2 ? stripes : red; }),
+                     true);
+    };
+    ok = WriteObjectType(gameDir, segment("roadblock", 16, 4)) && ok;
+    ok = WriteObjectType(gameDir, segment("roadblock_1", 4, 16)) && ok;
     return ok;
 }
 

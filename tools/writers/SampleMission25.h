@@ -21,6 +21,7 @@ constexpr int16_t kMission25EscapeAreaX = 1640, kMission25EscapeAreaY = 1200;
 constexpr int16_t kMission25LimoTargetX = 1400, kMission25LimoTargetY = 1250;
 constexpr int16_t kMission25EscapeTargetX = 3650, kMission25EscapeTargetY = 1300;
 constexpr int16_t kMission25LimoParkX = 700, kMission25LimoParkY = 2000;
+constexpr int16_t kMission25VanX = 3000, kMission25VanY = 1500;
 constexpr int32_t kMission25Hostages = 3;
 
 LevelFile Mission25Level();
