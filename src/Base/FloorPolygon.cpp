@@ -336,6 +336,29 @@ void CFloorPolygon::AssignTranslated(const CFloorPolygon& source, float dx, floa
     UpdateFloatCopy(source, dx, dy);
 }
 
+bool CFloorPolygon::GetTranslatedBounds(float dx, float dy, SFloatBounds* out) const {
+    if (m_iCount <= 2 || !m_pVertices)
+        return false;
+    // In locals: every query of a mover runs this.
+    const SPoint16* v = m_pVertices;
+    int minX = v[0].x, maxX = minX, minY = v[0].y, maxY = minY;
+    for (int i = 1, n = m_iCount; i < n; ++i) {
+        const int x = v[i].x, y = v[i].y;
+        minX = x < minX ? x : minX;
+        maxX = x > maxX ? x : maxX;
+        minY = y < minY ? y : minY;
+        maxY = y > maxY ? y : maxY;
+    }
+    // Rounding keeps order, so the extreme corners stay the extremes once moved.
+    SFloatBounds b{kBoundsMinStart, kBoundsMaxStart, kBoundsMinStart, kBoundsMaxStart};
+    WidenRange(static_cast<float>(minX) + dx, b.minX, b.maxX);
+    WidenRange(static_cast<float>(maxX) + dx, b.minX, b.maxX);
+    WidenRange(static_cast<float>(minY) + dy, b.minY, b.maxY);
+    WidenRange(static_cast<float>(maxY) + dy, b.minY, b.maxY);
+    *out = b;
+    return true;
+}
+
 void CFloorPolygon::TranslateInto(CFloorPolygon& target, float dx, float dy) const {
     if (&target == this)
         return;

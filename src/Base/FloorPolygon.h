@@ -17,6 +17,11 @@ constexpr int32_t kMaxFloorPolygonVertices = 16384;
 constexpr SPointF kParityFarPoint{-100000.0f, -100000.0f};
 constexpr SPointF kOverlapFarPoint{-100000.0f, -100023.0f};
 
+// Float bounds of an outline.
+struct SFloatBounds {
+    float minX, maxX, minY, maxY;
+};
+
 // An outline on the ground plane: a ring of 16-bit vertices (edge i runs from
 // vertex i to vertex i + 1, wrapping), a float copy moved by a fractional offset
 // (what the collision and draw-order tests read), float bounds, an enclosing
@@ -47,6 +52,10 @@ public:
     // This polygon becomes source moved by (dx, dy): the integer ring by the
     // truncated offset, the float copy by the exact one.
     void AssignTranslated(const CFloorPolygon& source, float dx, float dy);
+    // The bounds that AssignTranslated(*this, dx, dy) gives a polygon, without moving
+    // anything: a query that finds nothing near never needs the moved outline. False
+    // for a ring that gets no float copy (fewer than three corners).
+    bool GetTranslatedBounds(float dx, float dy, SFloatBounds* out) const;
     // Writes this polygon moved by (dx, dy) into target (ring, float copy, bounds).
     void TranslateInto(CFloorPolygon& target, float dx, float dy) const;
 

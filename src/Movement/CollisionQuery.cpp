@@ -2,6 +2,7 @@
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
 #include "World/MovedObjectType.h"
+#include "World/ObjectShape.h"
 #include "World/StuffHolder.h"
 
 #include <algorithm>
@@ -30,7 +31,13 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
     edge = -1;
     kind = kHitNone;
 
+    // The mover's outline at the place is only moved there once an object near
+    // needs it: most places have nothing near, and their bounds follow from the
+    // outline's own.
     const CFloorPolygon* shape = polygon;
+    const CFloorPolygon* pending = nullptr;
+    float pendingX = 0.0f, pendingY = 0.0f;
+    SFloatBounds near;
     if (!(flags & kQueryGivenPolygon) || !shape) {
         CFloorPolygon& s = ScratchShape();
         const int8_t saved = m_cActDir;
@@ -38,10 +45,26 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         const int32_t selector = (flags & kQueryInnerBox)   ? kFootprintInnerBox
                                  : (flags & kQueryOuterBox) ? kFootprintOuterBox
                                                             : kFootprintPose;
-        GetFootprintAt(s, x, y, selector);
+        const CFloorPolygon* source = nullptr;
+        if (!GetFootprintSourceAt(x, y, selector, &source, &pendingX, &pendingY) || !source ||
+            !source->GetTranslatedBounds(pendingX, pendingY, &near)) {
+            GetFootprintAt(s, x, y, selector);
+            near = {s.m_fMinX, s.m_fMaxX, s.m_fMinY, s.m_fMaxY};
+        } else {
+            pending = source;
+        }
         m_cActDir = saved;
         shape = &s;
+    } else {
+        near = {shape->m_fMinX, shape->m_fMaxX, shape->m_fMinY, shape->m_fMaxY};
     }
+    auto placed = [&]() -> const CFloorPolygon& {
+        if (pending) {
+            AssignShape(ScratchShape(), pending, pendingX, pendingY);
+            pending = nullptr;
+        }
+        return *shape;
+    };
 
     const CMovedObjectType* type = static_cast<const CMovedObjectType*>(m_pType);
     int left, right, top, bottom;
@@ -58,10 +81,10 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         top = static_cast<int>(y - static_cast<float>(h));
         bottom = static_cast<int>(y + static_cast<float>(h));
     } else {
-        left = TruncToInt(shape->m_fMinX);
-        right = TruncToInt(shape->m_fMaxX);
-        top = TruncToInt(shape->m_fMinY);
-        bottom = TruncToInt(shape->m_fMaxY);
+        left = TruncToInt(near.minX);
+        right = TruncToInt(near.maxX);
+        top = TruncToInt(near.minY);
+        bottom = TruncToInt(near.maxY);
     }
     SGridRange cells;
     RectToGridCells(&cells, left, right, top, bottom);
@@ -75,7 +98,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
     }
     const bool person = m_iKind == kKindPerson;
     // Every test below needs the outlines' bounds to meet, but a person's own house.
-    const std::vector<CBaseObject**>& set = GatherCellObjects(world, cells, this, shape);
+    const std::vector<CBaseObject**>& set = GatherCellObjects(world, cells, this, &near);
 
     const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
     const int32_t mission = GetCurrentMissionNumber();
@@ -97,7 +120,9 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         if (other->m_iLayer != m_iLayer && !(m_iLayer == 2 && other->m_iKind == kKindHouse))
             continue;
         const CFloorPolygon& foot = other->m_Footprint;
-        if (!shape->BoundsOverlap(foot) && !(person && m_iLayer == 2 && other->m_iKind == kKindHouse))
+        const bool boundsMeet = near.maxX >= foot.m_fMinX && foot.m_fMaxX >= near.minX && near.minY <= foot.m_fMaxY &&
+                                foot.m_fMinY <= near.maxY;
+        if (!boundsMeet && !(person && m_iLayer == 2 && other->m_iKind == kKindHouse))
             continue;
         switch (other->m_iKind) {
         case kKindObject: {
@@ -106,7 +131,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
             const int32_t t = PassageValue(GetPassageTerrain(other), m);
             if (t >= 100)
                 continue;
-            const int crossing = shape->FindCrossingEdge(foot);
+            const int crossing = placed().FindCrossingEdge(foot);
             if (crossing == -1)
                 continue;
             if (t == 0) {
@@ -133,7 +158,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
                 continue;
             if (mission == 13 && IsLyingDown(other) && m_iLayer != 0)
                 continue;
-            const int crossing = shape->FindCrossingEdge(foot);
+            const int crossing = placed().FindCrossingEdge(foot);
             if (crossing != -1)
                 return answer(handle, other, kHitPerson, crossing);
             break;
@@ -144,7 +169,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
                 continue;
             if (civilSearching && GetCarMode(other) == 2)
                 continue;
-            const int crossing = shape->FindCrossingEdge(foot);
+            const int crossing = placed().FindCrossingEdge(foot);
             if (crossing != -1)
                 return answer(handle, other, kHitCar, crossing);
             break;
@@ -157,7 +182,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
                 if (!link || link->house != handle)
                     continue;
                 const CFloorPolygon* interior = GetHouseInterior(other, link->door);
-                if (!interior || interior->Overlaps(*shape) != 1) {
+                if (!interior || interior->Overlaps(placed()) != 1) {
                     kind = kHitArea;
                     edge = static_cast<int16_t>(interior ? interior->FindNearestVisibleEdge(x, y) : -1);
                     return handle;
@@ -165,7 +190,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
                 speedFromBest();
                 continue;
             }
-            const int crossing = shape->FindCrossingEdge(foot);
+            const int crossing = placed().FindCrossingEdge(foot);
             if (crossing == -1)
                 continue;
             speedFromBest();
@@ -175,12 +200,12 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
             const int32_t t = PassageValue(GetPassageTerrain(other), m);
             if ((m == 4 || m == 5) && t > 0) {
                 // Such movers keep inside the area: crossing its outline is leaving it.
-                const int overlap = foot.Overlaps(*shape);
+                const int overlap = foot.Overlaps(placed());
                 if (overlap == 0)
                     continue;
                 if (overlap == 2) {
                     kind = kHitArea;
-                    edge = static_cast<int16_t>((flags & kQueryCrossingEdge) ? shape->FindCrossingEdge(foot)
+                    edge = static_cast<int16_t>((flags & kQueryCrossingEdge) ? placed().FindCrossingEdge(foot)
                                                                              : foot.FindNearestVisibleEdge(x, y));
                     return handle;
                 }
@@ -189,7 +214,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
             }
             if (t >= 100)
                 continue;
-            const int crossing = shape->FindCrossingEdge(foot);
+            const int crossing = placed().FindCrossingEdge(foot);
             if (crossing == -1)
                 continue;
             g = std::min(g, t);

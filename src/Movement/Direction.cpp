@@ -142,9 +142,21 @@ int Test(const SBound& t, float c) {
 struct SSectorBounds {
     float start[16] = {}, end[16] = {};
     SBound atStart[16], atEnd[16];
+    // Where the sectors of a half follow each other without gap, their borders in
+    // order (first half, westward half): a sector is then found by halving.
+    bool chained[2] = {};
+    SBound border[2][9];
     bool made = false;
     uint32_t stamp = 0;
 };
+
+// The sectors from..to lie end to start, each with some width.
+bool Chained(const SSectorBounds& s, int from, int to) {
+    for (int d = from; d <= to; ++d)
+        if (!(s.start[d] < s.end[d]) || (d < to && s.end[d] != s.start[d + 1]))
+            return false;
+    return true;
+}
 
 const SSectorBounds& SectorBounds() {
     // Made again whenever the table (filled at start-up) was filled since.
@@ -165,6 +177,14 @@ const SSectorBounds& SectorBounds() {
             s.atStart[slot] = BoundOf(s.start[d], true);
             s.atEnd[slot] = BoundOf(s.end[d], true);
         }
+        s.chained[0] = Chained(s, 1, 8);
+        s.chained[1] = Chained(s, 8, 15);
+        s.border[0][0] = s.atStart[1];
+        s.border[1][0] = s.atStart[0];
+        for (int k = 1; k <= 8; ++k) {
+            s.border[0][k] = s.atEnd[k];
+            s.border[1][k] = s.atEnd[k == 1 ? 0 : 7 + k];
+        }
         s.made = true;
     }
     return s;
@@ -173,6 +193,25 @@ const SSectorBounds& SectorBounds() {
 // The sector from the cosine alone; -1 when a bound is too close to tell.
 int SectorOfCosine(float c, bool westward) {
     const SSectorBounds& s = SectorBounds();
+    if (s.chained[westward]) {
+        // The count of borders the angle has passed: the first sector's start is
+        // border 0, each sector's end the next one.
+        const SBound* border = s.border[westward];
+        int passed = 0, notPassed = 9;
+        while (passed < notPassed) {
+            const int mid = (passed + notPassed) / 2;
+            const int t = Test(border[mid], c);
+            if (t == kBoundUnsure)
+                return -1;
+            if (t)
+                passed = mid + 1;
+            else
+                notPassed = mid;
+        }
+        if (passed == 0 || passed == 9)
+            return 0;
+        return westward ? 7 + passed : passed;
+    }
     const int first = westward ? 8 : 1, last = westward ? 15 : 8;
     for (int d = first; d <= last; ++d) {
         const int slot = westward && d == 8 ? 0 : d;

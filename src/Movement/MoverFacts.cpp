@@ -161,7 +161,7 @@ const std::vector<CBaseObject**>& WalkCells(CWorldGrid& grid, const SGridRange& 
 } // namespace
 
 const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
-                                                    const CPathFollower* mover, const CFloorPolygon* near) {
+                                                    const CPathFollower* mover, const SFloatBounds* near) {
     // Filled oldest first and given the other way round. The walk met each object
     // once, so no set is needed to keep them apart.
     static std::vector<CBaseObject**> s_Near;
@@ -191,8 +191,8 @@ const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const S
         if (near && !houseFromInside) {
             const CFloorPolygon& f = object->m_Footprint;
             // As BoundsOverlap, written out: this runs for every object near every query.
-            if (!(near->m_fMaxX >= f.m_fMinX && f.m_fMaxX >= near->m_fMinX && near->m_fMinY <= f.m_fMaxY &&
-                  f.m_fMinY <= near->m_fMaxY))
+            if (!(near->maxX >= f.m_fMinX && f.m_fMaxX >= near->minX && near->minY <= f.m_fMaxY &&
+                  f.m_fMinY <= near->maxY))
                 continue;
         }
         set.push_back(handle);

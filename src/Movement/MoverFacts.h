@@ -6,6 +6,7 @@ class CAction;
 class CBaseObject;
 class CFloorPolygon;
 class CTerrain;
+struct SFloatBounds;
 struct SGridRange;
 class CEnvironment;
 class CHandleSet;
@@ -61,11 +62,11 @@ void PushPedestrian(CPathFollower* car, CBaseObject* person, int threshold, int 
 // The objects registered in the cells of a range that the mover may meet (its
 // layer; a person in a house also meets houses), each once, newest first as a
 // handle set of them would give them; a person's carried object comes first. With
-// near given, objects whose bounds do not reach its bounds are left out (they cannot
-// meet it), except the houses a person inside a house keeps to; the others keep
-// their order. The list is the same for every call, valid until the next one.
+// near given, objects whose bounds do not reach those bounds are left out (they
+// cannot meet it), except the houses a person inside a house keeps to; the others
+// keep their order. The list is the same for every call, valid until the next one.
 const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
-                                                    const CPathFollower* mover, const CFloorPolygon* near = nullptr);
+                                                    const CPathFollower* mover, const SFloatBounds* near = nullptr);
 
 // The size of the current world in pixels.
 int32_t WorldPixelWidth();

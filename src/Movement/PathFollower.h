@@ -99,6 +99,13 @@ public:
     void ClearActions() override;
     // The footprint as if standing at (x, y): the footprint moved there.
     void GetFootprintAt(CFloorPolygon& out, float x, float y, int32_t selector) const override;
+    // True when GetFootprintAt(out, x, y, selector) makes out *source moved by
+    // (*dx, *dy) (null source: out emptied); false when it is not known so.
+    virtual bool GetFootprintSourceAt(float x, float y, int32_t selector, const CFloorPolygon** source, float* dx,
+                                      float* dy) const {
+        (void)x, (void)y, (void)selector, (void)source, (void)dx, (void)dy;
+        return false;
+    }
 
     // What the action queue asks of a mover.
     void ResetLookAhead() override;

@@ -109,6 +109,39 @@ TEST(FloorPolygon, InsertAndRemoveVertices) {
     EXPECT_EQ(p.m_pCornerFlags, nullptr);
 }
 
+TEST(FloorPolygon, TranslatedBoundsAreTheBoundsOfTheMovedCopy) {
+    // The collision query takes these bounds in place of a moved copy: any
+    // difference, down to the last bit, would change which objects it meets.
+    struct Case {
+        Ring ring;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {Ell(), 10.7f, -3.2f},
+        {Ell(), -0.3f, 0.0f},
+        {{{-7, 3}, {5, -9}, {12, 14}}, 1234.567f, 9876.543f},
+        {{{300, 200}, {-300, 200}, {-300, -200}, {300, -200}}, 19199.9f, 0.1f},
+        {{{1, 1}, {3, 1}, {3, 2}, {2, 5}, {1, 2}}, -17.25f, 4711.0039f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        CFloorPolygon source, moved;
+        LoadRing(source, c.ring);
+        moved.AssignTranslated(source, c.dx, c.dy);
+        SFloatBounds b{};
+        ASSERT_TRUE(source.GetTranslatedBounds(c.dx, c.dy, &b));
+        EXPECT_EQ(b.minX, moved.m_fMinX);
+        EXPECT_EQ(b.maxX, moved.m_fMaxX);
+        EXPECT_EQ(b.minY, moved.m_fMinY);
+        EXPECT_EQ(b.maxY, moved.m_fMaxY);
+    }
+    // Two corners get no float copy, so no bounds either.
+    CFloorPolygon line;
+    LoadRing(line, {{0, 0}, {10, 0}});
+    SFloatBounds b{};
+    EXPECT_FALSE(line.GetTranslatedBounds(1.0f, 1.0f, &b));
+}
+
 TEST(FloorPolygon, AssignTranslatedKeepsTheFractionInTheFloatCopyOnly) {
     CFloorPolygon source, p;
     LoadRing(source, Ell());

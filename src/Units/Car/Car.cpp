@@ -403,16 +403,30 @@ void CCar::GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t se
 }
 
 void CCar::GetFootprintAt(CFloorPolygon& out, float x, float y, int32_t selector) const {
+    const CFloorPolygon* source = nullptr;
+    float dx = 0.0f, dy = 0.0f;
+    if (GetFootprintSourceAt(x, y, selector, &source, &dx, &dy))
+        AssignShape(out, source, dx, dy);
+}
+
+bool CCar::GetFootprintSourceAt(float x, float y, int32_t selector, const CFloorPolygon** source, float* dx,
+                                float* dy) const {
     const CMovedObjectType* type = GetMovedType();
     if (selector == kFootprintPose) {
         const float hx = type ? static_cast<float>(type->m_iHotX) : 0.0f;
         const float hy = type ? static_cast<float>(type->m_iHotY) : 0.0f;
-        AssignShape(out, GetFootprintPolygon(), x - hx, y - hy);
-    } else if (type && selector == kFootprintOuterBox) {
-        AssignShape(out, &type->m_OuterBox, x, y);
-    } else if (type && selector == kFootprintInnerBox) {
-        AssignShape(out, &type->m_InnerBox, x, y);
+        *source = GetFootprintPolygon();
+        *dx = x - hx;
+        *dy = y - hy;
+        return true;
     }
+    if (type && (selector == kFootprintOuterBox || selector == kFootprintInnerBox)) {
+        *source = selector == kFootprintOuterBox ? &type->m_OuterBox : &type->m_InnerBox;
+        *dx = x;
+        *dy = y;
+        return true;
+    }
+    return false;
 }
 
 int32_t CCar::GetMinLength() const { return m_pType ? m_pType->m_iMinLength : 0; }
@@ -446,15 +460,27 @@ void CCar::GetCannonOffset(int32_t* x, int32_t* y) const {
 
 void GetMoverFootprintOffset(const CBaseObject& mover, const CFloorPolygon* pose, CFloorPolygon& out, float dx,
                              float dy, int32_t selector) {
+    const CFloorPolygon* source = nullptr;
+    float x = 0.0f, y = 0.0f;
+    if (GetMoverFootprintSource(mover, pose, dx, dy, selector, &source, &x, &y))
+        AssignShape(out, source, x, y);
+}
+
+bool GetMoverFootprintSource(const CBaseObject& mover, const CFloorPolygon* pose, float dx, float dy, int32_t selector,
+                             const CFloorPolygon** source, float* outX, float* outY) {
     if (selector == kFootprintPose) {
-        AssignShape(out, pose, mover.m_fDrawX + dx, mover.m_fDrawY + dy);
-        return;
+        *source = pose;
+        *outX = mover.m_fDrawX + dx;
+        *outY = mover.m_fDrawY + dy;
+        return true;
     }
     // The boxes around the footprints of all directions are centred on the position.
     const CMovedObjectType* type =
         mover.m_pType && mover.m_pType->IsMovedType() ? static_cast<const CMovedObjectType*>(mover.m_pType) : nullptr;
-    if (type && selector == kFootprintOuterBox)
-        AssignShape(out, &type->m_OuterBox, mover.m_fPosX + dx, mover.m_fPosY + dy);
-    else if (type && selector == kFootprintInnerBox)
-        AssignShape(out, &type->m_InnerBox, mover.m_fPosX + dx, mover.m_fPosY + dy);
+    if (!type || (selector != kFootprintOuterBox && selector != kFootprintInnerBox))
+        return false;
+    *source = selector == kFootprintOuterBox ? &type->m_OuterBox : &type->m_InnerBox;
+    *outX = mover.m_fPosX + dx;
+    *outY = mover.m_fPosY + dy;
+    return true;
 }

@@ -104,6 +104,8 @@ public:
     void UpdateFootprint() override;
     void GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t selector) const override;
     void GetFootprintAt(CFloorPolygon& out, float x, float y, int32_t selector) const override;
+    bool GetFootprintSourceAt(float x, float y, int32_t selector, const CFloorPolygon** source, float* dx,
+                              float* dy) const override;
     int32_t GetMinLength() const override;
     int32_t GetMaxLength() const override;
     int32_t GetMinWidth() const override;
@@ -175,6 +177,9 @@ private:
 // The pose footprint of a car or person moved by its draw origin plus (dx, dy).
 void GetMoverFootprintOffset(const CBaseObject& mover, const CFloorPolygon* pose, CFloorPolygon& out, float dx,
                              float dy, int32_t selector);
+// What GetMoverFootprintOffset moves where; false when it writes nothing.
+bool GetMoverFootprintSource(const CBaseObject& mover, const CFloorPolygon* pose, float dx, float dy, int32_t selector,
+                             const CFloorPolygon** source, float* outX, float* outY);
 
 // Width of the green part of a selected car's health bar (60 at full health).
 int32_t CarHealthBarWidth(int32_t energy);

@@ -333,6 +333,12 @@ void CPerson::GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t
     GetMoverFootprintOffset(*this, GetFootprintPolygon(), out, dx, dy, selector);
 }
 
+bool CPerson::GetFootprintSourceAt(float x, float y, int32_t selector, const CFloorPolygon** source, float* dx,
+                                   float* dy) const {
+    // As the path follower's GetFootprintAt: the offset from the position.
+    return GetMoverFootprintSource(*this, GetFootprintPolygon(), x - m_fPosX, y - m_fPosY, selector, source, dx, dy);
+}
+
 void CPerson::GetView(int32_t* distance, float* halfAngle) const {
     if (distance)
         *distance = m_iViewDistance;

@@ -99,6 +99,8 @@ public:
     int32_t GetMaxWidth() const override;
     int32_t GetLengthSquared(int32_t a, int32_t b) const override;
     void GetFootprintOffset(CFloorPolygon& out, float dx, float dy, int32_t selector) const override;
+    bool GetFootprintSourceAt(float x, float y, int32_t selector, const CFloorPolygon** source, float* dx,
+                              float* dy) const override;
     void SetColor(uint32_t argb) override;
     bool SaveState(Platform::BinaryWriter& out) override;
     bool LoadState(Platform::BinaryReader& in) override;
