@@ -321,7 +321,13 @@ bool CMission01::Load(Platform::BinaryReader& in) {
         LoadObjectHandle(*h, in);
     LoadPersonHandle(m_hEngineDriver, in);
     LoadPersonHandle(m_hDriver, in);
-    m_iTrainCountdown = in.I32();
+    // The countdown stops at 0: a negative one is damage, and is not kept.
+    const int32_t countdown = in.I32();
+    if (in.Failed() || countdown < 0) {
+        in.Fail();
+        return false;
+    }
+    m_iTrainCountdown = countdown;
     m_bSignalStop = in.U8();
     m_bHornPlayed = in.U8();
     m_bSignalHintPlayed = in.U8();

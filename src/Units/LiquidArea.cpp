@@ -304,7 +304,7 @@ bool CLiquidArea::BuildVertices() {
     const uint32_t color =
         m_iTransparency <= 0
             ? 0xFFFFFFFFu
-            : (static_cast<uint32_t>(std::clamp(250 - 25 * m_iTransparency, 0, 255)) << 24) | 0x00FFFFFFu;
+            : (static_cast<uint32_t>(std::clamp(250 - 25 * std::min(m_iTransparency, 10), 0, 255)) << 24) | 0x00FFFFFFu;
     // A vertex within 0.01 of a point in both axes is that point; of several, the
     // first made.
     constexpr float kSame = 0.01f;

@@ -383,6 +383,24 @@ TEST_F(Mission01Play, ABlockWithoutTheTrainStateTakesItFromTheCountdown) {
     }
 }
 
+TEST_F(Mission01Play, ABlockWithANegativeTrainCountdownIsRefused) {
+    CMission01* m = Start();
+    ASSERT_TRUE(m);
+    // The countdown only runs down to 0, so a negative one is damage; at the int32 limit
+    // the next tick's step would overflow.
+    for (int32_t countdown : {-1, INT32_MIN}) {
+        SCOPED_TRACE(countdown);
+        m->m_iTrainCountdown = countdown;
+        Platform::MemorySink sink;
+        Platform::BinaryWriter out(sink);
+        ASSERT_TRUE(m->Save(out));
+        Platform::MemorySource source(sink.Data());
+        Platform::BinaryReader in(source);
+        CMission01 loaded;
+        EXPECT_FALSE(loaded.Load(in));
+    }
+}
+
 TEST(Mission01, ScoreAndFailureTexts) {
     struct ScoreCase {
         int32_t minutes, spent, score;

@@ -86,6 +86,18 @@ TEST_F(LiquidAreaRenderTest, LayerAIsTintedByTheAreaColourAndLayerBAddedOnTop) {
     EXPECT_EQ(d.GetTextureStageState(1, StageState::AddressV), uint32_t(Platform::TextureAddress::Clamp));
 }
 
+TEST_F(LiquidAreaRenderTest, ATransparencyFromTenUpIsFullyClearEvenAtTheInt32Limit) {
+    for (int32_t transparency : {10, 11, INT32_MAX}) {
+        SCOPED_TRACE(transparency);
+        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+        auto film = Area(0, 0, 100, 100, transparency, 0xFFFFFFFFu);
+        ASSERT_GT(film->m_iTriangleCount, 0);
+        film->Animate(0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0);
+        film->Render();
+        EXPECT_EQ(kv2test::PixelAt(50, 50), 0x000000u) << std::hex << kv2test::PixelAt(50, 50);
+    }
+}
+
 TEST_F(LiquidAreaRenderTest, TransparencyZoomAndTheDetailLevelShowInThePixels) {
     // Transparency 3: alpha 175 over black.
     auto film = Area(0, 0, 100, 100, 3, 0xFFFFFFFFu);

@@ -127,9 +127,12 @@ void BeginInput(bool freshTypes) {
 
 std::string WriteInput(const std::string& relative, const uint8_t* data, size_t size) {
     const std::string native = g_dir + "/" + relative;
+    // The listing only changes when the file is new: rereading it per input took a tenth of a level's run.
+    const bool known = std::filesystem::exists(native);
     std::filesystem::create_directories(std::filesystem::path(native).parent_path());
     std::ofstream(native, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
-    Platform::InvalidateDirectoryCache();
+    if (!known)
+        Platform::InvalidateDirectoryCache();
     return relative;
 }
 

@@ -442,38 +442,38 @@ void CEnvironment::DeleteWaterStream(CWaterStream* jet) {
 }
 
 void CEnvironment::DeleteAllCars() {
-    for (int32_t i = 0; i < m_Cars.GetCapacity(); ++i)
+    for (int32_t i = 0; i < m_Cars.GetHighWater(); ++i)
         DeleteCar(m_Cars.Slot(i), false);
     m_Cars.ResetExcept(DeferredSlot());
     m_iF101Count = m_iF117Count = m_iF113Count = 0;
 }
 
 void CEnvironment::DeleteAllPersons() {
-    for (int32_t i = 0; i < m_Persons.GetCapacity(); ++i)
+    for (int32_t i = 0; i < m_Persons.GetHighWater(); ++i)
         DeletePerson(m_Persons.Slot(i), false);
     m_Persons.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllObjects() {
-    for (int32_t i = 0; i < m_Objects.GetCapacity(); ++i)
+    for (int32_t i = 0; i < m_Objects.GetHighWater(); ++i)
         DeleteObject(m_Objects.Slot(i));
     m_Objects.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllHouses() {
-    for (int32_t i = 0; i < m_Houses.GetCapacity(); ++i)
+    for (int32_t i = 0; i < m_Houses.GetHighWater(); ++i)
         DeleteHouse(m_Houses.Slot(i));
     m_Houses.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllVObjects() {
-    for (int32_t i = 0; i < m_VObjects.GetCapacity(); ++i)
+    for (int32_t i = 0; i < m_VObjects.GetHighWater(); ++i)
         DeleteVObject(m_VObjects.Slot(i));
     m_VObjects.ResetExcept(DeferredSlot());
 }
 
 void CEnvironment::DeleteAllLiquidAreas() {
-    for (int32_t i = 0; i < m_LiquidAreas.GetCapacity(); ++i)
+    for (int32_t i = 0; i < m_LiquidAreas.GetHighWater(); ++i)
         DeleteLiquidArea(m_LiquidAreas.Slot(i));
     m_LiquidAreas.ResetExcept(DeferredSlot());
 }

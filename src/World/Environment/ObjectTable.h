@@ -76,7 +76,8 @@ public:
     void ResetExcept(TObject* const* keep) {
         const int32_t kept = IndexOf(keep);
         TObject* object = kept >= 0 ? m_ppSlots[kept] : nullptr;
-        std::memset(static_cast<void*>(m_ppSlots), 0, sizeof(TObject*) * static_cast<size_t>(m_iCapacity));
+        // No slot above the high-water count is ever filled.
+        std::memset(static_cast<void*>(m_ppSlots), 0, sizeof(TObject*) * static_cast<size_t>(m_iHighWater));
         m_iLive = 0;
         m_iHighWater = 0;
         m_Free.clear();

@@ -244,7 +244,12 @@ private:
 
 void CEnvironment::BuildRoadGraph() {
     m_RoadNodes.clear();
-    m_RoadNodes.reserve(kRoadNodeRoom);
+    // Room for the edges' own points; crossings grow it as they come.
+    size_t points = 0;
+    for (const CGlobalEdge* edge : m_GlobalEdges)
+        if (edge)
+            points += edge->m_Points.size();
+    m_RoadNodes.reserve(std::min(points, static_cast<size_t>(kRoadNodeRoom)) + 16);
     CGraphBuilder graph(m_RoadNodes);
     bool full = false;
     for (const CGlobalEdge* edge : m_GlobalEdges) {
