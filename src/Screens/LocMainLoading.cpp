@@ -6,6 +6,7 @@
 #include "Base/Log.h"
 #include "Base/MPGManager.h"
 #include "Cursors/Cursors.h"
+#include "Platform/Clock.h"
 #include "Ui/UIProgressBar.h"
 
 #include <cstdio>
@@ -56,9 +57,11 @@ void CLocMainLoading::StartProgress(const char* text, CBitmapFont* font, int ste
 }
 
 void CLocMainLoading::StepProgress() {
+    bool filled = false;
     if (m_pProgress && m_pProgress->m_iValue < m_pProgress->m_iMaximum)
-        ++m_pProgress->m_iValue;
-    Draw();
+        filled = ++m_pProgress->m_iValue == m_pProgress->m_iMaximum;
+    if (filled || Platform::Clock::GetTickCount() - m_dwLastFrame >= kStepFrameInterval)
+        Draw();
 }
 
 void CLocMainLoading::Draw() {
@@ -82,4 +85,5 @@ void CLocMainLoading::Draw() {
     device->EndScene();
     device->Present();
     ++g_Direct3d.m_iPresentCount;
+    m_dwLastFrame = Platform::Clock::GetTickCount();
 }

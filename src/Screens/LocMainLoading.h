@@ -1,6 +1,8 @@
 #pragma once
 #include "Ui/Location.h"
 
+#include <cstdint>
+
 class CBitmapFont;
 class CMPGItem;
 class CUIProgressBar;
@@ -28,12 +30,17 @@ public:
 
     void Init();
     void StartProgress(const char* text, CBitmapFont* font, int steps);
-    // One step of the bar (never beyond its maximum), then a frame.
+    // One step of the bar (never beyond its maximum), then a frame when the last one is
+    // at least kStepFrameInterval old or this step filled the bar: the steps of the start
+    // often follow each other within a millisecond, and every frame waits for the renderer.
     void StepProgress();
+    static constexpr uint32_t kStepFrameInterval = 50;
 
     char m_szText[512] = {};
     CMPGItem* m_pBackground = nullptr;
     CBitmapFont* m_pFont = nullptr;
     CUIProgressBar* m_pProgress = nullptr;
     int32_t m_rcBar[4] = {0, 0, 0, 0};
+    // Tick count of the last frame presented.
+    uint32_t m_dwLastFrame = 0;
 };

@@ -4,6 +4,7 @@
 #include "Base/FPHolder.h"
 #include "Base/Log.h"
 #include "Base/MPGManager.h"
+#include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Screens/LocMainMenu.h"
 #include "Screens/Overview/LocOverview.h"
@@ -187,6 +188,40 @@ TEST_F(InitGameTest, LoadingBarStopsFullAndReinitDisplayKeepsTheTextureCount) {
     EXPECT_TRUE(ReinitDisplay());
     EXPECT_TRUE(ReinitDisplay());
     EXPECT_EQ(g_iTextureCount, textures);
+}
+
+// The steps of the start often follow each other within a millisecond: a step draws and
+// presents its frame when the last frame is 50 ms old, and always when it fills the bar.
+TEST_F(InitGameTest, LoadingBarPresentsAStepAfter50MsAndTheFullBar) {
+    kv2test::ScopedCurrentDir cd(dir.File("game"));
+    ASSERT_TRUE(InitGame());
+    auto* loading = static_cast<CLocMainLoading*>(g_pLocMainLoading);
+    loading->Activate();
+    struct Case {
+        uint32_t msPerStep;
+        int presents;
+    };
+    const Case cases[] = {{0, 1}, {25, 5}, {49, 5}, {50, 10}, {400, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msPerStep);
+        Platform::Clock::SetManual(true, 100000);
+        loading->StartProgress("Test", g_pFontMisc2, 10);
+        const int before = g_Direct3d.m_iPresentCount;
+        for (int step = 0; step < 10; ++step) {
+            Platform::Clock::Advance(c.msPerStep);
+            StepLoadingBar();
+        }
+        EXPECT_EQ(loading->m_pProgress->m_iValue, 10);
+        EXPECT_EQ(g_Direct3d.m_iPresentCount - before, c.presents);
+        // A step beyond the full bar only draws again, and only when its time has come.
+        StepLoadingBar();
+        EXPECT_EQ(g_Direct3d.m_iPresentCount - before, c.presents);
+        Platform::Clock::Advance(50);
+        StepLoadingBar();
+        EXPECT_EQ(g_Direct3d.m_iPresentCount - before, c.presents + 1);
+    }
+    Platform::Clock::SetManual(false);
+    loading->Deactivate();
 }
 
 } // namespace

@@ -721,6 +721,11 @@ void CGameView::DrawRain() {
     Filter(TextureFilter::Linear);
     const uint32_t b = (GetDaylightColor() & 0xFFu) >> 3;
     const int32_t originX = static_cast<int32_t>(g_iDrawOriginX), originY = static_cast<int32_t>(g_iDrawOriginY);
+    // The streaks go to the device in one call: a call per drop cost more than the drop.
+    std::vector<SScreenVertex> streaks;
+    std::vector<uint16_t> corners;
+    streaks.reserve(m_pRainDrops.size() * 4);
+    corners.reserve(m_pRainDrops.size() * 6);
     for (SRainDrop& drop : m_pRainDrops) {
         drop.y += (drop.speed * dt) >> 1;
         if (drop.y > originY + g_Config.ScreenHeight) {
@@ -735,10 +740,26 @@ void CGameView::DrawRain() {
         const auto x = static_cast<float>(drop.x), y = static_cast<float>(drop.y);
         const auto end = static_cast<float>(drop.y + drop.length + 16);
         const uint32_t head = 0x10A0C0FFu, tail = 0x00E0F0FFu | ((0x20u | b) << 24);
-        const SScreenVertex streak[4] = {Vertex(x - 8, y, 0.5f, head, 0, 0), Vertex(x - 7, y, 0.5f, head, 1, 0),
-                                         Vertex(x + 8, end, 0.5f, tail, 1, 1), Vertex(x + 7, end, 0.5f, tail, 0, 1)};
-        device->DrawPrimitiveUP(Platform::Primitive::TriangleFan, 2, streak, sizeof(SScreenVertex));
+        // The two triangles of the fan 0-1-2-3, in its order.
+        const auto first = static_cast<uint16_t>(streaks.size());
+        for (int k : {0, 1, 2, 0, 2, 3})
+            corners.push_back(static_cast<uint16_t>(first + k));
+        streaks.push_back(Vertex(x - 8, y, 0.5f, head, 0, 0));
+        streaks.push_back(Vertex(x - 7, y, 0.5f, head, 1, 0));
+        streaks.push_back(Vertex(x + 8, end, 0.5f, tail, 1, 1));
+        streaks.push_back(Vertex(x + 7, end, 0.5f, tail, 0, 1));
+        if (streaks.size() + 4 > 0xFFFF) {
+            device->DrawIndexedPrimitiveUP(Platform::Primitive::TriangleList, 0, static_cast<uint32_t>(streaks.size()),
+                                           static_cast<uint32_t>(corners.size() / 3), corners.data(), streaks.data(),
+                                           sizeof(SScreenVertex));
+            streaks.clear();
+            corners.clear();
+        }
     }
+    if (device && !streaks.empty())
+        device->DrawIndexedPrimitiveUP(Platform::Primitive::TriangleList, 0, static_cast<uint32_t>(streaks.size()),
+                                       static_cast<uint32_t>(corners.size() / 3), corners.data(), streaks.data(),
+                                       sizeof(SScreenVertex));
     Filter(TextureFilter::Point);
 }
 
