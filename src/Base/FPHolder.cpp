@@ -48,17 +48,19 @@ CFPHolder::~CFPHolder() {
     }
 }
 
+// The node and its data are one block: a loaded world makes thousands of footprints
+// at once, and every allocation saved is one less trip to the heap.
 SFPNode* CFPHolder::NewNode(int capacity) {
     if (capacity < 0)
         capacity = 0;
-    SFPNode* node = new (std::nothrow) SFPNode;
-    if (!node)
+    static_assert(sizeof(SFPNode) % alignof(SPointF) == 0, "the data follows the node");
+    const size_t count = capacity > 0 ? static_cast<size_t>(capacity) : 1;
+    void* block = ::operator new(sizeof(SFPNode) + count * sizeof(SPointF), std::nothrow);
+    if (!block)
         return nullptr;
-    node->pData = new (std::nothrow) SPointF[capacity > 0 ? capacity : 1];
-    if (!node->pData) {
-        delete node;
-        return nullptr;
-    }
+    auto* node = new (block) SFPNode;
+    // Floats need no construction: the block's storage is the array.
+    node->pData = static_cast<SPointF*>(static_cast<void*>(node + 1));
     node->iCapacity = capacity;
     return node;
 }
@@ -66,8 +68,8 @@ SFPNode* CFPHolder::NewNode(int capacity) {
 void CFPHolder::DeleteNode(SFPNode* node) {
     if (!node)
         return;
-    delete[] node->pData;
-    delete node;
+    node->~SFPNode();
+    ::operator delete(node);
 }
 
 SFPNode* CFPHolder::AllocVertices(int n) {

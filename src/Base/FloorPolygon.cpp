@@ -129,6 +129,15 @@ CFloorPolygon& CFloorPolygon::operator=(CFloorPolygon&& other) noexcept {
     m_pFloatCopy = std::exchange(other.m_pFloatCopy, nullptr);
     m_pCornerFlags = std::exchange(other.m_pCornerFlags, nullptr);
     m_iFlagCount = std::exchange(other.m_iFlagCount, 0);
+    // What the other kept in itself is copied: its arrays stay with it.
+    if (m_pVertices == other.m_aInlineVertices) {
+        std::memcpy(m_aInlineVertices, other.m_aInlineVertices, sizeof m_aInlineVertices);
+        m_pVertices = m_aInlineVertices;
+    }
+    if (m_pCornerFlags == other.m_aInlineFlags) {
+        std::memcpy(m_aInlineFlags, other.m_aInlineFlags, sizeof m_aInlineFlags);
+        m_pCornerFlags = m_aInlineFlags;
+    }
     m_iLeft = other.m_iLeft;
     m_iTop = other.m_iTop;
     m_iRight = other.m_iRight;
@@ -140,12 +149,34 @@ CFloorPolygon& CFloorPolygon::operator=(CFloorPolygon&& other) noexcept {
     return *this;
 }
 
+SPoint16* CFloorPolygon::NewRing(int32_t count) {
+    if (count <= 0)
+        return nullptr;
+    return count <= kInlineVertices ? m_aInlineVertices : new SPoint16[count];
+}
+
+void CFloorPolygon::FreeRing(SPoint16* ring) {
+    if (ring != m_aInlineVertices)
+        delete[] ring;
+}
+
+uint8_t* CFloorPolygon::NewFlags(int32_t count) {
+    if (count <= 0)
+        return nullptr;
+    return count <= kInlineVertices ? m_aInlineFlags : new uint8_t[count];
+}
+
+void CFloorPolygon::FreeFlags(uint8_t* flags) {
+    if (flags != m_aInlineFlags)
+        delete[] flags;
+}
+
 void CFloorPolygon::Clear() {
     m_iCount = 0;
-    delete[] m_pCornerFlags;
+    FreeFlags(m_pCornerFlags);
     m_pCornerFlags = nullptr;
     m_iFlagCount = 0;
-    delete[] m_pVertices;
+    FreeRing(m_pVertices);
     m_pVertices = nullptr;
     CFPHolder::DeleteNode(m_pFloatCopy);
     m_pFloatCopy = nullptr;
@@ -164,8 +195,8 @@ void CFloorPolygon::ExtendBounds(float x, float y) {
 }
 
 void CFloorPolygon::SetRingSize(int32_t count) {
-    delete[] m_pVertices;
-    m_pVertices = count > 0 ? new SPoint16[count] : nullptr;
+    FreeRing(m_pVertices);
+    m_pVertices = NewRing(count);
     m_iCount = count;
 }
 
@@ -174,14 +205,21 @@ void CFloorPolygon::InsertVertex(int index, int16_t x, int16_t y) {
         index = m_iCount;
     if (index < 0)
         index = 0;
-    SPoint16* ring = new SPoint16[m_iCount + 1];
-    if (index > 0)
-        std::memcpy(ring, m_pVertices, sizeof(SPoint16) * index);
-    ring[index] = SPoint16{x, y};
-    if (m_iCount > index)
-        std::memcpy(ring + index + 1, m_pVertices + index, sizeof(SPoint16) * (m_iCount - index));
-    delete[] m_pVertices;
-    m_pVertices = ring;
+    if (m_pVertices == m_aInlineVertices && m_iCount < kInlineVertices) {
+        // Room in place: the later corners move up one.
+        std::memmove(m_pVertices + index + 1, m_pVertices + index, sizeof(SPoint16) * (m_iCount - index));
+        m_pVertices[index] = SPoint16{x, y};
+    } else {
+        // The inline array is never both old and new ring here.
+        SPoint16* ring = NewRing(m_iCount + 1);
+        if (index > 0)
+            std::memcpy(ring, m_pVertices, sizeof(SPoint16) * index);
+        ring[index] = SPoint16{x, y};
+        if (m_iCount > index)
+            std::memcpy(ring + index + 1, m_pVertices + index, sizeof(SPoint16) * (m_iCount - index));
+        FreeRing(m_pVertices);
+        m_pVertices = ring;
+    }
     ++m_iCount;
     DropDuplicateVertex(index);
     UpdateCornerFlags();
@@ -201,7 +239,7 @@ bool CFloorPolygon::RemoveVertex(int index) {
     if (index < 0 || index >= m_iCount)
         return false;
     if (m_iCount == 1) {
-        delete[] m_pVertices;
+        FreeRing(m_pVertices);
         m_pVertices = nullptr;
         m_iCount = 0;
     } else {
@@ -240,12 +278,13 @@ bool CFloorPolygon::IsReflexCorner(int i) const {
 }
 
 void CFloorPolygon::UpdateCornerFlags() {
-    delete[] m_pCornerFlags;
+    FreeFlags(m_pCornerFlags);
     m_pCornerFlags = nullptr;
     m_iFlagCount = 0;
     if (m_iCount <= 0)
         return;
-    m_pCornerFlags = new uint8_t[m_iCount]();
+    m_pCornerFlags = NewFlags(m_iCount);
+    std::fill_n(m_pCornerFlags, m_iCount, uint8_t{0});
     m_iFlagCount = m_iCount;
     if (m_iCount < 4 || !IsNonConvexRing(m_pVertices, m_iCount))
         return;
@@ -272,16 +311,19 @@ void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float
         m_iFlagCount = 0;
     } else if (!m_pCornerFlags || m_iFlagCount != m_iCount) {
         oldFlags = m_pCornerFlags;
-        m_pCornerFlags = new uint8_t[m_iCount];
+        m_pCornerFlags = NewFlags(m_iCount);
         m_iFlagCount = m_iCount;
     }
+    // The inline array serves old and new flags alike: it stays.
+    if (oldFlags == m_pCornerFlags)
+        oldFlags = nullptr;
     // A source shorter than this ring would be read past its end: no float copy then.
     if (!keepCopy && m_iCount > 2 && source.m_iCount >= m_iCount)
         m_pFloatCopy = TakeFloatCopy(m_iCount);
     if (!m_pFloatCopy) {
         if (m_pCornerFlags)
             std::fill_n(m_pCornerFlags, m_iCount, uint8_t{0});
-        delete[] oldFlags;
+        FreeFlags(oldFlags);
         return;
     }
     ResetBounds();
@@ -304,7 +346,7 @@ void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float
     m_fMaxX = maxX;
     m_fMinY = minY;
     m_fMaxY = maxY;
-    delete[] oldFlags;
+    FreeFlags(oldFlags);
     int top = TruncToInt(m_fMinY) - 1, bottom = TruncToInt(m_fMaxY) + 1;
     int left = TruncToInt(m_fMinX) - 1, right = TruncToInt(m_fMaxX) + 1;
     if (top < m_iTop)
@@ -365,7 +407,7 @@ void CFloorPolygon::TranslateInto(CFloorPolygon& target, float dx, float dy) con
     if (target.m_iCount != m_iCount || !target.m_pVertices) {
         target.SetRingSize(m_iCount);
         // Flags of another ring size would be read past their end.
-        delete[] target.m_pCornerFlags;
+        target.FreeFlags(target.m_pCornerFlags);
         target.m_pCornerFlags = nullptr;
         target.m_iFlagCount = 0;
     }
@@ -394,10 +436,10 @@ bool CFloorPolygon::ReadRing(Platform::BinaryReader& in) {
         return false;
     }
     SetRingSize(count);
-    for (int i = 0; i < count; ++i) {
-        m_pVertices[i].x = in.I16();
-        m_pVertices[i].y = in.I16();
-    }
+    // The ring is stored as the array is laid out: x, y pairs of int16.
+    static_assert(sizeof(SPoint16) == 4, "int16 x, int16 y");
+    if (count > 0 && !in.Bytes(m_pVertices, sizeof(SPoint16) * static_cast<size_t>(count)))
+        std::fill_n(m_pVertices, count, SPoint16{0, 0});
     return in.Ok();
 }
 
@@ -426,7 +468,8 @@ bool CFloorPolygon::LoadRaw(Platform::BinaryReader& in) {
         return false;
     }
     if (m_iCount > 0) {
-        m_pCornerFlags = new uint8_t[m_iCount]();
+        m_pCornerFlags = NewFlags(m_iCount);
+        std::fill_n(m_pCornerFlags, m_iCount, uint8_t{0});
         m_iFlagCount = m_iCount;
         in.Bytes(m_pCornerFlags, static_cast<size_t>(m_iCount));
     }
@@ -439,12 +482,14 @@ bool CFloorPolygon::LoadRaw(Platform::BinaryReader& in) {
 
 void CFloorPolygon::SaveRaw(Platform::BinaryWriter& out) const {
     out.I32(m_iCount);
-    for (int i = 0; i < m_iCount; ++i) {
-        out.I16(m_pVertices[i].x);
-        out.I16(m_pVertices[i].y);
-    }
-    for (int i = 0; i < m_iCount; ++i)
-        out.U8(GetCornerFlag(i));
+    if (m_iCount <= 0)
+        return;
+    out.Bytes(m_pVertices, sizeof(SPoint16) * static_cast<size_t>(m_iCount));
+    const int32_t flags = m_pCornerFlags ? std::min(m_iFlagCount, m_iCount) : 0;
+    if (flags > 0)
+        out.Bytes(m_pCornerFlags, static_cast<size_t>(flags));
+    if (flags < m_iCount)
+        out.Zeros(static_cast<size_t>(m_iCount - flags));
 }
 
 void CFloorPolygon::GetCenter(int* outX, int* outY) const {

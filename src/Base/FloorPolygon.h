@@ -127,6 +127,15 @@ public:
 private:
     // Entries of m_pCornerFlags, so that a copy of the same size keeps its array.
     int32_t m_iFlagCount = 0;
+    // A small ring and its flags live in the polygon itself: footprints are mostly a
+    // few corners, and a loaded world makes thousands of them at once.
+    static constexpr int32_t kInlineVertices = 8;
+    SPoint16 m_aInlineVertices[kInlineVertices];
+    uint8_t m_aInlineFlags[kInlineVertices];
+    SPoint16* NewRing(int32_t count);
+    void FreeRing(SPoint16* ring);
+    uint8_t* NewFlags(int32_t count);
+    void FreeFlags(uint8_t* flags);
     void ResetBounds();
     void ExtendBounds(float x, float y);
     void SetRingSize(int32_t count);

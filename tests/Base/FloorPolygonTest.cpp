@@ -1,5 +1,6 @@
 #include "Base/FloorPolygon.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -270,6 +271,78 @@ TEST(FloorPolygon, SavedFormRoundTripsAndKeepsStoredFlags) {
     EXPECT_EQ(p.GetCornerFlag(3), 1);
     EXPECT_EQ(p.m_fMinX, 123.0f); // bounds untouched
     EXPECT_EQ(Bytes([&](Platform::BinaryWriter& w) { p.SaveRaw(w); }), bytes);
+}
+
+// Rings of every size a footprint has, small and large: a moved polygon keeps its
+// ring, flags and float copy and leaves the source empty, and the saved form reads back
+// the same after the ring grew and shrank by single corners.
+TEST(FloorPolygon, MovedAndResizedRingsOfEverySizeKeepTheirCorners) {
+    // A star: its inner corners are the reflex ones.
+    auto star = [](int n) {
+        Ring ring;
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n, r = i % 2 ? 40.0 : 100.0;
+            ring.push_back({static_cast<int16_t>(std::lround(r * std::cos(a))),
+                            static_cast<int16_t>(std::lround(r * std::sin(a)))});
+        }
+        return ring;
+    };
+    auto expectRing = [](const CFloorPolygon& p, const Ring& ring, const std::vector<uint8_t>& flags) {
+        ASSERT_EQ(p.m_iCount, static_cast<int>(ring.size()));
+        for (size_t i = 0; i < ring.size(); ++i) {
+            EXPECT_EQ(p.m_pVertices[i].x, ring[i].x) << i;
+            EXPECT_EQ(p.m_pVertices[i].y, ring[i].y) << i;
+            EXPECT_EQ(p.GetCornerFlag(static_cast<int>(i)), flags[i]) << i;
+        }
+    };
+    for (int n : {4, 6, 7, 8, 9, 10, 16, 33}) {
+        SCOPED_TRACE(n);
+        const Ring ring = star(n);
+        CFloorPolygon source;
+        Place(source, ring, 0.5f, 0.25f);
+        std::vector<uint8_t> flags;
+        for (int i = 0; i < n; ++i)
+            flags.push_back(static_cast<uint8_t>(source.GetCornerFlag(i)));
+        // Even stars have their inner corners reflex.
+        EXPECT_EQ(FlagCount(source), n % 2 == 0 && n >= 6 ? n / 2 : FlagCount(source));
+
+        CFloorPolygon moved(std::move(source));
+        EXPECT_EQ(source.m_iCount, 0);
+        EXPECT_EQ(source.m_pVertices, nullptr);
+        EXPECT_EQ(source.GetFloatVertices(), nullptr);
+        expectRing(moved, ring, flags);
+        ASSERT_NE(moved.GetFloatVertices(), nullptr);
+        EXPECT_EQ(moved.GetFloatVertices()[1].x, static_cast<float>(ring[1].x) + 0.5f);
+
+        CFloorPolygon assigned;
+        Place(assigned, Rect(0, 0, 5, 5));
+        assigned = std::move(moved);
+        EXPECT_EQ(moved.m_iCount, 0);
+        expectRing(assigned, ring, flags);
+        // The source can be filled again without touching what it gave away.
+        Place(moved, Rect(0, 0, 5, 5));
+        expectRing(assigned, ring, flags);
+
+        // One corner more and one less again: the ring is the same.
+        assigned.InsertVertex(n, 100, 1);
+        ASSERT_EQ(assigned.m_iCount, n + 1);
+        EXPECT_EQ(assigned.m_pVertices[n].x, 100);
+        EXPECT_EQ(assigned.m_pVertices[n - 1].x, ring[static_cast<size_t>(n - 1)].x);
+        ASSERT_TRUE(assigned.RemoveVertex(n));
+        expectRing(assigned, ring, flags);
+        assigned.InsertVertex(0, 100, -1);
+        EXPECT_EQ(assigned.m_pVertices[1].x, ring[0].x);
+        ASSERT_TRUE(assigned.RemoveVertex(0));
+        expectRing(assigned, ring, flags);
+
+        const std::vector<uint8_t> saved = Bytes([&](Platform::BinaryWriter& w) { assigned.SaveRaw(w); });
+        ASSERT_EQ(saved.size(), 4u + 5u * static_cast<size_t>(n));
+        Platform::BinaryReader r = Platform::BinaryReader::FromMemory(saved.data(), saved.size());
+        CFloorPolygon loaded;
+        LoadRing(loaded, Rect(0, 0, 5, 5));
+        ASSERT_TRUE(loaded.LoadRaw(r));
+        expectRing(loaded, ring, flags);
+    }
 }
 
 TEST(FloorPolygon, MalformedCountsFailBothStreamForms) {
