@@ -344,6 +344,43 @@ TEST_F(Mission20Play, AUnitWithALeadEnteringTheParliamentWins) {
     EXPECT_LT(Run(3, [&] { return Ended(true); }), 3);
 }
 
+TEST_F(Mission20Play, ThePolicemanCatchesTheLeaderAndWalksHimIntoTheParliament) {
+    CMission20* m = Start();
+    ASSERT_TRUE(m);
+    RemoveGangstersBut({});
+    CPerson* police = MakePerson("Policeman", kv2w::kMission20StartX + 80, kRoadY + 120);
+    ASSERT_TRUE(police);
+    ASSERT_TRUE(GetSkillOf<CSkill_CatchGangster>()->Apply(m->m_hLeader.slot, police->m_ppHandle));
+    EXPECT_LT(Run(400, [&] { return Leader()->GetLeader() == police; }), 400) << "caught and led";
+    ASSERT_TRUE(Leader()->HasSkill(GetSkillOf<CSkill_M20_EnterParliament>()));
+
+    // The order goes to the led leader, as the view gives it; his policeman follows him.
+    SSkillPoint point{1000, static_cast<int32_t>(kRoadY) + 120};
+    const auto mouse = g_SkillServices.mousePoint, order = g_SkillServices.orderPoint;
+    g_SkillServices.orderPoint = g_SkillServices.mousePoint = [&] { return point; };
+    const CSkill* go = GetSkillOf<CSkill_Go>();
+    EXPECT_FALSE(go->CanApply(nullptr, m->m_hLeader.slot)) << "he walks only to the parliament";
+    point = {3400, 1430};
+    ASSERT_TRUE(go->Apply(nullptr, m->m_hLeader.slot));
+    CBaseObject** parliament = harness.World().FindObject("parliament");
+    ASSERT_TRUE(parliament);
+    const CSkill* enter = GetSkillOf<CSkill_M20_EnterParliament>();
+    EXPECT_FALSE(enter->CanApply(parliament, m->m_hLeader.slot)) << "far from it";
+    EXPECT_LT(
+        Run(6000, [&] { return enter->CanApply(parliament, m->m_hLeader.slot) && Leader()->GetActionCount() == 0; }),
+        6000);
+    EXPECT_EQ(Leader()->GetLeader(), police) << "still led";
+    EXPECT_TRUE(m->CanEnterParliament(parliament, police->m_ppHandle)) << "his policeman came along";
+    g_SkillServices.mousePoint = mouse;
+    g_SkillServices.orderPoint = order;
+
+    ASSERT_TRUE(enter->Apply(parliament, m->m_hLeader.slot));
+    EXPECT_LT(Run(2000, [&] { return Ended(true); }), 2000);
+    EXPECT_TRUE(m->m_bDelivered);
+    EXPECT_EQ(Leader()->m_bVisible, 0);
+    EXPECT_EQ(police->m_bVisible, 0);
+}
+
 TEST_F(Mission20Play, EachLossHasItsText) {
     struct Case {
         const char* what;
