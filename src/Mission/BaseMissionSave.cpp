@@ -122,7 +122,13 @@ bool CBaseMission::Load(Platform::BinaryReader& in) {
     m_bReserved = in.U8();
     m_bTutorial = in.U8();
     m_bFinished = in.U8();
-    m_iCountdown = in.I32();
+    // The countdown stops at 0: a negative one was never written.
+    const int32_t countdown = in.I32();
+    if (in.Failed() || countdown < 0) {
+        in.Fail();
+        return false;
+    }
+    m_iCountdown = countdown;
     if (m_iCountdown != 0)
         m_bCountdownOn = 1;
     // A value outside its range fails the block and is not taken: the mission never

@@ -580,7 +580,7 @@ bool CMission04::Load(Platform::BinaryReader& in) {
         return false;
     m_bJam3Redirected = in.U8();
     LoadPersonHandle(m_hRedirectingPoliceman, in);
-    m_iHerbertCountdown = in.I32();
+    const int32_t herbert = in.I32();
     m_bHerbertWalking = in.U8();
     LoadPersonHandle(m_hHerbert, in);
     const int32_t amok = in.I32();
@@ -589,12 +589,13 @@ bool CMission04::Load(Platform::BinaryReader& in) {
     LoadObjectHandle(m_hPipe, in);
     m_bMedicHintPlayed = in.U8();
     m_bWrecksHintPlayed = in.U8();
-    // The amok driver's countdown runs down to 0 and stops there, within a day; another
-    // value is not taken.
-    if (in.Ok() && (amok < 0 || amok > kTicksPerDay))
+    // The amok driver's countdown runs down to 0 and stops there, within a day, and so does
+    // Herbert's from its start; another value is not taken.
+    if (in.Ok() && (amok < 0 || amok > kTicksPerDay || herbert < 0 || herbert > kHerbertTicks))
         in.Fail();
     if (in.Failed())
         return false;
     m_iAmokCountdown = amok;
+    m_iHerbertCountdown = herbert;
     return FindPlaces(false);
 }

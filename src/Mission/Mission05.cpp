@@ -16,6 +16,7 @@
 #include "World/HelpSys.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -142,7 +143,8 @@ bool CMission05::Update() {
         return true;
     if (m_iTicks == kHintTick)
         PlayMissionVoice("audio/voice/hints/M05_Oel1.wav", 1);
-    if (--m_iIgnitionCountdown == 0) {
+    // The countdown runs on below 0 after the ignition, and rests at the int floor.
+    if (m_iIgnitionCountdown > INT32_MIN && --m_iIgnitionCountdown == 0) {
         if (CBaseObject* bumm = m_hBumm.Object())
             ReceiveHeat(*bumm, bumm->m_fPosX, bumm->m_fPosY, kBummHeat);
     }

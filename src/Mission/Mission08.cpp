@@ -310,6 +310,9 @@ bool CMission08::Load(Platform::BinaryReader& in) {
     m_iFishCount = in.I32();
     m_iStartInjured = in.I32();
     m_bManyInjuredHintPlayed = in.U8();
+    // One fish is counted for each that still waits: never below 0, and far from the int limit.
+    if (m_iFishCount < 0 || m_iFishCount > (1 << 24))
+        in.Fail();
     if (in.Failed())
         return false;
     // A drowning route is an index in the level's path list, or -1.

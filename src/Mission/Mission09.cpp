@@ -309,7 +309,8 @@ void CMission09::Land() {
     CEnvironment* world = GetCurrentWorld();
     PlayVideo("mi09");
     m_iBudget += kLandingMoney;
-    m_iMoney += kLandingMoney;
+    // Added as a refund is: unlimited money stays so, and a full purse stops at the int limit.
+    RefundMoney(kLandingMoney);
     m_iCountdown = 0;
     m_bCountdownOn = 0;
     m_iPhase = 1;
@@ -574,7 +575,13 @@ bool CMission09::Load(Platform::BinaryReader& in) {
     if (!world)
         return false;
     m_iPhase = in.I32();
-    m_iLandingTimer = in.I32();
+    const int32_t landingTimer = in.I32();
+    // The timer only counts down from the landing's time to 0.
+    if (in.Failed() || landingTimer < 0 || landingTimer > kLandingTicks) {
+        in.Fail();
+        return false;
+    }
+    m_iLandingTimer = landingTimer;
     m_bThunderDone = in.U8();
     for (SObjectHandle* h : {&m_hSmallZeppelin, &m_hZepLeft, &m_hZepRight, &m_hGondola, &m_hSmallShadow})
         LoadObjectHandle(*h, in);

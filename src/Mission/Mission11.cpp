@@ -789,6 +789,10 @@ bool CMission11::Load(Platform::BinaryReader& in) {
     for (uint8_t* flag :
          {&m_bMedicHintPlayed, &m_bPowerHintPlayed, &m_bShockHintPlayed, &m_bCraneHintPlayed, &m_bDogHintPlayed})
         *flag = in.U8();
+    // Both countdowns run from their start down to 0 and stop there.
+    if (m_iFloodCountdown < 0 || m_iFloodCountdown > kFloodTicks || m_iBridgeCountdown < 0 ||
+        m_iBridgeCountdown > kBridgeTicks)
+        in.Fail();
     if (in.Failed())
         return false;
     // The wagons are found again by name and their windows rebuilt from the world.

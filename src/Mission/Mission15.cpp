@@ -616,6 +616,11 @@ bool CMission15::Load(Platform::BinaryReader& in) {
     }
     m_bDefencesBroken = in.U8();
     m_iBreachesSealed = in.I32();
+    // Counted once a sealed breach or a barrel: never below 0, and far from the int limit.
+    constexpr int32_t kMaxCounted = 1 << 24;
+    for (int32_t v : {m_iBarrelsDestroyed, m_iBarrelsHandled, m_iBreachesSealed})
+        if (v < 0 || v > kMaxCounted)
+            in.Fail();
     if (in.Failed())
         return false;
     FindBreaches(false);

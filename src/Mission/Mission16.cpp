@@ -221,6 +221,9 @@ bool CMission16::Load(Platform::BinaryReader& in) {
     m_iHouseY = in.I32();
     LoadObjectHandle(m_hHouseExplosion, in);
     m_bExploded = in.U8();
+    // The countdown runs from its start down to 0 and stops there.
+    if (m_iExplosionCountdown < 0 || m_iExplosionCountdown > kExplosionTicks)
+        in.Fail();
     if (in.Failed())
         return false;
     m_pEscapePoint = FindLevelWaitPoint(nullptr, kEscapePoint);

@@ -605,6 +605,12 @@ bool CMission18::Load(Platform::BinaryReader& in) {
     LoadObjectHandle(m_hTunnelExit, in);
     m_iResult = in.I32();
     m_iState = in.I32();
+    // The timers run from their start down to 0 and stop there; the fourth warning is the last.
+    const bool timersHeld = m_iDeadline >= 0 && m_iDeadline <= kDeadlineTicks && m_iWarningTimer >= 0 &&
+                            m_iWarningTimer <= kWarningTicks && m_iFailDelay >= 0 &&
+                            m_iFailDelay <= std::max(kShotDelay, kEscapeDelay) && m_iWarnings >= 0 && m_iWarnings <= 4;
+    if (!timersHeld)
+        in.Fail();
     if (in.Failed() || !FindWaitPoints())
         return false;
     m_bPsychologistHintPlayed = in.U8();

@@ -237,7 +237,8 @@ void CMission19::Erupt() {
     PlayVideo("mi19");
     m_iStage = 1;
     m_iBudget += kEruptionMoney;
-    m_iMoney += kEruptionMoney;
+    // Added as a refund is: unlimited money stays so, and a full purse stops at the int limit.
+    RefundMoney(kEruptionMoney);
     if (!world)
         return;
     CCurrentWorldScope scope(world);
@@ -494,7 +495,13 @@ bool CMission19::Load(Platform::BinaryReader& in) {
     if (!CBaseMission::Load(in))
         return false;
     m_iStage = in.I32();
-    m_iEruptionTimer = in.I32();
+    const int32_t eruption = in.I32();
+    // The eruption's timer runs down to 0 and stops there.
+    if (in.Failed() || eruption < 0) {
+        in.Fail();
+        return false;
+    }
+    m_iEruptionTimer = eruption;
     if (!ReadSavedCount(in, kMaxStones, m_iStoneCount))
         return false;
     for (int32_t i = 0; i < m_iStoneCount; ++i)

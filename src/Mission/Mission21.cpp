@@ -870,6 +870,9 @@ bool CMission21::Load(Platform::BinaryReader& in) {
     m_bRiverMsgShown = in.U8();
     m_iScareCount = in.I32();
     m_iExaminedCage = in.I32();
+    // The log's step and the scares start again at 0 before they reach their end.
+    if (m_iLogStep < 0 || m_iLogStep >= kMaxLogStep || m_iScareCount < 0 || m_iScareCount >= kScaresPerRock)
+        in.Fail();
     if (in.Failed())
         return false;
     const int32_t version = ReadMissionTrailer(in, kTrailerVersion);

@@ -241,12 +241,15 @@ bool CMission22::Update() {
         PlayMissionVoice("audio/voice/hints/M22_Seeleute1.wav", kHintPlayFlags);
     if (m_iTicks == kConsulateHintTick && !m_bSilosOpen && m_bTriedWithoutCode)
         PlayMissionVoice("audio/voice/hints/M22_Konsulat1.wav", kHintPlayFlags);
+    // Both counters only matter up to their bound and rest there.
     if (m_bReactorOn) {
-        --m_iMeltdownCountdown;
+        if (m_iMeltdownCountdown > 0)
+            --m_iMeltdownCountdown;
         Irradiate();
     }
     if (const CBaseObject* submarine = m_hSubmarine.Object(); submarine && submarine->m_iFireState != 0)
-        ++m_iSubmarineBurnTicks;
+        if (m_iSubmarineBurnTicks < kMissileBurnTicks)
+            ++m_iSubmarineBurnTicks;
     return true;
 }
 

@@ -922,5 +922,6 @@ bool CMission23::CheckLoadedState() {
     keep(m_iTrainState >= kTrainLoading && m_iTrainState <= kTrainHeld, m_iTrainState, int32_t{kTrainLoading});
     keep(std::isfinite(m_fMotionProgress), m_fMotionProgress, 0.0f);
     keep(m_iAlarmTimer >= 0, m_iAlarmTimer, 0);
+    keep(m_iCraneTimer >= 0 && m_iCraneTimer <= kCraneTicks, m_iCraneTimer, 0);
     return ok;
 }

@@ -543,9 +543,11 @@ bool CMission24::Load(Platform::BinaryReader& in) {
     m_bCaveHintPlayed = in.U8();
     if (in.Failed())
         return false;
-    // States the script does not know would leave it stuck.
+    // States the script does not know would leave it stuck; the guard's warning timer runs
+    // from its start down to 0, and the second warning is the last.
     if (m_iEscapeState < 0 || m_iEscapeState > 3 || m_iCaveState < 0 || m_iCaveState > 2 || m_iEndCode < 0 ||
-        m_iEndCode > kEndDone || m_iEndCountdown < 0) {
+        m_iEndCode > kEndDone || m_iEndCountdown < 0 || m_iWarningTimer < 0 || m_iWarningTimer > kWarningTicks ||
+        m_iWarningCount < 0 || m_iWarningCount > 2) {
         in.Fail();
         return false;
     }

@@ -527,7 +527,8 @@ void CMission25::UpdateTalk() {
     }
     // 13
     if (m_bAmbassadorArrived && !m_bLadderRaised && !m_bAmbassadorDown && !m_bAmbassadorHome) {
-        ++m_iReminderTicks;
+        if (m_iReminderTicks <= kSecondReminder)
+            ++m_iReminderTicks;
         if (m_iReminderTicks == kFirstReminder || m_iReminderTicks == kSecondReminder)
             ShowMissionMessage("Der Botschafter muss ins Flugzeug gebracht werden");
     }
@@ -542,9 +543,10 @@ void CMission25::Flee(CPerson& terrorist, uint8_t& fleeing) {
 
 void CMission25::UpdateTerrorists() {
     // 14, 15
-    if (m_bT1Hidden)
+    // A hide timer run past 0 unhides nobody any more: it rests just below.
+    if (m_bT1Hidden && m_iT1HideTimer >= 0)
         --m_iT1HideTimer;
-    if (m_bT2Hidden)
+    if (m_bT2Hidden && m_iT2HideTimer >= 0)
         --m_iT2HideTimer;
     if (m_bHostageTimerOn && --m_iHostageTimer == 0) {
         for (const SObjectHandle& h : m_pHostages)
@@ -914,5 +916,8 @@ bool CMission25::Load(Platform::BinaryReader& in) {
     m_bWalkingToTarget = in.U8();
     m_iInjuredAtStart = in.I32();
     m_bChiefHouseHit = in.U8();
+    // The hostage timer runs from ten minutes down to 0 and is off once there.
+    if (m_iHostageTimer < 0 || m_iHostageTimer > kTenMinutes || (m_bHostageTimerOn && m_iHostageTimer == 0))
+        in.Fail();
     return !in.Failed();
 }

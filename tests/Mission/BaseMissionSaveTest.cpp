@@ -8,6 +8,7 @@
 #include "Units/Person/Person.h"
 #include "World/WorldFixture.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <vector>
@@ -181,13 +182,14 @@ TEST_F(MissionBlock, ACutBlockFailsTheLoad) {
 // fails the block and is not taken, so no score or clock counts with it.
 TEST_F(MissionBlock, AValueOutOfItsRangeFailsTheLoadAndIsNotTaken) {
     const struct {
-        size_t offset; // ticks at 12, money at 16, DeadCivils at 24, DeadTaskforce at 28
+        size_t offset; // countdown at 8, ticks at 12, money at 16, DeadCivils at 24, DeadTaskforce at 28
         int32_t value;
         bool loads;
     } cases[] = {
-        {12, 1727999, true}, {12, 1728000, false},  {12, -1, false},     {12, 771740160, false},
-        {24, 0, true},       {24, -3, true},        {24, 1 << 20, true}, {28, 1610612736, false},
-        {16, -1, true},      {16, INT32_MAX, true}, {16, -2, false},     {16, INT32_MIN, false},
+        {12, 1727999, true}, {12, 1728000, false},  {12, -1, false},       {12, 771740160, false},
+        {24, 0, true},       {24, -3, true},        {24, 1 << 20, true},   {28, 1610612736, false},
+        {16, -1, true},      {16, INT32_MAX, true}, {16, -2, false},       {16, INT32_MIN, false},
+        {8, 36000, true},    {8, -1, false},        {8, INT32_MIN, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << ": " << c.value);
@@ -197,7 +199,8 @@ TEST_F(MissionBlock, AValueOutOfItsRangeFailsTheLoadAndIsNotTaken) {
         CBaseMission m;
         Platform::BinaryReader in = Platform::BinaryReader::FromMemory(bytes.data(), bytes.size());
         EXPECT_EQ(m.Load(in), c.loads);
-        const int32_t taken = c.offset == 12   ? m.m_iTicks
+        const int32_t taken = c.offset == 8    ? m.m_iCountdown
+                              : c.offset == 12 ? m.m_iTicks
                               : c.offset == 16 ? m.m_iMoney
                               : c.offset == 24 ? m.DeadCivils
                                                : m.DeadTaskforce;

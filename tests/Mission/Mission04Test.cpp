@@ -22,8 +22,10 @@
 #include "World/HelpSys.h"
 #include "World/WaitPoint.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleMission04.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -447,6 +449,27 @@ CPerson* ShearsCarrier(CEnvironment& world) {
             return p;
     return nullptr;
 }
+TEST_F(Mission04Play, ACountdownTheGameNeverHoldsIsRefused) {
+    CMission04* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission04::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"Herbert at his start", &CMission04::m_iHerbertCountdown, 14400, true},
+        {"Herbert done", &CMission04::m_iHerbertCountdown, 0, true},
+        {"Herbert below 0", &CMission04::m_iHerbertCountdown, -1, false},
+        {"Herbert at the int floor", &CMission04::m_iHerbertCountdown, INT32_MIN, false},
+        {"Herbert past his start", &CMission04::m_iHerbertCountdown, 14401, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
+}
+
 } // namespace
 
 // A game saved while the firefighter walks to the wreck, or while he cuts, and loaded

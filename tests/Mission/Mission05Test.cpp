@@ -22,6 +22,7 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleMission05.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -366,6 +367,21 @@ TEST(Mission05, ScoreAndFactory) {
     EXPECT_STREQ(made->GetLevelName(), "mission05");
     EXPECT_STREQ(made->GetVideoName(), "mi05");
     delete made;
+}
+
+TEST_F(Mission05Play, TheIgnitionCountdownRunsOnBelowZeroAndRestsAtTheIntFloor) {
+    CMission05* m = Start();
+    ASSERT_TRUE(m);
+    const struct {
+        int32_t loaded, after;
+    } cases[] = {{0, -3}, {-1, -4}, {INT32_MIN + 1, INT32_MIN}, {INT32_MIN, INT32_MIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        m->m_iIgnitionCountdown = c.loaded;
+        Run(3);
+        EXPECT_EQ(m->m_iIgnitionCountdown, c.after);
+        EXPECT_EQ(m->m_hBumm.Object()->m_iFireState, 0) << "no ignition past 0";
+    }
 }
 
 } // namespace

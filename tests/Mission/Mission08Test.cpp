@@ -19,9 +19,11 @@
 #include "World/Environment.h"
 #include "World/TypeHolder.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleBase.h"
 #include "writers/SampleMission08.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -307,6 +309,26 @@ TEST(Mission08, ScoreAndFactory) {
     EXPECT_STREQ(made->GetLevelName(), "mission08");
     EXPECT_STREQ(made->GetVideoName(), "mi08");
     delete made;
+}
+
+TEST_F(Mission08Play, AFishCountTheGameNeverHoldsIsRefused) {
+    CMission08* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission08::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"none", &CMission08::m_iFishCount, 0, true},
+        {"three", &CMission08::m_iFishCount, 3, true},
+        {"below 0", &CMission08::m_iFishCount, -1, false},
+        {"at the int limit", &CMission08::m_iFishCount, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

@@ -24,9 +24,11 @@
 #include "World/VObject.h"
 #include "World/WaitPoint.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleBase.h"
 #include "writers/SampleMission09.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -663,6 +665,27 @@ TEST(Mission09, IsMadeByTheFactory) {
     EXPECT_TRUE(dynamic_cast<CMission09*>(m));
     EXPECT_EQ(m->m_iMissionNumber, 9);
     delete m;
+}
+
+TEST_F(Mission09Play, ALandingTimerTheGameNeverHoldsIsRefused) {
+    CMission09* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission09::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"at the start", &CMission09::m_iLandingTimer, 12000, true},
+        {"landed", &CMission09::m_iLandingTimer, 0, true},
+        {"below 0", &CMission09::m_iLandingTimer, -1, false},
+        {"at the int floor", &CMission09::m_iLandingTimer, INT32_MIN, false},
+        {"past the start", &CMission09::m_iLandingTimer, 12001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

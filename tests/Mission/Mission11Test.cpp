@@ -22,10 +22,12 @@
 #include "World/TypeHolder.h"
 #include "World/WaitPoint.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleBase.h"
 #include "writers/SampleMission11.h"
 #include "writers/SampleMissionParts.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -405,6 +407,30 @@ TEST(Mission11, LossesAndTheBlockChecks) {
     EXPECT_STREQ(made->GetLevelName(), "mission11");
     EXPECT_EQ(made->m_iCDTrack, 6);
     delete made;
+}
+
+TEST_F(Mission11Play, ACountdownTheGameNeverHoldsIsRefused) {
+    CMission11* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission11::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"flood at its start", &CMission11::m_iFloodCountdown, 18000, true},
+        {"flood out", &CMission11::m_iFloodCountdown, 0, true},
+        {"flood below 0", &CMission11::m_iFloodCountdown, -1, false},
+        {"flood at the int floor", &CMission11::m_iFloodCountdown, INT32_MIN, false},
+        {"flood past its start", &CMission11::m_iFloodCountdown, 18001, false},
+        {"bridge at its start", &CMission11::m_iBridgeCountdown, 24000, true},
+        {"bridge below 0", &CMission11::m_iBridgeCountdown, -1, false},
+        {"bridge past its start", &CMission11::m_iBridgeCountdown, 24001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

@@ -20,9 +20,11 @@
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleBase.h"
 #include "writers/SampleMission15.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -435,6 +437,28 @@ TEST(Mission15, ScoreAndTheBlockChecks) {
     EXPECT_STREQ(made->GetLevelName(), "mission15");
     EXPECT_STREQ(made->GetVideoName(), "mi15");
     delete made;
+}
+
+TEST_F(Mission15Play, ACounterTheGameNeverHoldsIsRefused) {
+    CMission15* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission15::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"three barrels destroyed", &CMission15::m_iBarrelsDestroyed, 3, true},
+        {"destroyed below 0", &CMission15::m_iBarrelsDestroyed, -1, false},
+        {"destroyed at the int limit", &CMission15::m_iBarrelsDestroyed, INT32_MAX, false},
+        {"handled at the int limit", &CMission15::m_iBarrelsHandled, INT32_MAX, false},
+        {"three breaches sealed", &CMission15::m_iBreachesSealed, 3, true},
+        {"sealed at the int limit", &CMission15::m_iBreachesSealed, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

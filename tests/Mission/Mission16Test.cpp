@@ -17,9 +17,11 @@
 #include "World/HeldHandle.h"
 #include "World/WaitPoint.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleBase.h"
 #include "writers/SampleMission16.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -280,6 +282,27 @@ TEST(Mission16, IsMadeByTheFactory) {
     ASSERT_TRUE(m);
     EXPECT_TRUE(dynamic_cast<CMission16*>(m));
     delete m;
+}
+
+TEST_F(Mission16Play, AnExplosionCountdownTheGameNeverHoldsIsRefused) {
+    CMission16* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission16::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"at its start", &CMission16::m_iExplosionCountdown, 10000, true},
+        {"out", &CMission16::m_iExplosionCountdown, 0, true},
+        {"below 0", &CMission16::m_iExplosionCountdown, -1, false},
+        {"at the int floor", &CMission16::m_iExplosionCountdown, INT32_MIN, false},
+        {"past its start", &CMission16::m_iExplosionCountdown, 10001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleMission18.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -447,6 +449,34 @@ TEST(Mission18, ScoreAndTheBlockChecks) {
     ASSERT_TRUE(made->Setup());
     EXPECT_STREQ(made->GetLevelName(), "mission18");
     delete made;
+}
+
+TEST_F(Mission18Play, ATimerOrWarningTheGameNeverHoldsIsRefused) {
+    CMission18* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission18::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"deadline at its start", &CMission18::m_iDeadline, 36000, true},
+        {"deadline below 0", &CMission18::m_iDeadline, -1, false},
+        {"deadline past its start", &CMission18::m_iDeadline, 36001, false},
+        {"warning timer at its start", &CMission18::m_iWarningTimer, 230, true},
+        {"warning timer below 0", &CMission18::m_iWarningTimer, INT32_MIN, false},
+        {"warning timer past its start", &CMission18::m_iWarningTimer, 231, false},
+        {"shot delay", &CMission18::m_iFailDelay, 32, true},
+        {"fail delay below 0", &CMission18::m_iFailDelay, -1, false},
+        {"fail delay past the shot's", &CMission18::m_iFailDelay, 33, false},
+        {"the last warning", &CMission18::m_iWarnings, 4, true},
+        {"warnings below 0", &CMission18::m_iWarnings, -1, false},
+        {"warnings at the int limit", &CMission18::m_iWarnings, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

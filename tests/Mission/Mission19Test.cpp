@@ -17,8 +17,10 @@
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleMission19.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,6 +355,26 @@ TEST(Mission19, ScoreAndTheBlockChecks) {
     EXPECT_STREQ(made->GetLevelName(), "mission19");
     EXPECT_STREQ(made->GetVideoName(), "novideo");
     delete made;
+}
+
+TEST_F(Mission19Play, AnEruptionTimerBelowZeroIsRefused) {
+    CMission19* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission19::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"at its start", &CMission19::m_iEruptionTimer, 12000, true},
+        {"out", &CMission19::m_iEruptionTimer, 0, true},
+        {"below 0", &CMission19::m_iEruptionTimer, -1, false},
+        {"at the int floor", &CMission19::m_iEruptionTimer, INT32_MIN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

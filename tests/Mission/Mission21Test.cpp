@@ -18,8 +18,10 @@
 #include "World/BaseType.h"
 #include "World/Environment.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleMission21.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -398,6 +400,30 @@ TEST(Mission21, ScoreAndTheBlock) {
     EXPECT_STREQ(made->GetLevelName(), "mission21");
     EXPECT_STREQ(made->GetVideoName(), "mi21");
     delete made;
+}
+
+TEST_F(Mission21Play, ALogStepOrScareCountTheGameNeverHoldsIsRefused) {
+    CMission21* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission21::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"last log step", &CMission21::m_iLogStep, 98, true},
+        {"log step at its end", &CMission21::m_iLogStep, 99, false},
+        {"log step at the int limit", &CMission21::m_iLogStep, INT32_MAX, false},
+        {"log step below 0", &CMission21::m_iLogStep, -1, false},
+        {"last scare", &CMission21::m_iScareCount, 39, true},
+        {"scares at their end", &CMission21::m_iScareCount, 40, false},
+        {"scares at the int limit", &CMission21::m_iScareCount, INT32_MAX, false},
+        {"scares below 0", &CMission21::m_iScareCount, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "writers/SampleBase.h"
 #include "writers/SampleMission22.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -332,6 +333,24 @@ TEST(Mission22, ScoreAndTheBlockChecks) {
     EXPECT_STREQ(made->GetLevelName(), "mission22");
     EXPECT_STREQ(made->GetVideoName(), "mi22");
     delete made;
+}
+
+TEST_F(Mission22Play, TheMeltdownAndBurnCountersRestAtTheirBounds) {
+    const struct {
+        int32_t meltdown, burn, meltdownAfter, burnAfter;
+    } cases[] = {{5, 5998, 2, 6000}, {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meltdown);
+        CMission22* m = Start();
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(m->m_bReactorOn);
+        m->m_iMeltdownCountdown = c.meltdown;
+        m->m_iSubmarineBurnTicks = c.burn;
+        Run(3);
+        EXPECT_EQ(m->m_iMeltdownCountdown, c.meltdownAfter);
+        EXPECT_EQ(m->m_iSubmarineBurnTicks, c.burnAfter);
+        EndCurrentMission();
+    }
 }
 
 } // namespace

@@ -20,8 +20,10 @@
 #include "World/HelpSys.h"
 #include "World/WaitPoint.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleMission23.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -497,6 +499,27 @@ TEST_F(Mission23Play, ALoadRefusesAMissingLevelPieceAndStatesOutOfRange) {
         EXPECT_FALSE(copy.Load(in));
         EXPECT_LT(copy.m_iHookedContainer, copy.m_iContainerCount) << "left at values the script runs on";
         EXPECT_LE(copy.m_iCraneState, 11);
+    }
+}
+
+TEST_F(Mission23Play, ACraneTimerTheGameNeverHoldsIsRefused) {
+    CMission23* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission23::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"at its start", &CMission23::m_iCraneTimer, 5400, true},
+        {"out", &CMission23::m_iCraneTimer, 0, true},
+        {"below 0", &CMission23::m_iCraneTimer, -1, false},
+        {"at the int floor", &CMission23::m_iCraneTimer, INT32_MIN, false},
+        {"past its start", &CMission23::m_iCraneTimer, 5401, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
     }
 }
 

@@ -15,10 +15,12 @@
 #include "World/Path.h"
 #include "World/WaitPoint.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/CarTypeWriter.h"
 #include "writers/SampleMission24.h"
 #include "writers/SampleTypes.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -457,6 +459,29 @@ TEST(Mission24, ScoreAndTheBlockChecks) {
     ASSERT_TRUE(made->Setup());
     EXPECT_STREQ(made->GetLevelName(), "mission24");
     delete made;
+}
+
+TEST_F(Mission24Play, AGuardWarningTheGameNeverHoldsIsRefused) {
+    CMission24* m = Start();
+    ASSERT_TRUE(m);
+    struct Case {
+        const char* what;
+        int32_t CMission24::*field;
+        int32_t value;
+        bool loads;
+    } cases[] = {
+        {"timer at its start", &CMission24::m_iWarningTimer, 150, true},
+        {"timer below 0", &CMission24::m_iWarningTimer, -1, false},
+        {"timer at the int floor", &CMission24::m_iWarningTimer, INT32_MIN, false},
+        {"timer past its start", &CMission24::m_iWarningTimer, 151, false},
+        {"the last warning", &CMission24::m_iWarningCount, 2, true},
+        {"warnings below 0", &CMission24::m_iWarningCount, -1, false},
+        {"warnings at the int limit", &CMission24::m_iWarningCount, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, c.field, c.value), c.loads);
+    }
 }
 
 } // namespace

@@ -20,9 +20,11 @@
 #include "World/Environment.h"
 #include "World/HelpSys.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleMission25.h"
 #include "writers/SampleMissionParts.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -487,6 +489,27 @@ TEST_F(Mission25Play, TheHostageTableHoldsSixtyFour) {
     ASSERT_TRUE(harness.SaveAndLoad(8));
     EXPECT_EQ(harness.Image(), before);
     EXPECT_EQ(M()->m_iHostageCount, 64);
+}
+
+TEST_F(Mission25Play, AHostageTimerTheGameNeverHoldsIsRefusedAndAHideTimerRestsPastZero) {
+    CMission25* m = Start();
+    ASSERT_TRUE(m);
+    const struct {
+        uint8_t on;
+        int32_t value;
+        bool loads;
+    } cases[] = {{1, 12000, true}, {1, 1, true},          {0, 0, true},     {1, 0, false},
+                 {0, -1, false},   {1, INT32_MIN, false}, {0, 12001, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.on) << " " << c.value);
+        m->m_bHostageTimerOn = c.on;
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, &CMission25::m_iHostageTimer, c.value), c.loads);
+    }
+    m->m_bHostageTimerOn = 0;
+    m->m_bT2Hidden = 1;
+    m->m_iT2HideTimer = INT32_MIN;
+    Run(3);
+    EXPECT_EQ(m->m_iT2HideTimer, INT32_MIN);
 }
 
 } // namespace
