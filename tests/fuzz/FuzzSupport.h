@@ -29,7 +29,8 @@ void BeginInput(bool freshTypes = true);
 std::string WriteInput(const std::string& relative, const uint8_t* data, size_t size);
 // The mission block targets: Setup with nothing, a fresh input, one empty game world that
 // is also the current one; then the block read into the mission (false when refused,
-// said on stderr with KV2_FUZZ_VERBOSE under the name).
+// said on stderr with KV2_FUZZ_VERBOSE under the name). The game deletes a mission whose
+// block it refused, so a target goes on only with an accepted one.
 bool LoadMissionBlock(CBaseMission& mission, const char* name, const uint8_t* data, size_t size);
 
 } // namespace kv2fuzz

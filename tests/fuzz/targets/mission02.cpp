@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)pathMade;
     CMission02 mission;
-    kv2fuzz::LoadMissionBlock(mission, "mission02", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission02", data, size))
+        return 0;
     for (int i = 0; i < 3; ++i)
         mission.Update();
     mission.ShowYachtChildren(true);

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMission08 mission;
-    kv2fuzz::LoadMissionBlock(mission, "mission08", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission08", data, size))
+        return 0;
     mission.Update();
     mission.m_iTicks = CMission08::kFirstJumpTick;
     mission.Update();

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)prepared;
-    kv2fuzz::LoadMissionBlock(mission, "mission09", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission09", data, size))
+        return 0;
     mission.Update();
     mission.IsFailed();
     mission.IsAccomplished();

@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMission10 mission;
-    kv2fuzz::LoadMissionBlock(mission, "mission10", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission10", data, size))
+        return 0;
     mission.Update();
     mission.IsFailed();
     mission.IsAccomplished();

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMission11 mission;
-    kv2fuzz::LoadMissionBlock(mission, "mission11", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission11", data, size))
+        return 0;
     mission.Update();
     mission.IsFailed();
     mission.IsAccomplished();

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMission14 mission;
-    kv2fuzz::LoadMissionBlock(mission, "mission14", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission14", data, size))
+        return 0;
     mission.Update();
     mission.IsFailed();
     mission.IsAccomplished();

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)pointsMade;
     CMission18 mission;
-    kv2fuzz::LoadMissionBlock(mission, "mission18", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission18", data, size))
+        return 0;
     const int32_t state = mission.m_iState;
     for (int32_t s : {state, 3, 4, 5}) {
         mission.m_iState = s;

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMission23 mission;
-    kv2fuzz::LoadMissionBlock(mission, "mission23", data, size);
+    if (!kv2fuzz::LoadMissionBlock(mission, "mission23", data, size))
+        return 0;
     for (int i = 0; i < 3; ++i)
         mission.Update();
     mission.IsFailed();
