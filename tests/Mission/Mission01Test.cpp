@@ -24,6 +24,7 @@
 #include "World/TypeHolder.h"
 #include "support/AudioSupport.h"
 #include "support/MissionPlay.h"
+#include "support/SavedFieldLoad.h"
 #include "writers/SampleMission01.h"
 #include "writers/WaveWriter.h"
 
@@ -388,16 +389,9 @@ TEST_F(Mission01Play, ABlockWithANegativeTrainCountdownIsRefused) {
     ASSERT_TRUE(m);
     // The countdown only runs down to 0, so a negative one is damage; at the int32 limit
     // the next tick's step would overflow.
-    for (int32_t countdown : {-1, INT32_MIN}) {
+    for (auto [countdown, loads] : {std::pair{500 * 20, true}, {0, true}, {-1, false}, {INT32_MIN, false}}) {
         SCOPED_TRACE(countdown);
-        m->m_iTrainCountdown = countdown;
-        Platform::MemorySink sink;
-        Platform::BinaryWriter out(sink);
-        ASSERT_TRUE(m->Save(out));
-        Platform::MemorySource source(sink.Data());
-        Platform::BinaryReader in(source);
-        CMission01 loaded;
-        EXPECT_FALSE(loaded.Load(in));
+        EXPECT_EQ(kv2test::LoadsWithSaved(*m, &CMission01::m_iTrainCountdown, countdown), loads);
     }
 }
 
