@@ -77,6 +77,10 @@ public:
     // Two-polygon tests on the float copies; a polygon without a float copy is apart
     // from everything.
     bool BoundsOverlap(const CFloorPolygon& b) const;
+    // The same against bare bounds (an outline not moved to its place yet).
+    bool BoundsMeet(const SFloatBounds& a) const {
+        return a.maxX >= m_fMinX && m_fMaxX >= a.minX && a.minY <= m_fMaxY && m_fMinY <= a.maxY;
+    }
     bool Intersects(const CFloorPolygon& b) const;
     // Index of the first edge of b meeting an edge of this one; -1 apart; -2 one
     // contains the other.

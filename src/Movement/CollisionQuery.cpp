@@ -120,9 +120,7 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         if (other->m_iLayer != m_iLayer && !(m_iLayer == 2 && other->m_iKind == kKindHouse))
             continue;
         const CFloorPolygon& foot = other->m_Footprint;
-        const bool boundsMeet = near.maxX >= foot.m_fMinX && foot.m_fMaxX >= near.minX && near.minY <= foot.m_fMaxY &&
-                                foot.m_fMinY <= near.maxY;
-        if (!boundsMeet && !(person && m_iLayer == 2 && other->m_iKind == kKindHouse))
+        if (!foot.BoundsMeet(near) && !(person && m_iLayer == 2 && other->m_iKind == kKindHouse))
             continue;
         switch (other->m_iKind) {
         case kKindObject: {

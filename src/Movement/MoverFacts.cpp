@@ -190,9 +190,7 @@ const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const S
             continue;
         if (near && !houseFromInside) {
             const CFloorPolygon& f = object->m_Footprint;
-            // As BoundsOverlap, written out: this runs for every object near every query.
-            if (!(near->maxX >= f.m_fMinX && f.m_fMaxX >= near->minX && near->minY <= f.m_fMaxY &&
-                  f.m_fMinY <= near->maxY))
+            if (!f.BoundsMeet(*near))
                 continue;
         }
         set.push_back(handle);

@@ -157,14 +157,7 @@ int32_t TileAt(int x, int y) {
 // The equipment truck: the fire engine's look with its tools behind a door on each side,
 // so a firefighter who stands at one door with what he fetched leaves the other free.
 CarTypeFile EquipmentTruck() {
-    CarTypeFile f = SampleVehicle("F102", Argb4(15, 13, 1, 1), Argb4(15, 15, 13, 0), 3, 4.0f, -1);
-    f.exits[2] = f.exits[1];
-    f.exits[3] = f.exits[1];
-    for (SPoint16& p : f.exits[3].points)
-        p = {static_cast<int16_t>(-p.x), static_cast<int16_t>(-p.y)};
-    // Approached from the other side, facing the truck.
-    f.exits[3].mode = 1;
-    return f;
+    return WithDoorOnEachSide(SampleVehicle("F102", Argb4(15, 13, 1, 1), Argb4(15, 15, 13, 0), 3, 4.0f, -1));
 }
 
 // The ambulance bus: casualties are loaded through its back door.

@@ -162,13 +162,9 @@ bool WriteMission25Types(std::string_view gameDir) {
     part.flags[5] = 1;
     ok = WriteObjectType(gameDir, part) && ok;
     // The police van carries the roadblock behind a door on each side.
-    CarTypeFile van = SampleVehicle("F302", Argb4(15, 1, 9, 3), Argb4(15, 14, 14, 14), 2, 4.0f, -1);
-    van.exits[2] = van.exits[1];
-    van.exits[3] = van.exits[1];
-    for (SPoint16& p : van.exits[3].points)
-        p = {static_cast<int16_t>(-p.x), static_cast<int16_t>(-p.y)};
-    van.exits[3].mode = 1;
-    ok = WriteCarType(gameDir, van) && ok;
+    ok = WriteCarType(gameDir, WithDoorOnEachSide(
+                                   SampleVehicle("F302", Argb4(15, 1, 9, 3), Argb4(15, 14, 14, 14), 2, 4.0f, -1))) &&
+         ok;
     ok = WritePersonType(gameDir, SamplePerson("PolicemanWithRoadblock", Argb4(15, 1, 8, 2), {"F301", "F302"}, 13)) &&
          ok;
     const uint16_t stripes = Argb4(15, 15, 15, 15), red = Argb4(15, 14, 1, 1);

@@ -405,6 +405,15 @@ CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof
     return f;
 }
 
+CarTypeFile WithDoorOnEachSide(CarTypeFile f) {
+    f.exits[2] = f.exits[1];
+    f.exits[3] = f.exits[1];
+    for (SPoint16& p : f.exits[3].points)
+        p = {static_cast<int16_t>(-p.x), static_cast<int16_t>(-p.y)};
+    f.exits[3].mode = 1;
+    return f;
+}
+
 namespace {
 
 // The water jets' texture: a soft round drop, 16 x 16.

@@ -35,6 +35,9 @@ SampleTypeNames GetSampleTypeNames();
 // the crew's exit at the right side (colours A4R4G4B4).
 CarTypeFile SampleVehicle(const std::string& name, uint16_t color, uint16_t roof, int crew, float speed,
                           int16_t symbol);
+// The vehicle with its second exit's door also on the opposite side, approached facing the
+// vehicle, so one who stands at a door with what he fetched leaves the other free.
+CarTypeFile WithDoorOnEachSide(CarTypeFile f);
 // The ground a sample vehicle's body picture covers for direction d, from its position.
 Polygon SampleBodyBox(int d);
 // The sample's small and big flames ("Flamme01", "Flamme02") on a burnable object type,

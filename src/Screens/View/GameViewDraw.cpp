@@ -722,10 +722,19 @@ void CGameView::DrawRain() {
     const uint32_t b = (GetDaylightColor() & 0xFFu) >> 3;
     const int32_t originX = static_cast<int32_t>(g_iDrawOriginX), originY = static_cast<int32_t>(g_iDrawOriginY);
     // The streaks go to the device in one call: a call per drop cost more than the drop.
-    std::vector<SScreenVertex> streaks;
-    std::vector<uint16_t> corners;
-    streaks.reserve(m_pRainDrops.size() * 4);
-    corners.reserve(m_pRainDrops.size() * 6);
+    // The buffers stay from frame to frame.
+    static std::vector<SScreenVertex> streaks;
+    static std::vector<uint16_t> corners;
+    streaks.clear();
+    corners.clear();
+    const auto flush = [&] {
+        if (device && !streaks.empty())
+            device->DrawIndexedPrimitiveUP(Platform::Primitive::TriangleList, 0, static_cast<uint32_t>(streaks.size()),
+                                           static_cast<uint32_t>(corners.size() / 3), corners.data(), streaks.data(),
+                                           sizeof(SScreenVertex));
+        streaks.clear();
+        corners.clear();
+    };
     for (SRainDrop& drop : m_pRainDrops) {
         drop.y += (drop.speed * dt) >> 1;
         if (drop.y > originY + g_Config.ScreenHeight) {
@@ -748,18 +757,10 @@ void CGameView::DrawRain() {
         streaks.push_back(Vertex(x - 7, y, 0.5f, head, 1, 0));
         streaks.push_back(Vertex(x + 8, end, 0.5f, tail, 1, 1));
         streaks.push_back(Vertex(x + 7, end, 0.5f, tail, 0, 1));
-        if (streaks.size() + 4 > 0xFFFF) {
-            device->DrawIndexedPrimitiveUP(Platform::Primitive::TriangleList, 0, static_cast<uint32_t>(streaks.size()),
-                                           static_cast<uint32_t>(corners.size() / 3), corners.data(), streaks.data(),
-                                           sizeof(SScreenVertex));
-            streaks.clear();
-            corners.clear();
-        }
+        if (streaks.size() + 4 > 0xFFFF)
+            flush();
     }
-    if (device && !streaks.empty())
-        device->DrawIndexedPrimitiveUP(Platform::Primitive::TriangleList, 0, static_cast<uint32_t>(streaks.size()),
-                                       static_cast<uint32_t>(corners.size() / 3), corners.data(), streaks.data(),
-                                       sizeof(SScreenVertex));
+    flush();
     Filter(TextureFilter::Point);
 }
 
