@@ -15,7 +15,9 @@
 #include "World/Environment/Environment.h"
 #include "World/TypeHolder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <strings.h>
 
 namespace {
@@ -26,6 +28,11 @@ int32_t DamageDivisor(const CPersonType* type) {
 }
 
 int32_t HeatTolerance(const CPersonType* type) { return type ? type->m_iTypeParamB : 1500; }
+
+int32_t ClampToInt32(int64_t v) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 bool TypeIs(const CPersonType* type, const char* name) { return type && strcasecmp(type->m_pName.c_str(), name) == 0; }
 
@@ -132,21 +139,21 @@ void CPerson::CountDead() {
 
 void CPerson::HealthStep() {
     CPersonType* type = GetPersonType();
-    const int32_t k = DamageDivisor(type);
-    const int32_t tolerance = HeatTolerance(type);
-    const int32_t heat = m_aEscape[3].weight;
+    // In 64 bits: health and pushes come from levels and savegames and may lie at the int32 limits.
+    const int64_t k = DamageDivisor(type);
+    const int64_t tolerance = HeatTolerance(type);
+    const int64_t heat = m_aEscape[3].weight;
     if (!m_bInjured) {
-        m_iEnergy -= m_aEscape[0].weight;
-        const int32_t h1 = m_iEnergy - m_aEscape[2].weight / k;
-        const int32_t h2 = h1 - m_aEscape[4].weight;
-        m_iEnergy = h2;
+        const int64_t h1 = static_cast<int64_t>(m_iEnergy) - m_aEscape[0].weight - m_aEscape[2].weight / k;
+        const int64_t h2 = h1 - m_aEscape[4].weight;
+        m_iEnergy = ClampToInt32(h2);
         if (h1 > 0 && h2 <= 0) // the shot was the fatal hit
             m_sHealthLoss = static_cast<int16_t>(std::ceil(1.5 * m_sHealthLoss));
         if (m_iEnergy < 0)
             m_iEnergy = 0;
         bool burned = false;
         if (heat > tolerance) {
-            m_iEnergy -= (heat - tolerance) / k;
+            m_iEnergy = ClampToInt32(m_iEnergy - (heat - tolerance) / k);
             burned = m_iEnergy <= 0;
         }
         if (!IsSilent() && m_aEscape[4].weight > 0 && m_iEnergy > 0)
@@ -213,10 +220,12 @@ void CPerson::HealthStep() {
         return;
     }
     ApplyDoctorsCare();
-    const int64_t health = static_cast<int64_t>(m_iEnergy) - m_sHealthLoss - m_aEscape[0].weight;
-    m_iEnergy = static_cast<int32_t>(health > kFullHealth ? kFullHealth : health < INT32_MIN ? INT32_MIN : health);
+    int64_t health = static_cast<int64_t>(m_iEnergy) - m_sHealthLoss - m_aEscape[0].weight;
+    if (health > kFullHealth)
+        health = kFullHealth;
     if (heat > tolerance)
-        m_iEnergy -= (heat - tolerance) / (3 * k);
+        health -= (heat - tolerance) / (3 * k);
+    m_iEnergy = ClampToInt32(health);
     if (m_iEnergy < 0)
         m_iEnergy = 0;
     if (static_cast<int64_t>(m_iEnergy) * 100 / kFullHealth == 0)

@@ -73,6 +73,10 @@ TEST_F(PersonHealth, HealthStepTable) {
         {"heat above tolerance, injured", true, 500000, 3, 0, 0, 1600, 0, 500000 - 20 - 11, true},
         {"injured loses its rate", true, 500000, 3, 0, 0, 0, 0, 499980, true},
         {"care in slot 0 heals, capped", true, 999990, 3, -300, 0, 0, 0, 1000000, true},
+        // A level's health in hundredths saturates at the int32 limits when scaled; a felled
+        // person starts its injured state at full health.
+        {"blows at the int32 floor fell", false, INT32_MIN, 3, 30, 0, 0, 0, 1000000, true},
+        {"heat on an injured person at the int32 floor", true, INT32_MIN, 3, 0, 0, 1600, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
