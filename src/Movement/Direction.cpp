@@ -249,6 +249,57 @@ int GetDirectionByAngleBounds(float x1, float y1, float x2, float y2) {
     return SectorOfAngle(AngleFromUp(dx, dy), westward);
 }
 
+namespace {
+
+// The hysteresis bounds of every direction as arc cosines: "heading beyond own + 3
+// degrees" and "heading short of own - 3 degrees", for headings east and west of
+// north, as the angles of the heading's cosine they stand for.
+struct SSteadyBounds {
+    // [direction][west][0: above own + 3, 1: below own - 3]
+    SBound bound[16][2][2];
+    bool made = false;
+    uint32_t stamp = 0;
+};
+
+constexpr double kDegPerRad = 57.29577791868204;
+
+// The test "angle a > B" (more = true) or "a < B" (more = false) for a in 0..pi, as a
+// bound on cos a; unsure near 0 and pi, where the rounded angle may fall either way.
+SBound AngleBound(double B, bool more) {
+    SBound t;
+    if (B < -1e-3) {
+        t.kind = more ? kBoundTrue : kBoundFalse;
+    } else if (B > static_cast<double>(kPiAbove) + 1e-3) {
+        t.kind = more ? kBoundFalse : kBoundTrue;
+    } else if (B > 1e-3 && B < static_cast<double>(kPiAbove) - 2e-3) {
+        t.kind = kBoundByCosine;
+        t.cosine = std::cos(B);
+        // a > B when the cosine lies below cos B.
+        t.below = more;
+    }
+    return t;
+}
+
+const SSteadyBounds& SteadyBounds() {
+    static SSteadyBounds s;
+    if (!s.made || s.stamp != g_uDirectionTableStamp) {
+        s.stamp = g_uDirectionTableStamp;
+        for (int d = 0; d < 16; ++d) {
+            const float own = g_DirectionTable[d].fAngleDeg;
+            const float above = own + 3.0f, below = own - 3.0f;
+            // East: the heading is the angle itself. West: it is 360 minus the angle.
+            s.bound[d][0][0] = AngleBound(static_cast<double>(above) / kDegPerRad, true);
+            s.bound[d][0][1] = AngleBound(static_cast<double>(below) / kDegPerRad, false);
+            s.bound[d][1][0] = AngleBound((360.0 - static_cast<double>(above)) / kDegPerRad, false);
+            s.bound[d][1][1] = AngleBound((360.0 - static_cast<double>(below)) / kDegPerRad, true);
+        }
+        s.made = true;
+    }
+    return s;
+}
+
+} // namespace
+
 int GetSteadyDirectionFrom(int c, int r, float px, float py, float tx, float ty) {
     if (r == c)
         return r;
@@ -259,6 +310,18 @@ int GetSteadyDirectionFrom(int c, int r, float px, float py, float tx, float ty)
         return r;
     if (diff == 15)
         return r; // the pair 15 / 0 has no angle order
+    {
+        // The heading's cosine against the bound decides without the arc cosine,
+        // unless it lies too close to tell.
+        const float x = tx - px, y = ty - py;
+        const float l = std::sqrt(x * x + y * y);
+        const float cosine = l == 0.0f ? 0.0f : -y / l;
+        if (cosine >= -1.0f && cosine <= 1.0f && c >= 0 && c < 16) {
+            const int t = Test(SteadyBounds().bound[c][px > tx ? 1 : 0][r == c + 1 ? 0 : 1], cosine);
+            if (t != kBoundUnsure)
+                return t ? r : c;
+        }
+    }
     float heading = static_cast<float>(GetAngleFromNorth(tx - px, ty - py));
     if (px > tx)
         heading = 360.0f - heading;

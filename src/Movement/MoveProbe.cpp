@@ -496,11 +496,16 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
     bool any = false;
     if (m_pType) {
         const int8_t saved = m_cActDir;
-        for (int d : {WrapDirection(first.cDir), WrapDirection(last.cDir)}) {
+        const int firstDir = WrapDirection(first.cDir), lastDir = WrapDirection(last.cDir);
+        const CFloorPolygon* seen = nullptr;
+        for (int d : {firstDir, lastDir}) {
             m_cActDir = static_cast<int8_t>(d);
             const CFloorPolygon* fp = GetFootprintPolygon();
-            if (!fp)
+            // A batch without a turn, or a mover with one footprint for all directions,
+            // meets the same outline twice: once widens the bounds as much.
+            if (!fp || fp == seen)
                 continue;
+            seen = fp;
             for (int i = 0; i < fp->m_iCount; ++i) {
                 const SPoint16 v = fp->m_pVertices[i];
                 if (!any) {

@@ -129,7 +129,7 @@ bool SameRange(const SGridRange& a, const SGridRange& b) {
            a.lastRow == b.lastRow;
 }
 
-constexpr uint32_t kKeptWalks = 256;
+constexpr uint32_t kKeptWalks = 4096;
 
 uint32_t WalkSlot(const SGridRange& r) {
     const uint32_t h = static_cast<uint32_t>(r.firstColumn) * 73856093u ^

@@ -6,6 +6,8 @@
 
 void CNodeQueue::PushBack(CPathNode* node) {
     SItem* item = new SItem{node, nullptr};
+    if (node)
+        ++node->m_sQueued;
     if (m_pTail)
         m_pTail->pNext = item;
     else
@@ -16,6 +18,8 @@ void CNodeQueue::PushBack(CPathNode* node) {
 
 void CNodeQueue::PushFront(CPathNode* node) {
     SItem* item = new SItem{node, m_pHead};
+    if (node)
+        ++node->m_sQueued;
     m_pHead = item;
     if (!m_pTail)
         m_pTail = item;
@@ -31,11 +35,15 @@ CPathNode* CNodeQueue::PopFront() {
         m_pTail = nullptr;
     --m_sCount;
     CPathNode* node = item->pNode;
+    if (node)
+        --node->m_sQueued;
     delete item;
     return node;
 }
 
-void CNodeQueue::Remove(const CPathNode* node) {
+void CNodeQueue::Remove(CPathNode* node) {
+    if (node && node->m_sQueued <= 0)
+        return;
     SItem* prev = nullptr;
     SItem* item = m_pHead;
     while (item) {
@@ -47,6 +55,8 @@ void CNodeQueue::Remove(const CPathNode* node) {
                 m_pHead = next;
             if (m_pTail == item)
                 m_pTail = prev;
+            if (node)
+                --node->m_sQueued;
             delete item;
             --m_sCount;
         } else {

@@ -62,6 +62,9 @@ public:
     float m_fX2 = 0.0f;
     float m_fY2 = 0.0f;
     uint8_t m_cSweepDir = 16;
+    // Entries of the node in open queues: a node that has none needs no queue walk
+    // when it is deleted.
+    int16_t m_sQueued = 0;
 
     bool IsSplit() const { return (m_cTags & kTagSplit) != 0; }
 };
@@ -80,7 +83,7 @@ public:
     // Null when empty.
     CPathNode* PopFront();
     // Takes every entry of the node out (a deleted node must not be expanded).
-    void Remove(const CPathNode* node);
+    void Remove(CPathNode* node);
     void Clear();
     bool IsEmpty() const { return m_pHead == nullptr; }
     int16_t Count() const { return m_sCount; }

@@ -132,6 +132,66 @@ TEST_F(MoverDirections, SteadyDirectionKeepsTheCurrentOneNearby) {
     EXPECT_EQ(GetSteadyDirectionFrom(0, 15, 0, 0, -1, -100), 15);
 }
 
+// The same hysteresis west of north, where the heading is counted on past 180
+// degrees: direction 14 lies at 296.6 degrees, 13 and 15 beside it.
+TEST_F(MoverDirections, SteadyDirectionHysteresisOnTheWesternHalf) {
+    struct Case {
+        int current, neighbour;
+        float deg;
+        int expect;
+    };
+    const Case cases[] = {
+        {14, 15, 300.5f, 15}, {14, 15, 298.5f, 14}, {14, 13, 292.5f, 13}, {14, 13, 294.5f, 14},
+        {8, 9, 183.5f, 9},    {8, 9, 181.0f, 8},    {8, 7, 176.5f, 7},    {8, 7, 178.0f, 8},
+        {12, 11, 266.0f, 11}, {12, 11, 268.0f, 12}, {12, 13, 273.5f, 13}, {12, 13, 272.0f, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " / " << c.neighbour << " at " << c.deg);
+        const double r = c.deg * 0.017453292519943295;
+        const float x = static_cast<float>(300 * std::sin(r)), y = static_cast<float>(-300 * std::cos(r));
+        EXPECT_EQ(GetSteadyDirectionFrom(c.current, c.neighbour, 40, 60, 40 + x, 60 + y), c.expect);
+    }
+}
+
+// Over many headings of every direction and both neighbours, a neighbour is taken
+// exactly when the heading (degrees clockwise from north) lies more than 3 degrees
+// past the current direction's angle toward it; headings within a hair of the
+// border are left out, as rounding decides them.
+TEST_F(MoverDirections, SteadyDirectionFollowsTheHeadingEverywhere) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> turn(0.0, 360.0), length(9.0, 2000.0);
+    int checked = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const double deg = turn(rng), len = length(rng);
+        const float x = static_cast<float>(len * std::sin(deg * 0.017453292519943295));
+        const float y = static_cast<float>(-len * std::cos(deg * 0.017453292519943295));
+        if (std::abs(static_cast<int>(x)) < 8 && std::abs(static_cast<int>(y)) < 8)
+            continue;
+        // The heading of the point as it was rounded to floats.
+        double heading = std::atan2(static_cast<double>(x), -static_cast<double>(y)) * 57.29577951308232;
+        if (heading < 0)
+            heading += 360.0;
+        if (x == 0.0f)
+            continue;
+        for (int c = 0; c < 16; ++c) {
+            const double own = g_DirectionTable[c].fAngleDeg;
+            for (int side : {1, -1}) {
+                const int r = c + side;
+                if (r < 0 || r > 15)
+                    continue;
+                const double border = own + 3.0 * side;
+                if (std::fabs(heading - border) < 0.01)
+                    continue;
+                const bool beyond = side > 0 ? heading > border : heading < border;
+                SCOPED_TRACE(testing::Message() << "heading " << heading << " from " << c << " to " << r);
+                ASSERT_EQ(GetSteadyDirectionFrom(c, r, 500, 700, 500 + x, 700 + y), beyond ? r : c);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000000);
+}
+
 TEST_F(MoverDirections, ClampTableForAllSixteenDirections) {
     // Target (0, 0); the point has passed it on both axes in the direction of travel.
     struct Case {

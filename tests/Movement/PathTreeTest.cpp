@@ -109,6 +109,37 @@ TEST_F(PathTreeOps, LiveCountLengthsAndCornerChains) {
     EXPECT_TRUE(IsSoleBranch(b));
 }
 
+// Deleting nodes takes exactly their own entries out of the open queue, however
+// often they were queued or taken out before, and leaves every other entry in order.
+TEST_F(PathTreeOps, DeletedNodesLeaveTheQueueAndOthersKeepTheirPlaces) {
+    CPathNode* root = tree.MakeRoot(0, 0, 4);
+    CPathNode* a = AddFirstChild(tree, root, 10, 0, 0x80, 0, 0, 0);
+    CPathNode* b = AddSecondChild(tree, root, 20, 0, 0x80, 0, 0, 0);
+    CPathNode* a1 = AddFirstChild(tree, a, 30, 0, 0x80, 0, 0, 0);
+    CPathNode* a2 = AddSecondChild(tree, a, 40, 0, 0x80, 0, 0, 0);
+    queue.PushBack(a1);
+    queue.PushBack(b);
+    queue.PushFront(a1); // queued twice, as a node pushed at the head again
+    queue.PushBack(a2);
+    ASSERT_EQ(queue.PopFront(), a1);
+    queue.PushBack(root);
+    EXPECT_EQ(queue.Count(), 4);
+    // a2 was queued once and a1 once more; a itself never.
+    DeleteSubtree(tree, a);
+    EXPECT_EQ(queue.Count(), 2);
+    EXPECT_EQ(queue.PopFront(), b);
+    EXPECT_EQ(queue.PopFront(), root);
+    EXPECT_TRUE(queue.IsEmpty());
+    // A node taken out of the queue before is deleted without touching it.
+    queue.PushBack(b);
+    EXPECT_EQ(queue.PopFront(), b);
+    queue.PushBack(root);
+    DeleteSubtree(tree, b);
+    EXPECT_EQ(queue.Count(), 1);
+    EXPECT_EQ(queue.PopFront(), root);
+    EXPECT_EQ(tree.m_iLiveNodes, 1);
+}
+
 TEST_F(PathTreeOps, PruningStopsAtALiveAncestorOrKillsTheTree) {
     CPathNode* root = tree.MakeRoot(0, 0, 4);
     CPathNode* a = AddFirstChild(tree, root, 1, 0, 0x80, 0, 0, 0);
