@@ -55,6 +55,10 @@ public:
 
     virtual void AffectNeighbours() {}
     virtual void Update() {}
+    // The whole tick of an object with nothing to do: when its Update, queue and Animate
+    // would change nothing but its picture's frame, does just that and answers true;
+    // otherwise changes nothing and answers false, and the world runs the three steps.
+    virtual bool TickQuietly() { return false; }
     // A square of 23 at the draw origin.
     virtual void UpdateScreenRect();
     virtual void SetType(CBaseType* type) { m_pType = type; }
