@@ -14,7 +14,6 @@
 #include "World/Environment/Environment.h"
 
 #include <algorithm>
-#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -115,7 +114,7 @@ bool CObject::TickQuietly() {
     // Update, the queue and Animate only for the rest. Each test below stands for a
     // branch of those three that would change something. A class of its own with its own
     // steps ticks in full.
-    if (typeid(*this) != typeid(CObject) || GetActionCount() != 0 || m_pEmitter)
+    if (typeid(*this) != typeid(CObject) || !QueueHoldsStill() || m_pEmitter)
         return false;
     if (m_iEnergy > 0) {
         const CObjectType* type = static_cast<const CObjectType*>(m_pType);
@@ -125,17 +124,8 @@ bool CObject::TickQuietly() {
         } else if (type && type->m_pMaterial) {
             if (m_iFireState != kFireNone || m_iHeat > 0)
                 return false;
-            // Update clears the pushes: any set byte is a change.
-            static_assert(sizeof m_aEscape % 8 == 0);
-            const char* bytes = reinterpret_cast<const char*>(m_aEscape);
-            uint64_t any = 0;
-#pragma GCC unroll 9
-            for (size_t k = 0; k < sizeof m_aEscape; k += 8) {
-                uint64_t w;
-                std::memcpy(&w, bytes + k, 8);
-                any |= w;
-            }
-            if (any != 0)
+            // Update clears the pushes.
+            if (HasPushes())
                 return false;
         }
     }

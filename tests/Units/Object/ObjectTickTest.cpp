@@ -47,6 +47,11 @@ TEST_F(FireTest, EveryObjectWithSomethingToDoGetsItsWholeTickFromTheWorld) {
              ASSERT_EQ(o.GetActionCount(), 1);
              EXPECT_EQ(o.GetFrontAction()->m_bStartPending, 0);
          }},
+        {"an idle action not yet started: started", [](CObject& o) { o.AddAction(4, kActIdle); },
+         [](const CObject& o) {
+             ASSERT_EQ(o.GetActionCount(), 1);
+             EXPECT_EQ(o.GetFrontAction()->m_bStartPending, 0);
+         }},
     };
     CObjectType* type = ObjectType(m.get());
     for (const Case& c : cases) {
