@@ -216,6 +216,9 @@ public:
     virtual int32_t Update() = 0;
     // False: the queue record holds -1 in the action's place.
     virtual bool CanSave() = 0;
+    // True for a class whose Update changes nothing and answers running: once started,
+    // a queue with it in front has nothing to do in a tick.
+    virtual bool HoldsStill() const { return false; }
     // The base record: number, start-pending flag, owner kind and index, movement flag.
     virtual bool Save(Platform::BinaryWriter& out);
     // Reads the base record after the number (which the queue has read).

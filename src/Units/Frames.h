@@ -1,7 +1,8 @@
 #pragma once
+#include "Base/BankSprite.h"
+
 #include <cstdint>
 
-class CBankSprite;
 class CFloorPolygon;
 class CObjectType;
 
@@ -13,8 +14,13 @@ int32_t ClampRecordFrame(int32_t frame, const CBankSprite* picture);
 // Steps a frame by a play mode (1 loop, 2 once then the end flag, 3 once then stop,
 // 4 loop back, 5 once back then stop, 6 ping-pong); true when mode 2 reached its end.
 bool StepFrame(int32_t& frame, int32_t count, uint8_t& mode, uint8_t& forward);
-// True when the frame's duration has passed since the last frame time.
-bool FrameDue(const CBankSprite* picture, int32_t frame, int32_t lastFrameTime, uint32_t now);
+// True when the frame's duration has passed since the last frame time. Inline: every
+// still object asks it every tick.
+inline bool FrameDue(const CBankSprite* picture, int32_t frame, int32_t lastFrameTime, uint32_t now) {
+    const CBankFrame* f = picture ? const_cast<CBankSprite*>(picture)->GetFrame(frame) : nullptr;
+    const int32_t duration = f ? f->iValue : 100;
+    return static_cast<int32_t>(now - static_cast<uint32_t>(lastFrameTime)) > duration;
+}
 // Adds d = (12 - rand() % 24) * flicker to red, green and blue, each kept in 0..255.
 uint32_t FlickerColor(uint32_t base, int32_t flicker);
 

@@ -198,6 +198,11 @@ int32_t CBaseObject::GetActionNumber() const { return m_Actions.empty() ? -1 : m
 
 int32_t CBaseObject::GetLastActionNumber() const { return m_Actions.empty() ? -1 : m_Actions.back()->m_iNumber; }
 
+bool CBaseObject::FrontHoldsStill() const {
+    const CAction* front = m_Actions.front();
+    return !front->m_bStartPending && front->HoldsStill();
+}
+
 bool CBaseObject::ProcessActions() {
     for (int32_t chained = 0; !m_Actions.empty(); ++chained) {
         if (chained == kMaxChainedActions) {

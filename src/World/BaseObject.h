@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
 
     virtual void AffectNeighbours() {}
     virtual void Update() {}
+    // The whole tick of an object with nothing to do: when its Update, queue and Animate
+    // would change nothing but its picture's frame, does just that and answers true;
+    // otherwise changes nothing and answers false, and the world runs the three steps.
+    virtual bool TickQuietly() { return false; }
     // A square of 23 at the draw origin.
     virtual void UpdateScreenRect();
     virtual void SetType(CBaseType* type) { m_pType = type; }
@@ -131,6 +136,20 @@ public:
     // footprint that changed shape in place.
     void MoveToFootprintCells();
     void ClearEscapeVectors();
+    // Whether any push slot holds a set byte, that is, whether ClearEscapeVectors would
+    // change anything.
+    bool HasPushes() const {
+        static_assert(sizeof m_aEscape % 8 == 0);
+        const char* bytes = reinterpret_cast<const char*>(m_aEscape);
+        uint64_t any = 0;
+#pragma GCC unroll 9
+        for (size_t k = 0; k < sizeof m_aEscape; k += 8) {
+            uint64_t w;
+            std::memcpy(&w, bytes + k, 8);
+            any |= w;
+        }
+        return any != 0;
+    }
     // Degrees clockwise from screen-up, in (0, 360]; a zero vector gives 360.
     float GetEscapeAngle(int32_t slot) const;
     // Adds the unit vector from (x, y) to the position and the weight to slot k;
@@ -155,6 +174,9 @@ public:
     // One tick of the queue; false only when the owner is to be removed. At most
     // kMaxChainedActions actions that finish and run the next go in one tick.
     bool ProcessActions();
+    // Whether ProcessActions would change nothing: the queue is empty, or its front action
+    // has started and holds still.
+    bool QueueHoldsStill() const { return m_Actions.empty() || FrontHoldsStill(); }
     static constexpr int32_t kMaxChainedActions = 256;
     // Set once a tick's chain hit the cap, so it is reported once.
     bool m_bChainCapReported = false;
@@ -229,6 +251,7 @@ protected:
 private:
     void PointBeside(CBaseObject** target, int32_t direction, int32_t* outX, int32_t* outY, int32_t divisor);
     void InsertByMode(int32_t mode, CAction* action);
+    bool FrontHoldsStill() const;
     void DeleteAt(size_t index);
     void FinishAt(size_t index);
     // Start or Update of the action; kStatusDropped when the call removed it from the queue.

@@ -12,6 +12,7 @@ public:
     int32_t Start() override { return ActRunning; }
     int32_t Update() override { return ActRunning; }
     bool CanSave() override { return true; }
+    bool HoldsStill() const override { return true; }
 };
 
 class CAction_DoNothing : public CAction {
@@ -21,4 +22,5 @@ public:
     int32_t Start() override { return ActRunning; }
     int32_t Update() override { return ActRunning; }
     bool CanSave() override { return true; }
+    bool HoldsStill() const override { return true; }
 };

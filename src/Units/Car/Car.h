@@ -85,6 +85,7 @@ public:
 
     // Lights and drawing (CarDraw.cpp). The root's Draw draws at camera (0, 0), zoom 1.
     void Animate() override;
+    bool TickQuietly() override;
     void Draw() override { Draw(0.0f, 0.0f, 1.0f, 0, false); }
     // Camera in world pixels, zoom, the colour argument of the sprites, and whether
     // the screen draws selection markers.

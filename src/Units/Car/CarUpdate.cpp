@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "Action/Action.h"
 #include "Action/ActionArgs.h"
@@ -123,6 +124,27 @@ void CCar::Update() {
         m_iTurretDir = StepTowards(m_iTurretDir, m_cActDir);
 
     ApplyDamage();
+}
+
+bool CCar::TickQuietly() {
+    // A parked car of the level: when Update and the queue would change nothing, only
+    // its animation runs (which deletes nothing). Each test stands for a branch of
+    // Update or ApplyDamage that would change something.
+    if (typeid(*this) != typeid(CCar) || !QueueHoldsStill() || m_bBindPending || m_iMode == 2 || m_bSirenOn ||
+        m_iTurretDir != m_cActDir)
+        return false;
+    const CCarType* type = GetCarType();
+    const CMaterial* material = type ? type->m_pMaterial : nullptr;
+    if (material) {
+        if (HasPushes())
+            return false;
+        if (m_iEnergy > 0 && m_iMode != 3 &&
+            (type->m_iTypeParamB < 0 || m_iHeat > 0 || m_iHeat < -material->m_iIgnitionHeat / 2 ||
+             m_iHeat > material->m_iIgnitionHeat))
+            return false;
+    }
+    Animate();
+    return true;
 }
 
 bool CCar::ApplyDamage() {

@@ -80,6 +80,7 @@ public:
     void InitType(CBaseType* type) override;
     void Draw() override;
     void Animate() override;
+    bool TickQuietly() override;
     void UpdateFootprint() override;
     int32_t GetMinLength() const override;
     int32_t GetMaxLength() const override;

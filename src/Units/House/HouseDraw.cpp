@@ -9,8 +9,10 @@
 #include "Units/House/HouseType.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Soot.h"
+#include "World/Material.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 int32_t CHouse::FlameList() const {
     if (m_iFireState == kFireSmall)
@@ -83,6 +85,21 @@ void CHouse::Animate() {
     }
     if (changed)
         UpdateScreenRect();
+}
+
+bool CHouse::TickQuietly() {
+    // A cold house without animated children: Update would only clear pushes it does
+    // not have, and Animate has nothing to step.
+    if (typeid(*this) != typeid(CHouse) || !QueueHoldsStill() || HasPushes() || m_iFireState != kFireNone)
+        return false;
+    const CHouseType* type = GetHouseType();
+    const CMaterial* m = type ? type->m_pMaterial : nullptr;
+    if (m_iEnergy != 0 && m && (m_iHeat > 0 || m_iHeat >= m->m_iIgnitionHeat))
+        return false;
+    for (const SHouseChildEntry& e : m_bInterior ? m_InsideChildren : m_OutsideChildren)
+        if (e.pRecord && e.pRecord->m_pType && e.bVisible)
+            return false;
+    return true;
 }
 
 void CHouse::Draw() { Draw(0.0f, 0.0f, 1.0f, 0, false); }

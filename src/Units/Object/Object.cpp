@@ -401,12 +401,6 @@ bool StepFrame(int32_t& frame, int32_t count, uint8_t& mode, uint8_t& forward) {
     return false;
 }
 
-bool FrameDue(const CBankSprite* picture, int32_t frame, int32_t lastFrameTime, uint32_t now) {
-    const CBankFrame* f = picture ? const_cast<CBankSprite*>(picture)->GetFrame(frame) : nullptr;
-    int32_t duration = f ? f->iValue : 100;
-    return static_cast<int32_t>(now - static_cast<uint32_t>(lastFrameTime)) > duration;
-}
-
 uint32_t FlickerColor(uint32_t base, int32_t flicker) {
     int32_t d = (12 - Platform::Rand() % 24) * flicker;
     uint32_t out = base & 0xFF000000u;

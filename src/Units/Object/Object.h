@@ -58,6 +58,7 @@ public:
     void InitType(CBaseType* type) override;
     void Draw() override;
     void Animate() override;
+    bool TickQuietly() override;
     void UpdateDrawOrigin() override;
     void UpdateFootprint() override;
     int32_t GetMinLength() const override;

@@ -53,15 +53,17 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
     // Objects lie apart on the heap: the ones a few slots on are fetched early, as
     // the update of most of them is a few reads.
     constexpr int32_t kAhead = 6;
+    // The slots never move; the high-water count is read again after every slot.
+    CBaseObject** const slots = table.Slot(0);
     for (int32_t i = 0; i < table.GetHighWater(); ++i) {
         if (i + kAhead < table.GetHighWater())
-            if (const CBaseObject* next = table.At(i + kAhead))
+            if (const CBaseObject* next = slots[i + kAhead])
 #pragma GCC unroll 10
                 for (int line = 0; line < 10; ++line)
                     __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
-        CBaseObject** slot = table.Slot(i);
+        CBaseObject** slot = slots + i;
         CBaseObject* object = *slot;
-        if (!object)
+        if (!object || object->TickQuietly())
             continue;
         m_ppRunning = slot;
         m_bRunningDeleted = false;

@@ -270,6 +270,36 @@ TEST_F(CarTest, HeatAndDamageByTheMaterial) {
     EXPECT_EQ(wreck->m_aEscape[0].weight, 0);
 }
 
+TEST_F(CarTest, AParkedCarGetsItsWholeTickFromTheWorldWhenSomethingReachesIt) {
+    // The fire engine's steel: ignition 6000, cooling 30; energy 1000000.
+    struct Case {
+        const char* name;
+        void (*set)(CCar&);
+        int32_t heatAfter, energyAfter, turretAfter;
+    } cases[] = {
+        {"standing cold", [](CCar&) {}, 0, 1000000, 0},
+        {"warm: cools", [](CCar& c) { c.m_iHeat = 100; }, 70, 1000000, 0},
+        {"heat above the threshold", [](CCar& c) { c.m_aEscape[3].weight = 1600; }, 70, 1000000, 0},
+        {"water", [](CCar& c) { c.m_aEscape[3].weight = -500; }, -500, 1000000, 0},
+        {"below minus half the ignition heat", [](CCar& c) { c.m_iHeat = -4000; }, -3000, 1000000, 0},
+        {"shot and hit", [](CCar& c) { c.m_aEscape[0].weight = 700, c.m_aEscape[4].weight = 300; }, 0, 999000, 0},
+        {"turret turned away", [](CCar& c) { c.m_iTurretDir = 4; }, 0, 1000000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCar* car = Make(Type("F101"), 1, 1000, 1000);
+        ASSERT_NE(car, nullptr);
+        c.set(*car);
+        world->Update();
+        EXPECT_EQ(car->m_iHeat, c.heatAfter);
+        EXPECT_EQ(car->m_iEnergy, c.energyAfter);
+        EXPECT_EQ(car->m_iTurretDir, c.turretAfter);
+        for (const SEscapeVector& v : car->m_aEscape)
+            EXPECT_EQ(v.weight, 0);
+        world->DeleteCar(car->m_ppHandle, false);
+    }
+}
+
 TEST_F(CarTest, ADestroyedCarExplodesOrIsRemovedAfterItsUpdate) {
     ActionClassScope actions;
     actions.Give(kActExplode);
