@@ -536,4 +536,3 @@ TEST_F(Mission25Play, AMarksmanStopsTerrorist1OnHisWayOut) {
     EXPECT_TRUE(GetSkillOf<CSkill_ParamedicPickupInjured>()->CanApply(t1->m_ppHandle, medic->m_ppHandle))
         << "carried off like any injured";
 }
-

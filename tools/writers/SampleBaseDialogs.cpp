@@ -180,7 +180,10 @@ bool UnitDatabase() {
         {"ParamedicWithInjured", {{"Name", "Sanit\xE4ter mit Verletztem"}, {"Unit", "Rettungsdienst"}}},
         {"Doctor", {{"Name", "Notarzt"}, {"Unit", "Rettungsdienst"}, {"Speed", "5 km/h"}}},
         {"Policeman", {{"Name", "Polizist"}, {"Unit", "Polizei"}, {"Speed", "7 km/h"}}},
-        {"PolicemanWithRoadblock", {{"Name", "Polizist mit Stra\xDFensperre"}, {"Unit", "Polizei"}}},
+        {"PolicemanWithRoadblock",
+         {{"Name", "Polizist mit Stra\xDF"
+                   "ensperre"},
+          {"Unit", "Polizei"}}},
         {"Psychologist", {{"Name", "Polizeipsychologe"}, {"Unit", "Polizei"}, {"Speed", "6 km/h"}}},
         {"Shooter", {{"Name", "SEK-Beamter"}, {"Unit", "Polizei"}, {"Speed", "7 km/h"}}},
         {"Sniper", {{"Name", "Scharfsch\xFCtze"}, {"Unit", "Polizei"}, {"Speed", "6 km/h"}}},

@@ -216,9 +216,11 @@ TEST_F(SampleUnitDatabaseTest, NamesMission25sPoliceVanAndThePolicemanWithTheRoa
     ReadUnitDatabase(records, Game() + "/data/database/kv2.kdb");
     struct Case {
         const char* type;
-        const char* shown;
+        std::string shown;
     };
-    const Case cases[] = {{"F302", "GruKw"}, {"PolicemanWithRoadblock", "Polizist mit Stra\xDFensperre"}};
+    // The sharp s is byte 0xDF in the game's code page.
+    const Case cases[] = {{"F302", "GruKw"},
+                          {"PolicemanWithRoadblock", std::string("Polizist mit Stra") + '\xDF' + "ensperre"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const CUnitRecord* r = FindUnitRecordIn(records, c.type);
