@@ -11,6 +11,7 @@
 #include "Skill/PoliceSkills.h"
 #include "Skill/SkillRegistry.h"
 #include "Skill/VehicleSkills.h"
+#include "Skill/WeaponSkills.h"
 #include "Skill/WreckMissionSkills.h"
 #include "Units/Car/Car.h"
 #include "Units/House/House.h"
@@ -513,3 +514,25 @@ TEST_F(Mission25Play, AHostageTimerTheGameNeverHoldsIsRefusedAndAHideTimerRestsP
 }
 
 } // namespace
+
+// A marksman out of the terrorists' reach brings down Terrorist1 as he flees from his hiding
+// place, before he reaches the end of his way; a paramedic can take him up then.
+TEST_F(Mission25Play, AMarksmanStopsTerrorist1OnHisWayOut) {
+    CMission25* m = Start();
+    ASSERT_TRUE(m);
+    CPerson* t1 = P(m->m_pTerrorist1);
+    ASSERT_LT(Run(3000, [&] { return m->m_bT1Hidden != 0; }), 3000);
+    CPerson* sniper = MakePerson("Sniper", t1->m_fPosX - 100, t1->m_fPosY - 330);
+    m->m_iT1HideTimer = 5;
+    ASSERT_LT(Run(20, [&] { return t1->m_bVisible != 0; }), 20);
+    Run(60);
+    ASSERT_TRUE(GetSkillOf<CSkill_SniperShoot>()->Apply(t1->m_ppHandle, sniper->m_ppHandle));
+    EXPECT_LT(Run(600, [&] { return t1->IsInjured(); }), 600);
+    EXPECT_FALSE(sniper->IsInjured());
+    Run(2000);
+    EXPECT_FALSE(m->m_bT1Escaped);
+    EXPECT_FALSE(Ended(false));
+    CPerson* medic = MakePerson("Paramedic", t1->m_fPosX + 40, t1->m_fPosY);
+    EXPECT_TRUE(GetSkillOf<CSkill_ParamedicPickupInjured>()->CanApply(t1->m_ppHandle, medic->m_ppHandle))
+        << "carried off like any injured";
+}

@@ -5,6 +5,7 @@
 #include "writers/MissionTextWriter.h"
 #include "writers/ObjectTypeWriter.h"
 #include "writers/PersonTypeWriter.h"
+#include "writers/SampleMission25.h"
 #include "writers/SampleParts.h"
 #include "writers/SampleTypes.h"
 
@@ -195,6 +196,38 @@ TEST_F(SampleUnitDatabaseTest, HasARecordForEveryVehicleAndCrewOfTheSample) {
         EXPECT_TRUE(r->m_pName && r->m_pUnit && r->m_pSpeed);
     }
     EXPECT_EQ(FindUnitRecordIn(records, "F101")->m_iSeats, 6);
+}
+
+// Mission 25's police van stands in the level, and its policeman takes on another look with
+// the roadblock: the selection panel names both from their records, not "unbekannt".
+TEST_F(SampleUnitDatabaseTest, NamesMission25sPoliceVanAndThePolicemanWithTheRoadblock) {
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(kv2w::WriteSampleTypes(Game()));
+    ASSERT_TRUE(kv2w::WriteMission25Types(Game()));
+    stuff.LoadMaterials();
+    stuff.LoadTerrains();
+    types.Init();
+    std::string error;
+    ASSERT_TRUE(kv2w::WriteBaseDialogs(&error)) << error;
+    ASSERT_NE(types.LoadCarType("F302", kOnDemand), nullptr);
+    ASSERT_NE(types.LoadPersonType("PolicemanWithRoadblock", kOnDemand), nullptr);
+    std::vector<CUnitRecord> records;
+    ReadUnitDatabase(records, Game() + "/data/database/kv2.kdb");
+    struct Case {
+        const char* type;
+        std::string shown;
+    };
+    // The sharp s is byte 0xDF in the game's code page.
+    const Case cases[] = {{"F302", "GruKw"},
+                          {"PolicemanWithRoadblock", std::string("Polizist mit Stra") + '\xDF' + "ensperre"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const CUnitRecord* r = FindUnitRecordIn(records, c.type);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->m_pShortName ? r->m_pShortName : r->m_pName, c.shown) << "the short name before the name";
+        EXPECT_EQ(r->m_pUnit, "Polizei");
+    }
 }
 
 } // namespace
