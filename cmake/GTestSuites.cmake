@@ -3,16 +3,28 @@
 # tests. The suites are listed when CTest starts, again whenever the binary changed.
 # WHOLE registers the binary as one test instead: the sanitizer build uses it, because
 # the leak checker's exit pass can itself crash at random (its tracer, seldom), and
-# fewer processes give it fewer chances.
-#   kv2_add_gtest_suites(TARGET PREFIX [WHOLE] ENVIRONMENT "A=1;B=2")
+# fewer processes give it fewer chances. SHARDS splits such a binary into that many
+# processes (GoogleTest's sharding), so a long binary on a slow, loaded machine stays
+# within the per-test timeout: PREFIX.all.1 to PREFIX.all.N.
+#   kv2_add_gtest_suites(TARGET PREFIX [WHOLE [SHARDS N]] ENVIRONMENT "A=1;B=2")
 function(kv2_add_gtest_suites target prefix)
-  cmake_parse_arguments(ARG "WHOLE" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "SHARDS" "ENVIRONMENT" ${ARGN})
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   set(env "${ARG_ENVIRONMENT}")
   if(ARG_WHOLE)
-    add_test(NAME ${prefix}all COMMAND ${target})
-    set_tests_properties(${prefix}all PROPERTIES ENVIRONMENT "${env}")
+    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+      add_test(NAME ${prefix}all COMMAND ${target})
+      set_tests_properties(${prefix}all PROPERTIES ENVIRONMENT "${env}")
+      return()
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      add_test(NAME ${prefix}all.${number} COMMAND ${target})
+      set_tests_properties(${prefix}all.${number} PROPERTIES ENVIRONMENT
+        "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
     return()
   endif()
   file(GENERATE OUTPUT "${include_file}" CONTENT
