@@ -36,9 +36,25 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The sample game directory without its videos (they are skipped), written once.
+// The sample game directory without its videos (they are skipped), written once. A
+// folder named by KV2_BENCH_GAME_DIR is kept and used again by the next run: writing
+// it takes most of a run under a profiler.
 const std::string& GameDir() {
     static std::string dir = [] {
+        if (const char* kept = std::getenv("KV2_BENCH_GAME_DIR"); kept && *kept) {
+            const std::string root = kept;
+            if (!std::filesystem::exists(root + "/level/busy.klf")) {
+                if (!kv2w::WriteSampleGameDir(root))
+                    std::abort();
+                std::filesystem::remove_all(root + "/Videos");
+                Platform::SetCurrentDir(root);
+                if (!kv2w::SaveBytes("level/busy.klf", kv2w::LevelBytes(kv2w::BusyLevel())))
+                    std::abort();
+            }
+            Platform::SetCurrentDir(root);
+            Platform::InvalidateDirectoryCache();
+            return root;
+        }
         char tmpl[] = "/tmp/kv2benchgameXXXXXX";
         const char* made = mkdtemp(tmpl);
         if (!made)
@@ -163,6 +179,17 @@ BusyGame& TheBusyGame() {
     return *game;
 }
 
+// The timed frame: the game screen, thirty lines of messages and the last batch issued.
+// Not inlined, so an instruction count can be limited to it
+// (valgrind --tool=callgrind --toggle-collect='*DrawBusyFrame*').
+[[gnu::noinline]] void DrawBusyFrame(CBitmapFont* font) {
+    DrawScreenFrame();
+    for (int line = 0; font && line < 30; ++line)
+        font->Print(10 + (line % 2) * 500, 40 + line * 14, "Meldung %d: L\xF6schzug F%03d erreicht den Einsatzort",
+                    line, line);
+    g_Direct3d.m_pDevice->Flush();
+}
+
 // Args: night with rain (0 day, 1 night), see-through mode (0 off, 2 always).
 void BM_BusyGameFrame(benchmark::State& state) {
     BusyGame& game = TheBusyGame();
@@ -189,11 +216,7 @@ void BM_BusyGameFrame(benchmark::State& state) {
         view.Update(false);
         const Platform::GraphicsDevice::Counters before = dev->GetCounters();
         const double start = ThreadSeconds();
-        DrawScreenFrame();
-        for (int line = 0; font && line < 30; ++line)
-            font->Print(10 + (line % 2) * 500, 40 + line * 14, "Meldung %d: L\xF6schzug F%03d erreicht den Einsatzort",
-                        line, line);
-        dev->Flush();
+        DrawBusyFrame(font);
         const Platform::GraphicsDevice::Counters after = dev->GetCounters();
         PresentFrame();
         state.SetIterationTime(ThreadSeconds() - start);
@@ -201,12 +224,16 @@ void BM_BusyGameFrame(benchmark::State& state) {
         total.binds += after.binds - before.binds;
         total.uploads += after.uploads - before.uploads;
         total.readbacks += after.readbacks - before.readbacks;
+        total.vertices += after.vertices - before.vertices;
+        total.triangles += after.triangles - before.triangles;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["draws"] = static_cast<double>(total.draws) / n;
     state.counters["binds"] = static_cast<double>(total.binds) / n;
     state.counters["uploads"] = static_cast<double>(total.uploads) / n;
     state.counters["readbacks"] = static_cast<double>(total.readbacks) / n;
+    state.counters["vertices"] = static_cast<double>(total.vertices) / n;
+    state.counters["triangles"] = static_cast<double>(total.triangles) / n;
     state.counters["houses"] = view.m_iHousesDrawn;
     state.counters["persons"] = view.m_iPersonsDrawn;
     state.counters["cars"] = view.m_iCarsDrawn;

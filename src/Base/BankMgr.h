@@ -10,6 +10,13 @@ constexpr int kBankCellsPerPage = 256;
 constexpr int kBankMaxPages = 2048;
 constexpr int kBankVertexCount = 1536;
 
+// What a cell's texels hold: shadow texels (alpha 0x88, the passes that draw shadows only)
+// and texels of any other alpha but 0. A strip that can change no pixel under the states
+// it is drawn with is left out.
+constexpr uint8_t kTexelsShadow = 1;
+constexpr uint8_t kTexelsOther = 2;
+constexpr uint8_t kTexelsAll = kTexelsShadow | kTexelsOther;
+
 struct CBankCell {
     // Position in the frame in samples, width (16, more for a merged strip).
     float x = 0.0f;
@@ -27,6 +34,9 @@ struct CBankCell {
     uint8_t iMerged = 0;
     uint8_t bOpaque = 0;
     uint8_t bUsed = 0;
+    // The cell's own texels, and at a strip's first cell those of the whole strip.
+    uint8_t iTexels = kTexelsAll;
+    uint8_t iStripTexels = kTexelsAll;
 };
 
 class CBankPage {

@@ -38,6 +38,45 @@ const uint16_t* CellIndices() {
     return indices.data();
 }
 
+// The texels that can change a pixel under the device's states when a strip's corner
+// colours are opaque: the shadow pass keeps only shadow texels, and with the shadow
+// texels failing the test a texel of alpha 0 blends to nothing while no depth is written.
+uint8_t TexelsThatDraw(const Platform::GraphicsDevice& d) {
+    using Platform::BlendFactor;
+    using Platform::CompareFunc;
+    using Platform::RenderState;
+    using Platform::StageState;
+    using Platform::TextureArg;
+    using Platform::TextureOp;
+    auto rs = [&](RenderState r) { return d.GetRenderState(r); };
+    auto ss = [&](int stage, StageState e) { return d.GetTextureStageState(stage, e); };
+    const uint32_t op = ss(0, StageState::AlphaOp), a1 = ss(0, StageState::AlphaArg1),
+                   a2 = ss(0, StageState::AlphaArg2);
+    const auto tex = uint32_t(TextureArg::Texture), diffuse = uint32_t(TextureArg::Diffuse);
+    // The fragment's alpha is the texel's alpha (times an opaque diffuse).
+    const bool texelAlpha =
+        ss(0, StageState::ColorOp) != uint32_t(TextureOp::Disable) &&
+        ss(1, StageState::ColorOp) == uint32_t(TextureOp::Disable) &&
+        ((op == uint32_t(TextureOp::Modulate) && ((a1 == tex && a2 == diffuse) || (a1 == diffuse && a2 == tex))) ||
+         (op == uint32_t(TextureOp::SelectArg1) && a1 == tex));
+    if (!texelAlpha || !rs(RenderState::AlphaTestEnable) || (rs(RenderState::AlphaRef) & 0xFFu) != 0x88u)
+        return kTexelsAll;
+    const uint32_t func = rs(RenderState::AlphaFunc);
+    if (func == uint32_t(CompareFunc::Equal))
+        return kTexelsShadow;
+    const bool blendsAway = rs(RenderState::AlphaBlendEnable) &&
+                            rs(RenderState::SrcBlend) == uint32_t(BlendFactor::SrcAlpha) &&
+                            rs(RenderState::DestBlend) == uint32_t(BlendFactor::InvSrcAlpha) &&
+                            (!rs(RenderState::ZEnable) || !rs(RenderState::ZWriteEnable));
+    if (func == uint32_t(CompareFunc::NotEqual) && blendsAway)
+        return kTexelsOther;
+    return kTexelsAll;
+}
+
+bool OpaqueCorners(const CBankCell& c) {
+    return (c.aColors[0] & c.aColors[1] & c.aColors[2] & c.aColors[3]) >> 24 == 0xFFu;
+}
+
 } // namespace
 
 CBankSprite::CBankSprite(int frameCount) { Create(frameCount); }
@@ -143,12 +182,15 @@ bool CBankSprite::MakeCells(int i, int width, int height, const uint16_t* pixels
     for (int by = 0; by < samplesY && ok; by += 16)
         for (int bx = 0; bx < samplesX; bx += 16) {
             int alpha = 0;
+            uint8_t texels = 0;
             for (int row = 0; row < 16; ++row)
                 for (int col = 0; col < 16; ++col) {
                     int sx = (bx + col) * stepX, sy = (by + row) * stepY;
                     uint16_t p = (sx < width && sy < height) ? pixels[static_cast<size_t>(sy) * width + sx] : 0;
                     block[row * 16 + col] = p;
-                    alpha += p >> 12;
+                    const int a = p >> 12;
+                    alpha += a;
+                    texels |= a == 8 ? kTexelsShadow : a != 0 ? kTexelsOther : 0;
                 }
             if (alpha == 0)
                 continue;
@@ -163,6 +205,7 @@ bool CBankSprite::MakeCells(int i, int width, int height, const uint16_t* pixels
             cell->y = static_cast<float>(by);
             cell->width = 16.0f;
             cell->bOpaque = alpha == 3840 ? 1 : 0;
+            cell->iTexels = cell->iStripTexels = texels;
             if (last)
                 last->pNext = cell;
             else
@@ -188,6 +231,7 @@ void CBankSprite::MergeCells(int i) {
     strip->pStrip = nullptr;
     strip->width = 16.0f;
     strip->iMerged = 0;
+    strip->iStripTexels = strip->iTexels;
     CBankCell* prev = strip;
     for (CBankCell* c = strip->pNext; c; prev = c, c = c->pNext) {
         c->pStrip = nullptr;
@@ -197,11 +241,13 @@ void CBankSprite::MergeCells(int i) {
         if (joins) {
             strip->width += 16.0f;
             ++strip->iMerged;
+            strip->iStripTexels |= c->iTexels;
         } else {
             strip->pStrip = c;
             strip = c;
             strip->width = 16.0f;
             strip->iMerged = 0;
+            strip->iStripTexels = strip->iTexels;
         }
     }
 }
@@ -249,6 +295,7 @@ void CBankSprite::Draw(int i, int x, int y, float z, float scale, int depth) {
     const float sx = static_cast<float>(mgr.m_iScaleX), sy = static_cast<float>(mgr.m_iScaleY);
     const int fx = x + f.iXOffset, fy = y + f.iYOffset;
     const bool coverage = mgr.m_bCoverage;
+    const uint8_t drawn = TexelsThatDraw(*dev);
     int lastPage = -1;
     g_iBankVertexCount = 0;
     auto draw = [&] {
@@ -264,6 +311,8 @@ void CBankSprite::Draw(int i, int x, int y, float z, float scale, int depth) {
         v = static_cast<SScreenVertex*>(mem);
     };
     for (const CBankCell* c = f.pFirst; c; c = coverage ? c->pNext : c->pStrip) {
+        if (!((coverage ? c->iTexels : c->iStripTexels) & drawn) && OpaqueCorners(*c))
+            continue;
         float width = coverage ? 16.0f : c->width;
         if (coverage && mgr.IsRectCoveredAbove(static_cast<int>(c->x * sx + fx), static_cast<int>(c->y * sy + fy),
                                                mgr.m_iScaleX * 16, mgr.m_iScaleY * 16, depth))

@@ -511,25 +511,29 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
     const size_t firstIndex = m_indices.size();
     m_vertices.resize(at + static_cast<size_t>(count) * size);
     const uint32_t n = std::min(stride, given);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* d = m_vertices.data() + at + static_cast<size_t>(i) * size;
-        std::memcpy(d, vertices + static_cast<size_t>(i) * stride, n);
-        std::memset(d + n, 0, kVertexWordAt - n);
-        std::memcpy(d + kVertexWordAt, &word, sizeof word);
-    }
-    if (m_raiseBelow > 0.0f) {
-        uint8_t* zs = m_vertices.data() + at + 8;
-        for (uint32_t i = 0; i < count; ++i, zs += size) {
-            float z;
-            std::memcpy(&z, zs, sizeof z);
-            if (z < m_raiseBelow)
-                std::memcpy(zs, &m_raiseTo, sizeof z);
+    const bool raise = m_raiseBelow > 0.0f;
+    // Each vertex is written once: the game's bytes, zeros for a pair not given, the word,
+    // then the raised depth and the atlas coordinates in place.
+    uint8_t* d = m_vertices.data() + at;
+    const uint8_t* src = vertices;
+    for (uint32_t i = 0; i < count; ++i, d += size, src += stride) {
+        if (n == kScreenVertexSize) {
+            std::memcpy(d, src, kScreenVertexSize);
+            std::memset(d + kScreenVertexSize, 0, kVertexWordAt - kScreenVertexSize);
+        } else {
+            std::memcpy(d, src, n);
+            std::memset(d + n, 0, kVertexWordAt - n);
         }
-    }
-    if (remap.on) {
-        // Texel (0, 0) of the texture lies at (ou, ov) of the page.
-        uint8_t* uv = m_vertices.data() + at + 20 + 8 * remap.set;
-        for (uint32_t i = 0; i < count; ++i, uv += size) {
+        std::memcpy(d + kVertexWordAt, &word, sizeof word);
+        if (raise) {
+            float z;
+            std::memcpy(&z, d + 8, sizeof z);
+            if (z < m_raiseBelow)
+                std::memcpy(d + 8, &m_raiseTo, sizeof z);
+        }
+        if (remap.on) {
+            // Texel (0, 0) of the texture lies at (ou, ov) of the page.
+            uint8_t* uv = d + 20 + 8 * remap.set;
             float c[2];
             std::memcpy(c, uv, sizeof c);
             c[0] = c[0] * remap.su + remap.ou;
@@ -565,10 +569,21 @@ void GraphicsDevice::Append(Primitive type, uint32_t primitiveCount, const uint8
     };
     switch (type) {
     case Primitive::PointList:
-    case Primitive::TriangleList:
-        for (uint32_t i = 0; i < refs; ++i)
-            m_indices.push_back(ref(i));
+    case Primitive::TriangleList: {
+        m_indices.resize(firstIndex + refs);
+        uint32_t* out = m_indices.data() + firstIndex;
+        if (!indices) {
+            for (uint32_t i = 0; i < refs; ++i)
+                out[i] = base + i;
+            break;
+        }
+        // Below minIndex the difference wraps past vertexCount.
+        for (uint32_t i = 0; i < refs; ++i) {
+            const uint32_t v = static_cast<uint32_t>(indices[i]) - minIndex;
+            out[i] = base + (v < vertexCount ? v : 0u);
+        }
         break;
+    }
     case Primitive::LineList:
         for (uint32_t i = 0; i < primitiveCount; ++i)
             line(ref(2 * i), ref(2 * i + 1));
@@ -696,6 +711,10 @@ void GraphicsDevice::WatchTriangles(size_t firstIndex, uint32_t size) {
             std::memcpy(&x[k], p[k], 4);
             std::memcpy(&y[k], p[k] + 4, 4);
         }
+        // Most triangles lie away from the pixel: their bounds tell it before any division.
+        if (px < std::min({x[0], x[1], x[2]}) || px > std::max({x[0], x[1], x[2]}) ||
+            py < std::min({y[0], y[1], y[2]}) || py > std::max({y[0], y[1], y[2]}))
+            continue;
         const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
         if (area == 0.0f)
             continue;
@@ -809,6 +828,9 @@ void GraphicsDevice::Flush() {
                     m_indices.data());
     gl.iboUsed = ioff + ibytes;
     m_counters.uploads += 2;
+    m_counters.vertices += m_vertexCount;
+    if (m_class == Class::Triangles)
+        m_counters.triangles += m_indices.size() / 3;
     GLenum mode = m_class == Class::Points ? GL_POINTS : m_class == Class::Lines ? GL_LINES : GL_TRIANGLES;
     constexpr GLint stride = kBatchVertexSize;
     glDrawElementsBaseVertex(mode, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT,

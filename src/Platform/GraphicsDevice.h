@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -246,9 +248,11 @@ public:
     // Draw calls issued to OpenGL since the device was made (for benchmarks).
     uint64_t BatchCount() const { return m_batchCount; }
     // What the device asked of OpenGL since it was made (for benchmarks): draw calls,
-    // texture binds, uploads of vertices, indices or pixels, and synchronous read-backs.
+    // texture binds, uploads of vertices, indices or pixels, synchronous read-backs, and
+    // the vertices and triangles drawn (the software rasteriser's work on the caller's thread).
     struct Counters {
         uint64_t draws = 0, binds = 0, uploads = 0, readbacks = 0;
+        uint64_t vertices = 0, triangles = 0;
     };
     Counters GetCounters() const {
         Counters c = m_counters;
@@ -326,8 +330,16 @@ private:
     float m_raiseBelow = 0.0f, m_raiseTo = 0.0f;
     // The pending batch.
     Class m_class = Class::None;
-    std::vector<uint8_t> m_vertices;
-    std::vector<uint32_t> m_indices;
+    // Grown without being cleared first: every byte is written as a draw is collected.
+    template <class T> struct Uncleared : std::allocator<T> {
+        template <class U> struct rebind { using other = Uncleared<U>; };
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+        }
+    };
+    std::vector<uint8_t, Uncleared<uint8_t>> m_vertices;
+    std::vector<uint32_t, Uncleared<uint32_t>> m_indices;
     uint32_t m_vertexCount = 0;
     uint64_t m_batchCount = 0;
     Counters m_counters;

@@ -343,3 +343,67 @@ TEST_F(BankSpriteTest, CoverageSkipsHiddenCellsWhenDrawing) {
     EXPECT_EQ(kv2test::PixelAt(20, 20), 0u);
     g_pBankMgr->m_bCoverage = false;
 }
+
+// Strips that cannot change a pixel under the pass's states are not sent at all: the
+// shadow pass (alpha test equal to 0x88) keeps the strips with shadow texels, the main
+// pass (not equal to 0x88, blended, no depth written) those with other texels. What is
+// drawn stays the same.
+TEST_F(BankSpriteTest, StripsThatCannotChangeAPixelAreLeftOut) {
+    using Platform::BlendFactor;
+    using Platform::CompareFunc;
+    using Platform::RenderState;
+    // Three rows of one strip each: opaque red, shadow, shadow on the left and green on the right.
+    std::vector<uint16_t> px(32 * 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 32; ++x)
+            px[y * 32 + x] = y < 16 ? 0xFF00 : y < 32 || x < 16 ? 0x8000 : 0xF0F0;
+    CBankSprite s(1);
+    ASSERT_TRUE(s.MakeCells(0, 32, 48, px.data()));
+    ASSERT_EQ(Strips(s.GetFrame(0)), 3);
+    Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+    struct Case {
+        const char* name;
+        CompareFunc func;
+        uint32_t zwrite;
+        uint8_t alpha; // the sprite's colour alpha
+        uint64_t vertices;
+        // The pixels of the three rows (the last row's left half, then its right half).
+        uint32_t row0, row1, row2Left, row2Right;
+    };
+    // On white, a black shadow texel (alpha 0x88) leaves 0x77 of each channel.
+    constexpr uint32_t kWhite = 0xFFFFFFu, kShade = 0x777777u;
+    const Case cases[] = {
+        {"shadow pass", CompareFunc::Equal, 0, 0xFF, 8, kWhite, kShade, kShade, kWhite},
+        {"main pass", CompareFunc::NotEqual, 0, 0xFF, 8, 0xFF0000u, kWhite, kWhite, 0x00FF00u},
+        // Depth written: the transparent texels write it too, so every strip goes.
+        {"main pass writing depth", CompareFunc::NotEqual, 1, 0xFF, 12, 0xFF0000u, kWhite, kWhite, 0x00FF00u},
+        // A faded sprite: a shadow texel times its alpha no longer reads 0x88, and the
+        // strips are sent as they cannot be told apart.
+        {"faded shadow pass", CompareFunc::Equal, 0, 0x80, 12, kWhite, kWhite, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kv2test::BeginTestFrame(0xFFFFFFFFu));
+        s.SetColor(-1, 0xFFFFFFFFu);
+        s.SetAlpha(-1, c.alpha);
+        dev->SetRenderState(RenderState::AlphaTestEnable, 1);
+        dev->SetRenderState(RenderState::AlphaFunc, static_cast<uint32_t>(c.func));
+        dev->SetRenderState(RenderState::AlphaRef, 0x88);
+        dev->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        dev->SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(BlendFactor::SrcAlpha));
+        dev->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(BlendFactor::InvSrcAlpha));
+        dev->SetRenderState(RenderState::ZWriteEnable, c.zwrite);
+        dev->Flush();
+        const uint64_t before = dev->GetCounters().vertices;
+        s.Draw(0, 100, 100, 0.5f, 1.0f, 0);
+        dev->Flush();
+        EXPECT_EQ(dev->GetCounters().vertices - before, c.vertices);
+        EXPECT_EQ(kv2test::PixelAt(108, 108), c.row0);
+        EXPECT_EQ(kv2test::PixelAt(108, 124), c.row1);
+        EXPECT_EQ(kv2test::PixelAt(108, 140), c.row2Left);
+        EXPECT_EQ(kv2test::PixelAt(124, 140), c.row2Right);
+        dev->SetRenderState(RenderState::ZWriteEnable, 0);
+    }
+    dev->SetRenderState(RenderState::AlphaFunc, static_cast<uint32_t>(CompareFunc::Greater));
+    dev->SetRenderState(RenderState::AlphaRef, 0);
+}

@@ -746,6 +746,9 @@ void CGameView::DrawRain() {
         drop.x += (drop.speed * dt) >> 3;
         if (!device || drop.x < originX || drop.x > originX + g_Config.ScreenWidth)
             continue;
+        // A streak still wholly above the screen changes no pixel.
+        if (drop.y + drop.length + 16 < originY)
+            continue;
         const auto x = static_cast<float>(drop.x), y = static_cast<float>(drop.y);
         const auto end = static_cast<float>(drop.y + drop.length + 16);
         const uint32_t head = 0x10A0C0FFu, tail = 0x00E0F0FFu | ((0x20u | b) << 24);

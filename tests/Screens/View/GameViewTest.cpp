@@ -2,6 +2,7 @@
 // hand-driven clock, time of day, rain drops and the view's savegame block.
 #include "Screens/View/GameView.h"
 #include "Base/Config.h"
+#include "Base/Direct3d.h"
 #include "Mission/BaseMission.h"
 #include "Platform/Clock.h"
 #include "Platform/Random.h"
@@ -254,6 +255,42 @@ TEST_F(GameViewTest, RainDropsStartOnTheScreenAndComeBackAboveIt) {
     world.m_iRainDrops = 0;
     view.CreateRainDrops();
     EXPECT_TRUE(view.m_pRainDrops.empty());
+    view.m_pWorld = nullptr;
+}
+
+// Streaks left and right of the screen and those still wholly above it are not sent;
+// every drop falls all the same.
+TEST_F(GameViewTest, OnlyRainStreaksThatReachTheScreenAreDrawn) {
+    if (!kv2test::UseDevice())
+        KV2_SKIP_WITHOUT_DEVICE("graphics device");
+    CEnvironment world;
+    view.m_pWorld = &world;
+    world.m_iRainDrops = 5;
+    view.CreateRainDrops();
+    struct Drop {
+        int32_t x, y;
+        bool drawn;
+    };
+    // Speed 8, length 24: the drop moves 4 down and 1 right, its streak reaches 40 below it.
+    const Drop drops[] = {{100, 0, true}, {100, -44, true}, {100, -45, false}, {-10, 300, false}, {1030, 300, false}};
+    for (size_t i = 0; i < std::size(drops); ++i) {
+        SRainDrop& d = view.m_pRainDrops[i];
+        d.x = drops[i].x, d.y = drops[i].y, d.speed = 8, d.length = 24;
+    }
+    Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+    ASSERT_TRUE(kv2test::BeginTestFrame());
+    dev->Flush();
+    const uint64_t before = dev->GetCounters().vertices;
+    view.DrawRain();
+    dev->Flush();
+    uint64_t drawn = 0;
+    for (size_t i = 0; i < std::size(drops); ++i) {
+        SCOPED_TRACE(i);
+        drawn += drops[i].drawn ? 4 : 0;
+        EXPECT_EQ(view.m_pRainDrops[i].y, drops[i].y + 4);
+        EXPECT_EQ(view.m_pRainDrops[i].x, drops[i].x + 1);
+    }
+    EXPECT_EQ(dev->GetCounters().vertices - before, drawn);
     view.m_pWorld = nullptr;
 }
 
