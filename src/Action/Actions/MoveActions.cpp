@@ -45,13 +45,6 @@ bool IsFreePedestrian(const CBaseObject* person, bool withWater) {
     return role == 0 || role == 1 || role == 2 || role == 6 || (withWater && role == 7);
 }
 
-float TargetX(const CMoveAction* m) {
-    return static_cast<float>((m->m_iFlags & MoveUseSecondPoint) ? m->m_dX2 : m->m_dX);
-}
-float TargetY(const CMoveAction* m) {
-    return static_cast<float>((m->m_iFlags & MoveUseSecondPoint) ? m->m_dY2 : m->m_dY);
-}
-
 } // namespace
 
 bool FrontMoveBlockedByOther(CBaseObject* blocker, const CBaseObject* owner) {
