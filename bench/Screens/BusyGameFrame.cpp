@@ -41,16 +41,18 @@ double ThreadSeconds() {
 // it takes most of a run under a profiler.
 const std::string& GameDir() {
     static std::string dir = [] {
+        auto write = [](const std::string& root) {
+            if (!kv2w::WriteSampleGameDir(root))
+                std::abort();
+            std::filesystem::remove_all(root + "/Videos");
+            Platform::SetCurrentDir(root);
+            if (!kv2w::SaveBytes("level/busy.klf", kv2w::LevelBytes(kv2w::BusyLevel())))
+                std::abort();
+        };
         if (const char* kept = std::getenv("KV2_BENCH_GAME_DIR"); kept && *kept) {
             const std::string root = kept;
-            if (!std::filesystem::exists(root + "/level/busy.klf")) {
-                if (!kv2w::WriteSampleGameDir(root))
-                    std::abort();
-                std::filesystem::remove_all(root + "/Videos");
-                Platform::SetCurrentDir(root);
-                if (!kv2w::SaveBytes("level/busy.klf", kv2w::LevelBytes(kv2w::BusyLevel())))
-                    std::abort();
-            }
+            if (!std::filesystem::exists(root + "/level/busy.klf"))
+                write(root);
             Platform::SetCurrentDir(root);
             Platform::InvalidateDirectoryCache();
             return root;
@@ -66,12 +68,7 @@ const std::string& GameDir() {
             std::filesystem::remove_all(top, ec);
         });
         std::string root = top + "/game";
-        if (!kv2w::WriteSampleGameDir(root))
-            std::abort();
-        std::filesystem::remove_all(root + "/Videos");
-        Platform::SetCurrentDir(root);
-        if (!kv2w::SaveBytes("level/busy.klf", kv2w::LevelBytes(kv2w::BusyLevel())))
-            std::abort();
+        write(root);
         Platform::InvalidateDirectoryCache();
         return root;
     }();
