@@ -619,5 +619,8 @@ bool CMission18::Load(Platform::BinaryReader& in) {
     m_iEscapeStartSeconds = in.I32();
     m_bEscapeStarted = in.U8();
     m_bBankEntered = in.U8();
+    // The escape's start is a second of the mission's day, which the tick counter holds.
+    if (m_iEscapeStartSeconds < 0 || m_iEscapeStartSeconds >= kTicksPerDay * 50 / 1000)
+        in.Fail();
     return !in.Failed();
 }

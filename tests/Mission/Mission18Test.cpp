@@ -472,6 +472,9 @@ TEST_F(Mission18Play, ATimerOrWarningTheGameNeverHoldsIsRefused) {
         {"the last warning", &CMission18::m_iWarnings, 4, true},
         {"warnings below 0", &CMission18::m_iWarnings, -1, false},
         {"warnings at the int limit", &CMission18::m_iWarnings, INT32_MAX, false},
+        {"escape started at the day's last second", &CMission18::m_iEscapeStartSeconds, 86399, true},
+        {"escape started before the day", &CMission18::m_iEscapeStartSeconds, INT32_MIN, false},
+        {"escape started after the day", &CMission18::m_iEscapeStartSeconds, 86400, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
