@@ -172,17 +172,26 @@ TEST_F(UnitDatabaseTest, EquipmentListsSplitAtCommasOnly) {
 }
 
 // The sample's types carry pictures: they need the texture pages.
-using SampleUnitDatabaseTest = TypeGraphicsFixture;
+class SampleUnitDatabaseTest : public TypeGraphicsFixture {
+protected:
+    // The sample's types (and mission 25's with them) and its base dialogs written, the type
+    // holder ready to load them.
+    void WriteSample(bool mission25Types) {
+        ASSERT_TRUE(kv2w::WriteSampleTypes(Game()));
+        if (mission25Types)
+            ASSERT_TRUE(kv2w::WriteMission25Types(Game()));
+        stuff.LoadMaterials();
+        stuff.LoadTerrains();
+        types.Init();
+        std::string error;
+        ASSERT_TRUE(kv2w::WriteBaseDialogs(&error)) << error;
+    }
+};
 
 TEST_F(SampleUnitDatabaseTest, HasARecordForEveryVehicleAndCrewOfTheSample) {
     if (IsSkipped())
         return;
-    ASSERT_TRUE(kv2w::WriteSampleTypes(Game()));
-    stuff.LoadMaterials();
-    stuff.LoadTerrains();
-    types.Init();
-    std::string error;
-    ASSERT_TRUE(kv2w::WriteBaseDialogs(&error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteSample(false));
     for (const std::string& car : {"F101", "F201", "F301"})
         ASSERT_NE(types.LoadCarType(car, kOnDemand), nullptr) << car;
     for (const std::string& person : {"Firefighter", "Paramedic", "Doctor", "Policeman"})
@@ -203,13 +212,7 @@ TEST_F(SampleUnitDatabaseTest, HasARecordForEveryVehicleAndCrewOfTheSample) {
 TEST_F(SampleUnitDatabaseTest, NamesMission25sPoliceVanAndThePolicemanWithTheRoadblock) {
     if (IsSkipped())
         return;
-    ASSERT_TRUE(kv2w::WriteSampleTypes(Game()));
-    ASSERT_TRUE(kv2w::WriteMission25Types(Game()));
-    stuff.LoadMaterials();
-    stuff.LoadTerrains();
-    types.Init();
-    std::string error;
-    ASSERT_TRUE(kv2w::WriteBaseDialogs(&error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteSample(true));
     ASSERT_NE(types.LoadCarType("F302", kOnDemand), nullptr);
     ASSERT_NE(types.LoadPersonType("PolicemanWithRoadblock", kOnDemand), nullptr);
     std::vector<CUnitRecord> records;
