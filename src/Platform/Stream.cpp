@@ -107,7 +107,7 @@ MemorySource::MemorySource(const void* data, size_t size)
     : MemorySource(std::vector<uint8_t>(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size)) {}
 
 GzOutput::~GzOutput() {
-    if (m_handle)
+    if (IsOpen())
         Abort();
     CloseSyncFd();
 }
@@ -131,7 +131,7 @@ constexpr size_t kWriteBuffer = size_t{1} << 18;
 } // namespace
 
 bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic, int level) {
-    if (m_handle)
+    if (IsOpen())
         Abort();
     m_failed = false;
     m_pWindow = m_pWindowEnd = nullptr;
@@ -144,18 +144,31 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic, int
     InvalidateDirectoryCache();
     if (fd < 0)
         return false;
-    // Kept apart from the one gzclose closes, to flush the file to the disk before the rename.
-    m_syncFd = atomic ? dup(fd) : -1;
-    const char mode[] = {'w', 'b', compressed ? static_cast<char>('0' + std::clamp(level, 0, 9)) : 'T', '\0'};
-    m_handle = gzdopen(fd, mode);
-    if (!m_handle) {
-        close(fd);
-        Abort();
-        return false;
+    if (compressed && level == kQuick) {
+        m_fd = fd;
+        m_pQuick = std::make_unique<QuickDeflate>();
+        m_crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+        m_length = 0;
+        // gzip's head: deflate, no name, no time, written on Unix.
+        static constexpr uint8_t kHead[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};
+        if (!WriteAll(kHead, sizeof kHead)) {
+            Abort();
+            return false;
+        }
+    } else {
+        // Kept apart from the one gzclose closes, to flush the file to the disk before the rename.
+        m_syncFd = atomic ? dup(fd) : -1;
+        const char mode[] = {'w', 'b', compressed ? static_cast<char>('0' + std::clamp(level, 0, 9)) : 'T', '\0'};
+        m_handle = gzdopen(fd, mode);
+        if (!m_handle) {
+            close(fd);
+            Abort();
+            return false;
+        }
+        // Larger writes to the file than zlib's own: a savegame of a full world is megabytes.
+        // The buffer below is at least this large, so zlib reads it in place.
+        gzbuffer(static_cast<gzFile>(m_handle), kWriteBuffer / 4);
     }
-    // Larger writes to the file than zlib's own: a savegame of a full world is megabytes.
-    // The buffer below is at least this large, so zlib reads it in place.
-    gzbuffer(static_cast<gzFile>(m_handle), kWriteBuffer / 4);
     if (!m_buffer)
         m_buffer.reset(new uint8_t[kWriteBuffer]);
     m_pWindow = m_buffer.get();
@@ -163,12 +176,46 @@ bool GzOutput::Open(std::string_view gamePath, bool compressed, bool atomic, int
     return true;
 }
 
+bool GzOutput::WriteAll(const uint8_t* src, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(m_fd, src, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        src += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool GzOutput::WriteQuick(const uint8_t* src, size_t size, bool last) {
+    do {
+        const size_t piece = std::min(size, QuickDeflate::kMaxPiece);
+        const bool end = last && piece == size;
+        if (piece > 0)
+            m_crc = static_cast<uint32_t>(crc32(m_crc, src, static_cast<uInt>(piece)));
+        m_length += static_cast<uint32_t>(piece); // gzip keeps the length modulo 2^32
+        m_quickOut.clear();
+        m_pQuick->Compress(src, piece, end, m_quickOut);
+        if (!WriteAll(m_quickOut.data(), m_quickOut.size())) {
+            m_failed = true;
+            return false;
+        }
+        src += piece;
+        size -= piece;
+    } while (size > 0);
+    return true;
+}
+
 bool GzOutput::Write(const void* src, size_t size) {
-    if (!m_handle || m_failed)
+    if (!IsOpen() || m_failed)
         return false;
     if (size > static_cast<size_t>(m_pWindowEnd - m_pWindow) && !Flush())
         return false;
     if (size >= kWriteBuffer) {
+        if (m_pQuick)
+            return WriteQuick(static_cast<const uint8_t*>(src), size, false);
         if (gzwrite(static_cast<gzFile>(m_handle), src, static_cast<unsigned>(size)) != static_cast<int>(size))
             m_failed = true;
         return !m_failed;
@@ -182,6 +229,10 @@ bool GzOutput::Write(const void* src, size_t size) {
 // Hands the buffer (everything before the window) to zlib.
 bool GzOutput::Flush() {
     const auto used = static_cast<size_t>(m_pWindow - m_buffer.get());
+    if (m_pQuick) {
+        m_pWindow = m_buffer.get();
+        return used == 0 || WriteQuick(m_buffer.get(), used, false);
+    }
     if (used > 0 &&
         gzwrite(static_cast<gzFile>(m_handle), m_buffer.get(), static_cast<unsigned>(used)) != static_cast<int>(used))
         m_failed = true;
@@ -190,15 +241,32 @@ bool GzOutput::Flush() {
 }
 
 bool GzOutput::Close() {
-    if (!m_handle)
+    if (!IsOpen())
         return false;
     Flush();
-    bool ok = gzclose(static_cast<gzFile>(m_handle)) == Z_OK && !m_failed;
+    bool ok = !m_failed;
+    if (m_pQuick) {
+        // An empty last block, then gzip's check and length.
+        ok = ok && WriteQuick(nullptr, 0, true);
+        uint8_t tail[8];
+        for (int i = 0; i < 4; ++i) {
+            tail[i] = static_cast<uint8_t>(m_crc >> (8 * i));
+            tail[4 + i] = static_cast<uint8_t>(m_length >> (8 * i));
+        }
+        ok = ok && WriteAll(tail, sizeof tail);
+        // Only a file that is on the disk replaces the old one.
+        ok = ok && (!m_atomic || fsync(m_fd) == 0);
+        ok = close(m_fd) == 0 && ok;
+        m_fd = -1;
+        m_pQuick.reset();
+    } else {
+        ok = gzclose(static_cast<gzFile>(m_handle)) == Z_OK && ok;
+        // Only a file that is on the disk replaces the old one.
+        ok = ok && (!m_atomic || (m_syncFd >= 0 && fsync(m_syncFd) == 0));
+    }
     m_handle = nullptr;
     m_pWindow = m_pWindowEnd = nullptr;
     if (m_atomic) {
-        // Only a file that is on the disk replaces the old one.
-        ok = ok && m_syncFd >= 0 && fsync(m_syncFd) == 0;
         ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
         if (ok)
             SyncFolderOf(m_target);
@@ -215,6 +283,10 @@ void GzOutput::Abort() {
     if (m_handle)
         gzclose(static_cast<gzFile>(m_handle));
     m_handle = nullptr;
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_pQuick.reset();
     CloseSyncFd();
     if (m_atomic)
         std::remove(m_temp.c_str());

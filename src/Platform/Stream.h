@@ -1,4 +1,6 @@
 #pragma once
+#include "Platform/QuickDeflate.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +98,8 @@ public:
     GzOutput(const GzOutput&) = delete;
     GzOutput& operator=(const GzOutput&) = delete;
     // Deflate levels: every level reads back the same; 0 stores the data in gzip's frame.
+    // kQuick is QuickDeflate's: faster than kFastest, for a somewhat larger file.
+    static constexpr int kQuick = -1;
     static constexpr int kFastest = 1;
     static constexpr int kStored = 0;
     bool Open(std::string_view gamePath, bool compressed, bool atomic, int level = kFastest);
@@ -107,8 +111,17 @@ public:
 private:
     void CloseSyncFd();
     bool Flush();
+    bool IsOpen() const { return m_handle || m_pQuick; }
+    bool WriteQuick(const uint8_t* src, size_t size, bool last);
+    bool WriteAll(const uint8_t* src, size_t size);
 
     void* m_handle = nullptr;
+    // The quick encoder's own gzip frame, written straight to the file.
+    std::unique_ptr<QuickDeflate> m_pQuick;
+    std::vector<uint8_t> m_quickOut;
+    int m_fd = -1;
+    uint32_t m_crc = 0;
+    uint32_t m_length = 0;
     std::unique_ptr<uint8_t[]> m_buffer;
     int m_syncFd = -1;
     bool m_failed = false;

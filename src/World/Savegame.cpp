@@ -296,11 +296,11 @@ bool SaveGame(const char* name, bool fullPath, const char* description) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos)
         Platform::MakeDirectories(path.substr(0, slash));
-    // Compressed at the fastest level: savegames are kept compressed, and deflate's
-    // higher levels cost several times the time for a few percent of size. A full world
-    // is megabytes, deflated while its records are written.
+    // Compressed by the quick encoder: savegames are kept compressed, and a full world is
+    // megabytes of mostly empty records, where zlib's fastest level takes several times as
+    // long for a somewhat smaller file. Deflated while its records are written.
     Platform::GzOutputAside file;
-    if (!file.Open(path, true, Platform::GzOutput::kFastest)) {
+    if (!file.Open(path, true, Platform::GzOutput::kQuick)) {
         ShowWarning(0, "Cannot write savegame file %s.", path.c_str());
         return false;
     }

@@ -193,8 +193,10 @@ TEST(BinaryWriter, EveryCompressionLevelReadsBackTheSameBytes) {
     } cases[] = {{Platform::GzOutput::kStored, false},
                  {Platform::GzOutput::kFastest, false},
                  {9, false},
+                 {Platform::GzOutput::kQuick, false},
                  {Platform::GzOutput::kStored, true},
-                 {Platform::GzOutput::kFastest, true}};
+                 {Platform::GzOutput::kFastest, true},
+                 {Platform::GzOutput::kQuick, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << (c.aside ? ", deflated aside" : ""));
         {
