@@ -117,6 +117,9 @@ protected:
         CSkillMenu* menu = Game()->m_pSkillMenu;
         ASSERT_TRUE(menu->m_bOpen) << "step " << T()->m_iStep;
         ASSERT_NE(menu->m_pRequiredSkill, nullptr) << "step " << T()->m_iStep;
+        // The menu opened under the pointer, on no row: the help line shows the hint, not
+        // the name of a unit the pointer passed on its way.
+        EXPECT_EQ(g_pHelpSys->m_pTooltip.value_or(""), "") << "step " << T()->m_iStep;
         int32_t x = -1, y = -1;
         menu->GetSkillIconPosition(menu->m_pRequiredSkill, &x, &y);
         ASSERT_GE(x, 0) << menu->m_pRequiredSkill->GetName() << " is a row";
