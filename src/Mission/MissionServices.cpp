@@ -31,7 +31,8 @@ constexpr const char* kEndedWithoutResult = "Der Einsatz wurde ohne Ergebnis abg
 std::string g_sMissionEndNote;
 
 // The current mission's tick; a mission that ends without a result says so in the log
-// and leaves a note for the main menu the loop switches to.
+// and leaves a note for the main menu the loop switches to. The tutorial has no result:
+// its end is the end of its last lesson.
 bool TickCurrentMission() {
     CBaseMission* mission = g_pCurrentMission;
     if (!mission)
@@ -40,6 +41,10 @@ bool TickCurrentMission() {
     const std::string title = mission->GetTitle() ? mission->GetTitle() : "";
     if (mission->Tick())
         return true;
+    if (number == kTutorialMission) {
+        Log(0, "Mission %d \"%s\" finished", number, title.c_str());
+        return false;
+    }
     Log(0, "Mission %d \"%s\" ended without a result", number, title.c_str());
     g_sMissionEndNote = kEndedWithoutResult;
     return false;

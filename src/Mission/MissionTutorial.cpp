@@ -1522,7 +1522,9 @@ const char* CMissionTutorial::GetStepHint() {
         case 1:
             return "Bildschirm anklicken";
         case 2:
-            return DialogOpen() ? "\"Los\" anklicken" : kVehicleHint;
+            // The base opens a vehicle's dialog with the left button; its right button
+            // gives no orders.
+            return DialogOpen() ? "\"Los\" anklicken" : "Einsatzfahrzeug anklicken";
         case 4:
             return "Hauptbildschirm anklicken";
         default:

@@ -244,9 +244,10 @@ TEST_F(TutorialPlay, TheHintFollowsTheStepAndItsState) {
     t->m_iExtinguishState = 1;
     EXPECT_STREQ(t->GetStepHint(), "Rechtsklick auf Fahrzeugwrack");
     t->m_iStep = 26;
+    // In state 2 the base waits for a left click on the vehicle, which opens its dialog.
     const char* const dispatch[] = {"Pfeil anklicken",
                                     "Bildschirm anklicken",
-                                    "Rechtsklick auf Fahrzeug",
+                                    "Einsatzfahrzeug anklicken",
                                     "Pfeil anklicken",
                                     "Hauptbildschirm anklicken",
                                     nullptr,

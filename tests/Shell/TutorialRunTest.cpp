@@ -23,6 +23,7 @@
 #include "Units/UnitKinds.h"
 #include "World/BaseObject.h"
 #include "World/Environment/Environment.h"
+#include "World/HelpSys.h"
 #include "World/WaitPoint.h"
 #include "support/AudioSupport.h"
 #include "support/GraphicsSupport.h"
@@ -116,6 +117,9 @@ protected:
         CSkillMenu* menu = Game()->m_pSkillMenu;
         ASSERT_TRUE(menu->m_bOpen) << "step " << T()->m_iStep;
         ASSERT_NE(menu->m_pRequiredSkill, nullptr) << "step " << T()->m_iStep;
+        // The menu opened under the pointer, on no row: the help line shows the hint, not
+        // the name of a unit the pointer passed on its way.
+        EXPECT_EQ(g_pHelpSys->m_pTooltip.value_or(""), "") << "step " << T()->m_iStep;
         int32_t x = -1, y = -1;
         menu->GetSkillIconPosition(menu->m_pRequiredSkill, &x, &y);
         ASSERT_GE(x, 0) << menu->m_pRequiredSkill->GetName() << " is a row";
@@ -124,13 +128,18 @@ protected:
         EXPECT_FALSE(menu->m_bOpen) << "step " << T()->m_iStep;
     }
     static CLocBase* Base() { return dynamic_cast<CLocBase*>(g_pLocBase); }
-    // The vehicle chosen in the base, crewed through its dialog's rows and sent off.
-    static void Dispatch(const char* type, std::initializer_list<const char*> crew) {
+    // The vehicle chosen in the base, crewed through its dialog's rows and sent off; the
+    // help line shows the hint while the dialog is open.
+    static void Dispatch(const char* type, std::initializer_list<const char*> crew, const char* hint) {
         // The big dot stands on the vehicle at its garage's front.
         EXPECT_EQ(T()->m_iPointMode, 1) << type;
         Click(T()->m_iPointX - Base()->m_iCameraX, T()->m_iPointY - Base()->m_iCameraY - 12);
         CBaseCarDialog* dialog = Base()->GetCarDialog();
         ASSERT_TRUE(dialog && dialog->IsOpen()) << type;
+        // The vehicle's name, which the pointer showed over the vehicle, is gone with it
+        // under the dialog.
+        EXPECT_EQ(g_pHelpSys->m_pTooltip.value_or(""), "") << type;
+        EXPECT_STREQ(T()->GetStepHint(), hint) << type;
         for (const char* who : crew) {
             int x = -1, y = -1;
             dialog->GetCrewButtonPosition(who, x, y);
@@ -239,7 +248,7 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     ClickFrame(98, 70);
     ASSERT_TRUE(RunUntil([] { return AtStep(15); }, 100)) << "the base field leads to the base";
     ASSERT_TRUE(RunUntil([] { return Shows(g_pLocBase); }, 20));
-    Dispatch("F201", {"Doctor", "Paramedic"});
+    Dispatch("F201", {"Doctor", "Paramedic"}, "Notarzt und Sanitäterteam anklicken");
     ASSERT_TRUE(RunUntil([] { return AtStep(17); }, 20));
     ClickMissionControlButton();
     ASSERT_TRUE(RunUntil([] { return AtStep(18); }, 100)) << "the base's status bar leads to mission control";
@@ -282,7 +291,11 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     ClickFrame(98, 70);
     ASSERT_TRUE(RunUntil([] { return T()->m_iDispatchState == 2; }, 100));
     ASSERT_TRUE(RunUntil([] { return Shows(g_pLocBase); }, 20));
-    Dispatch("F104", {});
+    // The base takes no right-click on a vehicle, and the hint does not ask for one.
+    RightClick(T()->m_iPointX - Base()->m_iCameraX, T()->m_iPointY - Base()->m_iCameraY - 12);
+    EXPECT_FALSE(Base()->GetCarDialog()->IsOpen());
+    EXPECT_STREQ(T()->GetStepHint(), "Einsatzfahrzeug anklicken");
+    Dispatch("F104", {}, "\"Los\" anklicken");
     ASSERT_EQ(T()->m_iDispatchState, 3);
     ClickMissionControlButton();
     ASSERT_TRUE(RunUntil([] { return T()->m_iDispatchState == 4; }, 100));
@@ -291,8 +304,14 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     CBaseObject* engine = T()->m_hF104.Object();
     ClickOn(engine);
     ASSERT_EQ(T()->m_iExtinguishState, 1);
-    ClickOn(T()->m_Flame.h.Object(), true);
-    ASSERT_EQ(T()->m_iExtinguishState, 2) << "the one order on the flame is given at once";
+    // The hint asks for a right-click on the wreck: on its far corner, away from the
+    // flame's foot, the burning wreck takes the order.
+    EXPECT_STREQ(T()->GetStepHint(), "Rechtsklick auf Fahrzeugwrack");
+    const CBaseObject* wreck = T()->m_Wreck.h.Object();
+    RightClick(static_cast<int>(wreck->m_fPosX) - Game()->m_iCameraX - 26,
+               static_cast<int>(wreck->m_fPosY) - Game()->m_iCameraY - 22);
+    ASSERT_EQ(T()->m_iExtinguishState, 2)
+        << "the one order on the flame is given at once; under the pointer: " << Hovered();
     ASSERT_TRUE(WaitFor([] { return AtStep(28); }, 200)) << "the flame goes out";
     ClickOn(engine, true);
     ClickRequiredRow();
@@ -314,6 +333,7 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     ASSERT_TRUE(WaitFor([] { return g_pCurrentMission == nullptr; }, 2000));
     EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
     EXPECT_EQ(g_iCurrentLocationId, 1);
+    EXPECT_EQ(menu->m_sNotice, "") << "the finished tutorial is no abandoned mission";
 }
 
 } // namespace

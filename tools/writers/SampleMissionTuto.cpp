@@ -127,7 +127,9 @@ bool WriteMissionTutoTypes(std::string_view gameDir) {
     // Nobody walks onto a target, so the sniper's one order on it is the shot.
     ObjectTypeFile target = Thing("Misc", "ShootingStandTarget", 10, 4, RimBox(20, 30, white, 2), true);
     target.flags[3] = 1;
-    ObjectTypeFile flame = Thing("Misc", "TutoFlamme", 20, 10, RimBox(40, 30, Argb4(10, 15, 9, 0)), false, "Holz");
+    // The flame stands 5 in front of the wreck and covers all of it: the hint asks for a
+    // right-click on the wreck, and the order must be given on the flame.
+    ObjectTypeFile flame = Thing("Misc", "TutoFlamme", 20, 10, RimBox(64, 43, Argb4(10, 15, 9, 0)), false, "Holz");
     AddSampleFlames(flame, -10);
     ObjectTypeFile types[] = {
         Thing("Misc", "TutoWrack", 30, 15, RimBox(64, 36, grey, 3), true),

@@ -74,11 +74,19 @@ bool CLocBase::OpenDialogFor(CCar& car) {
     vehicle.slot = car.m_ppHandle;
     vehicle.id = car.m_iId;
     const int32_t number = mission->m_iMissionNumber;
+    // A dialog takes all input while open and covers the vehicle: its name would stay in
+    // the help line, over the tutorial's hint, until the dialog closes.
+    const auto dropTooltip = [this] {
+        m_bTooltipPending = false;
+        if (g_pHelpSys)
+            g_pHelpSys->SetTooltip(nullptr);
+    };
     if (car.IsType("F111")) {
         if (number == 8) {
             Say("Zu starker Wind, Löschflugzeug kann nicht starten!");
             return false;
         }
+        dropTooltip();
         if (m_pPlaneDialog)
             m_pPlaneDialog->Open(vehicle);
         return m_pPlaneDialog != nullptr;
@@ -88,6 +96,7 @@ bool CLocBase::OpenDialogFor(CCar& car) {
             "einzusetzen!");
         return false;
     }
+    dropTooltip();
     if (m_pCarDialog)
         m_pCarDialog->Open(vehicle);
     return m_pCarDialog != nullptr;

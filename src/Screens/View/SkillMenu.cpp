@@ -38,6 +38,9 @@ void CSkillMenu::Open(int x, int y) {
     m_iHeight = height;
     m_iHighlight = -1;
     m_bPressed = false;
+    // The menu covers what the pointer named; until a row is under it the help line is
+    // free (for the tutorial's hint).
+    ClearTooltip();
     if (m_pOwner)
         m_pOwner->SetModalWidget(this);
     if (CLocation* screen = GetCurrentScreen())
