@@ -106,10 +106,16 @@ bool FindMeetingEdges(const SPointF* fa, int na, const SPointF* fb, int nb, int*
     }
     for (int i = 0; i < na; ++i) {
         SPointF a1 = fa[i], a2 = fa[i + 1 == na ? 0 : i + 1];
-        if (Max(a1.x, a2.x) < minX || maxX < Min(a1.x, a2.x) || Min(a1.y, a2.y) > maxY || minY > Max(a1.y, a2.y))
+        const float aMinX = Min(a1.x, a2.x), aMaxX = Max(a1.x, a2.x), aMinY = Min(a1.y, a2.y), aMaxY = Max(a1.y, a2.y);
+        if (aMaxX < minX || maxX < aMinX || aMinY > maxY || minY > aMaxY)
             continue;
         for (int j = 0; j < nb; ++j) {
-            if (Meet(a1, a2, fb[j], fb[j + 1 == nb ? 0 : j + 1], nullptr)) {
+            const SPointF b1 = fb[j], b2 = fb[j + 1 == nb ? 0 : j + 1];
+            // Meet's own box test, here where it refuses most edges without a call.
+            if (aMaxX < Min(b1.x, b2.x) || Max(b1.x, b2.x) < aMinX || aMinY > Max(b1.y, b2.y) ||
+                Min(b1.y, b2.y) > aMaxY)
+                continue;
+            if (Meet(a1, a2, b1, b2, nullptr)) {
                 *outA = i;
                 *outB = j;
                 return true;
@@ -122,7 +128,7 @@ bool FindMeetingEdges(const SPointF* fa, int na, const SPointF* fb, int nb, int*
 bool ParityInside(const SPointF* ring, int n, SPointF far, SPointF t) {
     bool inside = false;
     for (int i = 0; i < n; ++i) {
-        if (Cross(far, t, ring[i], ring[(i + 1) % n], nullptr))
+        if (Cross(far, t, ring[i], ring[i + 1 == n ? 0 : i + 1], nullptr))
             inside = !inside;
     }
     return inside;

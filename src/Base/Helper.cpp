@@ -212,7 +212,8 @@ bool IsPointInPolygonF(const SPointF* ring, int count, float x, float y) {
     int crossings = 0;
     for (int j = 1; j <= count; ++j) {
         float x1 = ring[j - 1].x, y1 = ring[j - 1].y;
-        float x2 = ring[j % count].x, y2 = ring[j % count].y;
+        const int k = j == count ? 0 : j;
+        float x2 = ring[k].x, y2 = ring[k].y;
         float minY = y1 < y2 ? y1 : y2, maxY = y1 < y2 ? y2 : y1, maxX = x1 < x2 ? x2 : x1;
         if (y > minY && y <= maxY && x <= maxX && y1 != y2) {
             if (x1 == x2) {

@@ -18,12 +18,37 @@ CFloorPolygon& ScratchShape() {
     return shape;
 }
 
+// Whether the mover may meet an object of a cell walk: its layer (a person in a
+// house also meets houses) and, with near given, bounds that reach near (but the
+// houses a person inside a house keeps to).
+bool MayMeetInCells(const CBaseObject* object, bool person, int32_t layer, const SFloatBounds* near) {
+    if (!object)
+        return false;
+    const bool houseFromInside = person && object->m_iKind == kKindHouse && layer == 2;
+    if (person ? object->m_iLayer != layer && !(houseFromInside && object->m_iLayer == 0)
+               : layer >= 0 && object->m_iLayer != layer)
+        return false;
+    return !near || houseFromInside || object->m_Footprint.BoundsMeet(*near);
+}
+
 } // namespace
 
 void ClearCollisionScratch() { ScratchShape().Clear(); }
 
 CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, int dir, int16_t* outEdge,
                                             uint8_t* outKind, CFloorPolygon* polygon) {
+    return QueryCollisionOf(flags, x, y, dir, outEdge, outKind, polygon, nullptr, 0.0f, 0.0f);
+}
+
+CBaseObject** CPathFollower::QueryMovedShape(uint32_t flags, float x, float y, int dir, int16_t* outEdge,
+                                             uint8_t* outKind, CFloorPolygon& polygon, const CFloorPolygon& source,
+                                             float dx, float dy) {
+    return QueryCollisionOf(flags | kQueryGivenPolygon, x, y, dir, outEdge, outKind, &polygon, &source, dx, dy);
+}
+
+CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, int dir, int16_t* outEdge,
+                                              uint8_t* outKind, CFloorPolygon* polygon, const CFloorPolygon* given,
+                                              float givenX, float givenY) {
     int16_t edgeLocal = -1;
     uint8_t kindLocal = 0;
     int16_t& edge = outEdge ? *outEdge : edgeLocal;
@@ -35,11 +60,13 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
     // needs it: most places have nothing near, and their bounds follow from the
     // outline's own.
     const CFloorPolygon* shape = polygon;
+    CFloorPolygon* target = nullptr;
     const CFloorPolygon* pending = nullptr;
     float pendingX = 0.0f, pendingY = 0.0f;
     SFloatBounds near;
     if (!(flags & kQueryGivenPolygon) || !shape) {
         CFloorPolygon& s = ScratchShape();
+        target = &s;
         const int8_t saved = m_cActDir;
         m_cActDir = static_cast<int8_t>(WrapDirection(static_cast<int8_t>(dir)));
         const int32_t selector = (flags & kQueryInnerBox)   ? kFootprintInnerBox
@@ -55,12 +82,20 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         }
         m_cActDir = saved;
         shape = &s;
+    } else if (given && given->GetTranslatedBounds(givenX, givenY, &near)) {
+        // The given outline is still to be moved to its place.
+        target = polygon;
+        pending = given;
+        pendingX = givenX;
+        pendingY = givenY;
     } else {
+        if (given)
+            AssignShape(*polygon, given, givenX, givenY);
         near = {shape->m_fMinX, shape->m_fMaxX, shape->m_fMinY, shape->m_fMaxY};
     }
     auto placed = [&]() -> const CFloorPolygon& {
         if (pending) {
-            AssignShape(ScratchShape(), pending, pendingX, pendingY);
+            AssignShape(*target, pending, pendingX, pendingY);
             pending = nullptr;
         }
         return *shape;
@@ -97,8 +132,18 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         return nullptr;
     }
     const bool person = m_iKind == kKindPerson;
-    // Every test below needs the outlines' bounds to meet, but a person's own house.
-    const std::vector<CBaseObject**>& set = GatherCellObjects(world, cells, this, &near);
+    // The objects of the cells newest first, as a handle set of them gives them; a
+    // person's carried object comes first. Every test below needs the outlines'
+    // bounds to meet, but a person's own house.
+    const std::vector<CBaseObject**>& walk = WalkGridCells(world, cells);
+    const int32_t layer = m_iLayer;
+    CBaseObject** carried = nullptr;
+    if (person) {
+        CBaseObject** linked = GetCarriedObject();
+        if (linked && *linked &&
+            !(MayMeetInCells(*linked, true, layer, &near) && std::find(walk.begin(), walk.end(), linked) != walk.end()))
+            carried = linked;
+    }
 
     const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
     const int32_t mission = GetCurrentMissionNumber();
@@ -113,7 +158,25 @@ CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, in
         return handle;
     };
 
-    for (CBaseObject** handle : set) {
+    size_t next = walk.size();
+    for (;;) {
+        CBaseObject** handle = carried;
+        if (handle) {
+            carried = nullptr;
+        } else {
+            if (next == 0)
+                break;
+            handle = walk[--next];
+            if (next >= 4)
+                if (const CBaseObject* ahead = *walk[next - 4]) {
+                    // What the tests below read: kind, footprint bounds and layer.
+                    __builtin_prefetch(&ahead->m_iKind);
+                    __builtin_prefetch(&ahead->m_Footprint.m_fMinX);
+                    __builtin_prefetch(&ahead->m_iLayer);
+                }
+            if (!MayMeetInCells(*handle, person, layer, &near))
+                continue;
+        }
         CBaseObject* other = *handle;
         if (!other || other == this)
             continue;

@@ -98,7 +98,19 @@ struct SBound {
     // Angle >= b when the cosine is below (first half), or when it is above (second
     // half, where the angle is 2 pi - a).
     bool below = true;
+    // The cosine less and plus the margin, made once with the bound.
+    double low = 0.0, high = 0.0;
 };
+
+SBound ByCosine(double cosine, bool below) {
+    SBound t;
+    t.kind = kBoundByCosine;
+    t.cosine = cosine;
+    t.below = below;
+    t.low = cosine - kCosMargin;
+    t.high = cosine + kCosMargin;
+    return t;
+}
 
 SBound BoundOf(float b, bool westward) {
     SBound t;
@@ -108,10 +120,8 @@ SBound BoundOf(float b, bool westward) {
             t.kind = kBoundTrue;
         else if (b >= kPiAbove)
             t.kind = kBoundFalse;
-        else if (b > 1e-3f && b < kPiAbove - 2e-3f) {
-            t.kind = kBoundByCosine;
-            t.cosine = std::cos(static_cast<double>(b));
-        }
+        else if (b > 1e-3f && b < kPiAbove - 2e-3f)
+            t = ByCosine(std::cos(static_cast<double>(b)), true);
         return t;
     }
     // 2 pi - a >= b, that is a <= B.
@@ -121,10 +131,8 @@ SBound BoundOf(float b, bool westward) {
         t.kind = kBoundTrue;
     else if (B < -1e-3)
         t.kind = kBoundFalse;
-    else if (B > 1e-3 && B < kPiAbove - 2e-3) {
-        t.kind = kBoundByCosine;
-        t.cosine = std::cos(B);
-    }
+    else if (B > 1e-3 && B < kPiAbove - 2e-3)
+        t = ByCosine(std::cos(B), false);
     return t;
 }
 
@@ -132,9 +140,9 @@ int Test(const SBound& t, float c) {
     if (t.kind != kBoundByCosine)
         return t.kind;
     const double v = static_cast<double>(c);
-    if (v < t.cosine - kCosMargin)
+    if (v < t.low)
         return t.below ? kBoundTrue : kBoundFalse;
-    if (v > t.cosine + kCosMargin)
+    if (v > t.high)
         return t.below ? kBoundFalse : kBoundTrue;
     return kBoundUnsure;
 }
@@ -197,6 +205,12 @@ int SectorOfCosine(float c, bool westward) {
         // The count of borders the angle has passed: the first sector's start is
         // border 0, each sector's end the next one.
         const SBound* border = s.border[westward];
+        // A mover stepping toward a point asks for the same sector again and again:
+        // the last answer's two borders are tried first.
+        static thread_local int s_iLastPassed[2] = {1, 1};
+        const int last = s_iLastPassed[westward];
+        if (Test(border[last - 1], c) == kBoundTrue && Test(border[last], c) == kBoundFalse)
+            return westward ? 7 + last : last;
         int passed = 0, notPassed = 9;
         while (passed < notPassed) {
             const int mid = (passed + notPassed) / 2;
@@ -210,6 +224,7 @@ int SectorOfCosine(float c, bool westward) {
         }
         if (passed == 0 || passed == 9)
             return 0;
+        s_iLastPassed[westward] = passed;
         return westward ? 7 + passed : passed;
     }
     const int first = westward ? 8 : 1, last = westward ? 15 : 8;
@@ -272,10 +287,8 @@ SBound AngleBound(double B, bool more) {
     } else if (B > static_cast<double>(kPiAbove) + 1e-3) {
         t.kind = more ? kBoundFalse : kBoundTrue;
     } else if (B > 1e-3 && B < static_cast<double>(kPiAbove) - 2e-3) {
-        t.kind = kBoundByCosine;
-        t.cosine = std::cos(B);
         // a > B when the cosine lies below cos B.
-        t.below = more;
+        t = ByCosine(std::cos(B), more);
     }
     return t;
 }

@@ -545,12 +545,11 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
     box.m_pVertices[1] = SPoint16{static_cast<int16_t>(right), static_cast<int16_t>(top)};
     box.m_pVertices[2] = SPoint16{static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
     box.m_pVertices[3] = SPoint16{static_cast<int16_t>(left), static_cast<int16_t>(bottom)};
-    CFloorPolygon& swept = SweptBox();
-    swept.AssignTranslated(box, first.fX, first.fY);
+    // Moved to the batch's first point only when an object near needs the outline.
     int16_t edge = -1;
     uint8_t kind = 0;
-    return QueryCollision(kQueryGivenPolygon | kQueryCrossingEdge, last.fX, last.fY, last.cDir, &edge, &kind, &swept) ==
-               nullptr &&
+    return QueryMovedShape(kQueryCrossingEdge, last.fX, last.fY, last.cDir, &edge, &kind, SweptBox(), box, first.fX,
+                           first.fY) == nullptr &&
            kind == 0;
 }
 

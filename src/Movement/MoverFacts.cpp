@@ -160,48 +160,8 @@ const std::vector<CBaseObject**>& WalkCells(CWorldGrid& grid, const SGridRange& 
 
 } // namespace
 
-const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
-                                                    const CPathFollower* mover, const SFloatBounds* near) {
-    // Filled oldest first and given the other way round. The walk met each object
-    // once, so no set is needed to keep them apart.
-    static std::vector<CBaseObject**> s_Near;
-    std::vector<CBaseObject**>& set = s_Near;
-    set.clear();
-    const bool person = mover->m_iKind == kKindPerson;
-    const int32_t layer = mover->m_iLayer;
-    // The same objects in the same order as the world's cell collection gives them.
-    const std::vector<CBaseObject**>& handles = WalkCells(world->Grid(), cells);
-    constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < handles.size(); ++i) {
-        if (i + kAhead < handles.size())
-            if (const CBaseObject* next = *handles[i + kAhead]) {
-                // What the tests below read: kind, footprint bounds, layer and mark.
-                __builtin_prefetch(&next->m_iKind);
-                __builtin_prefetch(&next->m_Footprint.m_fMinX);
-                __builtin_prefetch(&next->m_iLayer);
-            }
-        CBaseObject** handle = handles[i];
-        const CBaseObject* object = *handle;
-        if (!object)
-            continue;
-        const bool houseFromInside = person && object->m_iKind == kKindHouse && layer == 2;
-        if (person ? object->m_iLayer != layer && !(houseFromInside && object->m_iLayer == 0)
-                   : layer >= 0 && object->m_iLayer != layer)
-            continue;
-        if (near && !houseFromInside) {
-            const CFloorPolygon& f = object->m_Footprint;
-            if (!f.BoundsMeet(*near))
-                continue;
-        }
-        set.push_back(handle);
-    }
-    if (person) {
-        CBaseObject** linked = mover->GetCarriedObject();
-        if (linked && *linked && std::find(set.begin(), set.end(), linked) == set.end())
-            set.push_back(linked);
-    }
-    std::reverse(set.begin(), set.end());
-    return set;
+const std::vector<CBaseObject**>& WalkGridCells(CEnvironment* world, const SGridRange& cells) {
+    return WalkCells(world->Grid(), cells);
 }
 
 int32_t WorldPixelWidth() {

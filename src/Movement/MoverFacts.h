@@ -59,14 +59,10 @@ bool GetActionTarget(CAction* action, CBaseObject*** handle, int32_t* id);
 // else from behind the person along the direction to it, turned back by back steps.
 void PushPedestrian(CPathFollower* car, CBaseObject* person, int threshold, int back);
 
-// The objects registered in the cells of a range that the mover may meet (its
-// layer; a person in a house also meets houses), each once, newest first as a
-// handle set of them would give them; a person's carried object comes first. With
-// near given, objects whose bounds do not reach those bounds are left out (they
-// cannot meet it), except the houses a person inside a house keeps to; the others
-// keep their order. The list is the same for every call, valid until the next one.
-const std::vector<CBaseObject**>& GatherCellObjects(CEnvironment* world, const SGridRange& cells,
-                                                    const CPathFollower* mover, const SFloatBounds* near = nullptr);
+// The handles registered in a range of cells, each object once where the walk
+// (columns outer, each cell newest first) first meets it, and an empty slot's
+// handle at each meeting. Valid until the next call.
+const std::vector<CBaseObject**>& WalkGridCells(CEnvironment* world, const SGridRange& cells);
 
 // The size of the current world in pixels.
 int32_t WorldPixelWidth();

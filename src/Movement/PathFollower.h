@@ -254,6 +254,12 @@ private:
     void WriteWaypoint(int8_t dir, int8_t wantDir, float x, float y);
     float StepSpeed(int mode) const;
     bool SweptBoxFree(const SWaypoint& first, const SWaypoint& last);
+    // The query with the given outline source moved by (dx, dy) into polygon, which is
+    // only done once an object near needs the moved outline.
+    CBaseObject** QueryMovedShape(uint32_t flags, float x, float y, int dir, int16_t* outEdge, uint8_t* outKind,
+                                  CFloorPolygon& polygon, const CFloorPolygon& source, float dx, float dy);
+    CBaseObject** QueryCollisionOf(uint32_t flags, float x, float y, int dir, int16_t* outEdge, uint8_t* outKind,
+                                   CFloorPolygon* polygon, const CFloorPolygon* given, float givenX, float givenY);
     bool ApproachReached(float x, float y, float tx, float ty) const;
     int WantedDirection(int current, float px, float py, float tx, float ty, bool byAngle) const;
 };

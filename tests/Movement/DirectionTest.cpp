@@ -13,6 +13,22 @@ protected:
     void SetUp() override { InitDirectionTable(); }
 };
 
+namespace {
+
+// The sector of the heading's rounded angle, as the table's bounds give it.
+int SectorOfRoundedAngle(float dx, float dy) {
+    float a = dx == 0.0f && dy == 0.0f ? 0.0f : static_cast<float>(GetAngleFromNorthRad(dx, dy));
+    const bool west = dx < 0.0f;
+    if (west)
+        a = 6.2831855f - a;
+    for (int d = west ? 8 : 1; d <= (west ? 15 : 8); ++d)
+        if (g_DirectionTable[d].fSectorStart <= a && a < g_DirectionTable[d].fSectorEnd)
+            return d;
+    return 0;
+}
+
+} // namespace
+
 TEST_F(MoverDirections, TurningGoesOneStepAndOppositeTurnsClockwise) {
     struct Case {
         int from, to, next;
@@ -76,16 +92,7 @@ TEST_F(MoverDirections, ByAngleUsesTheSectorBounds) {
 // The sector look-up decides most headings without the angle: right beside every
 // border, and anywhere else, it gives the sector of the heading's rounded angle.
 TEST_F(MoverDirections, ByAngleGivesTheSectorOfTheRoundedAngleAlsoAtTheBorders) {
-    auto bySectorOfAngle = [](float dx, float dy) {
-        float a = dx == 0.0f && dy == 0.0f ? 0.0f : static_cast<float>(GetAngleFromNorthRad(dx, dy));
-        const bool west = dx < 0.0f;
-        if (west)
-            a = 6.2831855f - a;
-        for (int d = west ? 8 : 1; d <= (west ? 15 : 8); ++d)
-            if (g_DirectionTable[d].fSectorStart <= a && a < g_DirectionTable[d].fSectorEnd)
-                return d;
-        return 0;
-    };
+    auto bySectorOfAngle = [](float dx, float dy) { return SectorOfRoundedAngle(dx, dy); };
     std::vector<std::pair<float, float>> headings;
     for (int d = 0; d < 16; ++d) {
         for (float border : {g_DirectionTable[d].fSectorStart, g_DirectionTable[d].fSectorEnd}) {
@@ -106,6 +113,40 @@ TEST_F(MoverDirections, ByAngleGivesTheSectorOfTheRoundedAngleAlsoAtTheBorders) 
     for (const auto& [dx, dy] : headings) {
         const float x = 3.0f + dx, y = 5.0f + dy;
         ASSERT_EQ(GetDirectionByAngleBounds(3.0f, 5.0f, x, y), bySectorOfAngle(x - 3.0f, y - 5.0f)) << dx << ", " << dy;
+    }
+}
+
+// A mover stepping toward a point asks for the sector from each point of its way,
+// and ways along a border ask for the same two sectors in turn: every answer is the
+// sector of that point's rounded angle, whatever was asked before.
+TEST_F(MoverDirections, ByAngleFromEveryPointOfAWayTowardATarget) {
+    struct Way {
+        float tx, ty;
+        double angle; // heading of the start point's offset from the target
+        float step;
+    };
+    std::vector<Way> ways;
+    for (int d = 0; d < 16; ++d) {
+        for (double border : {static_cast<double>(g_DirectionTable[d].fSectorStart),
+                              static_cast<double>(g_DirectionTable[d].fSectorEnd)})
+            for (double off : {-3e-7, 0.0, 3e-7})
+                ways.push_back({400.0f, 300.0f, border + off, 1.0f});
+        ways.push_back({-120.5f, 77.25f, static_cast<double>(g_DirectionTable[d].fAngleDeg) / 57.29577951308232, 2.5f});
+    }
+    for (const Way& w : ways) {
+        SCOPED_TRACE(testing::Message() << "angle " << w.angle << " target " << w.tx << ", " << w.ty);
+        // The start lies 500 units from the target, opposite the heading.
+        float x = w.tx - static_cast<float>(500.0 * std::sin(w.angle));
+        float y = w.ty + static_cast<float>(500.0 * std::cos(w.angle));
+        for (int i = 0; i < 400; ++i) {
+            const float dx = w.tx - x, dy = w.ty - y;
+            const float len = std::sqrt(dx * dx + dy * dy);
+            if (len <= w.step)
+                break;
+            ASSERT_EQ(GetDirectionByAngleBounds(x, y, w.tx, w.ty), SectorOfRoundedAngle(dx, dy)) << "step " << i;
+            x += w.step * dx / len;
+            y += w.step * dy / len;
+        }
     }
 }
 
