@@ -67,7 +67,7 @@ bool CPerson::TickQuietly() {
         break;
     }
     // Without a push the heat is 0: a type that burns below that hurts every tick.
-    const CPersonType* type = GetPersonType();
+    const auto* type = static_cast<const CPersonType*>(m_pType);
     if (type && type->m_iTypeParamB < 0)
         return false;
     m_bHealthEnded = false;
