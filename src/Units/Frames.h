@@ -1,6 +1,7 @@
 #pragma once
 #include "Base/BankSprite.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class CFloorPolygon;
@@ -13,7 +14,47 @@ class CObjectType;
 int32_t ClampRecordFrame(int32_t frame, const CBankSprite* picture);
 // Steps a frame by a play mode (1 loop, 2 once then the end flag, 3 once then stop,
 // 4 loop back, 5 once back then stop, 6 ping-pong); true when mode 2 reached its end.
-bool StepFrame(int32_t& frame, int32_t count, uint8_t& mode, uint8_t& forward);
+// Inline: many still objects step a frame every tick.
+inline bool StepFrame(int32_t& frame, int32_t count, uint8_t& mode, uint8_t& forward) {
+    if (count <= 0)
+        return false;
+    const int32_t last = count - 1;
+    switch (mode) {
+    case 1:
+        frame = frame >= last ? 0 : frame + 1;
+        break;
+    case 2:
+        if (frame >= last)
+            return true;
+        ++frame;
+        break;
+    case 3:
+        if (frame >= last)
+            mode = 0;
+        else
+            ++frame;
+        break;
+    case 4:
+        frame = frame <= 0 ? last : frame - 1;
+        break;
+    case 5:
+        if (frame <= 0)
+            mode = 0;
+        else
+            --frame;
+        break;
+    case 6:
+        if (forward && frame >= last)
+            forward = 0;
+        else if (!forward && frame <= 0)
+            forward = 1;
+        frame = forward ? std::min(frame + 1, last) : std::max(frame - 1, 0);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
 // True when the frame's duration has passed since the last frame time. Inline: every
 // still object asks it every tick.
 inline bool FrameDue(const CBankSprite* picture, int32_t frame, int32_t lastFrameTime, uint32_t now) {

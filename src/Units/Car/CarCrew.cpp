@@ -25,8 +25,9 @@ int32_t FirstEmpty(const std::vector<SHeldHandle>& seats) {
 }
 
 bool AnyTaken(const std::vector<SHeldHandle>& seats) {
+    // An empty seat is answered without the call: every lit car asks this every tick.
     for (const SHeldHandle& seat : seats)
-        if (seat.Get())
+        if (seat.slot && seat.Get())
             return true;
     return false;
 }

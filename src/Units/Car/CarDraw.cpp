@@ -65,7 +65,9 @@ void CCar::Animate() {
         }
     }
 
-    if (g_pCurrentMission) {
+    // A car without lights asks nothing of its crew, unless the seats are missing, which
+    // the crew question reports.
+    if (g_pCurrentMission && (!m_pLights.empty() || !SeatsMade())) {
         const int32_t t = g_pCurrentMission->m_iTicks;
         const bool dark = m_iMode == 0 || m_iMode == 3 || (m_iMode == 1 && IsCarEmpty());
         for (size_t i = 0; i < m_pLights.size(); ++i) {

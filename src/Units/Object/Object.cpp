@@ -360,47 +360,6 @@ int32_t ClampRecordFrame(int32_t frame, const CBankSprite* picture) {
     return frame < 0 ? 0 : frame;
 }
 
-bool StepFrame(int32_t& frame, int32_t count, uint8_t& mode, uint8_t& forward) {
-    if (count <= 0)
-        return false;
-    const int32_t last = count - 1;
-    switch (mode) {
-    case 1:
-        frame = frame >= last ? 0 : frame + 1;
-        break;
-    case 2:
-        if (frame >= last)
-            return true;
-        ++frame;
-        break;
-    case 3:
-        if (frame >= last)
-            mode = 0;
-        else
-            ++frame;
-        break;
-    case 4:
-        frame = frame <= 0 ? last : frame - 1;
-        break;
-    case 5:
-        if (frame <= 0)
-            mode = 0;
-        else
-            --frame;
-        break;
-    case 6:
-        if (forward && frame >= last)
-            forward = 0;
-        else if (!forward && frame <= 0)
-            forward = 1;
-        frame = forward ? std::min(frame + 1, last) : std::max(frame - 1, 0);
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
 uint32_t FlickerColor(uint32_t base, int32_t flicker) {
     int32_t d = (12 - Platform::Rand() % 24) * flicker;
     uint32_t out = base & 0xFF000000u;

@@ -86,6 +86,7 @@ public:
 
     // Root and moved-object operations.
     void Update() override;
+    bool TickQuietly() override;
     void UpdateScreenRect() override;
     void Draw() override;
     // Draws with the view's camera offset and zoom; the value goes to the sprite drawing.

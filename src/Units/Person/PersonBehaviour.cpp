@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <strings.h>
+#include <typeinfo>
 
 namespace {
 
@@ -43,6 +44,40 @@ int32_t IntDistance(const CBaseObject& a, const CBaseObject& b) {
 void ResetBirdState() { g_Bird = SBirdState{}; }
 
 void CPerson::Update() { UpdatePerson(); }
+
+bool CPerson::TickQuietly() {
+    // A well person standing still without a round, a task or a push: Update would only
+    // write the values below and the queue would change nothing, so only the
+    // animation runs (which draws the same random numbers and deletes nothing). Each test
+    // stands for a branch of Update that would change something.
+    if (typeid(*this) != typeid(CPerson) || !QueueHoldsStill() || HasPushes() || m_bInjured || m_cContamination != 0 ||
+        m_iEnergy <= 0)
+        return false;
+    switch (m_iRole) {
+    case kRoleOnlooker:
+    case kRoleWalker:
+    case kRoleAnimal:
+    case kRoleInWater:
+        return false;
+    case kRolePlayer:
+        if (m_bDogSearch)
+            return false;
+        break;
+    default:
+        break;
+    }
+    // Without a push the heat is 0: a type that burns below that hurts every tick.
+    const auto* type = static_cast<const CPersonType*>(m_pType);
+    if (type && type->m_iTypeParamB < 0)
+        return false;
+    m_bHealthEnded = false;
+    if (!m_bInvulnerable) {
+        m_iMedicalState = 0;
+        m_bHeartMonitor = 0;
+    }
+    Animate();
+    return true;
+}
 
 void CPerson::UpdatePerson() {
     m_bHealthEnded = false;

@@ -7,6 +7,8 @@
 #include "World/GazerTarget.h"
 #include "World/Path.h"
 
+#include <functional>
+
 namespace kv2test {
 namespace {
 
@@ -129,6 +131,86 @@ TEST_F(PersonBehaviour, FlightTakesTheHighestSlotAndIgnoresWhatTheRoleIgnores) {
     unit->AddPushVector(5, 3900, 1000, 1000);
     unit->Update();
     EXPECT_EQ(unit->GetActionCount(), 0);
+}
+
+TEST_F(PersonBehaviour, AStandingPersonGetsItsWholeTickFromTheWorldWhenSomethingReachesIt) {
+    // Full health 1000000, damage divisor 3.
+    auto* target = new CGazerTarget();
+    target->m_iX = 1000;
+    target->m_iY = 1000;
+    target->m_iRadius = 10;
+    m_pWorld->m_GazerTargets.push_back(target);
+    Path(true, {{3000, 3000}, {3200, 3000}, {3200, 3200}});
+    struct Case {
+        const char* name;
+        int32_t role;
+        float x;
+        std::function<void(CPerson&)> set;
+        std::function<void(const CPerson&)> check;
+    };
+    const Case cases[] = {
+        {"standing well: nothing changes", kRoleCivilian, 2000, [](CPerson&) {},
+         [&](const CPerson& p) {
+             EXPECT_EQ(p.m_iEnergy, 1000000);
+             EXPECT_EQ(p.GetActionCount(), 0);
+         }},
+        {"a medical state left from before: well again", kRoleCivilian, 2000,
+         [](CPerson& p) {
+             p.m_iMedicalState = 2;
+             p.m_bHeartMonitor = 1;
+         },
+         [](const CPerson& p) {
+             EXPECT_EQ(p.m_iMedicalState, 0);
+             EXPECT_EQ(p.m_bHeartMonitor, 0);
+         }},
+        {"invulnerable: the monitor stays", kRolePlayer, 2000,
+         [](CPerson& p) {
+             p.m_bInvulnerable = 1;
+             p.m_bHeartMonitor = 1;
+         },
+         [](const CPerson& p) { EXPECT_EQ(p.m_bHeartMonitor, 1); }},
+        {"blows in slot 0", kRoleCivilian, 2000, [](CPerson& p) { p.m_aEscape[0].weight = 5000; },
+         [](const CPerson& p) {
+             EXPECT_EQ(p.m_iEnergy, 995000);
+             EXPECT_EQ(p.m_aEscape[0].weight, 0);
+         }},
+        {"pushed from the left: flees", kRoleCivilian, 2000,
+         [](CPerson& p) { p.AddPushVector(5, p.m_fPosX - 100, p.m_fPosY, 1000); },
+         [&](const CPerson& p) { EXPECT_EQ(Queue(&p), std::vector<int32_t>{kActFlee}); }},
+        {"contaminated: loses 30 a tick", kRoleCivilian, 2000, [](CPerson& p) { p.m_cContamination = 1; },
+         [](const CPerson& p) { EXPECT_EQ(p.m_iEnergy, 999970); }},
+        {"a type hurt by heat above -300: loses 100 a tick", kRoleCivilian, 2000,
+         [](CPerson& p) { p.GetPersonType()->m_iTypeParamB = -300; },
+         [](const CPerson& p) { EXPECT_EQ(p.m_iEnergy, 999900); }},
+        {"an onlooker outside its circle goes back", kRoleOnlooker, 1100, [](CPerson&) {},
+         [&](const CPerson& p) {
+             EXPECT_EQ(Queue(&p), (std::vector<int32_t>{kActWait, kActGo, kActTurnToPoint}));
+         }},
+        {"a walker done with its first wait sets off on its round", kRoleWalker, 3100,
+         [](CPerson& p) {
+             p.ClearActions();
+             p.SetPath(0);
+         },
+         [](const CPerson& p) { EXPECT_EQ(p.m_iPathState, 0); }},
+        {"playing once: the next frame", kRoleCivilian, 2000,
+         [](CPerson& p) {
+             p.m_iPlayMode = 3;
+             g_dwGameTime = 1000;
+         },
+         [](const CPerson& p) { EXPECT_EQ(p.m_iFrame, 1); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_dwGameTime = 0;
+        CPerson* p = Make("Civil - Man1 " + std::to_string(n++), c.role, c.x, 2000);
+        c.set(*p);
+        m_pWorld->Update();
+        c.check(*p);
+        m_pWorld->DeletePerson(p->m_ppHandle, false);
+    }
+    delete target;
+    m_pWorld->m_GazerTargets.clear();
 }
 
 TEST_F(PersonBehaviour, OnlookersGoBackIntoTheirCircle) {
