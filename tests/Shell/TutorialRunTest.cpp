@@ -153,11 +153,15 @@ protected:
         EXPECT_FALSE(dialog->IsOpen()) << type;
     }
 
+    // The tutorial from the main menu's entry to its end, every step clicked where the
+    // screen shows it.
+    void PlayTheTutorial();
+
     kv2test::TempDir dir;
     kv2test::MessageBoxCapture boxes;
 };
 
-TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
+void TutorialRunTest::PlayTheTutorial() {
     kv2test::ScopedCurrentDir cd(dir.File("game"));
     WireShellServices();
     ASSERT_TRUE(InitGame());
@@ -167,7 +171,10 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     ASSERT_EQ(g_pCurrentLocation, g_pLocMainMenu);
     auto* menu = dynamic_cast<CLocMainMenu*>(g_pLocMainMenu);
     ASSERT_TRUE(menu && menu->m_bEnabled[CLocMainMenu::kTutorial]) << "the sound device is there";
-    Click(512, 150 + 15 + 50 * CLocMainMenu::kTutorial + 25);
+    // The entries' bars: 50 pixels apart below y 165, on the small screen 39 below 121.
+    const bool small = g_Config.ScreenWidth == 800;
+    Click(g_Config.ScreenWidth / 2,
+          (small ? 121 + 39 * CLocMainMenu::kTutorial : 165 + 50 * CLocMainMenu::kTutorial) + 20);
     ASSERT_NE(T(), nullptr) << (boxes.boxes.empty() ? "" : boxes.boxes.front().text);
     EXPECT_EQ(g_pCurrentLocation, g_pLocGame);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
@@ -202,7 +209,7 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     const int other = skills->m_pSkills[0] == catchCivilian ? 1 : 0;
     Click(skills->GetX() + 10, skills->GetY() + CSkillMenu::kRowHeight * other + 10);
     EXPECT_TRUE(skills->m_bOpen) << "another row is refused and the menu stays";
-    Click(900, 300);
+    Click(700, 300);
     EXPECT_TRUE(skills->m_bOpen) << "a click outside the rows does not close it";
     EXPECT_EQ(T()->m_iStep, 3);
     Click(cx + 10, cy + 10);
@@ -334,6 +341,15 @@ TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) {
     EXPECT_EQ(g_pCurrentLocation, g_pLocMainMenu);
     EXPECT_EQ(g_iCurrentLocationId, 1);
     EXPECT_EQ(menu->m_sNotice, "") << "the finished tutorial is no abandoned mission";
+}
+
+TEST_F(TutorialRunTest, FromTheMainMenuThroughAllFiveLessonsAndBackAtTheEnd) { PlayTheTutorial(); }
+
+// On the small screen the same camera shows less of the level: everything a lesson
+// points at stands inside it, clear of the HUD, so every click lands in the world.
+TEST_F(TutorialRunTest, OnThe800By600ScreenEveryLessonIsPlayedWithoutScrolling) {
+    ASSERT_TRUE(kv2test::UseDevice(800, 600));
+    PlayTheTutorial();
 }
 
 } // namespace

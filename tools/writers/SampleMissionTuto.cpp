@@ -87,21 +87,25 @@ LevelFile MissionTutoLevel() {
     PersonRecord dummy = LevelCivilian("dummy", kTutoWreckX, kTutoWreckY, true);
     dummy.healthLoss = 0;
     person(dummy);
-    // Lesson 3: the ambulance stops here, its crew getting out clear of the minimap.
+    // Lesson 3: the ambulance stops here, its crew getting out clear of the minimap. The
+    // camera stands still and shows 800 x 600 on the small screen: every lesson stays
+    // inside that, above the status bar and right of the unit panel.
     wait("3_wp_F201", kTutoF201StopX, kTutoF201StopY, 80);
     // Lesson 4: the burning wreck with its props.
     put("4_flame", "TutoFlamme", kTutoWreckX, kTutoWreckY + 5);
     put("4_stuff", "TutoAbsperrung", kTutoWreckX - 120, kTutoWreckY + 60);
     put("4_stuff", "TutoAbsperrung", kTutoWreckX + 120, kTutoWreckY + 60);
-    // Lesson 5: the shooting stand, right of the first lessons in the camera's view.
-    put("5_shootingstand", "TutoSchiessstand", 1600, 1200);
+    // Lesson 5: the shooting stand, right of the first lessons in the camera's view and
+    // of the gazer, who stays where lesson 1 left him.
+    put("5_shootingstand", "TutoSchiessstand", kTutoSniperX, kTutoSniperY - 120);
     for (int i = 1; i <= 3; ++i) {
-        put("5_target" + std::to_string(i) + "_a", "ShootingStandTarget", 1520 + 80 * (i - 1), 1140);
+        put("5_target" + std::to_string(i) + "_a", "ShootingStandTarget", kTutoSniperX - 80 + 80 * (i - 1),
+            kTutoSniperY - 180);
         level.objects.back().flags[3] = 1; // a bullet hits it
     }
-    put("5_mark", "TutoMarke", 1600, 1290);
+    put("5_mark", "TutoMarke", kTutoSniperX, kTutoSniperY - 30);
     person(Unit("5_sniper", "Sniper", kTutoSniperX, kTutoSniperY, 5));
-    put("5_stuff", "TutoAbsperrung", 1450, 1280);
+    put("5_stuff", "TutoAbsperrung", kTutoSniperX - 110, kTutoSniperY - 10);
     // The convoy along the road, its crew waiting at the road's end.
     PathRecord path;
     path.name = "mib_path";

@@ -18,8 +18,8 @@ constexpr int16_t kTutoPolicemanX = 1000, kTutoPolicemanY = 900;
 constexpr int16_t kTutoGazerX = 1120, kTutoGazerY = 900;
 constexpr int16_t kTutoOutX = 1300, kTutoOutY = 1100;
 constexpr int16_t kTutoWreckX = 1300, kTutoWreckY = 950;
-constexpr int16_t kTutoF201StopX = 1300, kTutoF201StopY = 1250;
-constexpr int16_t kTutoSniperX = 1600, kTutoSniperY = 1320;
+constexpr int16_t kTutoF201StopX = 1150, kTutoF201StopY = 1150;
+constexpr int16_t kTutoSniperX = 1440, kTutoSniperY = 1170;
 
 LevelFile MissionTutoLevel();
 bool WriteMissionTutoTypes(std::string_view gameDir);
