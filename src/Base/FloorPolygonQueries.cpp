@@ -106,16 +106,10 @@ bool FindMeetingEdges(const SPointF* fa, int na, const SPointF* fb, int nb, int*
     }
     for (int i = 0; i < na; ++i) {
         SPointF a1 = fa[i], a2 = fa[i + 1 == na ? 0 : i + 1];
-        const float aMinX = Min(a1.x, a2.x), aMaxX = Max(a1.x, a2.x), aMinY = Min(a1.y, a2.y), aMaxY = Max(a1.y, a2.y);
-        if (aMaxX < minX || maxX < aMinX || aMinY > maxY || minY > aMaxY)
+        if (Max(a1.x, a2.x) < minX || maxX < Min(a1.x, a2.x) || Min(a1.y, a2.y) > maxY || minY > Max(a1.y, a2.y))
             continue;
         for (int j = 0; j < nb; ++j) {
-            const SPointF b1 = fb[j], b2 = fb[j + 1 == nb ? 0 : j + 1];
-            // Meet's own box test, here where it refuses most edges without a call.
-            if (aMaxX < Min(b1.x, b2.x) || Max(b1.x, b2.x) < aMinX || aMinY > Max(b1.y, b2.y) ||
-                Min(b1.y, b2.y) > aMaxY)
-                continue;
-            if (Meet(a1, a2, b1, b2, nullptr)) {
+            if (Meet(a1, a2, fb[j], fb[j + 1 == nb ? 0 : j + 1], nullptr)) {
                 *outA = i;
                 *outB = j;
                 return true;

@@ -138,9 +138,12 @@ uint32_t WalkSlot(const SGridRange& r) {
     return (h ^ (h >> 16)) & (kKeptWalks - 1);
 }
 
+// At namespace scope: the walk is asked for every collision query, and a local
+// static would test its guard each time.
+SCellWalk s_Walks[kKeptWalks];
+CHandleSet s_Seen;
+
 const std::vector<CBaseObject**>& WalkCells(CWorldGrid& grid, const SGridRange& cells) {
-    static SCellWalk s_Walks[kKeptWalks];
-    static CHandleSet s_Seen;
     SCellWalk& w = s_Walks[WalkSlot(cells)];
     if (w.pGrid == &grid && w.uStamp == grid.GetStamp() && SameRange(w.range, cells))
         return w.handles;
