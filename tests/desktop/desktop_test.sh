@@ -166,15 +166,28 @@ console() {
   key Return
   key grave
 }
+# Under load a page is drawn a while after its click: a shot is taken again until it shows
+# what the click brings, and the checks below read the last one.
+shot_until() { # shot condition seconds
+  local i
+  for i in $(seq $(( $3 * 5 ))); do
+    shot "$1"
+    eval "$2" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+row1() { bright_pixels "$artefacts/$1.png" 290 505 230 25; }
+box() { brightness "$artefacts/$1.png" 622 216 22 22; }
 click 512 420 # "Einstellungen"
-shot options1
+shot_until options1 '[ "$(row1 options1)" -gt 20 ]' 15 || true
 click 432 160 # the second tab
-shot options2
+shot_until options2 '[ "$(row1 options2)" -eq 0 ] && [ "$(box options2)" -gt "$(box options1)" ]' 15 || true
 # Page 1 has the see-through boxes in the row at y 510, page 2 the 1024 x 768 box at (625, 219).
-row1_before=$(bright_pixels "$artefacts/options1.png" 290 505 230 25)
-row1_after=$(bright_pixels "$artefacts/options2.png" 290 505 230 25)
-box_before=$(brightness "$artefacts/options1.png" 622 216 22 22)
-box_after=$(brightness "$artefacts/options2.png" 622 216 22 22)
+row1_before=$(row1 options1)
+row1_after=$(row1 options2)
+box_before=$(box options1)
+box_after=$(box options2)
 echo "options panel: $row1_before bright pixels in page 1's box row, $row1_after after the tab; 1024 x 768 box brightness $box_before% before, $box_after% after"
 [ "$row1_before" -gt 20 ] && [ "$row1_after" -eq 0 ] || fail "the tab did not take page 1 away"
 [ "$box_after" -gt "$box_before" ] || fail "the tab did not show page 2"
@@ -185,9 +198,9 @@ sleep 1
 key space # ends mission control's countdown; the briefing opens by itself
 sleep 1.5
 click 530 617 # the database
-shot control-database
+shot_until control-database '[ "$(brightness "$artefacts/control-database.png" 305 160 400 280)" -lt 40 ]' 15 || true
 click 700 583 # the briefing
-shot control-briefing
+shot_until control-briefing '[ "$(brightness "$artefacts/control-briefing.png" 305 160 400 280)" -gt 60 ] && [ "$(dark_pixels "$artefacts/control-briefing.png" 305 180 400 100)" -gt 500 ]' 15 || true
 # The briefing: black text on a light page in the live-view window, none below its lines.
 text=$(dark_pixels "$artefacts/control-briefing.png" 305 180 400 100)
 below=$(dark_pixels "$artefacts/control-briefing.png" 305 330 400 100)
