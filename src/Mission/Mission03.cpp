@@ -448,8 +448,9 @@ bool CMission03::Load(Platform::BinaryReader& in) {
     }
     in.I32();
     in.I32();
-    m_iHospital2Patients = in.I32();
-    m_iHospital1Patients = in.I32();
+    // No hospital holds more patients than it starts with.
+    ReadSavedCount(in, kPatients, m_iHospital2Patients);
+    ReadSavedCount(in, kPatients, m_iHospital1Patients);
     m_bFireHintPlayed = in.U8();
     if (in.Failed())
         return false;

@@ -417,6 +417,16 @@ TEST(Mission03, ScoreAndTheBlockChecks) {
             EXPECT_EQ(loaded.m_bDustVoicePlayed, trailer ? 1 : 0);
         }
     }
+    // A hospital holds 0 to 20 patients: a count beyond would overflow the dead civilians at the impact.
+    for (auto [patients, ok] : {std::pair{0, true}, std::pair{20, true}, std::pair{21, false}, std::pair{-1, false},
+                                std::pair{-2147483636, false}}) {
+        SCOPED_TRACE(testing::Message() << patients << " patients");
+        const std::vector<uint8_t> bytes = kv2w::Mission03BlockBytes(false, -1, true, patients);
+        Platform::MemorySource source(bytes);
+        Platform::BinaryReader in(source);
+        CMission03 loaded;
+        EXPECT_EQ(loaded.Load(in), ok);
+    }
     CBaseMission* made = CreateMission(3);
     ASSERT_TRUE(dynamic_cast<CMission03*>(made));
     ASSERT_TRUE(made->Setup());

@@ -172,7 +172,7 @@ bool WriteMission03Sample(std::string* error) {
     return ok;
 }
 
-std::vector<uint8_t> Mission03BlockBytes(bool impacted, int32_t firstIndex, bool trailer) {
+std::vector<uint8_t> Mission03BlockBytes(bool impacted, int32_t firstIndex, bool trailer, int32_t hospital2Patients) {
     CMission03 mission;
     mission.m_iTicks = impacted ? 36500 : 20000;
     Platform::MemorySink sink;
@@ -191,7 +191,7 @@ std::vector<uint8_t> Mission03BlockBytes(bool impacted, int32_t firstIndex, bool
     }
     out.I32(0);
     out.I32(0);
-    out.I32(12);
+    out.I32(hospital2Patients);
     out.I32(9);
     out.U8(0);
     if (trailer) {

@@ -33,6 +33,7 @@ bool WriteMission03Sample(std::string* error);
 // the crater's two (id, index) pairs or the eight scenery indexes (all -1 but the first,
 // which is given), the two unused values, the patients, the fire hint and, when asked,
 // the trailer with the dust voice flag.
-std::vector<uint8_t> Mission03BlockBytes(bool impacted, int32_t firstIndex, bool trailer);
+std::vector<uint8_t> Mission03BlockBytes(bool impacted, int32_t firstIndex, bool trailer,
+                                         int32_t hospital2Patients = 12);
 
 } // namespace kv2w
