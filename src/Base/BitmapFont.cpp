@@ -28,6 +28,45 @@ constexpr int kFirstCode = 32;
 constexpr int kLastCode = 133;
 
 bool IsSeparator(uint32_t argb) { return (argb & 0x00FFFFFFu) == 0x00FFFF00u; }
+
+// Whether texels of alpha 0 leave colour and depth as they are under the device's
+// states: the fragment's alpha is the texel's (times the diffuse), and it then fails the
+// alpha test or blends to nothing without writing depth.
+bool ClearTexelsDrawNothing(const Platform::GraphicsDevice& d) {
+    using Platform::BlendFactor;
+    using Platform::CompareFunc;
+    using Platform::RenderState;
+    using Platform::StageState;
+    using Platform::TextureArg;
+    using Platform::TextureOp;
+    auto rs = [&](RenderState r) { return d.GetRenderState(r); };
+    auto ss = [&](int stage, StageState e) { return d.GetTextureStageState(stage, e); };
+    const uint32_t op = ss(0, StageState::AlphaOp), a1 = ss(0, StageState::AlphaArg1),
+                   a2 = ss(0, StageState::AlphaArg2);
+    const auto tex = uint32_t(TextureArg::Texture), diffuse = uint32_t(TextureArg::Diffuse);
+    const bool texelAlpha =
+        ss(0, StageState::ColorOp) != uint32_t(TextureOp::Disable) &&
+        ss(1, StageState::ColorOp) == uint32_t(TextureOp::Disable) &&
+        ((op == uint32_t(TextureOp::Modulate) && ((a1 == tex && a2 == diffuse) || (a1 == diffuse && a2 == tex))) ||
+         (op == uint32_t(TextureOp::SelectArg1) && a1 == tex) || (op == uint32_t(TextureOp::SelectArg2) && a2 == tex));
+    if (!texelAlpha)
+        return false;
+    if (rs(RenderState::AlphaTestEnable)) {
+        const uint32_t func = rs(RenderState::AlphaFunc), ref = rs(RenderState::AlphaRef) & 0xFFu;
+        if (func == uint32_t(CompareFunc::Never) || func == uint32_t(CompareFunc::Greater) ||
+            (func == uint32_t(CompareFunc::Less) && ref == 0) || (func == uint32_t(CompareFunc::Equal) && ref != 0) ||
+            (func == uint32_t(CompareFunc::NotEqual) && ref == 0))
+            return true;
+    }
+    return rs(RenderState::AlphaBlendEnable) && rs(RenderState::SrcBlend) == uint32_t(BlendFactor::SrcAlpha) &&
+           rs(RenderState::DestBlend) == uint32_t(BlendFactor::InvSrcAlpha) &&
+           (!rs(RenderState::ZEnable) || !rs(RenderState::ZWriteEnable));
+}
+
+bool SkipsClearGlyphs() {
+    const Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+    return dev && ClearTexelsDrawNothing(*dev);
+}
 } // namespace
 
 CBitmapFont::CBitmapFont() {
@@ -88,6 +127,13 @@ bool CBitmapFont::Load(const char* path) {
             if (row < h)
                 std::memcpy(dst, px.get() + static_cast<size_t>(row) * w + x, static_cast<size_t>(width) * 4);
         }
+        g.bClear = true;
+        for (int row = 0; row < h && g.bClear; ++row)
+            for (int col = 0; col < width; ++col)
+                if (px[static_cast<size_t>(row) * w + x + col] >> 24) {
+                    g.bClear = false;
+                    break;
+                }
         g.pTexture->Unlock();
         x += width + 1;
     }
@@ -108,11 +154,12 @@ void CBitmapFont::SetColor(CColor color) {
         v.color = color.argb;
 }
 
-void CBitmapFont::Glyph(int& penX, int y, unsigned char code) {
+void CBitmapFont::Glyph(int& penX, int y, unsigned char code, bool skipClear) {
     const SGlyph& g = m_aGlyphs[code];
     if (!g.pTexture)
         return;
-    if (Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice) {
+    Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+    if (dev && !(g.bClear && skipClear)) {
         float x0 = static_cast<float>(penX), y0 = static_cast<float>(y);
         float x1 = x0 + g.iTexWidth * m_fScale, y1 = y0 + g.iTexHeight * m_fScale;
         SScreenVertex v[4] = {m_aVertices[0], m_aVertices[1], m_aVertices[2], m_aVertices[3]};
@@ -132,13 +179,15 @@ int CBitmapFont::DrawChar(int x, int y, unsigned char c) {
     float scale = m_fScale;
     m_fScale = 1.0f;
     int pen = x;
-    Glyph(pen, y, c);
+    Glyph(pen, y, c, SkipsClearGlyphs());
     m_fScale = scale;
     return m_aGlyphs[c].iWidth;
 }
 
 void CBitmapFont::Draw(int x, int y, Mode mode, int boxWidth, int lineStep) {
     int pen = x;
+    // A space in a line of the HUD's messages is a draw of its own otherwise.
+    const bool skipClear = SkipsClearGlyphs();
     for (const char* p = m_szText; *p; ++p) {
         unsigned char c = MapChar(static_cast<unsigned char>(*p));
         bool lineFeed = c == '\n' && mode != Mode::Line;
@@ -151,12 +200,12 @@ void CBitmapFont::Draw(int x, int y, Mode mode, int boxWidth, int lineStep) {
         if (mark) {
             if (!m_bBreakChars)
                 continue;
-            Glyph(pen, y, c == '#' ? ' ' : '-');
+            Glyph(pen, y, c == '#' ? ' ' : '-', skipClear);
             pen = x;
             y += m_iLineHeight;
             continue;
         }
-        Glyph(pen, y, c);
+        Glyph(pen, y, c, skipClear);
         if (mode == Mode::Box && pen > x + boxWidth) {
             y += lineStep;
             pen = x;

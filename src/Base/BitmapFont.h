@@ -10,13 +10,15 @@ struct STextSize {
     int32_t iHeight = 0;
 };
 
-// One glyph: texture size, advance and height, texture (none: the code draws nothing).
+// One glyph: texture size, advance and height, texture (none: the code draws nothing),
+// and whether every texel of it has alpha 0 (a space).
 struct SGlyph {
     int32_t iTexWidth = 0;
     int32_t iTexHeight = 0;
     int32_t iWidth = 0;
     int32_t iHeight = 0;
     CTexture* pTexture = nullptr;
+    bool bClear = false;
 };
 
 // A font whose glyphs form a strip in a TGA picture: codes 32 to 126, then 127 to
@@ -62,8 +64,9 @@ private:
     bool Format(const char* format, va_list args);
     // Widths of glyphs summed per line (line feeds start lines when lineFeeds is set).
     void Measure(STextSize* size, bool lineFeeds, const char* format, va_list args);
-    // Draws one glyph at the pen, scaled; moves the pen by its scaled advance.
-    void Glyph(int& penX, int y, unsigned char code);
+    // Draws one glyph at the pen, scaled; moves the pen by its scaled advance. A clear
+    // glyph is not sent when skipClear says it would change no pixel.
+    void Glyph(int& penX, int y, unsigned char code, bool skipClear);
     enum class Mode { Print, Line, Box };
     void Draw(int x, int y, Mode mode, int boxWidth, int lineStep);
 };

@@ -356,7 +356,7 @@ void GraphicsDevice::ApplyState() {
         glBindSampler(0, gl.samplers[0]);
         glBindSampler(1, gl.samplers[1]);
         glBindSampler(kAtlasUnit, gl.samplers[2]);
-        glBindVertexArray(gl.vao);
+        glBindVertexArray(gl.vao[gl.ring]);
         gl.appliedValid = true;
     }
     // Only what differs from what OpenGL holds reaches it: every change costs the
@@ -811,19 +811,15 @@ void GraphicsDevice::Flush() {
     ApplyState();
     size_t vbytes = m_vertices.size(), ibytes = m_indices.size() * sizeof(uint32_t);
     size_t voff = (gl.vboUsed + kVertexAlign - 1) / kVertexAlign * kVertexAlign;
-    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-    if (voff + vbytes > kRingBytes) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
-        voff = 0;
+    size_t ioff = gl.iboUsed;
+    if (voff + vbytes > kRingBytes || ioff + ibytes > kRingBytes) {
+        gl.ring = (gl.ring + 1) % kRings;
+        glBindVertexArray(gl.vao[gl.ring]);
+        voff = ioff = 0;
     }
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo[gl.ring]);
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(voff), static_cast<GLsizeiptr>(vbytes), m_vertices.data());
     gl.vboUsed = voff + vbytes;
-    size_t ioff = gl.iboUsed;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
-    if (ioff + ibytes > kRingBytes) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
-        ioff = 0;
-    }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(ioff), static_cast<GLsizeiptr>(ibytes),
                     m_indices.data());
     gl.iboUsed = ioff + ibytes;

@@ -238,24 +238,28 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(Window& window, const Dev
     glUniform1i(glGetUniformLocation(gl.present, "u_ramp"), 1);
     gl.uRect = glGetUniformLocation(gl.present, "u_rect");
 
-    glGenBuffers(1, &gl.vbo);
-    glGenBuffers(1, &gl.ibo);
+    glGenBuffers(kRings, gl.vbo);
+    glGenBuffers(kRings, gl.ibo);
+    glGenVertexArrays(kRings, gl.vao);
     // One layout serves both vertex formats: a format with one pair has the second zero.
-    glGenVertexArrays(1, &gl.vao);
-    glBindVertexArray(gl.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
-    const GLsizei stride = kBatchVertexSize;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(28));
-    glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(kVertexWordAt));
+    for (int r = 0; r < kRings; ++r) {
+        glBindVertexArray(gl.vao[r]);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.vbo[r]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo[r]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kRingBytes), nullptr, GL_STREAM_DRAW);
+        const GLsizei stride = kBatchVertexSize;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(28));
+        glEnableVertexAttribArray(4);
+        glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(kVertexWordAt));
+    }
     glGenVertexArrays(1, &gl.presentVao);
     glBindVertexArray(0);
     glGenSamplers(3, gl.samplers);
@@ -328,10 +332,10 @@ GraphicsDevice::~GraphicsDevice() {
         FreeTarget();
         glDeleteTextures(1, &gl.rampTex);
         glDeleteSamplers(3, gl.samplers);
-        glDeleteVertexArrays(1, &gl.vao);
+        glDeleteVertexArrays(kRings, gl.vao);
         glDeleteVertexArrays(1, &gl.presentVao);
-        glDeleteBuffers(1, &gl.vbo);
-        glDeleteBuffers(1, &gl.ibo);
+        glDeleteBuffers(kRings, gl.vbo);
+        glDeleteBuffers(kRings, gl.ibo);
         glDeleteProgram(gl.program);
         glDeleteProgram(gl.present);
         SDL_GL_DeleteContext(gl.context);

@@ -26,8 +26,12 @@ UploadFormat UploadFormatOf(PixelFormat f);
 // way the game's renderer does: left and top edges in, right and bottom edges out.
 constexpr float kPixelOffset = 0.5f - 1.0f / 256.0f;
 
-// Batches are written one after another into the buffers, which are orphaned only when full.
+// Batches are written one after another into a pair of buffers; when one is full the
+// next pair in turn is written from its start. The storage stays: a buffer given new
+// storage is cleared by the software rasteriser first, page by fresh page, which cost
+// more than the vertices written into it.
 constexpr size_t kRingBytes = 4u << 20;
+constexpr int kRings = 3;
 // Atlas pages are square layers of one array texture, whatever the textures' formats
 // (held as 8 bits a channel); textures up to kAtlasMaxSide on both sides go into them.
 constexpr int kAtlasPageSize = 1024;
@@ -75,10 +79,12 @@ struct GraphicsDevice::Impl {
     SDL_GLContext context = nullptr;
     GLuint program = 0;
     GLuint present = 0;
-    GLuint vao = 0;
+    // A vertex array of the batch layout for each pair of vertex and index buffers.
+    GLuint vao[kRings] = {};
     GLuint presentVao = 0;
-    GLuint vbo = 0;
-    GLuint ibo = 0;
+    GLuint vbo[kRings] = {};
+    GLuint ibo[kRings] = {};
+    int ring = 0;
     GLuint samplers[3] = {0, 0, 0};
     GLuint fbo = 0;
     GLuint colorTex = 0;
@@ -94,7 +100,7 @@ struct GraphicsDevice::Impl {
     // Samplers' current settings.
     int samplerState[2][3] = {{kUnknown, kUnknown, kUnknown}, {kUnknown, kUnknown, kUnknown}};
     int swapInterval = -1;
-    size_t vboUsed = kRingBytes, iboUsed = kRingBytes;
+    size_t vboUsed = 0, iboUsed = 0;
 
     // The current states resolved, and those the pending batch was collected with.
     GlState wanted;

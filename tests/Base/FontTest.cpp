@@ -126,6 +126,77 @@ TEST_F(FontTest, TextSizes) {
     EXPECT_EQ(s.iWidth, 2 * CodeWidth(132));
 }
 
+// A space is a glyph whose texels all have alpha 0. Where the states let such texels
+// change nothing it is not sent, and the picture is the one the space leaves when drawn;
+// without a test or blending it still overwrites what lies below with its texels.
+TEST_F(FontTest, ClearGlyphsAreSentOnlyWhereTheyDraw) {
+    using Platform::BlendFactor;
+    using Platform::CompareFunc;
+    using Platform::RenderState;
+    std::vector<int> widths;
+    std::vector<uint32_t> colors;
+    for (int code = 32; code < 32 + 102; ++code) {
+        widths.push_back(CodeWidth(code));
+        colors.push_back(code == ' ' ? CodeColor(code) & 0x00FFFFFFu : CodeColor(code));
+    }
+    kv2w::Picture p = kv2w::GlyphStripFromWidths(widths, 10, colors);
+    dir.Write("clear.tga", kv2w::TgaBytes(p.width, p.height, p.pixels.data()));
+    CBitmapFont f;
+    ASSERT_TRUE(f.Load("clear.tga"));
+    EXPECT_TRUE(f.m_aGlyphs[' '].bClear);
+    EXPECT_FALSE(f.m_aGlyphs['A'].bClear);
+
+    Platform::GraphicsDevice& dev = *g_Direct3d.m_pDevice;
+    const RenderState kept[] = {RenderState::AlphaTestEnable,  RenderState::AlphaFunc,   RenderState::AlphaRef,
+                                RenderState::AlphaBlendEnable, RenderState::SrcBlend,    RenderState::DestBlend,
+                                RenderState::ZEnable,          RenderState::ZWriteEnable};
+    uint32_t values[std::size(kept)];
+    for (size_t i = 0; i < std::size(kept); ++i)
+        values[i] = dev.GetRenderState(kept[i]);
+    struct Case {
+        const char* name;
+        bool test;
+        CompareFunc func;
+        uint32_t ref;
+        bool blend;
+        bool depthWrite;
+        int glyphsSent;   // of "A B"
+        bool spaceWrites; // the space's texels replace the background
+    } cases[] = {
+        {"alpha test greater", true, CompareFunc::Greater, 0, false, true, 2, false},
+        {"alpha test not equal to 0", true, CompareFunc::NotEqual, 0, false, true, 2, false},
+        {"alpha test equal to 0", true, CompareFunc::Equal, 0, false, false, 3, true},
+        {"blending, no depth write", false, CompareFunc::Always, 0, true, false, 2, false},
+        {"blending with depth write", false, CompareFunc::Always, 0, true, true, 3, false},
+        {"no test, no blending", false, CompareFunc::Always, 0, false, false, 3, true},
+    };
+    const uint32_t background = 0xFF2040C0u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kv2test::BeginTestFrame(background));
+        dev.SetRenderState(RenderState::AlphaTestEnable, c.test ? 1 : 0);
+        dev.SetRenderState(RenderState::AlphaFunc, static_cast<uint32_t>(c.func));
+        dev.SetRenderState(RenderState::AlphaRef, c.ref);
+        dev.SetRenderState(RenderState::AlphaBlendEnable, c.blend ? 1 : 0);
+        dev.SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(BlendFactor::SrcAlpha));
+        dev.SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(BlendFactor::InvSrcAlpha));
+        dev.SetRenderState(RenderState::ZEnable, 1);
+        dev.SetRenderState(RenderState::ZWriteEnable, c.depthWrite ? 1 : 0);
+        dev.Flush();
+        const uint64_t before = dev.GetCounters().vertices;
+        f.Print(100, 100, "A B");
+        dev.Flush();
+        EXPECT_EQ(dev.GetCounters().vertices - before, 4u * static_cast<uint64_t>(c.glyphsSent));
+        const int space = 100 + CodeWidth('A');
+        EXPECT_EQ(CodeAt(100, 101),
+                  c.test && c.func == CompareFunc::Equal ? static_cast<int>(background >> 16 & 0xFF) : 'A');
+        EXPECT_EQ(kv2test::PixelAt(space + 1, 101),
+                  c.spaceWrites ? CodeColor(' ') & 0xFFFFFFu : background & 0xFFFFFFu);
+    }
+    for (size_t i = 0; i < std::size(kept); ++i)
+        dev.SetRenderState(kept[i], values[i]);
+}
+
 TEST_F(FontTest, BitmapFontFailures) {
     CBitmapFont f;
     EXPECT_FALSE(f.Load("none.tga"));

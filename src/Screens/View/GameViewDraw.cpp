@@ -272,12 +272,13 @@ void CGameView::ScrollStep() {
 void CGameView::HoverTest(CBaseObject** slot, int64_t& pixel) {
     if (IsSkillMenuOpen(this) || !slot || !*slot)
         return;
+    // The bounds first: they turn away nearly every object of a frame.
+    if (!(*slot)->HitTestScreen(static_cast<float>(m_iMouseX), static_cast<float>(m_iMouseY),
+                                static_cast<float>(m_iCameraX), static_cast<float>(m_iCameraY), m_fZoom))
+        return;
     // The tutorial's pointer dots stand on what is to be clicked; the click goes through.
     if (const auto* dot = dynamic_cast<const CObject*>(*slot);
         dot && dot->GetObjectType() && dot->GetObjectType()->m_Category == "Tutorial")
-        return;
-    if (!(*slot)->HitTestScreen(static_cast<float>(m_iMouseX), static_cast<float>(m_iMouseY),
-                                static_cast<float>(m_iCameraX), static_cast<float>(m_iCameraY), m_fZoom))
         return;
     const int64_t now = WatchedPixel();
     if (now != pixel) {
