@@ -313,6 +313,9 @@ bool CMission08::Load(Platform::BinaryReader& in) {
     // One fish is counted for each that still waits: never below 0, and far from the int limit.
     if (m_iFishCount < 0 || m_iFishCount > (1 << 24))
         in.Fail();
+    // The injured at the start were persons of the world's table.
+    if (m_iStartInjured < 0 || m_iStartInjured > kMaxPersons)
+        in.Fail();
     if (in.Failed())
         return false;
     // A drowning route is an index in the level's path list, or -1.

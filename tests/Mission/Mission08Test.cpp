@@ -262,12 +262,17 @@ TEST_F(Mission08Play, ABlockWithCountsOrRoutesBeyondItsTablesIsRefused) {
         const char* name;
         int32_t sailors, containers, sharks, path;
         bool ok;
+        int32_t startInjured = 0;
     };
-    for (const Case& c : {Case{"plain", 4, 3, 2, 2, true}, Case{"empty", 0, 0, 0, -1, true},
-                          Case{"negative", -1, 0, 0, -1, false}, Case{"1001 sailors", 1001, 0, 0, -1, false},
-                          Case{"route 3 of 3", 1, 1, 1, 3, false}, Case{"route -2", 1, 1, 1, -2, false}}) {
+    for (const Case& c :
+         {Case{"plain", 4, 3, 2, 2, true}, Case{"empty", 0, 0, 0, -1, true}, Case{"negative", -1, 0, 0, -1, false},
+          Case{"1001 sailors", 1001, 0, 0, -1, false}, Case{"route 3 of 3", 1, 1, 1, 3, false},
+          Case{"route -2", 1, 1, 1, -2, false}, Case{"12 injured at the start", 1, 1, 1, -1, true, 12},
+          Case{"injured at the start at the int limit", 1, 1, 1, -1, false, 2147483647},
+          Case{"-1 injured at the start", 1, 1, 1, -1, false, -1}}) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = kv2w::Mission08BlockBytes(c.sailors, c.containers, c.sharks, c.path);
+        const std::vector<uint8_t> bytes =
+            kv2w::Mission08BlockBytes(c.sailors, c.containers, c.sharks, c.path, c.startInjured);
         Platform::MemorySource source(bytes);
         Platform::BinaryReader in(source);
         CMission08 loaded;

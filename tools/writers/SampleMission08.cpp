@@ -154,7 +154,8 @@ bool WriteMission08Sample(std::string* error) {
     return ok;
 }
 
-std::vector<uint8_t> Mission08BlockBytes(int32_t sailors, int32_t containers, int32_t sharks, int32_t drownPath) {
+std::vector<uint8_t> Mission08BlockBytes(int32_t sailors, int32_t containers, int32_t sharks, int32_t drownPath,
+                                         int32_t startInjured) {
     CMission08 mission;
     mission.m_iTicks = 13200;
     mission.m_Sailors.assign(size_t(std::max(sailors, 0) % 64), {nullptr, 7, 1});
@@ -162,6 +163,7 @@ std::vector<uint8_t> Mission08BlockBytes(int32_t sailors, int32_t containers, in
     mission.m_Sharks.assign(size_t(std::max(sharks, 0) % 64), {nullptr, 11, 0});
     mission.m_iDrownPath1 = mission.m_iDrownPath2 = mission.m_iDrownPath3 = drownPath;
     mission.m_iFishCount = 1;
+    mission.m_iStartInjured = startInjured;
     Platform::MemorySink sink;
     Platform::BinaryWriter out(sink);
     mission.Save(out);

@@ -26,6 +26,7 @@ bool WriteMission08Types(std::string_view gameDir);
 bool WriteMission08Sample(std::string* error);
 // The mission's savegame block outside a world (every index -1): the sailor,
 // container and shark counts as given, one fish in the water.
-std::vector<uint8_t> Mission08BlockBytes(int32_t sailors, int32_t containers, int32_t sharks, int32_t drownPath);
+std::vector<uint8_t> Mission08BlockBytes(int32_t sailors, int32_t containers, int32_t sharks, int32_t drownPath,
+                                         int32_t startInjured = 0);
 
 } // namespace kv2w
