@@ -4,6 +4,7 @@
 #include "Base/Config.h"
 #include "Base/DayTime.h"
 #include "Base/Log.h"
+#include "Base/TexelStates.h"
 #include "Platform/Stream.h"
 
 #include <algorithm>
@@ -42,33 +43,15 @@ const uint16_t* CellIndices() {
 // colours are opaque: the shadow pass keeps only shadow texels, and with the shadow
 // texels failing the test a texel of alpha 0 blends to nothing while no depth is written.
 uint8_t TexelsThatDraw(const Platform::GraphicsDevice& d) {
-    using Platform::BlendFactor;
     using Platform::CompareFunc;
     using Platform::RenderState;
-    using Platform::StageState;
-    using Platform::TextureArg;
-    using Platform::TextureOp;
     auto rs = [&](RenderState r) { return d.GetRenderState(r); };
-    auto ss = [&](int stage, StageState e) { return d.GetTextureStageState(stage, e); };
-    const uint32_t op = ss(0, StageState::AlphaOp), a1 = ss(0, StageState::AlphaArg1),
-                   a2 = ss(0, StageState::AlphaArg2);
-    const auto tex = uint32_t(TextureArg::Texture), diffuse = uint32_t(TextureArg::Diffuse);
-    // The fragment's alpha is the texel's alpha (times an opaque diffuse).
-    const bool texelAlpha =
-        ss(0, StageState::ColorOp) != uint32_t(TextureOp::Disable) &&
-        ss(1, StageState::ColorOp) == uint32_t(TextureOp::Disable) &&
-        ((op == uint32_t(TextureOp::Modulate) && ((a1 == tex && a2 == diffuse) || (a1 == diffuse && a2 == tex))) ||
-         (op == uint32_t(TextureOp::SelectArg1) && a1 == tex));
-    if (!texelAlpha || !rs(RenderState::AlphaTestEnable) || (rs(RenderState::AlphaRef) & 0xFFu) != 0x88u)
+    if (!AlphaIsTexelAlpha(d) || !rs(RenderState::AlphaTestEnable) || (rs(RenderState::AlphaRef) & 0xFFu) != 0x88u)
         return kTexelsAll;
     const uint32_t func = rs(RenderState::AlphaFunc);
     if (func == uint32_t(CompareFunc::Equal))
         return kTexelsShadow;
-    const bool blendsAway = rs(RenderState::AlphaBlendEnable) &&
-                            rs(RenderState::SrcBlend) == uint32_t(BlendFactor::SrcAlpha) &&
-                            rs(RenderState::DestBlend) == uint32_t(BlendFactor::InvSrcAlpha) &&
-                            (!rs(RenderState::ZEnable) || !rs(RenderState::ZWriteEnable));
-    if (func == uint32_t(CompareFunc::NotEqual) && blendsAway)
+    if (func == uint32_t(CompareFunc::NotEqual) && ZeroAlphaBlendsAway(d))
         return kTexelsOther;
     return kTexelsAll;
 }

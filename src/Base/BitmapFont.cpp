@@ -2,6 +2,7 @@
 
 #include "Base/Log.h"
 #include "Base/Picture.h"
+#include "Base/TexelStates.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -33,24 +34,11 @@ bool IsSeparator(uint32_t argb) { return (argb & 0x00FFFFFFu) == 0x00FFFF00u; }
 // states: the fragment's alpha is the texel's (times the diffuse), and it then fails the
 // alpha test or blends to nothing without writing depth.
 bool ClearTexelsDrawNothing(const Platform::GraphicsDevice& d) {
-    using Platform::BlendFactor;
     using Platform::CompareFunc;
     using Platform::RenderState;
-    using Platform::StageState;
-    using Platform::TextureArg;
-    using Platform::TextureOp;
-    auto rs = [&](RenderState r) { return d.GetRenderState(r); };
-    auto ss = [&](int stage, StageState e) { return d.GetTextureStageState(stage, e); };
-    const uint32_t op = ss(0, StageState::AlphaOp), a1 = ss(0, StageState::AlphaArg1),
-                   a2 = ss(0, StageState::AlphaArg2);
-    const auto tex = uint32_t(TextureArg::Texture), diffuse = uint32_t(TextureArg::Diffuse);
-    const bool texelAlpha =
-        ss(0, StageState::ColorOp) != uint32_t(TextureOp::Disable) &&
-        ss(1, StageState::ColorOp) == uint32_t(TextureOp::Disable) &&
-        ((op == uint32_t(TextureOp::Modulate) && ((a1 == tex && a2 == diffuse) || (a1 == diffuse && a2 == tex))) ||
-         (op == uint32_t(TextureOp::SelectArg1) && a1 == tex) || (op == uint32_t(TextureOp::SelectArg2) && a2 == tex));
-    if (!texelAlpha)
+    if (!AlphaIsTexelAlpha(d))
         return false;
+    auto rs = [&](RenderState r) { return d.GetRenderState(r); };
     if (rs(RenderState::AlphaTestEnable)) {
         const uint32_t func = rs(RenderState::AlphaFunc), ref = rs(RenderState::AlphaRef) & 0xFFu;
         if (func == uint32_t(CompareFunc::Never) || func == uint32_t(CompareFunc::Greater) ||
@@ -58,9 +46,7 @@ bool ClearTexelsDrawNothing(const Platform::GraphicsDevice& d) {
             (func == uint32_t(CompareFunc::NotEqual) && ref == 0))
             return true;
     }
-    return rs(RenderState::AlphaBlendEnable) && rs(RenderState::SrcBlend) == uint32_t(BlendFactor::SrcAlpha) &&
-           rs(RenderState::DestBlend) == uint32_t(BlendFactor::InvSrcAlpha) &&
-           (!rs(RenderState::ZEnable) || !rs(RenderState::ZWriteEnable));
+    return ZeroAlphaBlendsAway(d);
 }
 
 bool SkipsClearGlyphs() {
