@@ -19,16 +19,16 @@ CFloorPolygon& ScratchShape() {
 }
 
 // Whether the mover may meet an object of a cell walk: its layer (a person in a
-// house also meets houses) and, with near given, bounds that reach near (but the
-// houses a person inside a house keeps to).
-bool MayMeetInCells(const CBaseObject* object, bool person, int32_t layer, const SFloatBounds* near) {
+// house also meets houses) and bounds that reach near (but the houses a person
+// inside a house keeps to).
+bool MayMeetInCells(const CBaseObject* object, bool person, int32_t layer, const SFloatBounds& near) {
     if (!object)
         return false;
     const bool houseFromInside = person && object->m_iKind == kKindHouse && layer == 2;
     if (person ? object->m_iLayer != layer && !(houseFromInside && object->m_iLayer == 0)
                : layer >= 0 && object->m_iLayer != layer)
         return false;
-    return !near || houseFromInside || object->m_Footprint.BoundsMeet(*near);
+    return houseFromInside || object->m_Footprint.BoundsMeet(near);
 }
 
 } // namespace
@@ -141,7 +141,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
     if (person) {
         CBaseObject** linked = GetCarriedObject();
         if (linked && *linked &&
-            !(MayMeetInCells(*linked, true, layer, &near) && std::find(walk.begin(), walk.end(), linked) != walk.end()))
+            !(MayMeetInCells(*linked, true, layer, near) && std::find(walk.begin(), walk.end(), linked) != walk.end()))
             carried = linked;
     }
 
@@ -174,7 +174,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
                     __builtin_prefetch(&ahead->m_Footprint.m_fMinX);
                     __builtin_prefetch(&ahead->m_iLayer);
                 }
-            if (!MayMeetInCells(*handle, person, layer, &near))
+            if (!MayMeetInCells(*handle, person, layer, near))
                 continue;
         }
         CBaseObject* other = *handle;
