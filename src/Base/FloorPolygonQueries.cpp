@@ -1,6 +1,7 @@
 // The tests world code runs on two outlines, or on one outline and a point.
 #include <cmath>
 
+#include "Base/FloatRing.h"
 #include "Base/FloorPolygon.h"
 
 namespace {
@@ -195,13 +196,18 @@ bool CFloorPolygon::Intersects(const CFloorPolygon& b) const {
 }
 
 int CFloorPolygon::FindCrossingEdge(const CFloorPolygon& b) const {
-    const SPointF *fa, *fb;
-    if (!OverlappingCopies(*this, b, fa, fb))
+    return FindCrossingEdgeOf(SFloatRing{GetFloatVertices(), m_iCount, {m_fMinX, m_fMaxX, m_fMinY, m_fMaxY}}, b);
+}
+
+int FindCrossingEdgeOf(const SFloatRing& a, const CFloorPolygon& b) {
+    const SPointF* fa = a.v;
+    const SPointF* fb = b.GetFloatVertices();
+    if (a.n <= 0 || b.m_iCount <= 0 || !fa || !fb || !b.BoundsMeet(a.b))
         return -1;
     int ia, ib;
-    if (FindMeetingEdges(fa, m_iCount, fb, b.m_iCount, &ia, &ib))
+    if (FindMeetingEdges(fa, a.n, fb, b.m_iCount, &ia, &ib))
         return ib;
-    if (IsPointInPolygonF(fa, m_iCount, fb[0].x, fb[0].y) || IsPointInPolygonF(fb, b.m_iCount, fa[0].x, fa[0].y))
+    if (IsPointInPolygonF(fa, a.n, fb[0].x, fb[0].y) || IsPointInPolygonF(fb, b.m_iCount, fa[0].x, fa[0].y))
         return -2;
     return -1;
 }
@@ -394,23 +400,52 @@ int CFloorPolygon::FindNearestVisibleEdge(float x, float y) const {
         }
         return index;
     }
-    double best = 100000000.0;
-    int chosen = -1;
-    for (int v = 0; v < n; ++v) {
-        double dx = static_cast<double>(f[v].x) - x, dy = static_cast<double>(f[v].y) - y;
-        double sq = dx * dx + dy * dy;
-        if (!(sq < best))
-            continue;
-        bool seen = true;
-        for (int i = 0; i < n && seen; ++i) {
+    // The nearest corner no edge hides (the first of equally near ones).
+    auto seen = [&](int v) {
+        for (int i = 0; i < n; ++i) {
             SPointF e1 = f[i], e2 = f[(i + 1) % n], m;
             if (Meet(pt, f[v], e1, e2, &m) && OutOfHalfPixel(m, pt) && OutOfHalfPixel(m, f[v]) &&
                 OutOfHalfPixel(m, e1) && OutOfHalfPixel(m, e2))
-                seen = false;
+                return false;
         }
-        if (seen) {
-            best = sq;
-            chosen = v;
+        return true;
+    };
+    auto squareTo = [&](int v) {
+        double dx = static_cast<double>(f[v].x) - x, dy = static_cast<double>(f[v].y) - y;
+        return dx * dx + dy * dy;
+    };
+    constexpr double kFar = 100000000.0;
+    int chosen = -1;
+    constexpr int kSortedCorners = 32;
+    if (n <= kSortedCorners) {
+        // Nearest first: the corners beyond the first one seen need no sight test.
+        double sq[kSortedCorners];
+        bool tried[kSortedCorners];
+        for (int v = 0; v < n; ++v) {
+            sq[v] = squareTo(v);
+            tried[v] = !(sq[v] < kFar);
+        }
+        for (;;) {
+            int next = -1;
+            for (int v = 0; v < n; ++v)
+                if (!tried[v] && (next < 0 || sq[v] < sq[next]))
+                    next = v;
+            if (next < 0)
+                break;
+            if (seen(next)) {
+                chosen = next;
+                break;
+            }
+            tried[next] = true;
+        }
+    } else {
+        double best = kFar;
+        for (int v = 0; v < n; ++v) {
+            const double sq = squareTo(v);
+            if (sq < best && seen(v)) {
+                best = sq;
+                chosen = v;
+            }
         }
     }
     if (chosen < 0)

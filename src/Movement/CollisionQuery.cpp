@@ -1,4 +1,5 @@
 #include "Action/Action.h"
+#include "Base/FloatRing.h"
 #include "Movement/MoverFacts.h"
 #include "Movement/PathFollower.h"
 #include "World/MovedObjectType.h"
@@ -31,9 +32,48 @@ bool MayMeetInCells(const CBaseObject* object, bool person, int32_t layer, const
     return houseFromInside || object->m_Footprint.BoundsMeet(near);
 }
 
+// The float corners of the outline a query tests, placed without building a polygon.
+std::vector<SPointF>& PlacedCorners() {
+    static std::vector<SPointF> corners;
+    return corners;
+}
+
+// The float ring that source moved by (dx, dy) gets, as AssignShape gives a polygon.
+SFloatRing PlaceCorners(const CFloorPolygon& source, float dx, float dy) {
+    const int n = source.m_iCount;
+    SFloatRing ring{nullptr, n, {10000000.0f, -10000000.0f, 10000000.0f, -10000000.0f}};
+    if (n <= 2 || !source.m_pVertices)
+        return ring;
+    std::vector<SPointF>& corners = PlacedCorners();
+    if (corners.size() < static_cast<size_t>(n))
+        corners.resize(static_cast<size_t>(n));
+    SPointF* out = corners.data();
+    const SPoint16* from = source.m_pVertices;
+    float minX = ring.b.minX, maxX = ring.b.maxX, minY = ring.b.minY, maxY = ring.b.maxY;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(from[i].x) + dx;
+        const float y = static_cast<float>(from[i].y) + dy;
+        out[i] = SPointF{x, y};
+        if (x < minX)
+            minX = x;
+        if (x > maxX)
+            maxX = x;
+        if (y < minY)
+            minY = y;
+        if (y > maxY)
+            maxY = y;
+    }
+    ring.v = out;
+    ring.b = {minX, maxX, minY, maxY};
+    return ring;
+}
+
 } // namespace
 
-void ClearCollisionScratch() { ScratchShape().Clear(); }
+void ClearCollisionScratch() {
+    ScratchShape().Clear();
+    std::vector<SPointF>().swap(PlacedCorners());
+}
 
 CBaseObject** CPathFollower::QueryCollision(uint32_t flags, float x, float y, int dir, int16_t* outEdge,
                                             uint8_t* outKind, CFloorPolygon* polygon) {
@@ -99,6 +139,19 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             pending = nullptr;
         }
         return *shape;
+    };
+    // The crossing tests read the moved outline's float corners only: those are
+    // placed once, and the polygon is built only for the area tests that need it.
+    SFloatRing corners{nullptr, 0, {}};
+    bool cornersPlaced = false;
+    auto crossingEdge = [&](const CFloorPolygon& foot) {
+        if (!pending)
+            return shape->FindCrossingEdge(foot);
+        if (!cornersPlaced) {
+            corners = PlaceCorners(*pending, pendingX, pendingY);
+            cornersPlaced = true;
+        }
+        return FindCrossingEdgeOf(corners, foot);
     };
 
     const CMovedObjectType* type = static_cast<const CMovedObjectType*>(m_pType);
@@ -192,7 +245,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             const int32_t t = PassageValue(GetPassageTerrain(other), m);
             if (t >= 100)
                 continue;
-            const int crossing = placed().FindCrossingEdge(foot);
+            const int crossing = crossingEdge(foot);
             if (crossing == -1)
                 continue;
             if (t == 0) {
@@ -219,7 +272,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
                 continue;
             if (mission == 13 && IsLyingDown(other) && m_iLayer != 0)
                 continue;
-            const int crossing = placed().FindCrossingEdge(foot);
+            const int crossing = crossingEdge(foot);
             if (crossing != -1)
                 return answer(handle, other, kHitPerson, crossing);
             break;
@@ -230,7 +283,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
                 continue;
             if (civilSearching && GetCarMode(other) == 2)
                 continue;
-            const int crossing = placed().FindCrossingEdge(foot);
+            const int crossing = crossingEdge(foot);
             if (crossing != -1)
                 return answer(handle, other, kHitCar, crossing);
             break;
@@ -251,7 +304,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
                 speedFromBest();
                 continue;
             }
-            const int crossing = placed().FindCrossingEdge(foot);
+            const int crossing = crossingEdge(foot);
             if (crossing == -1)
                 continue;
             speedFromBest();
@@ -266,7 +319,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
                     continue;
                 if (overlap == 2) {
                     kind = kHitArea;
-                    edge = static_cast<int16_t>((flags & kQueryCrossingEdge) ? placed().FindCrossingEdge(foot)
+                    edge = static_cast<int16_t>((flags & kQueryCrossingEdge) ? crossingEdge(foot)
                                                                              : foot.FindNearestVisibleEdge(x, y));
                     return handle;
                 }
@@ -275,7 +328,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             }
             if (t >= 100)
                 continue;
-            const int crossing = placed().FindCrossingEdge(foot);
+            const int crossing = crossingEdge(foot);
             if (crossing == -1)
                 continue;
             g = std::min(g, t);

@@ -257,6 +257,29 @@ TEST(PolygonQueries, NearestVisibleEdge) {
     EXPECT_EQ(cup.FindNearestVisibleEdge(20, 55), 6);
 }
 
+// Outside a regular ring the nearest corner is the one the point lies off, and of its
+// two edges the one turned toward the point: few corners and many alike.
+TEST(PolygonQueries, NearestVisibleEdgeOfRegularRings) {
+    for (int n : {6, 12, 31, 32, 33, 40, 64}) {
+        const double step = 2.0 * std::acos(-1.0) / n;
+        kv2test::Ring ring;
+        for (int k = 0; k < n; ++k)
+            ring.push_back({static_cast<int16_t>(std::lround(2000 + 1000 * std::cos(k * step))),
+                            static_cast<int16_t>(std::lround(2000 + 1000 * std::sin(k * step)))});
+        CFloorPolygon polygon;
+        Place(polygon, ring);
+        for (int k : {0, 1, n / 2, n - 1}) {
+            for (double side : {-0.2, 0.2}) {
+                SCOPED_TRACE(::testing::Message() << n << " corners, corner " << k << ", side " << side);
+                const double a = (k + side) * step;
+                const auto x = static_cast<float>(2000 + 1500 * std::cos(a));
+                const auto y = static_cast<float>(2000 + 1500 * std::sin(a));
+                EXPECT_EQ(polygon.FindNearestVisibleEdge(x, y), side > 0 ? k : (k + n - 1) % n);
+            }
+        }
+    }
+}
+
 TEST(PolygonQueries, CornerQuadrantTable) {
     struct Row {
         int dx1, dy1, dx2, dy2, code;
