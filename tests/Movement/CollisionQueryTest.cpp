@@ -9,6 +9,7 @@
 
 using kv2test::MoverType;
 using kv2test::MoverWorld;
+using kv2test::StaticObstacles;
 using kv2test::TestMover;
 
 namespace {
@@ -151,6 +152,34 @@ TEST_F(MoveProbe, FreeLineWallAndCircle) {
     EXPECT_TRUE(r.cKind & 0x40);
 }
 
+// A mover of the classes that keep inside an area (4 and 5) meets its outline as a
+// wall from inside, and an object inside the area as it meets one anywhere: the swept
+// boxes of the straight run test the area and the object alike.
+TEST_F(MoveProbe, AMoverThatKeepsToAnAreaStopsAtItsOutline) {
+    MoverType boatType{"Boat", 3, 3, 2.0f, 15, 4};
+    StaticObstacles obstacles(w.scope.world);
+    obstacles.Scenery(300, 300, 100, 50, 50);
+    TestMover* boat = w.Add(kKindPerson, &boatType, 250, 300, 4);
+    boat->m_fStepSpeed = 2.0f;
+    SProbeResult r;
+    // Inside the area every way is free.
+    EXPECT_TRUE(boat->ProbeMove(250, 300, 4, 380, 300, &r, false));
+    // Toward a point beyond the east side the run ends at the outline (x = 400).
+    EXPECT_FALSE(boat->ProbeMove(250, 300, 4, 450, 300, &r, false));
+    EXPECT_EQ(r.cKind & 0x3f, kHitArea);
+    EXPECT_LT(r.fX, 400.0f - 3.0f);
+    EXPECT_GT(r.fX, 385.0f);
+    EXPECT_EQ(r.fY, 300.0f);
+    // An object in the area on the way stops the run before it.
+    CObject* crate = obstacles.Object(340, 300, 5, 5, 0);
+    EXPECT_FALSE(boat->ProbeMove(250, 300, 4, 380, 300, &r, false));
+    ASSERT_NE(r.pHandle, nullptr);
+    EXPECT_EQ(*r.pHandle, crate);
+    EXPECT_EQ(r.cKind & 0x3f, kHitObject);
+    EXPECT_LT(r.fX, 335.0f - 3.0f);
+    EXPECT_GT(r.fX, 320.0f);
+}
+
 TEST_F(MoveProbe, TurningIntoAWallStartsACircumvention) {
     // A car that must turn right while a wall stands just to its right.
     TestMover* car = w.Add(kKindCar, &carType, 100, 300, 0);
@@ -221,8 +250,6 @@ TEST_F(MoveProbe, ACircumventionWithoutAWayWalksThroughItsPhasesAndGivesUp) {
 } // namespace
 
 namespace {
-
-using kv2test::StaticObstacles;
 
 TEST_F(CollisionQuery, TerrainsOfObjectsHousesAndScenery) {
     struct Case {
