@@ -59,6 +59,9 @@ public:
     void Draw() override;
     void Animate() override;
     bool TickQuietly() override;
+    // TickQuietly of a plain object (its class is CObject itself), without that test;
+    // inline in ObjectQuiet.h.
+    inline bool QuietTick();
     void UpdateDrawOrigin() override;
     void UpdateFootprint() override;
     int32_t GetMinLength() const override;

@@ -5,6 +5,7 @@
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectQuiet.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
 #include "World/Environment/Environment.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -63,7 +65,11 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
                     __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
         CBaseObject** slot = slots + i;
         CBaseObject* object = *slot;
-        if (!object || object->TickQuietly())
+        if (!object)
+            continue;
+        // Plain objects are most of the slots: their quiet tick needs no virtual call.
+        if (kind == kKindObject && typeid(*object) == typeid(CObject) ? static_cast<CObject*>(object)->QuietTick()
+                                                                      : object->TickQuietly())
             continue;
         m_ppRunning = slot;
         m_bRunningDeleted = false;
