@@ -58,11 +58,26 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
     // The slots never move; the high-water count is read again after every slot.
     CBaseObject** const slots = table.Slot(0);
     for (int32_t i = 0; i < table.GetHighWater(); ++i) {
-        if (i + kAhead < table.GetHighWater())
-            if (const CBaseObject* next = slots[i + kAhead])
+        if (i + kAhead < table.GetHighWater()) {
+            if (const CBaseObject* next = slots[i + kAhead]) {
+                if (kind == kKindObject) {
+                    // Only the lines a plain object's quiet tick reads: its head up to
+                    // m_iEnergy and its own first members up to m_FireTimers.
+                    const auto* thing = static_cast<const CObject*>(next);
+                    const char* head = reinterpret_cast<const char*>(next);
+                    __builtin_prefetch(head);
+                    __builtin_prefetch(head + 64);
+                    __builtin_prefetch(head + 128);
+                    __builtin_prefetch(&next->m_iEnergy);
+                    __builtin_prefetch(&thing->m_pPicture);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&thing->m_FireTimers + 1) - 1);
+                } else {
 #pragma GCC unroll 10
-                for (int line = 0; line < 10; ++line)
-                    __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
+                    for (int line = 0; line < 10; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
+                }
+            }
+        }
         CBaseObject** slot = slots + i;
         CBaseObject* object = *slot;
         if (!object)
