@@ -210,6 +210,19 @@ public:
     CBaseObject** m_ppHandle = nullptr;
     SEscapeVector m_aEscape[6];
     CBaseType* m_pType = nullptr;
+    // What every quiet tick reads lies together after the pushes, so that the world's
+    // table walk fetches few cache lines of each object.
+
+private:
+    std::vector<CAction*> m_Actions;
+
+public:
+    uint32_t m_dwFrameTime = 0;
+    int32_t m_iPlayMode = 1;
+    uint8_t m_bForward = 1;
+    int32_t m_iFireState = 0;
+    int32_t m_iHeat = 0;
+    int32_t m_iEnergy = 0;
     std::string m_pName;
     int32_t m_iKind = 0;
     std::string m_pText; // empty: none
@@ -220,23 +233,17 @@ public:
     int32_t m_iHeight = 0;
     uint8_t m_bVisible = 1;
     uint8_t m_bVehicle = 0;
-    uint32_t m_dwFrameTime = 0;
     int32_t m_iHotX = 0;
     int32_t m_iHotY = 0;
     // Its integer rectangle is the object's screen rectangle.
     CFloorPolygon m_Footprint;
     SGridRange m_rcCells{0, 0, -1, -1};
-    int32_t m_iPlayMode = 1;
-    uint8_t m_bForward = 1;
     int32_t m_iLayer = 0;
     // The mark of the handle set that last took the object in.
     uint64_t m_uSetMark = 0;
     // Set by the path follower's constructor: the object is one, no cast needs to ask.
     uint8_t m_bPathFollower = 0;
     int8_t m_cDrawLevel = 0;
-    int32_t m_iFireState = 0;
-    int32_t m_iHeat = 0;
-    int32_t m_iEnergy = 0;
     uint8_t m_bBurnt = 0;
     CBaseObject** m_ppLink = nullptr;
     int32_t m_iLinkId = -1;
@@ -260,7 +267,6 @@ private:
     bool FinishRunAction(CAction* action);
     static constexpr int32_t kStatusDropped = -1000;
 
-    std::vector<CAction*> m_Actions;
     // The action whose call runs, kept alive when the call removes it from the queue.
     CAction* m_pRunning = nullptr;
     bool m_bRunningRemoved = false;

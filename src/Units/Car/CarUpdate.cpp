@@ -59,6 +59,26 @@ void FrameSize(const CBaseObject* object, int32_t* w, int32_t* h) {
     }
 }
 
+// The duties below go by type name: the number of a name of F and three digits (either
+// case of the F), 0 for any other name. One look at the name instead of a compare each.
+int32_t DutyNumber(const CBaseType* type) {
+    if (!type)
+        return 0;
+    const std::string& name = type->m_pName;
+    if (name.size() != 4 || (name[0] != 'F' && name[0] != 'f'))
+        return 0;
+    int32_t number = 0;
+    for (size_t i = 1; i < 4; ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return 0;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
+
+// A player's car of these types has work of its own every tick.
+bool HasTickDuty(int32_t duty) { return duty == 114 || duty == 303 || duty == 204 || duty == 109; }
+
 bool CanBeSprayed(const CCar& car, const CPerson& person) {
     return !person.m_bInjured && person.m_iLayer == car.m_iLayer && !person.GetLeadPartner();
 }
@@ -68,13 +88,14 @@ void CCar::Update() {
     if (m_bBindPending)
         BindLoadedHandles();
     const bool player = m_iMode == 2;
-    if (player && IsType("F114"))
+    const int32_t duty = player ? DutyNumber(m_pType) : 0;
+    if (duty == 114)
         UpdateF114();
-    if (m_bWaterOn && player && IsType("F303") && m_iLayer != 1)
+    if (m_bWaterOn && duty == 303 && m_iLayer != 1)
         UpdateF303();
-    if (player && IsType("F204") && m_iLayer != 1)
+    if (duty == 204 && m_iLayer != 1)
         UpdateF204();
-    if (player && IsType("F109") && m_iLayer != 1)
+    if (duty == 109 && m_iLayer != 1)
         UpdateF109();
 
     // The siren sounds once at the start of each drive.
@@ -95,7 +116,7 @@ void CCar::Update() {
     const CCarType* type = GetCarType();
     CEnvironment* world = GetCurrentWorld();
     if (player && !front && type && type->m_pCannon && world &&
-        (IsType("F104") || IsType("F105") || IsType("F107") || IsType("F115"))) {
+        (duty == 104 || duty == 105 || duty == 107 || duty == 115)) {
         const float range = static_cast<float>(type->m_pCannon->sRange);
         CBaseObject** nearest = nullptr;
         float best = std::numeric_limits<float>::max();
@@ -130,9 +151,17 @@ bool CCar::TickQuietly() {
     // A parked car of the level: when Update and the queue would change nothing, only
     // its animation runs (which deletes nothing). Each test stands for a branch of
     // Update or ApplyDamage that would change something.
-    if (typeid(*this) != typeid(CCar) || !QueueHoldsStill() || m_bBindPending || m_iMode == 2 || m_bSirenOn ||
-        m_iTurretDir != m_cActDir)
+    if (typeid(*this) != typeid(CCar) || !QueueHoldsStill() || m_bBindPending || m_iTurretDir != m_cActDir)
         return false;
+    if (m_iMode == 2) {
+        // A player's car waiting on a held action: no duty of its type, no cannon search
+        // (that wants an empty queue), and no siren to start.
+        const CAction* front = GetFrontAction();
+        if (!front || HasTickDuty(DutyNumber(m_pType)) || (front->m_bMovement && m_iSirenSound != -1 && !m_bSirenOn))
+            return false;
+    } else if (m_bSirenOn) {
+        return false;
+    }
     const CCarType* type = GetCarType();
     const CMaterial* material = type ? type->m_pMaterial : nullptr;
     if (material) {

@@ -59,6 +59,9 @@ public:
     void Draw() override;
     void Animate() override;
     bool TickQuietly() override;
+    // TickQuietly of a plain object (its class is CObject itself), without that test;
+    // inline in ObjectQuiet.h.
+    inline bool QuietTick();
     void UpdateDrawOrigin() override;
     void UpdateFootprint() override;
     int32_t GetMinLength() const override;
@@ -107,25 +110,26 @@ public:
     void Draw(float viewX, float viewY, float zoom, int32_t depth, bool skipEffects);
     void DrawLit(int32_t lightX, int32_t lightY, int32_t radius, uint32_t argb);
 
-    int32_t m_iReserved = 0;
+    // What the quiet tick reads comes first (see QuietTick), from m_pPicture to m_FireTimers.
+    CBankSprite* m_pPicture = nullptr;
+    CMaterial* m_pFireSourceMaterial = nullptr;
+    int32_t m_iFrame = 0;
     uint8_t m_bFireSource = 0;
+    uint8_t m_cGraphicState = kObjNormal;
+    std::vector<SObjectChildEntry> m_Children;
+    std::unique_ptr<CEmitter> m_pEmitter;
+    std::vector<SFireTimer> m_FireTimers;
+    int32_t m_iReserved = 0;
     int32_t m_iFireSourceX = 0;
     int32_t m_iFireSourceY = 0;
-    CMaterial* m_pFireSourceMaterial = nullptr;
     int32_t m_iRecordVersion = kObjectRecordVersion;
     // Flags 1 to 8; flag 4 the damage flag, flag 8 the opacity in percent.
     uint8_t m_abFlags[8] = {1, 0, 0, 0, 0, 0, 0, 100};
     int32_t m_iHouseDoor = 0;
-    CBankSprite* m_pPicture = nullptr;
-    int32_t m_iFrame = 0;
-    uint8_t m_cGraphicState = kObjNormal;
-    std::vector<SObjectChildEntry> m_Children;
     int32_t m_iChildCount = 0;
     int32_t m_iHouseId = 0;
     CBaseObject** m_ppHouse = nullptr;
     int32_t m_iTableIndex;
-    std::unique_ptr<CEmitter> m_pEmitter;
-    std::vector<SFireTimer> m_FireTimers;
     CBaseObject** m_ppParent = nullptr;
     int32_t m_iParentId = 0;
 

@@ -9,6 +9,7 @@
 #include "Units/Fire.h"
 #include "Units/Frames.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectQuiet.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Soot.h"
 #include "World/Environment/Environment.h"
@@ -111,45 +112,9 @@ void CObject::Animate() {
 
 bool CObject::TickQuietly() {
     // Most placed things stand cold and still: the world asks this first and runs
-    // Update, the queue and Animate only for the rest. Each test below stands for a
-    // branch of those three that would change something. A class of its own with its own
+    // Update, the queue and Animate only for the rest. A class of its own with its own
     // steps ticks in full.
-    if (typeid(*this) != typeid(CObject) || !QueueHoldsStill() || m_pEmitter)
-        return false;
-    if (m_iEnergy > 0) {
-        const CObjectType* type = static_cast<const CObjectType*>(m_pType);
-        if (m_bFireSource) {
-            if (m_pFireSourceMaterial)
-                return false;
-        } else if (type && type->m_pMaterial) {
-            if (m_iFireState != kFireNone || m_iHeat > 0)
-                return false;
-            // Update clears the pushes.
-            if (HasPushes())
-                return false;
-        }
-    }
-    for (const SObjectChildEntry& e : m_Children) {
-        const CObjectChild* record = e.pRecord;
-        if (record && record->m_iGroup == 0 && record->m_pType && e.bVisible)
-            return false;
-    }
-    if ((m_cGraphicState == kObjSmallFire || m_cGraphicState == kObjFire) && !m_FireTimers.empty() && ShownFlames())
-        return false;
-    const uint32_t now = g_dwGameTime;
-    if (m_pPicture && FrameDue(m_pPicture, m_iFrame, static_cast<int32_t>(m_dwFrameTime), now)) {
-        int32_t frame = m_iFrame;
-        uint8_t mode = static_cast<uint8_t>(m_iPlayMode);
-        uint8_t forward = m_bForward;
-        // The last frame of a one-way run removes the object: Animate does that.
-        if (StepFrame(frame, m_pPicture->GetFrameCount(), mode, forward))
-            return false;
-        m_dwFrameTime = now;
-        m_iFrame = frame;
-        m_iPlayMode = mode;
-        m_bForward = forward;
-    }
-    return true;
+    return typeid(*this) == typeid(CObject) && QuietTick();
 }
 
 void CObject::Draw() { Draw(0.0f, 0.0f, 1.0f, 0, false); }

@@ -5,6 +5,7 @@
 #include "Units/House/House.h"
 #include "Units/House/HouseType.h"
 #include "Units/Object/Object.h"
+#include "Units/Object/ObjectQuiet.h"
 #include "Units/Object/ObjectType.h"
 #include "Units/Person/Person.h"
 #include "World/Environment/Environment.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -56,14 +58,33 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
     // The slots never move; the high-water count is read again after every slot.
     CBaseObject** const slots = table.Slot(0);
     for (int32_t i = 0; i < table.GetHighWater(); ++i) {
-        if (i + kAhead < table.GetHighWater())
-            if (const CBaseObject* next = slots[i + kAhead])
+        if (i + kAhead < table.GetHighWater()) {
+            if (const CBaseObject* next = slots[i + kAhead]) {
+                if (kind == kKindObject) {
+                    // Only the lines a plain object's quiet tick reads: its head up to
+                    // m_iEnergy and its own first members up to m_FireTimers.
+                    const auto* thing = static_cast<const CObject*>(next);
+                    const char* head = reinterpret_cast<const char*>(next);
+                    __builtin_prefetch(head);
+                    __builtin_prefetch(head + 64);
+                    __builtin_prefetch(head + 128);
+                    __builtin_prefetch(&next->m_iEnergy);
+                    __builtin_prefetch(&thing->m_pPicture);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&thing->m_FireTimers + 1) - 1);
+                } else {
 #pragma GCC unroll 10
-                for (int line = 0; line < 10; ++line)
-                    __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
+                    for (int line = 0; line < 10; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
+                }
+            }
+        }
         CBaseObject** slot = slots + i;
         CBaseObject* object = *slot;
-        if (!object || object->TickQuietly())
+        if (!object)
+            continue;
+        // Plain objects are most of the slots: their quiet tick needs no virtual call.
+        if (kind == kKindObject && typeid(*object) == typeid(CObject) ? static_cast<CObject*>(object)->QuietTick()
+                                                                      : object->TickQuietly())
             continue;
         m_ppRunning = slot;
         m_bRunningDeleted = false;

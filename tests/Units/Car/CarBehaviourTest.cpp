@@ -300,6 +300,46 @@ TEST_F(CarTest, AParkedCarGetsItsWholeTickFromTheWorldWhenSomethingReachesIt) {
     }
 }
 
+TEST_F(CarTest, APlayersCarWaitingOnAnIdleActionGetsItsWholeTickWhenSomethingReachesIt) {
+    // The fire engine's steel: ignition 6000, cooling 30; energy 1000000.
+    struct Case {
+        const char* name;
+        void (*set)(CCar&);
+        int32_t heatAfter, energyAfter, turretAfter;
+    } cases[] = {
+        {"waiting cold", [](CCar&) {}, 0, 1000000, 0},
+        {"warm: cools", [](CCar& c) { c.m_iHeat = 100; }, 70, 1000000, 0},
+        {"heat above the threshold", [](CCar& c) { c.m_aEscape[3].weight = 1600; }, 70, 1000000, 0},
+        {"shot and hit", [](CCar& c) { c.m_aEscape[0].weight = 700, c.m_aEscape[4].weight = 300; }, 0, 999000, 0},
+        {"turret turned away", [](CCar& c) { c.m_iTurretDir = 4; }, 0, 1000000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCar* car = Make(Type("F101"), 2, 1000, 1000);
+        ASSERT_NE(car, nullptr);
+        car->AddAction(4, kActIdle);
+        world->Update(); // starts the idle action
+        c.set(*car);
+        world->Update();
+        EXPECT_EQ(car->m_iHeat, c.heatAfter);
+        EXPECT_EQ(car->m_iEnergy, c.energyAfter);
+        EXPECT_EQ(car->m_iTurretDir, c.turretAfter);
+        for (const SEscapeVector& v : car->m_aEscape)
+            EXPECT_EQ(v.weight, 0);
+        ASSERT_EQ(car->GetActionCount(), 1);
+        EXPECT_EQ(car->GetActionNumber(), kActIdle);
+        world->DeleteCar(car->m_ppHandle, false);
+    }
+    // A bulldozer's own work runs while it waits: it takes up its type's speed again.
+    CCar* dozer = Make(Write(Vehicle("F114", 1)), 2, 3000, 1000);
+    ASSERT_NE(dozer, nullptr);
+    dozer->AddAction(4, kActIdle);
+    world->Update();
+    dozer->m_fCurSpeed = 1.0f;
+    world->Update();
+    EXPECT_EQ(dozer->m_fCurSpeed, 4.0f);
+}
+
 TEST_F(CarTest, ADestroyedCarExplodesOrIsRemovedAfterItsUpdate) {
     ActionClassScope actions;
     actions.Give(kActExplode);
