@@ -133,9 +133,14 @@ bool ParityInside(const SPointF* ring, int n, SPointF far, SPointF t) {
 float ProbeLowest(const SPointF* f, int n, SPointF top, SPointF bottom, float start, int* outEdge) {
     float best = start;
     int edge = -1;
+    const float x = top.x;
     for (int i = 0; i < n; ++i) {
+        const SPointF e1 = f[i], e2 = f[i + 1 == n ? 0 : i + 1];
+        // An edge beside the probe's x is refused by Meet's own first test.
+        if (x < Min(e1.x, e2.x) || Max(e1.x, e2.x) < x)
+            continue;
         SPointF m;
-        if (Meet(top, bottom, f[i], f[(i + 1) % n], &m) && m.y > best) {
+        if (Meet(top, bottom, e1, e2, &m) && m.y > best) {
             best = m.y;
             edge = i;
         }
@@ -275,11 +280,24 @@ int CFloorPolygon::CompareDrawOrder(const CFloorPolygon& a, const CFloorPolygon&
     if (a.BoundsOverlap(b)) {
         SPointF first{};
         int found = 0;
+        // Which side of an edge of a each corner of b lies on, worked out once per edge
+        // of a as Cross works it out: an edge of b with both ends on one side crosses none.
+        constexpr int kSideCache = 32;
+        bool above[kSideCache + 1];
+        const bool cacheSides = nb <= kSideCache;
         for (int i = 0; i < na && found < 2; ++i) {
-            SPointF a1 = fa[i], a2 = fa[(i + 1) % na];
+            SPointF a1 = fa[i], a2 = fa[i + 1 == na ? 0 : i + 1];
+            if (cacheSides) {
+                const D2 d1 = Sub(a2, a1);
+                for (int j = 0; j < nb; ++j)
+                    above[j] = Cross(d1, Sub(fb[j], a1)) > 0;
+                above[nb] = above[0];
+            }
             for (int j = 0; j < nb; ++j) {
+                if (cacheSides && above[j] == above[j + 1])
+                    continue;
                 SPointF p;
-                if (!Cross(a1, a2, fb[j], fb[(j + 1) % nb], &p))
+                if (!Cross(a1, a2, fb[j], fb[j + 1 == nb ? 0 : j + 1], &p))
                     continue;
                 if (found++ == 0) {
                     first = p;
@@ -296,7 +314,8 @@ int CFloorPolygon::CompareDrawOrder(const CFloorPolygon& a, const CFloorPolygon&
                     return 2;
                 if (ea < 0 || eb < 0)
                     return 0;
-                SPointF aStart = fa[ea], aEnd = fa[(ea + 1) % na], bStart = fb[eb], bEnd = fb[(eb + 1) % nb];
+                SPointF aStart = fa[ea], aEnd = fa[ea + 1 == na ? 0 : ea + 1], bStart = fb[eb],
+                        bEnd = fb[eb + 1 == nb ? 0 : eb + 1];
                 if (aStart.x < bStart.x && bEnd.x < aEnd.x)
                     return 1;
                 if (bStart.x < aStart.x && aEnd.x < bEnd.x)

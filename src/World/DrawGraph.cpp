@@ -3,6 +3,9 @@
 #include "Base/FloorPolygon.h"
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 CGraphHolder* g_pGraphHolder = nullptr;
 
@@ -172,19 +175,45 @@ void CDrawGraph::LinkNode(CDrawNode* n) {
     if (!n->m_pFootprint)
         return;
     const CFloorPolygon& f = *n->m_pFootprint;
+    const int32_t fLeft = f.m_iLeft, fTop = f.m_iTop, fRight = f.m_iRight, fBottom = f.m_iBottom;
     const SRect* rects = m_Rects.data();
-    // The overlapping rectangles first, without a branch per node: most of a busy
-    // screen's nodes lie apart, and a missed branch each costs more than the test.
+    // The overlapping rectangles first, in graph order: most of a busy screen's nodes
+    // lie apart, so four rectangles are tested at once and only the hits are looked at
+    // one by one.
     std::vector<uint32_t>& scratch = LinkHits();
     if (scratch.size() < m_Nodes.size())
         scratch.resize(m_Nodes.size() + kNodeArrayStep);
     uint32_t* hits = scratch.data();
     size_t found = 0;
-    for (size_t i = 0; i < m_Nodes.size(); ++i) {
+    const size_t count = m_Nodes.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(SRect) == 16, "one rectangle is one vector");
+    const __m128i vLeft = _mm_set1_epi32(fLeft), vTop = _mm_set1_epi32(fTop);
+    const __m128i vRight = _mm_set1_epi32(fRight), vBottom = _mm_set1_epi32(fBottom);
+    for (; i + 4 <= count; i += 4) {
+        const auto* r = reinterpret_cast<const __m128i*>(rects + i);
+        // Four rectangles to one vector per side.
+        const __m128i r0 = _mm_loadu_si128(r), r1 = _mm_loadu_si128(r + 1);
+        const __m128i r2 = _mm_loadu_si128(r + 2), r3 = _mm_loadu_si128(r + 3);
+        const __m128i lt01 = _mm_unpacklo_epi32(r0, r1), lt23 = _mm_unpacklo_epi32(r2, r3);
+        const __m128i rb01 = _mm_unpackhi_epi32(r0, r1), rb23 = _mm_unpackhi_epi32(r2, r3);
+        const __m128i left = _mm_unpacklo_epi64(lt01, lt23), top = _mm_unpackhi_epi64(lt01, lt23);
+        const __m128i right = _mm_unpacklo_epi64(rb01, rb23), bottom = _mm_unpackhi_epi64(rb01, rb23);
+        // Rectangles that only touch count as overlapping.
+        const __m128i apart = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(right, vLeft), _mm_cmpgt_epi32(left, vRight)),
+                                           _mm_or_si128(_mm_cmpgt_epi32(top, vBottom), _mm_cmplt_epi32(bottom, vTop)));
+        unsigned meet = static_cast<unsigned>(~_mm_movemask_ps(_mm_castsi128_ps(apart))) & 0xFu;
+        while (meet) {
+            hits[found++] = static_cast<uint32_t>(i + static_cast<size_t>(__builtin_ctz(meet)));
+            meet &= meet - 1u;
+        }
+    }
+#endif
+    for (; i < count; ++i) {
         // Rectangles that only touch count as overlapping.
         const SRect& r = rects[i];
-        const bool apart =
-            (r.iRight < f.m_iLeft) | (f.m_iRight < r.iLeft) | (r.iTop > f.m_iBottom) | (f.m_iTop > r.iBottom);
+        const bool apart = (r.iRight < fLeft) | (fRight < r.iLeft) | (r.iTop > fBottom) | (fTop > r.iBottom);
         hits[found] = static_cast<uint32_t>(i);
         found += apart ? 0 : 1;
     }

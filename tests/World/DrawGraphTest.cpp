@@ -3,8 +3,12 @@
 #include "Base/FloorPolygon.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -192,6 +196,183 @@ TEST_F(DrawGraphTest, AChainOfThousandsOfNodesSortsWithoutDeepRecursion) {
     ASSERT_EQ(order.size(), static_cast<size_t>(kChain));
     for (int i = 0; i < kChain; ++i)
         ASSERT_EQ(order[static_cast<size_t>(i)], i);
+}
+
+// A footprint with the given corners and the rectangle around them.
+std::unique_ptr<CFloorPolygon> Ring(const std::vector<std::pair<int, int>>& corners) {
+    CFloorPolygon ring;
+    for (size_t i = 0; i < corners.size(); ++i)
+        ring.InsertVertex(static_cast<int>(i), static_cast<int16_t>(corners[i].first),
+                          static_cast<int16_t>(corners[i].second));
+    auto p = std::make_unique<CFloorPolygon>();
+    p->m_iLeft = p->m_iTop = 99999999;
+    p->m_iRight = p->m_iBottom = -99999999;
+    p->AssignTranslated(ring, 0, 0);
+    return p;
+}
+
+// The draw order of a scene worked out pair by pair, every new node against every
+// earlier one, as the game orders overlapping things: rectangles, layer, class rank,
+// draw byte, then the footprints. The graph must give exactly this order.
+struct SModelNode {
+    const CFloorPolygon* footprint;
+    int32_t layer, cls;
+    int8_t byte;
+    std::vector<std::pair<size_t, bool>> next;
+    bool dropped = false;
+    int inDegree = 0, strongIn = 0;
+    bool emitted = false;
+};
+
+std::vector<size_t> ModelOrder(std::vector<SModelNode>& nodes) {
+    auto rank = [](int32_t c) { return c == 2 ? 0 : c == 3 ? 1 : c == 1 ? 3 : 2; };
+    auto append = [&](size_t from, size_t to, bool weak) {
+        if (nodes[from].dropped)
+            return;
+        nodes[from].next.emplace_back(to, weak);
+        ++nodes[to].inDegree;
+        if (!weak)
+            ++nodes[to].strongIn;
+    };
+    auto inside = [&](size_t outer, size_t inner) {
+        if (nodes[outer].dropped)
+            return;
+        append(outer, inner, false);
+        SModelNode& b = nodes[inner];
+        if (b.dropped)
+            return;
+        for (auto [to, weak] : b.next) {
+            --nodes[to].inDegree;
+            if (!weak)
+                --nodes[to].strongIn;
+        }
+        b.next.clear();
+        b.dropped = true;
+    };
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const SModelNode& N = nodes[n];
+        if (!N.footprint)
+            continue;
+        for (size_t m = 0; m < n; ++m) {
+            const SModelNode& M = nodes[m];
+            if (!M.footprint)
+                continue;
+            const CFloorPolygon &fn = *N.footprint, &fm = *M.footprint;
+            if (fm.m_iRight < fn.m_iLeft || fn.m_iRight < fm.m_iLeft || fm.m_iTop > fn.m_iBottom ||
+                fn.m_iTop > fm.m_iBottom)
+                continue;
+            int e;
+            if (N.layer != M.layer)
+                e = N.layer > M.layer ? 2 : 1;
+            else if (rank(N.cls) != rank(M.cls))
+                e = rank(N.cls) < rank(M.cls) ? 1 : 2;
+            else if (N.cls == 3 && M.cls == 3)
+                e = 1;
+            else if (N.byte != 0 && M.byte != 0 && N.byte != M.byte)
+                e = N.byte > M.byte ? 2 : 1;
+            else
+                e = CFloorPolygon::CompareDrawOrder(fm, fn);
+            switch (e) {
+            case 1:
+                append(n, m, false);
+                break;
+            case 2:
+                append(m, n, false);
+                break;
+            case 10:
+                append(n, m, true);
+                break;
+            case 20:
+                append(m, n, true);
+                break;
+            case -1:
+                inside(n, m);
+                break;
+            case -2:
+                inside(m, n);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    std::vector<size_t> order;
+    std::function<void(size_t)> emit = [&](size_t i) {
+        nodes[i].emitted = true;
+        order.push_back(i);
+        for (auto [to, weak] : nodes[i].next) {
+            SModelNode& t = nodes[to];
+            if (t.emitted)
+                continue;
+            --t.inDegree;
+            if (!weak)
+                --t.strongIn;
+            if (t.inDegree == 0)
+                emit(to);
+        }
+    };
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (!nodes[i].emitted && nodes[i].inDegree == 0)
+            emit(i);
+    for (bool more = true; more && order.size() < nodes.size();) {
+        more = false;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (!nodes[i].emitted && nodes[i].strongIn <= 0) {
+                more = true;
+                emit(i);
+            }
+    }
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (!nodes[i].emitted)
+            emit(i);
+    return order;
+}
+
+TEST_F(DrawGraphTest, RandomScenesSortAsEveryPairComparedInTurn) {
+    std::mt19937 rng(20261218);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int scene = 0; scene < 300; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        // Sizes around a group of four and past it, crowded and sparse screens; corners on
+        // a grid of ten, so that many rectangles only touch.
+        const int count = scene < 40 ? scene + 1 : pick(1, 160);
+        const int width = pick(1, 3) * 200, height = pick(1, 3) * 150;
+        std::vector<std::unique_ptr<CFloorPolygon>> footprints;
+        std::vector<SModelNode> model;
+        graph.Clear();
+        for (int i = 0; i < count; ++i) {
+            const int x = pick(0, width / 10) * 10, y = pick(0, height / 10) * 10;
+            const int w = pick(1, 12) * 10, h = pick(1, 8) * 10;
+            switch (pick(0, 5)) {
+            case 0:
+                footprints.push_back(nullptr);
+                break;
+            case 1:
+            case 2:
+                footprints.push_back(Box(x, y, x + w, y + h));
+                break;
+            case 3:
+                // An isometric diamond, as the ground tiles and most units stand.
+                footprints.push_back(Ring({{x, y + h / 2}, {x + w / 2, y}, {x + w, y + h / 2}, {x + w / 2, y + h}}));
+                break;
+            default:
+                footprints.push_back(Ring({{x, y}, {x + w, y + pick(0, 3) * 10}, {x + w / 2, y + h}}));
+                break;
+            }
+            static const int32_t kClasses[] = {0, 0, 0, 1, 2, 3, 5};
+            static const int8_t kBytes[] = {0, 0, 0, 1, 2};
+            const int32_t layer = pick(0, 5) == 0 ? pick(1, 2) : 0;
+            const int32_t cls = kClasses[pick(0, 6)];
+            const int8_t byte = kBytes[pick(0, 4)];
+            model.push_back({footprints.back().get(), layer, cls, byte});
+            Add(i, footprints.back().get(), layer, cls, byte);
+        }
+        std::vector<size_t> expected = ModelOrder(model);
+        std::vector<int> order = Order();
+        ASSERT_EQ(order.size(), expected.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(order[i], static_cast<int>(expected[i])) << "at " << i;
+    }
 }
 
 } // namespace
