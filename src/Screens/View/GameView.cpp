@@ -34,47 +34,11 @@ constexpr int32_t kRainSoundStorm = 44;
 
 // The masks live from the first world-owning view's Init to the last one's end.
 std::unique_ptr<CBlock> s_apMasks[kMaskCount];
-std::unique_ptr<SMaskShape> s_apMaskShapes[kMaskCount];
 int s_iWorldViews = 0;
 
 // The rain texture and the number of views that count as its users.
 CTexture* s_pRainTexture = nullptr;
 int s_iRainUsers = 0;
-
-// The rows of the picture that can write depth, widened (see SMaskShape); null when the
-// picture cannot be read or is too large for the table.
-std::unique_ptr<SMaskShape> MaskShape(const char* path) {
-    constexpr int kPad = 2;
-    int w = 0, h = 0, bits = 0;
-    std::unique_ptr<uint32_t[]> pixels = LoadTGA(path, &w, &h, &bits);
-    if (!pixels || w < 1 || h < 1 || w > 1024 || h > 1024)
-        return nullptr;
-    std::vector<SMaskRow> own(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        SMaskRow& row = own[static_cast<size_t>(y)];
-        row.first = static_cast<int16_t>(w);
-        for (int x = 0; x < w; ++x)
-            if (pixels[static_cast<size_t>(y) * w + x] >> 24) {
-                row.first = std::min(row.first, static_cast<int16_t>(x));
-                row.last = static_cast<int16_t>(x);
-            }
-    }
-    auto shape = std::make_unique<SMaskShape>();
-    shape->top = -kPad;
-    shape->rows.resize(static_cast<size_t>(h + 2 * kPad));
-    for (int y = -kPad; y < h + kPad; ++y) {
-        SMaskRow& row = shape->rows[static_cast<size_t>(y + kPad)];
-        row.first = static_cast<int16_t>(w + kPad);
-        for (int k = std::max(0, y - kPad); k <= std::min(h - 1, y + kPad); ++k) {
-            const SMaskRow& near = own[static_cast<size_t>(k)];
-            if (near.first > near.last)
-                continue;
-            row.first = std::min(row.first, static_cast<int16_t>(near.first - kPad));
-            row.last = std::max(row.last, static_cast<int16_t>(near.last + kPad));
-        }
-    }
-    return shape;
-}
 
 void LoadMasks() {
     static const char* const kMaskFiles[kMaskCount] = {"misc/mask1.tga", "misc/mask2.tga", "misc/mask3.tga",
@@ -83,16 +47,13 @@ void LoadMasks() {
         if (s_apMasks[i])
             continue;
         s_apMasks[i] = std::make_unique<CBlock>(1);
-        if (s_apMasks[i]->FrameFromTGA(0, kMaskFiles[i], nullptr, nullptr, false))
-            s_apMaskShapes[i] = MaskShape(kMaskFiles[i]);
+        s_apMasks[i]->FrameFromTGA(0, kMaskFiles[i], nullptr, nullptr, false);
     }
 }
 
 void FreeMasks() {
     for (auto& mask : s_apMasks)
         mask.reset();
-    for (auto& shape : s_apMaskShapes)
-        shape.reset();
 }
 
 // "misc/rainmap.tga" reduced to A4R4G4B4: the upper four bits of each channel.
@@ -143,10 +104,6 @@ int32_t GlideStep(int32_t camera, int32_t target) {
 CTexture* GetRainTexture() { return s_pRainTexture; }
 
 CBlock* GetSeeThroughMask(int index) { return index >= 0 && index < kMaskCount ? s_apMasks[index].get() : nullptr; }
-
-const SMaskShape* GetSeeThroughMaskShape(int index) {
-    return index >= 0 && index < kMaskCount ? s_apMaskShapes[index].get() : nullptr;
-}
 
 CGameView::CGameView() {
     InstallGameViewHooks();

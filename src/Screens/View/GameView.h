@@ -237,19 +237,6 @@ private:
 constexpr int kMaskCount = 4;
 constexpr int32_t kMaskSizes[kMaskCount] = {64, 128, 192, 256};
 CBlock* GetSeeThroughMask(int index);
-// Where a mask can write depth, row by row from `top` (above the picture): the first and
-// last column whose alpha is not 0, widened by two pixels each way and over the two rows
-// above and below, so that a rounding of the zoom stays inside. first > last: none.
-struct SMaskRow {
-    int16_t first = 0;
-    int16_t last = -1;
-};
-struct SMaskShape {
-    int32_t top = 0;
-    std::vector<SMaskRow> rows;
-};
-// Null while the mask's picture could not be read.
-const SMaskShape* GetSeeThroughMaskShape(int index);
 // The shared rain texture, null while none could be made.
 CTexture* GetRainTexture();
 

@@ -218,49 +218,6 @@ bool OccluderBox(const CBaseObject& o, int32_t cameraX, int32_t cameraY, SBox& b
     return true;
 }
 
-// The coverage goes under the square of frame 0's mask size, but only where the mask
-// that the main pass draws for the unit's current frame can write depth: elsewhere no
-// house or object is cut, so what they cover still need not be drawn.
-void ClearCoverageUnderMask(CBankMgr& coverage, const SBox& unit, int square) {
-    const int32_t size = kMaskSizes[square];
-    const int32_t left = unit.left + unit.width / 2 - size / 2, top = unit.top + unit.height / 2 - size / 2;
-    const int fit = MaskIndexFor(unit.width, unit.height);
-    const int drawn = fit < 0 ? kMaskCount - 1 : fit;
-    const SMaskShape* shape = GetSeeThroughMaskShape(drawn);
-    if (!shape || !GetSeeThroughMask(drawn)) {
-        coverage.ClearCoverage(left, top, size, size);
-        return;
-    }
-    const int32_t drawnSize = kMaskSizes[drawn];
-    const int32_t maskLeft = unit.left + unit.width / 2 - drawnSize / 2;
-    const int32_t maskTop = unit.top + unit.height / 2 - drawnSize / 2 + shape->top;
-    // One clear per row of grid cells: the widest the mask is in it.
-    const int32_t cellH = std::max(coverage.m_iCellH, 1);
-    int32_t band = -1, bandLeft = 0, bandRight = -1;
-    const auto flush = [&] {
-        if (band >= 0 && bandLeft <= bandRight)
-            coverage.ClearCoverage(bandLeft, band * cellH, bandRight - bandLeft + 1, cellH);
-    };
-    const int32_t rows = static_cast<int32_t>(shape->rows.size());
-    for (int32_t r = std::max(0, top - maskTop); r < rows && maskTop + r < top + size; ++r) {
-        const int32_t y = maskTop + r;
-        const SMaskRow& row = shape->rows[static_cast<size_t>(r)];
-        const int32_t x0 = std::max(maskLeft + row.first, left), x1 = std::min(maskLeft + row.last, left + size - 1);
-        if (y < 0 || x0 > x1)
-            continue;
-        if (y / cellH != band) {
-            flush();
-            band = y / cellH;
-            bandLeft = x0;
-            bandRight = x1;
-        } else {
-            bandLeft = std::min(bandLeft, x0);
-            bandRight = std::max(bandRight, x1);
-        }
-    }
-    flush();
-}
-
 // What has been drawn at the watched pixel so far; -1 without a device.
 int64_t WatchedPixel() {
     Platform::GraphicsDevice* device = Device();
@@ -389,8 +346,10 @@ void CGameView::MarkSeeThrough() {
                 unit->m_bViewFlag = 0;
                 continue;
             }
+            const int32_t size = kMaskSizes[mask];
             if (g_pBankMgr)
-                ClearCoverageUnderMask(*g_pBankMgr, ub, mask);
+                g_pBankMgr->ClearCoverage(ub.left + ub.width / 2 - size / 2, ub.top + ub.height / 2 - size / 2, size,
+                                          size);
         }
     }
 }
