@@ -212,6 +212,40 @@ TEST_F(BusyFrameTest, PictureHoverAndSeeThroughStayAsTheyWere) {
     ExpectBlocks(BlockMeans(Picture()), kNightBlocks, "night");
 }
 
+// Where a unit shows through a house the ground and what lies behind it are drawn: no
+// pixel keeps what the back buffer held before the frame, by day and at night, at the
+// usual zoom and zoomed in, with see-through always on.
+TEST_F(BusyFrameTest, TheSeeThroughHolesShowTheGroundBehindTheHouses) {
+    g_Config.CTransparency = 2;
+    constexpr uint32_t kLeftOver = 0xFF13579Bu;
+    struct SCase {
+        int hour;
+        int zoomSteps;
+    };
+    for (const SCase& c : {SCase{12, 0}, SCase{22, 0}, SCase{12, 5}, SCase{22, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.hour << ":00, zoom steps " << c.zoomSteps);
+        view->Zoom(0);
+        for (int i = 0; i < c.zoomSteps; ++i)
+            view->Zoom(1);
+        view->SetDaytime(c.hour, 0);
+        view->m_pWorld->m_Clock.UpdateTimeOfDay(true, view->m_pWorld->m_Settings.iTimeScale);
+        ASSERT_TRUE(g_Direct3d.BeginFrame());
+        g_Direct3d.m_pDevice->Clear(true, false, kLeftOver, 0.0f);
+        view->SetMousePosition(520, 400);
+        view->PreDraw();
+        view->Draw();
+        g_Direct3d.m_pDevice->Flush();
+        EXPECT_GT(SeeThroughCount(), 100);
+        const std::vector<uint32_t> p = Picture();
+        int left = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if ((p[static_cast<size_t>(y) * kW + x] & 0xFFFFFFu) == (kLeftOver & 0xFFFFFFu) && left++ == 0)
+                    firstX = x, firstY = y;
+        EXPECT_EQ(left, 0) << "pixels left from before the frame, the first at " << firstX << ", " << firstY;
+    }
+}
+
 // The atlas serves every small picture of the busy screen, whatever its format, from
 // one array texture: the frame looks as it does with every picture in a texture of
 // its own, pixel for pixel within a rounding, by day and at night in the rain.
