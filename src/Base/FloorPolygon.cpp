@@ -1,4 +1,5 @@
 #include "Base/FloorPolygon.h"
+#include "Base/FloatRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -328,24 +329,17 @@ void CFloorPolygon::UpdateFloatCopy(const CFloorPolygon& source, float dx, float
     }
     ResetBounds();
     // Bounds and arrays in locals: the byte stores of the flags may alias any member.
-    SPointF* out = m_pFloatCopy->pData;
-    const SPoint16* ring = source.m_pVertices;
-    uint8_t* flags = m_pCornerFlags;
     const int n = m_iCount;
-    float minX = m_fMinX, maxX = m_fMaxX, minY = m_fMinY, maxY = m_fMaxY;
-    for (int i = 0; i < n; ++i) {
-        const float x = static_cast<float>(ring[i].x) + dx;
-        const float y = static_cast<float>(ring[i].y) + dy;
-        out[i].x = x;
-        out[i].y = y;
-        WidenRange(x, minX, maxX);
-        WidenRange(y, minY, maxY);
-        flags[i] = sourceFlags ? sourceFlags[i] : 0;
-    }
-    m_fMinX = minX;
-    m_fMaxX = maxX;
-    m_fMinY = minY;
-    m_fMaxY = maxY;
+    SFloatBounds bounds{m_fMinX, m_fMaxX, m_fMinY, m_fMaxY};
+    PlaceFloatCorners(source.m_pVertices, n, dx, dy, m_pFloatCopy->pData, bounds);
+    m_fMinX = bounds.minX;
+    m_fMaxX = bounds.maxX;
+    m_fMinY = bounds.minY;
+    m_fMaxY = bounds.maxY;
+    if (sourceFlags)
+        std::copy_n(sourceFlags, n, m_pCornerFlags);
+    else
+        std::fill_n(m_pCornerFlags, n, uint8_t{0});
     FreeFlags(oldFlags);
     int top = TruncToInt(m_fMinY) - 1, bottom = TruncToInt(m_fMaxY) + 1;
     int left = TruncToInt(m_fMinX) - 1, right = TruncToInt(m_fMaxX) + 1;

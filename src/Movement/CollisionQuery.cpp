@@ -47,24 +47,8 @@ SFloatRing PlaceCorners(const CFloorPolygon& source, float dx, float dy) {
     std::vector<SPointF>& corners = PlacedCorners();
     if (corners.size() < static_cast<size_t>(n))
         corners.resize(static_cast<size_t>(n));
-    SPointF* out = corners.data();
-    const SPoint16* from = source.m_pVertices;
-    float minX = ring.b.minX, maxX = ring.b.maxX, minY = ring.b.minY, maxY = ring.b.maxY;
-    for (int i = 0; i < n; ++i) {
-        const float x = static_cast<float>(from[i].x) + dx;
-        const float y = static_cast<float>(from[i].y) + dy;
-        out[i] = SPointF{x, y};
-        if (x < minX)
-            minX = x;
-        if (x > maxX)
-            maxX = x;
-        if (y < minY)
-            minY = y;
-        if (y > maxY)
-            maxY = y;
-    }
-    ring.v = out;
-    ring.b = {minX, maxX, minY, maxY};
+    PlaceFloatCorners(source.m_pVertices, n, dx, dy, corners.data(), ring.b);
+    ring.v = corners.data();
     return ring;
 }
 

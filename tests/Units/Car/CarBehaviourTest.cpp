@@ -270,13 +270,24 @@ TEST_F(CarTest, HeatAndDamageByTheMaterial) {
     EXPECT_EQ(wreck->m_aEscape[0].weight, 0);
 }
 
+// What one world tick leaves of a car that was reached by heat, water, a hit or a turn.
+struct WholeTickCase {
+    const char* name;
+    void (*set)(CCar&);
+    int32_t heatAfter, energyAfter, turretAfter;
+};
+
+void ExpectWholeTick(const CCar& car, const WholeTickCase& c) {
+    EXPECT_EQ(car.m_iHeat, c.heatAfter);
+    EXPECT_EQ(car.m_iEnergy, c.energyAfter);
+    EXPECT_EQ(car.m_iTurretDir, c.turretAfter);
+    for (const SEscapeVector& v : car.m_aEscape)
+        EXPECT_EQ(v.weight, 0);
+}
+
 TEST_F(CarTest, AParkedCarGetsItsWholeTickFromTheWorldWhenSomethingReachesIt) {
     // The fire engine's steel: ignition 6000, cooling 30; energy 1000000.
-    struct Case {
-        const char* name;
-        void (*set)(CCar&);
-        int32_t heatAfter, energyAfter, turretAfter;
-    } cases[] = {
+    const WholeTickCase cases[] = {
         {"standing cold", [](CCar&) {}, 0, 1000000, 0},
         {"warm: cools", [](CCar& c) { c.m_iHeat = 100; }, 70, 1000000, 0},
         {"heat above the threshold", [](CCar& c) { c.m_aEscape[3].weight = 1600; }, 70, 1000000, 0},
@@ -285,35 +296,27 @@ TEST_F(CarTest, AParkedCarGetsItsWholeTickFromTheWorldWhenSomethingReachesIt) {
         {"shot and hit", [](CCar& c) { c.m_aEscape[0].weight = 700, c.m_aEscape[4].weight = 300; }, 0, 999000, 0},
         {"turret turned away", [](CCar& c) { c.m_iTurretDir = 4; }, 0, 1000000, 3},
     };
-    for (const Case& c : cases) {
+    for (const WholeTickCase& c : cases) {
         SCOPED_TRACE(c.name);
         CCar* car = Make(Type("F101"), 1, 1000, 1000);
         ASSERT_NE(car, nullptr);
         c.set(*car);
         world->Update();
-        EXPECT_EQ(car->m_iHeat, c.heatAfter);
-        EXPECT_EQ(car->m_iEnergy, c.energyAfter);
-        EXPECT_EQ(car->m_iTurretDir, c.turretAfter);
-        for (const SEscapeVector& v : car->m_aEscape)
-            EXPECT_EQ(v.weight, 0);
+        ExpectWholeTick(*car, c);
         world->DeleteCar(car->m_ppHandle, false);
     }
 }
 
 TEST_F(CarTest, APlayersCarWaitingOnAnIdleActionGetsItsWholeTickWhenSomethingReachesIt) {
     // The fire engine's steel: ignition 6000, cooling 30; energy 1000000.
-    struct Case {
-        const char* name;
-        void (*set)(CCar&);
-        int32_t heatAfter, energyAfter, turretAfter;
-    } cases[] = {
+    const WholeTickCase cases[] = {
         {"waiting cold", [](CCar&) {}, 0, 1000000, 0},
         {"warm: cools", [](CCar& c) { c.m_iHeat = 100; }, 70, 1000000, 0},
         {"heat above the threshold", [](CCar& c) { c.m_aEscape[3].weight = 1600; }, 70, 1000000, 0},
         {"shot and hit", [](CCar& c) { c.m_aEscape[0].weight = 700, c.m_aEscape[4].weight = 300; }, 0, 999000, 0},
         {"turret turned away", [](CCar& c) { c.m_iTurretDir = 4; }, 0, 1000000, 3},
     };
-    for (const Case& c : cases) {
+    for (const WholeTickCase& c : cases) {
         SCOPED_TRACE(c.name);
         CCar* car = Make(Type("F101"), 2, 1000, 1000);
         ASSERT_NE(car, nullptr);
@@ -321,11 +324,7 @@ TEST_F(CarTest, APlayersCarWaitingOnAnIdleActionGetsItsWholeTickWhenSomethingRea
         world->Update(); // starts the idle action
         c.set(*car);
         world->Update();
-        EXPECT_EQ(car->m_iHeat, c.heatAfter);
-        EXPECT_EQ(car->m_iEnergy, c.energyAfter);
-        EXPECT_EQ(car->m_iTurretDir, c.turretAfter);
-        for (const SEscapeVector& v : car->m_aEscape)
-            EXPECT_EQ(v.weight, 0);
+        ExpectWholeTick(*car, c);
         ASSERT_EQ(car->GetActionCount(), 1);
         EXPECT_EQ(car->GetActionNumber(), kActIdle);
         world->DeleteCar(car->m_ppHandle, false);
