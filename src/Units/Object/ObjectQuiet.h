@@ -7,7 +7,7 @@
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
 
-inline bool CObject::QuietTick() {
+[[gnu::always_inline]] inline bool CObject::QuietTick() {
     // Each test below stands for a branch of Update, the queue or Animate that would
     // change something.
     if (!QueueHoldsStill() || m_pEmitter)
