@@ -95,16 +95,13 @@ void CEnvironment::UpdateObjects() {
     for (int32_t i = 0; i < high; ++i) {
         if (i + kAhead < high) {
             if (const CBaseObject* next = slots[i + kAhead]) {
-                // Only the lines a plain object's quiet tick reads: its head up to
-                // m_iEnergy and its own first members up to m_FireTimers.
-                const auto* thing = static_cast<const CObject*>(next);
+                // Only the lines a plain object's quiet tick reads: the two of its head,
+                // the play mode's and the one of its own first members.
                 const char* head = reinterpret_cast<const char*>(next);
                 __builtin_prefetch(head);
                 __builtin_prefetch(head + 64);
-                __builtin_prefetch(head + 128);
-                __builtin_prefetch(&next->m_iEnergy);
-                __builtin_prefetch(&thing->m_pPicture);
-                __builtin_prefetch(reinterpret_cast<const char*>(&thing->m_FireTimers + 1) - 1);
+                __builtin_prefetch(&next->m_iPlayMode);
+                __builtin_prefetch(&static_cast<const CObject*>(next)->m_pPicture);
             }
         }
         CBaseObject* object = slots[i];
