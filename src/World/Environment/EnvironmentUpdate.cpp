@@ -28,6 +28,43 @@ constexpr int32_t kNoSpeedValue = 9999;
 
 bool IsMoverKind(int32_t kind) { return kind == kKindPerson || kind == kKindCar; }
 
+// The cache lines the quiet tick of a unit or a house reads, fetched a few slots ahead:
+// the units' own members lie far apart from their head.
+void FetchHead(const CBaseObject* o) {
+    __builtin_prefetch(o);
+    __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+    __builtin_prefetch(&o->m_iPlayMode);
+}
+
+void FetchQuietLines(const CCar* car) {
+    FetchHead(car);
+    __builtin_prefetch(&car->m_pActAnim);
+    __builtin_prefetch(&car->m_pWaterJet);
+    __builtin_prefetch(&car->m_bBindPending);
+    __builtin_prefetch(&car->m_iF204Seats);
+    __builtin_prefetch(&car->m_iTurretDir);
+    __builtin_prefetch(&car->m_pLights);
+    __builtin_prefetch(&car->m_iSirenSound);
+}
+
+void FetchQuietLines(const CPerson* person) {
+    FetchHead(person);
+    __builtin_prefetch(&person->m_pActAnim);
+    __builtin_prefetch(&person->m_pWaterJet);
+    __builtin_prefetch(&person->m_bInjured);
+    __builtin_prefetch(&person->m_iMedicalState);
+    __builtin_prefetch(&person->m_bInvulnerable);
+    __builtin_prefetch(&person->m_bDogSearch);
+    __builtin_prefetch(&person->m_bHeartMonitor);
+}
+
+void FetchQuietLines(const CHouse* house) {
+    FetchHead(house);
+    __builtin_prefetch(&house->m_bInterior);
+    __builtin_prefetch(&house->m_InsideChildren);
+    __builtin_prefetch(&house->m_OutsideChildren);
+}
+
 int32_t TruncDistance(int64_t dx, int64_t dy) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
 }
@@ -108,8 +145,9 @@ void CEnvironment::UpdateObjects() {
         if (!object)
             continue;
         // Plain objects are most of the slots: their quiet tick is inline, without a
-        // virtual call.
-        if (typeid(*object) == typeid(CObject)) {
+        // virtual call. The same type information is the same class; another copy of
+        // it takes the virtual call, which asks the same.
+        if (&typeid(*object) == &typeid(CObject)) {
             if (static_cast<CObject*>(object)->QuietTick())
                 continue;
         } else if (object->TickQuietly()) {
@@ -128,9 +166,17 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
     for (int32_t i = 0; i < table.GetHighWater(); ++i) {
         if (i + kAhead < table.GetHighWater()) {
             if (const CBaseObject* next = slots[i + kAhead]) {
-#pragma GCC unroll 10
-                for (int line = 0; line < 10; ++line)
-                    __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
+                switch (kind) {
+                case kKindCar:
+                    FetchQuietLines(static_cast<const CCar*>(next));
+                    break;
+                case kKindPerson:
+                    FetchQuietLines(static_cast<const CPerson*>(next));
+                    break;
+                default:
+                    FetchQuietLines(static_cast<const CHouse*>(next));
+                    break;
+                }
             }
         }
         CBaseObject* object = slots[i];
