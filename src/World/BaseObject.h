@@ -178,8 +178,6 @@ public:
     // has started and holds still.
     bool QueueHoldsStill() const { return m_Actions.empty() || FrontHoldsStill(); }
     static constexpr int32_t kMaxChainedActions = 256;
-    // Set once a tick's chain hit the cap, so it is reported once.
-    bool m_bChainCapReported = false;
     int32_t GetActionNumber() const;
     int32_t GetLastActionNumber() const;
     int32_t GetActionCount() const { return static_cast<int32_t>(m_Actions.size()); }
@@ -205,24 +203,27 @@ public:
     void QueueStraightMove(int32_t mode, float x, float y);
     void QueueStraightMoveFlag128(int32_t mode, float x, float y);
 
-    int32_t m_iId;
-    int32_t m_iScreenId;
-    CBaseObject** m_ppHandle = nullptr;
+    // What every quiet tick reads comes first and fills the object's first two cache
+    // lines: pushes, type, queue, frame time, fire state, heat and energy; the play mode
+    // that a due frame steps follows.
     SEscapeVector m_aEscape[6];
     CBaseType* m_pType = nullptr;
-    // What every quiet tick reads lies together after the pushes, so that the world's
-    // table walk fetches few cache lines of each object.
 
 private:
     std::vector<CAction*> m_Actions;
 
 public:
     uint32_t m_dwFrameTime = 0;
-    int32_t m_iPlayMode = 1;
-    uint8_t m_bForward = 1;
     int32_t m_iFireState = 0;
     int32_t m_iHeat = 0;
     int32_t m_iEnergy = 0;
+    int32_t m_iPlayMode = 1;
+    uint8_t m_bForward = 1;
+    // Set once a tick's chain hit the cap, so it is reported once.
+    bool m_bChainCapReported = false;
+    int32_t m_iId;
+    int32_t m_iScreenId;
+    CBaseObject** m_ppHandle = nullptr;
     std::string m_pName;
     int32_t m_iKind = 0;
     std::string m_pText; // empty: none

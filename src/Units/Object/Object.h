@@ -46,8 +46,9 @@ struct SFireTimer {
 };
 
 // A placed thing of the world (object kind 1): pictures by graphic state, children,
-// flames, fire and fire source, house link and parent.
-class CObject : public CBaseObject {
+// flames, fire and fire source, house link and parent. On a cache line of its own, so
+// that a quiet tick reads three lines of it.
+class alignas(64) CObject : public CBaseObject {
 public:
     explicit CObject(int32_t tableIndex);
     ~CObject() override;
@@ -110,14 +111,16 @@ public:
     void Draw(float viewX, float viewY, float zoom, int32_t depth, bool skipEffects);
     void DrawLit(int32_t lightX, int32_t lightY, int32_t radius, uint32_t argb);
 
-    // What the quiet tick reads comes first (see QuietTick), from m_pPicture to m_FireTimers.
+    // What the quiet tick of a cold object reads comes first (see QuietTick) and fits
+    // the rest of the cache line the root's members end in; a fire source's material
+    // and the flames follow.
     CBankSprite* m_pPicture = nullptr;
-    CMaterial* m_pFireSourceMaterial = nullptr;
+    std::unique_ptr<CEmitter> m_pEmitter;
+    std::vector<SObjectChildEntry> m_Children;
     int32_t m_iFrame = 0;
     uint8_t m_bFireSource = 0;
     uint8_t m_cGraphicState = kObjNormal;
-    std::vector<SObjectChildEntry> m_Children;
-    std::unique_ptr<CEmitter> m_pEmitter;
+    CMaterial* m_pFireSourceMaterial = nullptr;
     std::vector<SFireTimer> m_FireTimers;
     int32_t m_iReserved = 0;
     int32_t m_iFireSourceX = 0;

@@ -7,7 +7,10 @@
 #include "Units/Object/Object.h"
 #include "Units/Object/ObjectType.h"
 
-inline bool CObject::QuietTick() {
+#include <cstdint>
+#include <cstring>
+
+[[gnu::always_inline]] inline bool CObject::QuietTick() {
     // Each test below stands for a branch of Update, the queue or Animate that would
     // change something.
     if (!QueueHoldsStill() || m_pEmitter)
@@ -18,10 +21,18 @@ inline bool CObject::QuietTick() {
             if (m_pFireSourceMaterial)
                 return false;
         } else if (type && type->m_pMaterial) {
-            if (m_iFireState != kFireNone || m_iHeat > 0)
-                return false;
-            // Update clears the pushes.
-            if (HasPushes())
+            // Update takes in heat and clears the pushes: one test for a cold object
+            // that nothing pushed.
+            static_assert(kFireNone == 0 && sizeof m_aEscape % 8 == 0);
+            const char* bytes = reinterpret_cast<const char*>(m_aEscape);
+            uint64_t set = static_cast<uint32_t>(m_iFireState);
+#pragma GCC unroll 9
+            for (size_t k = 0; k < sizeof m_aEscape; k += 8) {
+                uint64_t w;
+                std::memcpy(&w, bytes + k, 8);
+                set |= w;
+            }
+            if (set != 0 || m_iHeat > 0)
                 return false;
         }
     }

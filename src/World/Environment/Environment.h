@@ -347,7 +347,12 @@ private:
     void DeleteByKind(CBaseObject** handle, bool flag);
     bool BeginDeleting(CBaseObject** handle);
     void EndDeleting(CBaseObject** handle);
+    // One tick of every object of a table: the quiet tick where it does all, else the
+    // full one.
     void UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind);
+    void UpdateObjects();
+    // Update, queue and Animate of the object in a slot, with its deletions.
+    void TickInFull(CBaseObject** slot, CBaseObject* object, int32_t kind);
     CBaseObject** FindByName(CObjectTable<CBaseObject>& table, std::string_view name);
     static int32_t IndexById(const CObjectTable<CBaseObject>& table, int32_t id);
     void CollectCells(const SGridRange& cells, int32_t layer, std::vector<CBaseObject**>& out);

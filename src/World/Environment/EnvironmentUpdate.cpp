@@ -28,6 +28,43 @@ constexpr int32_t kNoSpeedValue = 9999;
 
 bool IsMoverKind(int32_t kind) { return kind == kKindPerson || kind == kKindCar; }
 
+// The cache lines the quiet tick of a unit or a house reads, fetched a few slots ahead:
+// the units' own members lie far apart from their head.
+void FetchHead(const CBaseObject* o) {
+    __builtin_prefetch(o);
+    __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+    __builtin_prefetch(&o->m_iPlayMode);
+}
+
+void FetchQuietLines(const CCar* car) {
+    FetchHead(car);
+    __builtin_prefetch(&car->m_pActAnim);
+    __builtin_prefetch(&car->m_pWaterJet);
+    __builtin_prefetch(&car->m_bBindPending);
+    __builtin_prefetch(&car->m_iF204Seats);
+    __builtin_prefetch(&car->m_iTurretDir);
+    __builtin_prefetch(&car->m_pLights);
+    __builtin_prefetch(&car->m_iSirenSound);
+}
+
+void FetchQuietLines(const CPerson* person) {
+    FetchHead(person);
+    __builtin_prefetch(&person->m_pActAnim);
+    __builtin_prefetch(&person->m_pWaterJet);
+    __builtin_prefetch(&person->m_bInjured);
+    __builtin_prefetch(&person->m_iMedicalState);
+    __builtin_prefetch(&person->m_bInvulnerable);
+    __builtin_prefetch(&person->m_bDogSearch);
+    __builtin_prefetch(&person->m_bHeartMonitor);
+}
+
+void FetchQuietLines(const CHouse* house) {
+    FetchHead(house);
+    __builtin_prefetch(&house->m_bInterior);
+    __builtin_prefetch(&house->m_InsideChildren);
+    __builtin_prefetch(&house->m_OutsideChildren);
+}
+
 int32_t TruncDistance(int64_t dx, int64_t dy) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
 }
@@ -51,77 +88,108 @@ template <class Step> bool CEnvironment::RunStep(CBaseObject** slot, CBaseObject
     return true;
 }
 
-void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
+// Out of line: the table walks around it stay small.
+[[gnu::noinline]] void CEnvironment::TickInFull(CBaseObject** slot, CBaseObject* object, int32_t kind) {
+    m_ppRunning = slot;
+    m_bRunningDeleted = false;
+    if (!RunStep(slot, object, [&] { object->Update(); }))
+        return;
+    const int32_t front = kind == kKindCar ? object->GetActionNumber() : -1;
+    bool keep = true;
+    if (!RunStep(slot, object, [&] { keep = object->ProcessActions(); }))
+        return;
+    if (!keep) {
+        // Removed by the world, not from the object's own code: at once.
+        m_ppRunning = nullptr;
+        switch (kind) {
+        case kKindCar:
+            DeleteCar(slot, front == kActExplode);
+            break;
+        case kKindPerson:
+            DeletePerson(slot, false);
+            break;
+        case kKindObject:
+            DeleteObject(slot);
+            break;
+        default:
+            DeleteHouse(slot);
+            break;
+        }
+        return;
+    }
+    if (RunStep(slot, object, [&] { object->Animate(); }))
+        m_ppRunning = nullptr;
+}
+
+void CEnvironment::UpdateObjects() {
     // Objects lie apart on the heap: the ones a few slots on are fetched early, as
-    // the update of most of them is a few reads.
+    // the tick of most of them is a few reads.
+    constexpr int32_t kAhead = 6;
+    CBaseObject** const slots = m_Objects.Slot(0);
+    // Only a full tick creates or clears objects: the high-water count is read again
+    // after each one.
+    int32_t high = m_Objects.GetHighWater();
+    for (int32_t i = 0; i < high; ++i) {
+        if (i + kAhead < high) {
+            if (const CBaseObject* next = slots[i + kAhead]) {
+                // Only the lines a plain object's quiet tick reads: the two of its head,
+                // the play mode's and the one of its own first members.
+                const char* head = reinterpret_cast<const char*>(next);
+                __builtin_prefetch(head);
+                __builtin_prefetch(head + 64);
+                __builtin_prefetch(&next->m_iPlayMode);
+                __builtin_prefetch(&static_cast<const CObject*>(next)->m_pPicture);
+            }
+        }
+        CBaseObject* object = slots[i];
+        if (!object)
+            continue;
+        // Plain objects are most of the slots: their quiet tick is inline, without a
+        // virtual call. The same type information is the same class; another copy of
+        // it takes the virtual call, which asks the same.
+        if (&typeid(*object) == &typeid(CObject)) {
+            if (static_cast<CObject*>(object)->QuietTick())
+                continue;
+        } else if (object->TickQuietly()) {
+            high = m_Objects.GetHighWater();
+            continue;
+        }
+        TickInFull(slots + i, object, kKindObject);
+        high = m_Objects.GetHighWater();
+    }
+}
+
+void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
     constexpr int32_t kAhead = 6;
     // The slots never move; the high-water count is read again after every slot.
     CBaseObject** const slots = table.Slot(0);
     for (int32_t i = 0; i < table.GetHighWater(); ++i) {
         if (i + kAhead < table.GetHighWater()) {
             if (const CBaseObject* next = slots[i + kAhead]) {
-                if (kind == kKindObject) {
-                    // Only the lines a plain object's quiet tick reads: its head up to
-                    // m_iEnergy and its own first members up to m_FireTimers.
-                    const auto* thing = static_cast<const CObject*>(next);
-                    const char* head = reinterpret_cast<const char*>(next);
-                    __builtin_prefetch(head);
-                    __builtin_prefetch(head + 64);
-                    __builtin_prefetch(head + 128);
-                    __builtin_prefetch(&next->m_iEnergy);
-                    __builtin_prefetch(&thing->m_pPicture);
-                    __builtin_prefetch(reinterpret_cast<const char*>(&thing->m_FireTimers + 1) - 1);
-                } else {
-#pragma GCC unroll 10
-                    for (int line = 0; line < 10; ++line)
-                        __builtin_prefetch(reinterpret_cast<const char*>(next) + 64 * line);
+                switch (kind) {
+                case kKindCar:
+                    FetchQuietLines(static_cast<const CCar*>(next));
+                    break;
+                case kKindPerson:
+                    FetchQuietLines(static_cast<const CPerson*>(next));
+                    break;
+                default:
+                    FetchQuietLines(static_cast<const CHouse*>(next));
+                    break;
                 }
             }
         }
-        CBaseObject** slot = slots + i;
-        CBaseObject* object = *slot;
-        if (!object)
+        CBaseObject* object = slots[i];
+        if (!object || object->TickQuietly())
             continue;
-        // Plain objects are most of the slots: their quiet tick needs no virtual call.
-        if (kind == kKindObject && typeid(*object) == typeid(CObject) ? static_cast<CObject*>(object)->QuietTick()
-                                                                      : object->TickQuietly())
-            continue;
-        m_ppRunning = slot;
-        m_bRunningDeleted = false;
-        if (!RunStep(slot, object, [&] { object->Update(); }))
-            continue;
-        const int32_t front = kind == kKindCar ? object->GetActionNumber() : -1;
-        bool keep = true;
-        if (!RunStep(slot, object, [&] { keep = object->ProcessActions(); }))
-            continue;
-        if (!keep) {
-            // Removed by the world, not from the object's own code: at once.
-            m_ppRunning = nullptr;
-            switch (kind) {
-            case kKindCar:
-                DeleteCar(slot, front == kActExplode);
-                break;
-            case kKindPerson:
-                DeletePerson(slot, false);
-                break;
-            case kKindObject:
-                DeleteObject(slot);
-                break;
-            default:
-                DeleteHouse(slot);
-                break;
-            }
-            continue;
-        }
-        if (RunStep(slot, object, [&] { object->Animate(); }))
-            m_ppRunning = nullptr;
+        TickInFull(slots + i, object, kind);
     }
 }
 
 void CEnvironment::Update() {
     m_iMovingUnits = 0;
     m_bRecountMoving = 1;
-    UpdateTable(m_Objects, kKindObject);
+    UpdateObjects();
     UpdateTable(m_Cars, kKindCar);
     UpdateTable(m_Persons, kKindPerson);
     UpdateTable(m_Houses, kKindHouse);
