@@ -318,47 +318,6 @@ int GetSteadyDirectionApart(int c, int r, float px, float py, float tx, float ty
     return heading < own - 3.0f ? r : c;
 }
 
-void ClampAtTarget(int d, float* x, float* y, float tx, float ty) {
-    d = ((d % 16) + 16) % 16;
-    auto both = [&] {
-        *x = tx;
-        *y = ty;
-    };
-    if (d == 0) {
-        if (*y <= ty)
-            both();
-    } else if (d < 4) {
-        if (*x >= tx)
-            *x = tx;
-        if (*y <= ty)
-            *y = ty;
-    } else if (d == 4) {
-        if (*x >= tx)
-            both();
-    } else if (d < 8) {
-        if (*x >= tx)
-            *x = tx;
-        if (*y >= ty)
-            *y = ty;
-    } else if (d == 8) {
-        if (*y >= ty)
-            both();
-    } else if (d < 12) {
-        if (*x <= tx)
-            *x = tx;
-        if (*y >= ty)
-            *y = ty;
-    } else if (d == 12) {
-        if (*x <= tx)
-            both();
-    } else {
-        if (*x <= tx)
-            *x = tx;
-        if (*y <= ty)
-            *y = ty;
-    }
-}
-
 bool HasReachedPoint(int d, float x, float y, float tx, float ty) {
     d = ((d % 16) + 16) % 16;
     if (d == 0)

@@ -68,7 +68,51 @@ inline int GetSteadyDirectionFrom(int c, int r, float px, float py, float tx, fl
 
 // Snaps the coordinates that reached or passed the target in the direction of
 // travel onto the target's.
-void ClampAtTarget(int travelDirection, float* x, float* y, float tx, float ty);
+// Inline: every step of a probe asks.
+inline void ClampAtTarget(int d, float* x, float* y, float tx, float ty) {
+    d = ((d % 16) + 16) % 16;
+    if (d == 0) {
+        if (*y <= ty) {
+            *x = tx;
+            *y = ty;
+        }
+    } else if (d < 4) {
+        if (*x >= tx)
+            *x = tx;
+        if (*y <= ty)
+            *y = ty;
+    } else if (d == 4) {
+        if (*x >= tx) {
+            *x = tx;
+            *y = ty;
+        }
+    } else if (d < 8) {
+        if (*x >= tx)
+            *x = tx;
+        if (*y >= ty)
+            *y = ty;
+    } else if (d == 8) {
+        if (*y >= ty) {
+            *x = tx;
+            *y = ty;
+        }
+    } else if (d < 12) {
+        if (*x <= tx)
+            *x = tx;
+        if (*y >= ty)
+            *y = ty;
+    } else if (d == 12) {
+        if (*x <= tx) {
+            *x = tx;
+            *y = ty;
+        }
+    } else {
+        if (*x <= tx)
+            *x = tx;
+        if (*y <= ty)
+            *y = ty;
+    }
+}
 
 // Whether a point facing d has reached or passed (tx, ty) (the go action's
 // arrival test; the same sectors as the clamp).

@@ -57,6 +57,8 @@ bool CPathFollower::ProbeMove(float sx, float sy, int sdir, float tx, float ty, 
     float px = sx, py = sy;
     int c = WrapDirection(static_cast<int8_t>(sdir));
     const bool person = m_iKind == 2;
+    // The go action does not change while the probe runs: its range is read once.
+    const float approach = ApproachRange(tx, ty);
 
     for (;;) {
         if (px == tx && py == ty)
@@ -195,7 +197,7 @@ bool CPathFollower::ProbeMove(float sx, float sy, int sdir, float tx, float ty, 
                     break;
                 }
             }
-            if (ApproachReached(px, py, tx, ty))
+            if (approach > 0.0f && DistanceXY(px, py, tx, ty) < approach)
                 return finish(true);
             continue;
         }
@@ -565,11 +567,11 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
            kind == 0;
 }
 
-bool CPathFollower::ApproachReached(float x, float y, float tx, float ty) const {
+float CPathFollower::ApproachRange(float tx, float ty) const {
     const CAction_Go* go = FrontGoAction(this);
     if (!go || go->m_Target.range <= 0)
-        return false;
+        return 0.0f;
     if (static_cast<float>(go->m_Target.followX) != tx || static_cast<float>(go->m_Target.followY) != ty)
-        return false;
-    return DistanceXY(x, y, tx, ty) < static_cast<float>(go->m_Target.range);
+        return 0.0f;
+    return static_cast<float>(go->m_Target.range);
 }

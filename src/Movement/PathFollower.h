@@ -261,7 +261,9 @@ private:
                                   CFloorPolygon& polygon, const CFloorPolygon& source, float dx, float dy);
     CBaseObject** QueryCollisionOf(uint32_t flags, float x, float y, int dir, int16_t* outEdge, uint8_t* outKind,
                                    CFloorPolygon* polygon, const CFloorPolygon* given, float givenX, float givenY);
-    bool ApproachReached(float x, float y, float tx, float ty) const;
+    // The range within which a probe toward (tx, ty) has arrived: the front go action's
+    // when it follows that point, else 0 (none).
+    float ApproachRange(float tx, float ty) const;
     int WantedDirection(int current, float px, float py, float tx, float ty, bool byAngle) const;
 };
 
