@@ -61,8 +61,6 @@ int GetDirectionIndex(float angle, bool isDegrees) {
     return 0;
 }
 
-uint8_t WrapDirection(int8_t d) { return static_cast<uint8_t>(((d % 16) + 16) % 16); }
-
 int GetDirectionOfVector(float dx, float dy) {
     float a = static_cast<float>(GetAngleFromNorth(dx, dy));
     if (!(dx > 0))
@@ -281,26 +279,6 @@ float NearestSegmentPoint(float x1, float y1, float x2, float y2, float px, floa
     if (outY)
         *outY = ry;
     return DistanceXY(px, py, rx, ry);
-}
-
-void RectToGridCells(SGridRange* out, int left, int right, int top, int bottom) {
-    if (!out)
-        return;
-    int c0 = left >> 6, c1 = (right + 32) >> 6;
-    int r0 = top >> 4, r1 = (bottom + 16) >> 4;
-    if (c0 < 0)
-        c0 = 0;
-    if (c1 > kGridColumns - 1)
-        c1 = kGridColumns - 1;
-    if (r0 < 0)
-        r0 = 0;
-    if (r1 > kGridRows - 1)
-        r1 = kGridRows - 1;
-    if (c0 > c1 || r0 > r1) {
-        c0 = c1 = kGridColumns - 1;
-        r0 = r1 = kGridRows - 1;
-    }
-    *out = SGridRange{c0, r0, c1, r1};
 }
 
 namespace {

@@ -43,7 +43,8 @@ constexpr int kGridRows = 600;
 
 void InitDirectionTable();
 int GetDirectionIndex(float angle, bool isDegrees);
-uint8_t WrapDirection(int8_t d);
+// Inline, as every step and query of a mover asks.
+inline uint8_t WrapDirection(int8_t d) { return static_cast<uint8_t>(((d % 16) + 16) % 16); }
 // The direction of a vector (dx, dy), as the callers turn vectors into directions.
 int GetDirectionOfVector(float dx, float dy);
 // The direction from (x1, y1) to (x2, y2): the angle clockwise from up, 2 pi minus it
@@ -81,7 +82,28 @@ inline int32_t TruncToInt(double v) {
 float NearestSegmentPointFlat(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);
 float NearestSegmentPoint(float x1, float y1, float x2, float y2, float px, float py, float* outX, float* outY);
 
-void RectToGridCells(SGridRange* out, int left, int right, int top, int bottom);
+// The cells a rectangle of pixels covers (the right and bottom widened by half a
+// cell), clamped to the grid; a rectangle beside the grid gives its last cell.
+// Inline, as every collision query asks.
+inline void RectToGridCells(SGridRange* out, int left, int right, int top, int bottom) {
+    if (!out)
+        return;
+    int c0 = left >> 6, c1 = (right + 32) >> 6;
+    int r0 = top >> 4, r1 = (bottom + 16) >> 4;
+    if (c0 < 0)
+        c0 = 0;
+    if (c1 > kGridColumns - 1)
+        c1 = kGridColumns - 1;
+    if (r0 < 0)
+        r0 = 0;
+    if (r1 > kGridRows - 1)
+        r1 = kGridRows - 1;
+    if (c0 > c1 || r0 > r1) {
+        c0 = c1 = kGridColumns - 1;
+        r0 = r1 = kGridRows - 1;
+    }
+    *out = SGridRange{c0, r0, c1, r1};
+}
 
 // The file name with its extension (drive and folders dropped), either separator.
 void GetFileNameOfPath(const char* path, char* out, size_t outSize);

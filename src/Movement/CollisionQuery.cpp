@@ -13,11 +13,10 @@ namespace {
 
 constexpr int32_t kNoValue = 9999;
 
-// The shape the query places, reused by every call.
-CFloorPolygon& ScratchShape() {
-    static CFloorPolygon shape;
-    return shape;
-}
+// The shape the query places, reused by every call; at namespace scope, as a local
+// static would test its guard on every query.
+CFloorPolygon s_ScratchShape;
+CFloorPolygon& ScratchShape() { return s_ScratchShape; }
 
 // Whether the mover may meet an object of a cell walk: its layer (a person in a
 // house also meets houses) and bounds that reach near (but the houses a person
@@ -33,10 +32,8 @@ bool MayMeetInCells(const CBaseObject* object, bool person, int32_t layer, const
 }
 
 // The float corners of the outline a query tests, placed without building a polygon.
-std::vector<SPointF>& PlacedCorners() {
-    static std::vector<SPointF> corners;
-    return corners;
-}
+std::vector<SPointF> s_PlacedCorners;
+std::vector<SPointF>& PlacedCorners() { return s_PlacedCorners; }
 
 // The float ring that source moved by (dx, dy) gets, as AssignShape gives a polygon.
 SFloatRing PlaceCorners(const CFloorPolygon& source, float dx, float dy) {
@@ -182,8 +179,13 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             carried = linked;
     }
 
-    const bool civilSearching = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
-    const int32_t mission = GetCurrentMissionNumber();
+    // Asked only once an object near needs them: most places have none.
+    int8_t civil = -1;
+    auto civilSearching = [&] {
+        if (civil < 0)
+            civil = m_iKind == kKindCar && GetCarMode(this) == 1 && (m_cMoveFlags & kMoveSearching);
+        return civil != 0;
+    };
     int32_t g = kNoValue;
     auto speedFromBest = [&] { m_iSpeedFactor = g == kNoValue ? 100 : g; };
     auto answer = [&](CBaseObject** handle, const CBaseObject* other, uint8_t k, int crossing) {
@@ -224,7 +226,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             continue;
         switch (other->m_iKind) {
         case kKindObject: {
-            if (other->GetActionNumber() == kActBelongToRoadblock && civilSearching)
+            if (other->GetActionNumber() == kActBelongToRoadblock && civilSearching())
                 continue;
             const int32_t t = PassageValue(GetPassageTerrain(other), m);
             if (t >= 100)
@@ -240,12 +242,12 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             break;
         }
         case kKindPerson: {
-            if (civilSearching)
+            if (civilSearching())
                 continue;
             if ((flags & kQueryThroughCivils) && m_iKind == kKindCar) {
                 const int32_t role = GetPersonRole(other);
                 const bool standsFree = !IsLyingDown(other) && !IsBeingCarried(other);
-                const bool shocked = mission == 11 && strcasecmp(other->GetName(), "shocked") == 0;
+                const bool shocked = GetCurrentMissionNumber() == 11 && strcasecmp(other->GetName(), "shocked") == 0;
                 if ((role == 0 || role == 1 || role == 2 || role == 6) && standsFree && !shocked)
                     continue;
             }
@@ -254,7 +256,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             const CPathFollower* unit = AsPathFollower(other);
             if ((flags & kQueryPassMoving) && unit && (unit->m_cMoveFlags & kMoveMoving))
                 continue;
-            if (mission == 13 && IsLyingDown(other) && m_iLayer != 0)
+            if (GetCurrentMissionNumber() == 13 && IsLyingDown(other) && m_iLayer != 0)
                 continue;
             const int crossing = crossingEdge(foot);
             if (crossing != -1)
@@ -265,7 +267,7 @@ CBaseObject** CPathFollower::QueryCollisionOf(uint32_t flags, float x, float y, 
             const CPathFollower* unit = AsPathFollower(other);
             if ((flags & kQueryPassMoving) && unit && (unit->m_cMoveFlags & kMoveMoving))
                 continue;
-            if (civilSearching && GetCarMode(other) == 2)
+            if (civilSearching() && GetCarMode(other) == 2)
                 continue;
             const int crossing = crossingEdge(foot);
             if (crossing != -1)

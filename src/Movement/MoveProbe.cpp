@@ -57,6 +57,8 @@ bool CPathFollower::ProbeMove(float sx, float sy, int sdir, float tx, float ty, 
     float px = sx, py = sy;
     int c = WrapDirection(static_cast<int8_t>(sdir));
     const bool person = m_iKind == 2;
+    // The go action does not change while the probe runs: its range is read once.
+    const float approach = ApproachRange(tx, ty);
 
     for (;;) {
         if (px == tx && py == ty)
@@ -195,7 +197,7 @@ bool CPathFollower::ProbeMove(float sx, float sy, int sdir, float tx, float ty, 
                     break;
                 }
             }
-            if (ApproachReached(px, py, tx, ty))
+            if (approach > 0.0f && DistanceXY(px, py, tx, ty) < approach)
                 return finish(true);
             continue;
         }
@@ -497,29 +499,41 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
     if (m_pType) {
         const int8_t saved = m_cActDir;
         const int firstDir = WrapDirection(first.cDir), lastDir = WrapDirection(last.cDir);
-        const CFloorPolygon* seen = nullptr;
-        for (int d : {firstDir, lastDir}) {
-            m_cActDir = static_cast<int8_t>(d);
-            const CFloorPolygon* fp = GetFootprintPolygon();
-            // A batch without a turn, or a mover with one footprint for all directions,
-            // meets the same outline twice: once widens the bounds as much.
-            if (!fp || fp == seen)
-                continue;
-            seen = fp;
-            for (int i = 0; i < fp->m_iCount; ++i) {
-                const SPoint16 v = fp->m_pVertices[i];
-                if (!any) {
-                    minX = maxX = v.x;
-                    minY = maxY = v.y;
-                    any = true;
-                }
-                minX = std::min<int>(minX, v.x);
-                maxX = std::max<int>(maxX, v.x);
-                minY = std::min<int>(minY, v.y);
-                maxY = std::max<int>(maxY, v.y);
-            }
+        m_cActDir = static_cast<int8_t>(firstDir);
+        const CFloorPolygon* a = GetFootprintPolygon();
+        // A batch without a turn, or a mover with one footprint for all directions,
+        // meets the same outline twice: once widens the bounds as much.
+        const CFloorPolygon* b = nullptr;
+        if (lastDir != firstDir) {
+            m_cActDir = static_cast<int8_t>(lastDir);
+            b = GetFootprintPolygon();
         }
         m_cActDir = saved;
+        for (const CFloorPolygon* fp : {a, b == a ? nullptr : b}) {
+            if (!fp || fp->m_iCount <= 0)
+                continue;
+            const SPoint16* v = fp->m_pVertices;
+            int x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+            for (int i = 1, n = fp->m_iCount; i < n; ++i) {
+                const int x = v[i].x, y = v[i].y;
+                x0 = x < x0 ? x : x0;
+                x1 = x > x1 ? x : x1;
+                y0 = y < y0 ? y : y0;
+                y1 = y > y1 ? y : y1;
+            }
+            if (!any) {
+                minX = x0;
+                maxX = x1;
+                minY = y0;
+                maxY = y1;
+                any = true;
+            } else {
+                minX = std::min(minX, x0);
+                maxX = std::max(maxX, x1);
+                minY = std::min(minY, y0);
+                maxY = std::max(maxY, y1);
+            }
+        }
     }
     if (any) {
         minX -= m_iHotX;
@@ -553,11 +567,11 @@ bool CPathFollower::SweptBoxFree(const SWaypoint& first, const SWaypoint& last) 
            kind == 0;
 }
 
-bool CPathFollower::ApproachReached(float x, float y, float tx, float ty) const {
+float CPathFollower::ApproachRange(float tx, float ty) const {
     const CAction_Go* go = FrontGoAction(this);
     if (!go || go->m_Target.range <= 0)
-        return false;
+        return 0.0f;
     if (static_cast<float>(go->m_Target.followX) != tx || static_cast<float>(go->m_Target.followY) != ty)
-        return false;
-    return DistanceXY(x, y, tx, ty) < static_cast<float>(go->m_Target.range);
+        return 0.0f;
+    return static_cast<float>(go->m_Target.range);
 }

@@ -62,25 +62,6 @@ const SWaypoint& CPathFollower::PoseEntry() const {
                                                                                  : kWaypointCount - 1];
 }
 
-void CPathFollower::WriteWaypoint(int8_t dir, int8_t wantDir, float x, float y) {
-    if (m_iWaypointWrite < 0 || m_iWaypointWrite >= kWaypointCount)
-        m_iWaypointWrite = 0;
-    SWaypoint& e = m_Waypoints[m_iWaypointWrite];
-    e.cDir = dir;
-    e.cWantDir = wantDir;
-    e.fX = x;
-    e.fY = y;
-    m_iWaypointWrite = NextWaypointIndex(m_iWaypointWrite);
-}
-
-int CPathFollower::WantedDirection(int current, float px, float py, float tx, float ty, bool byAngle) const {
-    if (byAngle)
-        return GetDirectionByAngle(px, py, tx, ty);
-    if (m_iKind == 2)
-        return GetDirectionTo(px, py, tx, ty);
-    return GetSteadyDirection(current, px, py, tx, ty);
-}
-
 void CPathFollower::FillWaypoints(CMoveAction* action) {
     if (!action)
         return;
@@ -149,47 +130,6 @@ int CPathFollower::GetSteadyDirection(int current, float x1, float y1, float x2,
         return r;
     // The hysteresis compares the heading from P to T itself, backing or not.
     return GetSteadyDirectionFrom(current, r, x1, y1, x2, y2);
-}
-
-float CPathFollower::StepSpeed(int mode) const { return mode == 2 ? m_fCurSpeed : m_fStepSpeed; }
-
-bool CPathFollower::StepAlongDirection(int mode, int dir, float* x, float* y) const {
-    const float s = StepSpeed(mode);
-    if (s == 0.0f)
-        return false;
-    const SDirectionRow& r = g_DirectionTable[WrapDirection(static_cast<int8_t>(dir))];
-    const float sign = (m_cMoveFlags & kMoveReverse) ? -1.0f : 1.0f;
-    *x += sign * s * r.fDirX;
-    *y += sign * s * r.fDirY;
-    return true;
-}
-
-bool CPathFollower::StepTowardPoint(int mode, float* x, float* y, float tx, float ty) const {
-    const float s = StepSpeed(mode);
-    if (s == 0.0f)
-        return false;
-    // The line to the point already is the way of travel, backing or not.
-    const float dx = tx - *x, dy = ty - *y;
-    const float len = std::sqrt(dx * dx + dy * dy);
-    if (len > 0.0f) {
-        *x += s * dx / len;
-        *y += s * dy / len;
-    }
-    return true;
-}
-
-bool CPathFollower::StepAlongDirectionClamped(int mode, int dir, float* x, float* y, float tx, float ty) const {
-    if (!StepAlongDirection(mode, dir, x, y))
-        return false;
-    ClampAtTarget((m_cMoveFlags & kMoveReverse) ? dir + 8 : dir, x, y, tx, ty);
-    return true;
-}
-
-bool CPathFollower::StepTowardPointClamped(int mode, int dir, float* x, float* y, float tx, float ty) const {
-    if (!StepTowardPoint(mode, x, y, tx, ty))
-        return false;
-    ClampAtTarget((m_cMoveFlags & kMoveReverse) ? dir + 8 : dir, x, y, tx, ty);
-    return true;
 }
 
 void CPathFollower::SavePosition() {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Base/FloorPolygon.h"
+#include "Movement/Direction.h"
 #include "Movement/Waypoints.h"
 #include "World/Environment.h"
 #include "World/MovedObject.h"
@@ -260,7 +261,9 @@ private:
                                   CFloorPolygon& polygon, const CFloorPolygon& source, float dx, float dy);
     CBaseObject** QueryCollisionOf(uint32_t flags, float x, float y, int dir, int16_t* outEdge, uint8_t* outKind,
                                    CFloorPolygon* polygon, const CFloorPolygon* given, float givenX, float givenY);
-    bool ApproachReached(float x, float y, float tx, float ty) const;
+    // The range within which a probe toward (tx, ty) has arrived: the front go action's
+    // when it follows that point, else 0 (none).
+    float ApproachRange(float tx, float ty) const;
     int WantedDirection(int current, float px, float py, float tx, float ty, bool byAngle) const;
 };
 
@@ -276,3 +279,69 @@ int CountSearchingUnits();
 
 // Frees the collision query's scratch shape at exit.
 void ClearCollisionScratch();
+
+// The stepping and the ring writes are inline: a probe makes thousands of steps.
+inline void CPathFollower::WriteWaypoint(int8_t dir, int8_t wantDir, float x, float y) {
+    if (m_iWaypointWrite < 0 || m_iWaypointWrite >= kWaypointCount)
+        m_iWaypointWrite = 0;
+    SWaypoint& e = m_Waypoints[m_iWaypointWrite];
+    e.cDir = dir;
+    e.cWantDir = wantDir;
+    e.fX = x;
+    e.fY = y;
+    m_iWaypointWrite = NextWaypointIndex(m_iWaypointWrite);
+}
+
+inline float CPathFollower::StepSpeed(int mode) const { return mode == 2 ? m_fCurSpeed : m_fStepSpeed; }
+
+inline bool CPathFollower::StepAlongDirection(int mode, int dir, float* x, float* y) const {
+    const float s = StepSpeed(mode);
+    if (s == 0.0f)
+        return false;
+    const SDirectionRow& r = g_DirectionTable[WrapDirection(static_cast<int8_t>(dir))];
+    const float sign = (m_cMoveFlags & kMoveReverse) ? -1.0f : 1.0f;
+    *x += sign * s * r.fDirX;
+    *y += sign * s * r.fDirY;
+    return true;
+}
+
+inline bool CPathFollower::StepTowardPoint(int mode, float* x, float* y, float tx, float ty) const {
+    const float s = StepSpeed(mode);
+    if (s == 0.0f)
+        return false;
+    // The line to the point already is the way of travel, backing or not.
+    const float dx = tx - *x, dy = ty - *y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len > 0.0f) {
+        *x += s * dx / len;
+        *y += s * dy / len;
+    }
+    return true;
+}
+
+inline bool CPathFollower::StepAlongDirectionClamped(int mode, int dir, float* x, float* y, float tx, float ty) const {
+    if (!StepAlongDirection(mode, dir, x, y))
+        return false;
+    ClampAtTarget((m_cMoveFlags & kMoveReverse) ? dir + 8 : dir, x, y, tx, ty);
+    return true;
+}
+
+inline bool CPathFollower::StepTowardPointClamped(int mode, int dir, float* x, float* y, float tx, float ty) const {
+    if (!StepTowardPoint(mode, x, y, tx, ty))
+        return false;
+    ClampAtTarget((m_cMoveFlags & kMoveReverse) ? dir + 8 : dir, x, y, tx, ty);
+    return true;
+}
+
+// Inline: a probe asks before every step. By angle, as the direction of the heading
+// (turned by the reverse bit), or for a car that with its hysteresis.
+inline int CPathFollower::WantedDirection(int current, float px, float py, float tx, float ty, bool byAngle) const {
+    if (byAngle)
+        return GetDirectionByAngleBounds(px, py, tx, ty);
+    int r = GetDirectionOfHeading(tx - px, ty - py);
+    if (m_cMoveFlags & kMoveReverse)
+        r = (r + 8) % 16;
+    if (m_iKind == 2)
+        return r;
+    return GetSteadyDirectionFrom(current, r, px, py, tx, ty);
+}

@@ -1,3 +1,4 @@
+#include "Action/Actions/MoveQueue.h"
 #include "Mission/BaseMission.h"
 #include "Movement/Direction.h"
 #include "Movement/MoverFixture.h"
@@ -118,6 +119,47 @@ protected:
     MoverType wallType{"Wall", 200, 10, 0.0f, 10};
     MoverWorld w;
 };
+
+// A probe toward the point its go action follows has arrived once it is nearer than the
+// action's range, even with a wall before the point; another point, or no range, goes on
+// to the wall.
+TEST_F(MoveProbe, ArrivesWithinTheGoActionsRangeOfThePointItFollows) {
+    struct Case {
+        const char* name;
+        double followX;
+        int32_t range;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"range 150 round the target", 300, 150, true},
+        {"range too short to end before the wall", 300, 80, false},
+        {"no range", 300, 0, false},
+        {"the action follows another point", 310, 150, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoverWorld world;
+        TestMover* p = world.Add(kKindPerson, &personType, 100, 200, 4);
+        p->m_fStepSpeed = 2.0f;
+        world.Add(kKindCar, &wallType, 200, 200, 0);
+        SMoveTarget target;
+        target.followX = c.followX;
+        target.followY = 200;
+        target.range = c.range;
+        ASSERT_TRUE(QueueGoAction(p, 4, 300, 200, -1, 0, 0, 0.0, 0.0, target));
+        SProbeResult r;
+        EXPECT_EQ(p->ProbeMove(100, 200, 4, 300, 200, &r, false), c.arrives);
+        if (c.arrives) {
+            // Nearer than the range, and still short of the wall's near side at 190.
+            EXPECT_LT(DistanceXY(p->PoseEntry().fX, p->PoseEntry().fY, 300, 200), 150.0f);
+            EXPECT_LT(p->PoseEntry().fX, 190.0f - 3.0f);
+        } else {
+            ASSERT_NE(r.pHandle, nullptr);
+            EXPECT_EQ(r.cKind, kHitCar);
+        }
+        p->ClearActions();
+    }
+}
 
 TEST_F(MoveProbe, FreeLineWallAndCircle) {
     TestMover* p = w.Add(kKindPerson, &personType, 100, 200, 4);
