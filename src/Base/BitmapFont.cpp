@@ -60,6 +60,20 @@ constexpr int kLineMinGlyphs = 8;
 constexpr size_t kLinePictures = 64;
 constexpr int kLinePieceWidth = 256;
 
+// A line's pieces are the font's copy of its glyphs, not pictures of the game: the
+// texture counters leave them out, so a font reloaded counts what it counted before.
+CTexture* MakePiece(int width, int height) {
+    return g_Direct3d.m_pDevice ? g_Direct3d.m_pDevice->CreateTexture(width, height, Platform::PixelFormat::A8R8G8B8)
+                                : nullptr;
+}
+
+void ReleasePiece(CTexture* piece) {
+    // A later texture may get the same address: forget this one as the current one.
+    if (g_Direct3d.m_pCurTexture0 == piece)
+        g_Direct3d.m_pCurTexture0 = nullptr;
+    Platform::GraphicsDevice::ReleaseTexture(piece);
+}
+
 // A texel is read where its centre lies: point sampling on stage 0.
 bool SamplesPoints(const Platform::GraphicsDevice& d) {
     using Platform::StageState;
@@ -80,7 +94,7 @@ CBitmapFont::~CBitmapFont() { ReleaseGlyphs(); }
 void CBitmapFont::ReleaseLines() {
     for (SLinePicture& line : m_Lines)
         for (CTexture* piece : line.pieces)
-            g_Direct3d.ReleaseTexture(piece);
+            ReleasePiece(piece);
     m_Lines.clear();
 }
 
@@ -228,7 +242,7 @@ const CBitmapFont::SLinePicture* CBitmapFont::LinePicture(Mode mode) {
             if (line.uLastUse < slot->uLastUse)
                 slot = &line;
         for (CTexture* piece : slot->pieces)
-            g_Direct3d.ReleaseTexture(piece);
+            ReleasePiece(piece);
         *slot = SLinePicture();
     }
     slot->text = m_szText;
@@ -263,7 +277,7 @@ CBitmapFont::SLinePicture* CBitmapFont::MakeLinePicture(SLinePicture& line) {
     line.iHeight = height;
     for (int left = 0; left < width; left += kLinePieceWidth) {
         const int side = std::min(kLinePieceWidth, width - left);
-        CTexture* piece = g_Direct3d.CreateTexture(side, height, Platform::PixelFormat::A8R8G8B8);
+        CTexture* piece = MakePiece(side, height);
         Platform::LockedRect lr;
         if (piece && piece->Lock(lr)) {
             for (int row = 0; row < height; ++row) {
@@ -274,13 +288,13 @@ CBitmapFont::SLinePicture* CBitmapFont::MakeLinePicture(SLinePicture& line) {
             }
             piece->Unlock();
         } else if (piece) {
-            g_Direct3d.ReleaseTexture(piece);
+            ReleasePiece(piece);
             piece = nullptr;
         }
         if (!piece) {
             // Without its picture the line goes glyph by glyph, and is tried again later.
             for (CTexture* made : line.pieces)
-                g_Direct3d.ReleaseTexture(made);
+                ReleasePiece(made);
             line.pieces.clear();
             return nullptr;
         }

@@ -433,29 +433,37 @@ TEST_F(FontTest, ALongLineLooksAsItsGlyphsDrawnOneByOne) {
 }
 
 // The line pictures are kept for the lines printed last; each new text beyond them
-// takes the place of the one printed longest ago, and the font gives every picture back.
-TEST_F(FontTest, LinePicturesStayFewAndGoWithTheFont) {
+// takes the place of the one printed longest ago, which is then drawn glyph by glyph
+// again, and looks as before.
+TEST_F(FontTest, LinePicturesAreKeptForTheLinesPrintedLast) {
     std::unique_ptr<CBitmapFont> f = Strip(102);
-    const int glyphs = g_iTextureCount;
-    f->Print(10, 10, "Nachricht einmal");
-    EXPECT_EQ(g_iTextureCount, glyphs) << "a line printed once gets no picture";
-    for (int i = 0; i < 200; ++i)
-        for (int twice = 0; twice < 2; ++twice) {
-            f->Print(10, 10, "Nachricht %03d fuer alle", i);
-            EXPECT_LE(g_iTextureCount - glyphs, 64) << "after line " << i;
-        }
-    EXPECT_GT(g_iTextureCount - glyphs, 32);
-    // A line printed long ago is made again and looks as before.
-    for (int twice = 0; twice < 2; ++twice) {
-        ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
-        f->Print(10, 10, "Nachricht %03d fuer alle", 0);
-        int x = 10;
-        for (const char c : std::string("Nachricht 000")) {
-            if (c != ' ')
-                EXPECT_EQ(CodeAt(x, 11), c) << "at " << x;
-            x += CodeWidth(static_cast<unsigned char>(c));
-        }
+    Platform::GraphicsDevice& dev = *g_Direct3d.m_pDevice;
+    const auto sent = [&](int number) {
+        dev.Flush();
+        const uint64_t before = dev.GetCounters().vertices;
+        f->Print(10, 10, "Nachricht %03d fuer alle", number);
+        dev.Flush();
+        return dev.GetCounters().vertices - before;
+    };
+    // Every glyph of the strip has ink: glyph by glyph, each is sent.
+    const uint64_t byGlyph = 4 * std::string("Nachricht 000 fuer alle").size();
+    EXPECT_EQ(sent(0), byGlyph) << "printed once";
+    EXPECT_EQ(sent(0), 4u) << "printed again: one piece";
+    for (int i = 1; i < 200; ++i) {
+        SCOPED_TRACE(testing::Message() << "line " << i);
+        EXPECT_EQ(sent(i), byGlyph);
+        EXPECT_EQ(sent(i), 4u);
+    }
+    EXPECT_EQ(sent(199), 4u) << "a line printed last is kept";
+    EXPECT_EQ(sent(150), 4u);
+    EXPECT_EQ(sent(0), byGlyph) << "a line printed long ago is drawn glyph by glyph again";
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+    EXPECT_EQ(sent(0), 4u);
+    int x = 10;
+    for (const char c : std::string("Nachricht 000 fuer alle")) {
+        EXPECT_EQ(CodeAt(x, 11), c) << "at " << x;
+        x += CodeWidth(static_cast<unsigned char>(c));
     }
     f.reset();
-    EXPECT_EQ(g_iTextureCount, textures) << "deleting the font releases its glyphs and lines";
+    EXPECT_EQ(g_iTextureCount, textures) << "deleting the font releases its glyphs";
 }
