@@ -4,6 +4,7 @@
 #include "Base/Picture.h"
 #include "Base/TexelStates.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,33 @@ bool SkipsClearGlyphs() {
     const Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
     return dev && ClearTexelsDrawNothing(*dev);
 }
+
+// Lines of fewer glyphs are sent glyph by glyph: a picture would save little.
+constexpr int kLineMinGlyphs = 8;
+constexpr size_t kLinePictures = 64;
+constexpr int kLinePieceWidth = 256;
+
+// A line's pieces are the font's copy of its glyphs, not pictures of the game: the
+// texture counters leave them out, so a font reloaded counts what it counted before.
+CTexture* MakePiece(int width, int height) {
+    return g_Direct3d.m_pDevice ? g_Direct3d.m_pDevice->CreateTexture(width, height, Platform::PixelFormat::A8R8G8B8)
+                                : nullptr;
+}
+
+void ReleasePiece(CTexture* piece) {
+    // A later texture may get the same address: forget this one as the current one.
+    if (g_Direct3d.m_pCurTexture0 == piece)
+        g_Direct3d.m_pCurTexture0 = nullptr;
+    Platform::GraphicsDevice::ReleaseTexture(piece);
+}
+
+// A texel is read where its centre lies: point sampling on stage 0.
+bool SamplesPoints(const Platform::GraphicsDevice& d) {
+    using Platform::StageState;
+    using Platform::TextureFilter;
+    return d.GetTextureStageState(0, StageState::MagFilter) == uint32_t(TextureFilter::Point) &&
+           d.GetTextureStageState(0, StageState::MinFilter) == uint32_t(TextureFilter::Point);
+}
 } // namespace
 
 CBitmapFont::CBitmapFont() {
@@ -63,7 +91,15 @@ CBitmapFont::CBitmapFont() {
 
 CBitmapFont::~CBitmapFont() { ReleaseGlyphs(); }
 
+void CBitmapFont::ReleaseLines() {
+    for (SLinePicture& line : m_Lines)
+        for (CTexture* piece : line.pieces)
+            ReleasePiece(piece);
+    m_Lines.clear();
+}
+
 void CBitmapFont::ReleaseGlyphs() {
+    ReleaseLines();
     for (SGlyph& g : m_aGlyphs) {
         if (g.pTexture)
             g_Direct3d.ReleaseTexture(g.pTexture);
@@ -107,12 +143,13 @@ bool CBitmapFont::Load(const char* path) {
             ReleaseGlyphs();
             return false;
         }
-        for (int row = 0; row < g.iTexHeight; ++row) {
-            uint8_t* dst = static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch;
-            std::memset(dst, 0, static_cast<size_t>(g.iTexWidth) * 4);
-            if (row < h)
-                std::memcpy(dst, px.get() + static_cast<size_t>(row) * w + x, static_cast<size_t>(width) * 4);
-        }
+        g.Pixels.assign(static_cast<size_t>(g.iTexWidth) * static_cast<size_t>(g.iTexHeight), 0u);
+        for (int row = 0; row < h; ++row)
+            std::memcpy(g.Pixels.data() + static_cast<size_t>(row) * g.iTexWidth,
+                        px.get() + static_cast<size_t>(row) * w + x, static_cast<size_t>(width) * 4);
+        for (int row = 0; row < g.iTexHeight; ++row)
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch,
+                        g.Pixels.data() + static_cast<size_t>(row) * g.iTexWidth, static_cast<size_t>(g.iTexWidth) * 4);
         g.bClear = true;
         for (int row = 0; row < h && g.bClear; ++row)
             for (int col = 0; col < width; ++col)
@@ -170,7 +207,120 @@ int CBitmapFont::DrawChar(int x, int y, unsigned char c) {
     return m_aGlyphs[c].iWidth;
 }
 
+const CBitmapFont::SLinePicture* CBitmapFont::LinePicture(Mode mode) {
+    const Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+    // Scaled glyphs land on pens that are truncated, and a box breaks its lines by width.
+    if (!dev || mode == Mode::Box || m_fScale != 1.0f || !SamplesPoints(*dev) || !ClearTexelsDrawNothing(*dev))
+        return nullptr;
+    const auto& corner = m_aVertices[0];
+    for (const SScreenVertex& v : m_aVertices)
+        if (v.color != corner.color)
+            return nullptr;
+    int glyphs = 0;
+    for (const char* p = m_szText; *p; ++p) {
+        const unsigned char c = MapChar(static_cast<unsigned char>(*p));
+        if (c == '\n' || c == '~' || c == '#')
+            return nullptr;
+        glyphs += m_aGlyphs[c].pTexture && !m_aGlyphs[c].bClear ? 1 : 0;
+    }
+    if (glyphs < kLineMinGlyphs)
+        return nullptr;
+    ++m_uLineClock;
+    for (SLinePicture& line : m_Lines)
+        if (line.text == m_szText) {
+            line.uLastUse = m_uLineClock;
+            return line.pieces.empty() ? MakeLinePicture(line) : &line;
+        }
+    // A text seen for the first time is only remembered: one printed once (a list, a
+    // page of a dialog) gets no picture.
+    SLinePicture* slot = nullptr;
+    if (m_Lines.size() < kLinePictures) {
+        slot = &m_Lines.emplace_back();
+    } else {
+        slot = &m_Lines.front();
+        for (SLinePicture& line : m_Lines)
+            if (line.uLastUse < slot->uLastUse)
+                slot = &line;
+        for (CTexture* piece : slot->pieces)
+            ReleasePiece(piece);
+        *slot = SLinePicture();
+    }
+    slot->text = m_szText;
+    slot->uLastUse = m_uLineClock;
+    return nullptr;
+}
+
+CBitmapFont::SLinePicture* CBitmapFont::MakeLinePicture(SLinePicture& line) {
+    // The glyphs' textures where the pen puts them; the clear texels of one glyph's
+    // texture that reach into the next draw nothing.
+    int width = 0, height = 0, pen = 0;
+    for (const char* p = m_szText; *p; ++p) {
+        const SGlyph& g = m_aGlyphs[MapChar(static_cast<unsigned char>(*p))];
+        if (!g.pTexture)
+            continue;
+        width = std::max(width, pen + g.iTexWidth);
+        height = std::max(height, g.iTexHeight);
+        pen += g.iWidth;
+    }
+    std::vector<uint32_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    pen = 0;
+    for (const char* p = m_szText; *p; ++p) {
+        const SGlyph& g = m_aGlyphs[MapChar(static_cast<unsigned char>(*p))];
+        if (!g.pTexture)
+            continue;
+        for (int row = 0; row < g.iTexHeight; ++row)
+            for (int col = 0; col < g.iTexWidth; ++col)
+                if (const uint32_t texel = g.Pixels[static_cast<size_t>(row) * g.iTexWidth + col]; texel >> 24)
+                    picture[static_cast<size_t>(row) * width + pen + col] = texel;
+        pen += g.iWidth;
+    }
+    line.iHeight = height;
+    for (int left = 0; left < width; left += kLinePieceWidth) {
+        const int side = std::min(kLinePieceWidth, width - left);
+        CTexture* piece = MakePiece(side, height);
+        Platform::LockedRect lr;
+        if (piece && piece->Lock(lr)) {
+            for (int row = 0; row < height; ++row) {
+                auto* dst =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(row) * lr.pitch);
+                for (int col = 0; col < side; ++col)
+                    dst[col] = left + col < width ? picture[static_cast<size_t>(row) * width + left + col] : 0u;
+            }
+            piece->Unlock();
+        } else if (piece) {
+            ReleasePiece(piece);
+            piece = nullptr;
+        }
+        if (!piece) {
+            // Without its picture the line goes glyph by glyph, and is tried again later.
+            for (CTexture* made : line.pieces)
+                ReleasePiece(made);
+            line.pieces.clear();
+            return nullptr;
+        }
+        line.pieces.push_back(piece);
+    }
+    return &line;
+}
+
 void CBitmapFont::Draw(int x, int y, Mode mode, int boxWidth, int lineStep) {
+    if (const SLinePicture* line = LinePicture(mode)) {
+        Platform::GraphicsDevice* dev = g_Direct3d.m_pDevice;
+        int left = x;
+        for (CTexture* piece : line->pieces) {
+            const float x0 = static_cast<float>(left), y0 = static_cast<float>(y);
+            const float x1 = x0 + static_cast<float>(piece->Width()), y1 = y0 + static_cast<float>(line->iHeight);
+            SScreenVertex v[4] = {m_aVertices[0], m_aVertices[1], m_aVertices[2], m_aVertices[3]};
+            v[0].x = x0, v[0].y = y0;
+            v[1].x = x1, v[1].y = y0;
+            v[2].x = x0, v[2].y = y1;
+            v[3].x = x1, v[3].y = y1;
+            g_Direct3d.SetTextureCached(0, piece);
+            dev->DrawPrimitiveUP(Platform::Primitive::TriangleStrip, 2, v, sizeof(SScreenVertex));
+            left += kLinePieceWidth;
+        }
+        return;
+    }
     int pen = x;
     // A space in a line of the HUD's messages is a draw of its own otherwise.
     const bool skipClear = SkipsClearGlyphs();

@@ -4,6 +4,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct STextSize {
     int32_t iWidth = 0;
@@ -19,6 +21,8 @@ struct SGlyph {
     int32_t iHeight = 0;
     CTexture* pTexture = nullptr;
     bool bClear = false;
+    // The texture's pixels (iTexWidth x iTexHeight ARGB), which the line pictures copy.
+    std::vector<uint32_t> Pixels;
 };
 
 // A font whose glyphs form a strip in a TGA picture: codes 32 to 126, then 127 to
@@ -69,6 +73,24 @@ private:
     void Glyph(int& penX, int y, unsigned char code, bool skipClear);
     enum class Mode { Print, Line, Box };
     void Draw(int x, int y, Mode mode, int boxWidth, int lineStep);
+
+    // A line of many glyphs drawn again (the HUD's messages each frame) is sent as the
+    // pieces of one picture of the whole line: a quad for up to 256 pixels of it in place
+    // of a quad a glyph. The picture is the glyphs' texels where the pen puts them, so
+    // the pixels drawn are the same wherever clear texels draw nothing.
+    struct SLinePicture {
+        std::string text;
+        std::vector<CTexture*> pieces; // none while the text was printed once
+        int32_t iHeight = 0;
+        uint32_t uLastUse = 0;
+    };
+    std::vector<SLinePicture> m_Lines;
+    uint32_t m_uLineClock = 0;
+    void ReleaseLines();
+    // The picture of the text in the buffer, made when it is printed the second time;
+    // none when the text does not suit one.
+    const SLinePicture* LinePicture(Mode mode);
+    SLinePicture* MakeLinePicture(SLinePicture& line);
 };
 
 // The interface's fonts, loaded by the game initialisation ("Load Fonts").

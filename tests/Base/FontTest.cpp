@@ -338,3 +338,132 @@ TEST_F(FontTest, MetricsNearTheIntLimitsStopAtTheLargestTextureSide) {
     EXPECT_EQ(f.Print(0, 0, "aa\na"), 2 * 65536);
     EXPECT_EQ(f.Print(0, 0, "b"), 0);
 }
+
+// A long line of the HUD's messages, printed again, goes to the device as a few quads,
+// one for each 256 pixels, and looks exactly as its glyphs drawn one by one, under every
+// state where clear texels draw nothing; elsewhere it is still drawn glyph by glyph.
+TEST_F(FontTest, ALongLineLooksAsItsGlyphsDrawnOneByOne) {
+    using Platform::BlendFactor;
+    using Platform::CompareFunc;
+    using Platform::RenderState;
+    kv2w::Picture strip;
+    std::string error;
+    ASSERT_TRUE(kv2w::RenderGlyphStrip(kv2w::DefaultFontFile(), 16, strip, &error)) << error;
+    dir.Write("misc1.tga", kv2w::TgaBytes(strip.width, strip.height, strip.pixels.data()));
+    CBitmapFont f;
+    ASSERT_TRUE(f.Load("misc1.tga"));
+    const char* text = "Meldung 7: L\xF6schzug F007 erreicht den Einsatzort \xC4rger \xDC\xDF";
+    // Glyph by glyph every glyph is sent, the spaces only where their texels draw.
+    const auto measure = [&](const std::string& line, int& glyphs, int& spaces) {
+        int width = 0;
+        glyphs = spaces = 0;
+        for (const char ch : line) {
+            const SGlyph& g = f.m_aGlyphs[CBitmapFont::MapChar(static_cast<unsigned char>(ch))];
+            glyphs += g.pTexture != nullptr;
+            spaces += g.pTexture && g.bClear;
+            width += g.iWidth;
+        }
+        return width;
+    };
+
+    Platform::GraphicsDevice& dev = *g_Direct3d.m_pDevice;
+    const RenderState kept[] = {RenderState::AlphaTestEnable,  RenderState::AlphaFunc, RenderState::AlphaRef,
+                                RenderState::AlphaBlendEnable, RenderState::ZEnable,   RenderState::ZWriteEnable};
+    uint32_t values[std::size(kept)];
+    for (size_t i = 0; i < std::size(kept); ++i)
+        values[i] = dev.GetRenderState(kept[i]);
+    struct Case {
+        const char* name;
+        bool test;
+        bool blend;
+        bool depthWrite;
+        uint32_t color;
+        bool clearTexelsDraw;
+    } cases[] = {
+        {"alpha test and blending", true, true, false, 0xFFFFFFFFu, false},
+        {"alpha test, depth writes", true, false, true, 0xFF80FF40u, false},
+        {"blending only, half alpha", false, true, false, 0x80FFC080u, false},
+        {"no test, no blending", false, false, false, 0xFFFFFFFFu, true},
+    };
+    const int lineY = 100, glyphY = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A text of its own for each case.
+        const std::string line = std::string(text) + c.name;
+        int glyphs = 0, spaces = 0;
+        const int width = measure(line, glyphs, spaces);
+        ASSERT_GT(width, 256) << "the line needs more than one piece";
+        const auto pieces = static_cast<uint64_t>(4 * ((width + 255) / 256));
+        const auto byGlyph = static_cast<uint64_t>(4 * (c.clearTexelsDraw ? glyphs : glyphs - spaces));
+        // Printed first, then again (the picture is made), then once more.
+        const uint64_t sent[3] = {byGlyph, c.clearTexelsDraw ? byGlyph : pieces, c.clearTexelsDraw ? byGlyph : pieces};
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(testing::Message() << "printed " << frame + 1 << " times");
+            ASSERT_TRUE(kv2test::BeginTestFrame(0xFF203040u));
+            dev.SetRenderState(RenderState::AlphaTestEnable, c.test ? 1 : 0);
+            dev.SetRenderState(RenderState::AlphaFunc, static_cast<uint32_t>(CompareFunc::Greater));
+            dev.SetRenderState(RenderState::AlphaRef, 0);
+            dev.SetRenderState(RenderState::AlphaBlendEnable, c.blend ? 1 : 0);
+            dev.SetRenderState(RenderState::ZEnable, 1);
+            dev.SetRenderState(RenderState::ZWriteEnable, c.depthWrite ? 1 : 0);
+            f.SetColor(CColor::FromARGB(c.color));
+            dev.Flush();
+            const uint64_t before = dev.GetCounters().vertices;
+            f.Print(13, lineY, "%s", line.c_str());
+            dev.Flush();
+            EXPECT_EQ(dev.GetCounters().vertices - before, sent[frame]);
+            int pen = 13;
+            for (const char* p = line.c_str(); *p; ++p)
+                pen += f.DrawChar(pen, glyphY, CBitmapFont::MapChar(static_cast<unsigned char>(*p)));
+            dev.Flush();
+            int differ = 0, ink = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < width + 40; ++x) {
+                    const uint32_t a = kv2test::PixelAt(x, lineY + y), b = kv2test::PixelAt(x, glyphY + y);
+                    differ += a != b;
+                    ink += b != 0xFF203040u;
+                }
+            EXPECT_GT(ink, 500);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+    f.SetColor(CColor::FromARGB(0xFFFFFFFFu));
+    for (size_t i = 0; i < std::size(kept); ++i)
+        dev.SetRenderState(kept[i], values[i]);
+}
+
+// The line pictures are kept for the lines printed last; each new text beyond them
+// takes the place of the one printed longest ago, which is then drawn glyph by glyph
+// again, and looks as before.
+TEST_F(FontTest, LinePicturesAreKeptForTheLinesPrintedLast) {
+    std::unique_ptr<CBitmapFont> f = Strip(102);
+    Platform::GraphicsDevice& dev = *g_Direct3d.m_pDevice;
+    const auto sent = [&](int number) {
+        dev.Flush();
+        const uint64_t before = dev.GetCounters().vertices;
+        f->Print(10, 10, "Nachricht %03d fuer alle", number);
+        dev.Flush();
+        return dev.GetCounters().vertices - before;
+    };
+    // Every glyph of the strip has ink: glyph by glyph, each is sent.
+    const uint64_t byGlyph = 4 * std::string("Nachricht 000 fuer alle").size();
+    EXPECT_EQ(sent(0), byGlyph) << "printed once";
+    EXPECT_EQ(sent(0), 4u) << "printed again: one piece";
+    for (int i = 1; i < 200; ++i) {
+        SCOPED_TRACE(testing::Message() << "line " << i);
+        EXPECT_EQ(sent(i), byGlyph);
+        EXPECT_EQ(sent(i), 4u);
+    }
+    EXPECT_EQ(sent(199), 4u) << "a line printed last is kept";
+    EXPECT_EQ(sent(150), 4u);
+    EXPECT_EQ(sent(0), byGlyph) << "a line printed long ago is drawn glyph by glyph again";
+    ASSERT_TRUE(kv2test::BeginTestFrame(0xFF000000u));
+    EXPECT_EQ(sent(0), 4u);
+    int x = 10;
+    for (const char c : std::string("Nachricht 000 fuer alle")) {
+        EXPECT_EQ(CodeAt(x, 11), c) << "at " << x;
+        x += CodeWidth(static_cast<unsigned char>(c));
+    }
+    f.reset();
+    EXPECT_EQ(g_iTextureCount, textures) << "deleting the font releases its glyphs";
+}
