@@ -217,6 +217,8 @@ void CEnvironment::DrawObjects() {
     if (g_pBankMgr)
         g_pBankMgr->ResetCoverage();
     m_DrawGraph.Clear();
+    // Most of a frame's overlapping pairs stood the same way last frame.
+    m_DrawGraph.RememberComparisons();
     while (m_pLightList && m_pLightList->m_pNext) {
         CLightNode* next = m_pLightList->m_pNext;
         m_pLightList->m_pNext = next->m_pNext;
