@@ -3,6 +3,7 @@
 #include "Base/FloorPolygon.h"
 
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -40,8 +41,9 @@ bool RectanglesApart(const CFloorPolygon& a, const CFloorPolygon& b) {
 }
 
 // Which of n (the new node) and m is drawn first: 1 n first, 2 m first, 10 and 20 the
-// same as weak edges, -1 and -2 containment, 0 no edge.
-int DecideOrder(const CDrawNode& n, const CDrawNode& m) {
+// same as weak edges, -1 and -2 containment, 0 no edge. compare(m, n) stands for the
+// footprints' CompareDrawOrder.
+template <typename TCompare> int DecideOrder(const CDrawNode& n, const CDrawNode& m, TCompare&& compare) {
     if (!n.m_pFootprint || !m.m_pFootprint || RectanglesApart(*m.m_pFootprint, *n.m_pFootprint))
         return 0;
     if (n.m_iLayer != m.m_iLayer)
@@ -53,8 +55,10 @@ int DecideOrder(const CDrawNode& n, const CDrawNode& m) {
         return 1;
     if (n.m_cDrawByte != 0 && m.m_cDrawByte != 0 && n.m_cDrawByte != m.m_cDrawByte)
         return n.m_cDrawByte > m.m_cDrawByte ? 2 : 1;
-    return CFloorPolygon::CompareDrawOrder(*m.m_pFootprint, *n.m_pFootprint);
+    return compare();
 }
+
+uint64_t Mix(uint64_t v) { return v * 0x9E3779B97F4A7C15ull; }
 
 } // namespace
 
@@ -135,6 +139,146 @@ void CGraphHolder::Give(CDrawNode* node) {
     m_Free.push_back(node);
 }
 
+// ---- comparison memo ----
+
+CDrawOrderMemo::CDrawOrderMemo() {
+    for (SShapeTable& t : m_Shapes)
+        t.entries.assign(1024, SShape{});
+    for (SPairTable& t : m_Pairs)
+        t.entries.assign(4096, SPair{});
+}
+
+bool CDrawOrderMemo::SameShape(const SShape& e, const SShapeTable& t, const CFloorPolygon& f, const SPointF* vertices) {
+    if (e.iCount != f.m_iCount || e.iTop != f.m_iTop || e.iBottom != f.m_iBottom)
+        return false;
+    // Bit for bit: the comparison gives the same answer on the same bits.
+    const float bounds[4] = {f.m_fMinX, f.m_fMaxX, f.m_fMinY, f.m_fMaxY};
+    if (std::memcmp(e.afBounds, bounds, sizeof bounds) != 0)
+        return false;
+    if ((e.iFirst == kNoVertices) != (vertices == nullptr))
+        return false;
+    return !vertices ||
+           std::memcmp(t.vertices.data() + e.iFirst, vertices, static_cast<size_t>(f.m_iCount) * sizeof(SPointF)) == 0;
+}
+
+CDrawOrderMemo::SShape* CDrawOrderMemo::FindShape(SShapeTable& t, const CFloorPolygon* p) {
+    const size_t mask = t.entries.size() - 1;
+    for (size_t i = Mix(reinterpret_cast<uintptr_t>(p)) >> 40 & mask;; i = (i + 1) & mask) {
+        SShape& e = t.entries[i];
+        if (e.iGeneration != t.generation || e.pPolygon == p)
+            return &e;
+    }
+}
+
+CDrawOrderMemo::SPair* CDrawOrderMemo::FindPair(SPairTable& t, uint64_t key) {
+    const size_t mask = t.entries.size() - 1;
+    for (size_t i = Mix(key) >> 40 & mask;; i = (i + 1) & mask) {
+        SPair& e = t.entries[i];
+        if (e.iGeneration != t.generation || e.key == key)
+            return &e;
+    }
+}
+
+void CDrawOrderMemo::Grow(SShapeTable& t) {
+    std::vector<SShape> old(t.entries.size() * 2, SShape{});
+    old.swap(t.entries);
+    for (const SShape& e : old)
+        if (e.iGeneration == t.generation)
+            *FindShape(t, e.pPolygon) = e;
+}
+
+void CDrawOrderMemo::Grow(SPairTable& t) {
+    std::vector<SPair> old(t.entries.size() * 2, SPair{});
+    old.swap(t.entries);
+    for (const SPair& e : old)
+        if (e.iGeneration == t.generation)
+            *FindPair(t, e.key) = e;
+}
+
+// A new generation frees every entry at once; only a wrapped counter clears them.
+void CDrawOrderMemo::Renew(SShapeTable& t) {
+    if (++t.generation == 0) {
+        t.entries.assign(t.entries.size(), SShape{});
+        t.generation = 1;
+    }
+    t.used = 0;
+    t.vertices.clear();
+}
+
+void CDrawOrderMemo::Renew(SPairTable& t) {
+    if (++t.generation == 0) {
+        t.entries.assign(t.entries.size(), SPair{});
+        t.generation = 1;
+    }
+    t.used = 0;
+}
+
+uint32_t CDrawOrderMemo::ShapeOf(const CFloorPolygon& f) {
+    const SPointF* vertices = f.m_iCount > 0 ? f.GetFloatVertices() : nullptr;
+    SShapeTable& now = m_Shapes[m_iNow];
+    SShape* e = FindShape(now, &f);
+    const bool known = e->iGeneration == now.generation;
+    if (known && SameShape(*e, now, f, vertices))
+        return e->iSerial;
+    SShapeTable& last = m_Shapes[1 - m_iNow];
+    const SShape* before = FindShape(last, &f);
+    uint32_t serial = 0;
+    if (before->iGeneration == last.generation && SameShape(*before, last, f, vertices))
+        serial = before->iSerial;
+    else if ((serial = m_iNextSerial++) == 0)
+        serial = m_iNextSerial++;
+    if (!known) {
+        if ((now.used + 1) * 2 > now.entries.size()) {
+            Grow(now);
+            e = FindShape(now, &f);
+        }
+        ++now.used;
+    }
+    e->pPolygon = &f;
+    e->iGeneration = now.generation;
+    e->iSerial = serial;
+    e->iCount = f.m_iCount;
+    e->iTop = f.m_iTop;
+    e->iBottom = f.m_iBottom;
+    e->afBounds[0] = f.m_fMinX, e->afBounds[1] = f.m_fMaxX, e->afBounds[2] = f.m_fMinY, e->afBounds[3] = f.m_fMaxY;
+    e->iFirst = kNoVertices;
+    if (vertices) {
+        e->iFirst = static_cast<uint32_t>(now.vertices.size());
+        now.vertices.insert(now.vertices.end(), vertices, vertices + f.m_iCount);
+    }
+    return serial;
+}
+
+int CDrawOrderMemo::Compare(const CFloorPolygon& a, uint32_t sa, const CFloorPolygon& b, uint32_t sb) {
+    const uint64_t key = static_cast<uint64_t>(sa) << 32 | sb;
+    SPairTable& now = m_Pairs[m_iNow];
+    SPair* e = FindPair(now, key);
+    if (e->iGeneration == now.generation)
+        return e->iResult;
+    SPairTable& last = m_Pairs[1 - m_iNow];
+    const SPair* before = FindPair(last, key);
+    int result;
+    if (before->iGeneration == last.generation) {
+        result = before->iResult;
+    } else {
+        result = CFloorPolygon::CompareDrawOrder(a, b);
+        ++m_iWorkedOut;
+    }
+    if ((now.used + 1) * 2 > now.entries.size()) {
+        Grow(now);
+        e = FindPair(now, key);
+    }
+    ++now.used;
+    *e = SPair{key, now.generation, result};
+    return result;
+}
+
+void CDrawOrderMemo::EndFilling() {
+    m_iNow = 1 - m_iNow;
+    Renew(m_Shapes[m_iNow]);
+    Renew(m_Pairs[m_iNow]);
+}
+
 // ---- graph ----
 
 CDrawGraph::~CDrawGraph() { Clear(); }
@@ -160,37 +304,72 @@ CDrawNode* CDrawGraph::AddNode() {
 void CDrawGraph::Clear() {
     for (CDrawNode* node : m_Nodes)
         m_pPool->Give(node);
+    if (m_bRemember && !m_Nodes.empty())
+        m_Memo.EndFilling();
+    m_bRemember = false;
     m_Nodes.clear();
     m_Rects.clear();
+    m_BucketBits.clear();
+    m_WideBits.clear();
+    m_Wide.clear();
+    m_Shapes.clear();
     m_pPool = nullptr;
 }
 
-void CDrawGraph::LinkNode(CDrawNode* n) {
-    // The nodes added since the last link have their footprints by now.
-    for (size_t i = m_Rects.size(); i < m_Nodes.size(); ++i) {
-        const CFloorPolygon* f = m_Nodes[i]->m_pFootprint;
-        m_Rects.push_back(f ? SRect{f->m_iLeft, f->m_iTop, f->m_iRight, f->m_iBottom}
-                            : SRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
+void CDrawGraph::Register(size_t i, const SRect& r) {
+    const size_t word = i / 64;
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    if (m_WideBits.size() <= word) {
+        m_WideBits.resize(word + 1, 0);
+        m_BucketBits.resize((word + 1) * kBuckets, 0);
     }
-    if (!n->m_pFootprint)
+    // Arithmetic shifts: cells of negative coordinates round down as well.
+    const int64_t x0 = r.iLeft >> kCellShift, x1 = r.iRight >> kCellShift;
+    const int64_t y0 = r.iTop >> kCellShift, y1 = r.iBottom >> kCellShift;
+    const bool wide = x1 < x0 || y1 < y0 || (x1 - x0 + 1) * (y1 - y0 + 1) > kWideCells;
+    m_Wide.push_back(wide ? 1 : 0);
+    if (wide) {
+        m_WideBits[word] |= bit;
         return;
-    const CFloorPolygon& f = *n->m_pFootprint;
-    const int32_t fLeft = f.m_iLeft, fTop = f.m_iTop, fRight = f.m_iRight, fBottom = f.m_iBottom;
+    }
+    uint64_t* row = m_BucketBits.data() + word * kBuckets;
+    for (int64_t y = y0; y <= y1; ++y)
+        for (int64_t x = x0; x <= x1; ++x)
+            row[(x & (kBucketSide - 1)) | (y & (kBucketSide - 1)) * kBucketSide] |= bit;
+}
+
+size_t CDrawGraph::FindMeeting(const SRect& f, bool wide, uint32_t* hits) const {
     const SRect* rects = m_Rects.data();
-    // The overlapping rectangles first, in graph order: most of a busy screen's nodes
-    // lie apart, so four rectangles are tested at once and only the hits are looked at
-    // one by one.
-    std::vector<uint32_t>& scratch = LinkHits();
-    if (scratch.size() < m_Nodes.size())
-        scratch.resize(m_Nodes.size() + kNodeArrayStep);
-    uint32_t* hits = scratch.data();
+    const size_t count = m_Rects.size();
     size_t found = 0;
-    const size_t count = m_Nodes.size();
+    // Rectangles that only touch count as overlapping.
+    auto meets = [&](const SRect& r) {
+        return !((r.iRight < f.iLeft) | (f.iRight < r.iLeft) | (r.iTop > f.iBottom) | (f.iTop > r.iBottom));
+    };
+    if (!wide) {
+        // Two ordinary rectangles that meet share a cell, and so a bucket.
+        const int64_t x0 = f.iLeft >> kCellShift, x1 = f.iRight >> kCellShift;
+        const int64_t y0 = f.iTop >> kCellShift, y1 = f.iBottom >> kCellShift;
+        for (size_t w = 0; w < m_WideBits.size(); ++w) {
+            const uint64_t* row = m_BucketBits.data() + w * kBuckets;
+            uint64_t candidates = m_WideBits[w];
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t x = x0; x <= x1; ++x)
+                    candidates |= row[(x & (kBucketSide - 1)) | (y & (kBucketSide - 1)) * kBucketSide];
+            while (candidates) {
+                const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(candidates));
+                candidates &= candidates - 1;
+                hits[found] = static_cast<uint32_t>(i);
+                found += meets(rects[i]) ? 1 : 0;
+            }
+        }
+        return found;
+    }
     size_t i = 0;
 #if defined(__SSE2__)
     static_assert(sizeof(SRect) == 16, "one rectangle is one vector");
-    const __m128i vLeft = _mm_set1_epi32(fLeft), vTop = _mm_set1_epi32(fTop);
-    const __m128i vRight = _mm_set1_epi32(fRight), vBottom = _mm_set1_epi32(fBottom);
+    const __m128i vLeft = _mm_set1_epi32(f.iLeft), vTop = _mm_set1_epi32(f.iTop);
+    const __m128i vRight = _mm_set1_epi32(f.iRight), vBottom = _mm_set1_epi32(f.iBottom);
     for (; i + 4 <= count; i += 4) {
         const auto* r = reinterpret_cast<const __m128i*>(rects + i);
         // Four rectangles to one vector per side.
@@ -200,7 +379,6 @@ void CDrawGraph::LinkNode(CDrawNode* n) {
         const __m128i rb01 = _mm_unpackhi_epi32(r0, r1), rb23 = _mm_unpackhi_epi32(r2, r3);
         const __m128i left = _mm_unpacklo_epi64(lt01, lt23), top = _mm_unpackhi_epi64(lt01, lt23);
         const __m128i right = _mm_unpacklo_epi64(rb01, rb23), bottom = _mm_unpackhi_epi64(rb01, rb23);
-        // Rectangles that only touch count as overlapping.
         const __m128i apart = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(right, vLeft), _mm_cmpgt_epi32(left, vRight)),
                                            _mm_or_si128(_mm_cmpgt_epi32(top, vBottom), _mm_cmplt_epi32(bottom, vTop)));
         unsigned meet = static_cast<unsigned>(~_mm_movemask_ps(_mm_castsi128_ps(apart))) & 0xFu;
@@ -211,17 +389,56 @@ void CDrawGraph::LinkNode(CDrawNode* n) {
     }
 #endif
     for (; i < count; ++i) {
-        // Rectangles that only touch count as overlapping.
-        const SRect& r = rects[i];
-        const bool apart = (r.iRight < fLeft) | (fRight < r.iLeft) | (r.iTop > fBottom) | (fTop > r.iBottom);
         hits[found] = static_cast<uint32_t>(i);
-        found += apart ? 0 : 1;
+        found += meets(rects[i]) ? 1 : 0;
     }
+    return found;
+}
+
+void CDrawGraph::LinkNode(CDrawNode* n) {
+    // The nodes added since the last link have their footprints by now. A node without
+    // a footprint meets none: its rectangle is inside out and it stays out of the buckets.
+    for (size_t i = m_Rects.size(); i < m_Nodes.size(); ++i) {
+        const CFloorPolygon* f = m_Nodes[i]->m_pFootprint;
+        m_Rects.push_back(f ? SRect{f->m_iLeft, f->m_iTop, f->m_iRight, f->m_iBottom}
+                            : SRect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
+        if (f)
+            Register(i, m_Rects.back());
+        else
+            m_Wide.push_back(0);
+        if (m_bRemember)
+            m_Shapes.push_back(f ? m_Memo.ShapeOf(*f) : 0);
+    }
+    if (!n->m_pFootprint)
+        return;
+    const CFloorPolygon& f = *n->m_pFootprint;
+    const SRect rect{f.m_iLeft, f.m_iTop, f.m_iRight, f.m_iBottom};
+    // The node's own place in the graph says whether it is wide; a node linked twice, or
+    // one not of this graph, is looked up as wide.
+    size_t self = m_Nodes.size();
+    for (size_t k = m_Nodes.size(); k-- > 0;)
+        if (m_Nodes[k] == n) {
+            self = k;
+            break;
+        }
+    const bool wide = self == m_Nodes.size() || m_Wide[self] != 0;
+    std::vector<uint32_t>& scratch = LinkHits();
+    if (scratch.size() < m_Nodes.size())
+        scratch.resize(m_Nodes.size() + kNodeArrayStep);
+    uint32_t* hits = scratch.data();
+    // The overlapping rectangles first, in graph order; only they are looked at one by one.
+    const size_t found = FindMeeting(rect, wide, hits);
     for (size_t h = 0; h < found; ++h) {
-        CDrawNode* m = m_Nodes[hits[h]];
+        const uint32_t index = hits[h];
+        CDrawNode* m = m_Nodes[index];
         if (m == n)
             continue;
-        switch (DecideOrder(*n, *m)) {
+        auto compare = [&] {
+            if (m_bRemember && self < m_Shapes.size())
+                return m_Memo.Compare(*m->m_pFootprint, m_Shapes[index], f, m_Shapes[self]);
+            return CFloorPolygon::CompareDrawOrder(*m->m_pFootprint, f);
+        };
+        switch (DecideOrder(*n, *m, compare)) {
         case 1:
             n->Append(m, false);
             break;

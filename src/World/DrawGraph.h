@@ -1,4 +1,6 @@
 #pragma once
+#include "Base/Helper.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,6 +69,69 @@ private:
 
 extern CGraphHolder* g_pGraphHolder;
 
+// Last filling's footprint comparisons, so that a pair whose two footprints are exactly
+// as they were is not compared again. A footprint is known by its address and checked by
+// its contents (every value CFloorPolygon::CompareDrawOrder reads), so no writer of a
+// footprint has to report a change, and an address taken over by another footprint
+// gets a shape of its own.
+class CDrawOrderMemo {
+public:
+    CDrawOrderMemo();
+    // The shape number of the footprint as it is now: last filling's when every value
+    // the comparison reads is unchanged, else a new one.
+    uint32_t ShapeOf(const CFloorPolygon& f);
+    // CFloorPolygon::CompareDrawOrder(a, b) for a of shape sa and b of shape sb.
+    int Compare(const CFloorPolygon& a, uint32_t sa, const CFloorPolygon& b, uint32_t sb);
+    // This filling's shapes and results become the ones the next filling looks up;
+    // older ones are forgotten.
+    void EndFilling();
+    // Comparisons worked out, not found, since the memo was made.
+    int64_t GetWorkedOutCount() const { return m_iWorkedOut; }
+
+private:
+    struct SShape {
+        const CFloorPolygon* pPolygon;
+        // The entry is taken while it equals its table's generation.
+        uint32_t iGeneration;
+        uint32_t iSerial;
+        int32_t iCount, iTop, iBottom;
+        float afBounds[4];
+        // First vertex in the table's store; kNoVertices without a float copy.
+        uint32_t iFirst;
+    };
+    struct SShapeTable {
+        std::vector<SShape> entries;
+        std::vector<SPointF> vertices;
+        uint32_t generation = 1;
+        uint32_t used = 0;
+    };
+    struct SPair {
+        uint64_t key;
+        uint32_t iGeneration;
+        int32_t iResult;
+    };
+    struct SPairTable {
+        std::vector<SPair> entries;
+        uint32_t generation = 1;
+        uint32_t used = 0;
+    };
+    static constexpr uint32_t kNoVertices = UINT32_MAX;
+    static bool SameShape(const SShape& e, const SShapeTable& t, const CFloorPolygon& f, const SPointF* vertices);
+    static SShape* FindShape(SShapeTable& t, const CFloorPolygon* p);
+    static SPair* FindPair(SPairTable& t, uint64_t key);
+    static void Grow(SShapeTable& t);
+    static void Grow(SPairTable& t);
+    static void Renew(SShapeTable& t);
+    static void Renew(SPairTable& t);
+
+    SShapeTable m_Shapes[2];
+    SPairTable m_Pairs[2];
+    // Index of this filling's tables; the other pair holds last filling's.
+    int m_iNow = 0;
+    uint32_t m_iNextSerial = 1;
+    int64_t m_iWorkedOut = 0;
+};
+
 // The graph of overlapping screen rectangles of one frame, sorted topologically into
 // draw order (furthest back first). Nodes come from g_pGraphHolder, or from a pool of
 // the graph's own while that global does not exist.
@@ -82,6 +147,14 @@ public:
     CDrawNode* AddNode();
     // Links the node with every other node of the graph whose rectangle overlaps it.
     void LinkNode(CDrawNode* node);
+    // This filling looks up and keeps its footprint comparisons in the graph's memo, for
+    // a caller that fills the graph with much the same things every frame. Called on a
+    // graph without linked nodes (else nothing); Clear ends it.
+    void RememberComparisons() {
+        if (m_Rects.empty())
+            m_bRemember = true;
+    }
+    const CDrawOrderMemo& GetMemo() const { return m_Memo; }
     // Writes at most max entries and a closing entry of kind 0 (out holds max + 1);
     // answers the number written.
     int32_t Sort(SDrawListItem* out, int32_t max);
@@ -105,6 +178,25 @@ private:
         int32_t iLeft, iTop, iRight, iBottom;
     };
     std::vector<SRect> m_Rects;
+    // Coarse screen buckets, so that a new node meets only the nodes that share a bucket
+    // with it: bit i of a bucket's word i / 64 is set when node i covers a cell of the
+    // bucket. Words are stored word-major (kBuckets per word), so more nodes only add
+    // rows. A node covering many cells, or a rectangle turned inside out, is "wide": it
+    // is a candidate for every node and looks at every node itself.
+    static constexpr int kCellShift = 7;
+    static constexpr int kBucketSide = 16;
+    static constexpr int kBuckets = kBucketSide * kBucketSide;
+    static constexpr int64_t kWideCells = 16;
+    std::vector<uint64_t> m_BucketBits;
+    std::vector<uint64_t> m_WideBits;
+    std::vector<uint8_t> m_Wide;
+    void Register(size_t i, const SRect& r);
+    // The indices of the nodes whose rectangles meet r, in graph order; answers the count.
+    size_t FindMeeting(const SRect& r, bool wide, uint32_t* hits) const;
+    // The nodes' shapes in the memo while this filling remembers comparisons.
+    std::vector<uint32_t> m_Shapes;
+    CDrawOrderMemo m_Memo;
+    bool m_bRemember = false;
     // The pool the present nodes came from; the graph's own while there is no global one.
     CGraphHolder* m_pPool = nullptr;
     std::unique_ptr<CGraphHolder> m_pOwnPool;

@@ -376,3 +376,187 @@ TEST_F(DrawGraphTest, RandomScenesSortAsEveryPairComparedInTurn) {
 }
 
 } // namespace
+
+namespace {
+
+// Corners of a ring moved by (dx, dy).
+std::vector<std::pair<int, int>> Moved(std::vector<std::pair<int, int>> corners, int dx, int dy) {
+    for (auto& c : corners)
+        c.first += dx, c.second += dy;
+    return corners;
+}
+
+// The footprint becomes the ring of the corners, with its rectangle around them.
+void Reshape(CFloorPolygon& p, const std::vector<std::pair<int, int>>& corners) {
+    auto ring = Ring(corners);
+    p.m_iLeft = p.m_iTop = 99999999;
+    p.m_iRight = p.m_iBottom = -99999999;
+    p.AssignTranslated(*ring, 0, 0);
+}
+
+std::vector<int> OrderOf(CDrawGraph& g) {
+    std::vector<SDrawListItem> out(4097);
+    const int32_t n = g.Sort(out.data(), 4096);
+    std::vector<int> order;
+    for (int32_t i = 0; i < n; ++i)
+        order.push_back(out[static_cast<size_t>(i)].iIndex);
+    return order;
+}
+
+// A graph filled without the memo: the order the footprints give as they are now.
+std::vector<int> FreshOrder(const std::vector<const CFloorPolygon*>& footprints) {
+    CDrawGraph fresh;
+    for (size_t i = 0; i < footprints.size(); ++i) {
+        CDrawNode* n = fresh.AddNode();
+        n->m_iKind = 1;
+        n->m_iIndex = static_cast<int32_t>(i);
+        n->m_pFootprint = footprints[i];
+        fresh.LinkNode(n);
+    }
+    return OrderOf(fresh);
+}
+
+} // namespace
+
+TEST_F(DrawGraphTest, EveryChangeOfARememberedFootprintIsComparedAfresh) {
+    const std::vector<std::pair<int, int>> kUpper{{0, 0}, {40, 0}, {40, 20}, {0, 20}};
+    const std::vector<std::pair<int, int>> kLower{{10, 10}, {50, 10}, {50, 30}, {10, 30}};
+    struct Case {
+        const char* what;
+        std::function<void(std::unique_ptr<CFloorPolygon>& lower)> change;
+    };
+    const Case cases[] = {
+        {"moved above the other", [&](auto& p) { Reshape(*p, Moved(kLower, 0, -20)); }},
+        {"moved by a fraction of a pixel",
+         [&](auto& p) {
+             auto ring = Ring(kLower);
+             p->AssignTranslated(*ring, 0.0f, -19.5f);
+         }},
+        {"its lower edge raised",
+         [&](auto& p) {
+             Reshape(*p, {{10, 10}, {50, 10}, {50, 15}, {10, 15}});
+         }},
+        // The same corner count, bounds and rectangle.
+        {"a corner moved within its bounds",
+         [&](auto& p) {
+             Reshape(*p, {{10, 10}, {50, 10}, {50, 11}, {10, 30}});
+         }},
+        {"a corner more",
+         [&](auto& p) {
+             Reshape(*p, {{10, -10}, {30, -12}, {50, -10}, {50, 5}, {10, 5}});
+         }},
+        {"its float copy dropped", [&](auto& p) { p->Clear(); }},
+        {"another footprint in its place",
+         [&](auto& p) {
+             p.reset();
+             p = Ring(Moved(kLower, 0, -20));
+         }},
+        // The comparison probes no further down than the lower of the two rectangles.
+        {"only its rectangle's bottom", [&](auto& p) { p->m_iBottom = 25; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto upper = Ring(kUpper);
+        auto lower = Ring(kLower);
+        graph.Clear();
+        graph.RememberComparisons();
+        Add(0, lower.get());
+        Add(1, upper.get());
+        // Further down the screen is nearer.
+        ASSERT_EQ(Order(), (std::vector<int>{1, 0}));
+        graph.Clear();
+        c.change(lower);
+        const std::vector<int> now = FreshOrder({lower.get(), upper.get()});
+        graph.RememberComparisons();
+        Add(0, lower.get());
+        Add(1, upper.get());
+        EXPECT_EQ(Order(), now);
+        EXPECT_EQ(now, (std::vector<int>{0, 1})) << "the change turns the order";
+    }
+}
+
+TEST_F(DrawGraphTest, AFrameOfUnchangedFootprintsWorksOutNoComparisonAgain) {
+    auto a = Box(0, 0, 40, 20), b = Box(10, 10, 50, 30), c = Box(30, 15, 70, 40);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        graph.RememberComparisons();
+        Add(0, c.get());
+        Add(1, a.get());
+        Add(2, b.get());
+        EXPECT_EQ(Order(), (std::vector<int>{1, 2, 0}));
+        graph.Clear();
+        // Three overlapping pairs, worked out in the first frame only.
+        EXPECT_EQ(graph.GetMemo().GetWorkedOutCount(), 3);
+    }
+}
+
+TEST_F(DrawGraphTest, RememberedScenesSortAsEveryPairComparedInTurnFrameAfterFrame) {
+    std::mt19937 rng(20261219);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    struct SThing {
+        std::vector<std::pair<int, int>> corners;
+        std::unique_ptr<CFloorPolygon> footprint;
+        int32_t layer, cls;
+        int8_t byte;
+    };
+    auto corners = [&](int spanX, int spanY) {
+        // Units, trees and the odd house, over ground wider than the buckets repeat.
+        const int x = pick(-spanX / 10, spanX / 10) * 10, y = pick(-spanY / 10, spanY / 10) * 10;
+        const bool big = pick(0, 7) == 0;
+        const int w = big ? pick(20, 70) * 10 : pick(1, 12) * 10, h = big ? pick(15, 50) * 10 : pick(1, 8) * 10;
+        if (pick(0, 1) == 0)
+            return std::vector<std::pair<int, int>>{
+                {x, y + h / 2}, {x + w / 2, y}, {x + w, y + h / 2}, {x + w / 2, y + h}};
+        return std::vector<std::pair<int, int>>{{x, y}, {x + w, y + pick(0, 3) * 10}, {x + w / 2, y + h}};
+    };
+    for (int scene = 0; scene < 60; ++scene) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        const int spanX = pick(1, 12) * 200, spanY = pick(1, 12) * 150;
+        std::vector<SThing> things(static_cast<size_t>(pick(1, 160)));
+        static const int32_t kClasses[] = {0, 0, 0, 1, 2, 3, 5};
+        static const int8_t kBytes[] = {0, 0, 0, 1, 2};
+        for (SThing& t : things) {
+            t.corners = corners(spanX, spanY);
+            t.footprint = Ring(t.corners);
+            t.layer = pick(0, 5) == 0 ? pick(1, 2) : 0;
+            t.cls = kClasses[pick(0, 6)];
+            t.byte = kBytes[pick(0, 4)];
+        }
+        for (int frame = 0; frame < 6; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            graph.Clear();
+            graph.RememberComparisons();
+            std::vector<SModelNode> model;
+            for (size_t i = 0; i < things.size(); ++i) {
+                const SThing& t = things[i];
+                model.push_back({t.footprint.get(), t.layer, t.cls, t.byte});
+                Add(static_cast<int>(i), t.footprint.get(), t.layer, t.cls, t.byte);
+            }
+            std::vector<size_t> expected = ModelOrder(model);
+            std::vector<int> order = Order();
+            ASSERT_EQ(order.size(), expected.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                ASSERT_EQ(order[i], static_cast<int>(expected[i])) << "at " << i;
+            // Between frames a few walk, one is made anew, and the order of the tables shifts.
+            for (SThing& t : things)
+                switch (pick(0, 9)) {
+                case 0:
+                    t.corners = Moved(t.corners, pick(-3, 3), pick(-2, 2));
+                    Reshape(*t.footprint, t.corners);
+                    break;
+                case 1:
+                    t.footprint->AssignTranslated(*Ring(t.corners), 0.25f * static_cast<float>(pick(1, 3)), 0.5f);
+                    break;
+                case 2:
+                    t.footprint.reset();
+                    t.corners = corners(spanX, spanY);
+                    t.footprint = Ring(t.corners);
+                    break;
+                default:
+                    break;
+                }
+            if (pick(0, 2) == 0)
+                std::swap(things[static_cast<size_t>(pick(0, static_cast<int>(things.size()) - 1))], things.back());
+        }
+    }
+}

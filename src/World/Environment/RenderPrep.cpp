@@ -48,25 +48,28 @@ bool InsideHouse(const CBaseObject& o) {
     return link && link->house;
 }
 
+int32_t ObjectClass(const CObject* thing) {
+    const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
+    return type ? type->m_cDrawLayer : 0;
+}
+
+int32_t PersonClass(const CPerson* person) { return person && person->IsCarried() ? kCarriedClass : 0; }
+
 int32_t DrawClassOf(const CBaseObject& o) {
-    if (o.m_iKind == kKindObject) {
-        const auto* thing = dynamic_cast<const CObject*>(&o);
-        const CObjectType* type = thing ? thing->GetObjectType() : nullptr;
-        return type ? type->m_cDrawLayer : 0;
-    }
-    if (o.m_iKind == kKindPerson) {
-        const auto* person = dynamic_cast<const CPerson*>(&o);
-        return person && person->IsCarried() ? kCarriedClass : 0;
-    }
+    if (o.m_iKind == kKindObject)
+        return ObjectClass(dynamic_cast<const CObject*>(&o));
+    if (o.m_iKind == kKindPerson)
+        return PersonClass(dynamic_cast<const CPerson*>(&o));
     return 0;
 }
 
-void AddNode(CDrawGraph& graph, const CBaseObject& o, int32_t kind, int32_t index) {
+// The caller has the draw class at hand already.
+void AddNode(CDrawGraph& graph, const CBaseObject& o, int32_t kind, int32_t index, int32_t drawClass) {
     CDrawNode* node = graph.AddNode();
     node->m_iKind = kind;
     node->m_iIndex = index;
     node->m_pFootprint = &o.m_Footprint;
-    node->m_iClass = DrawClassOf(o);
+    node->m_iClass = drawClass;
     node->m_cDrawByte = o.m_cDrawLevel;
     node->m_iLayer = o.m_iLayer;
     graph.LinkNode(node);
@@ -87,6 +90,13 @@ int32_t CarDotColor(const CBaseObject& car) {
     }
 }
 
+const CBankFrame* UnitFrame(const CMovedObject& unit) {
+    CBankSprite* sprite = nullptr;
+    if (HasGraphic(unit.m_pActAnim, unit.m_cActDir))
+        sprite = (*unit.m_pActAnim)[static_cast<size_t>(unit.m_cActDir)];
+    return sprite ? sprite->GetFrame(unit.m_iFrame) : nullptr;
+}
+
 // The frame an object shows now: its picture's for objects and houses, its
 // animation's in its direction for persons and cars.
 const CBankFrame* CurrentFrame(const CBaseObject& o) {
@@ -97,11 +107,18 @@ const CBankFrame* CurrentFrame(const CBaseObject& o) {
     } else if (const auto* house = dynamic_cast<const CHouse*>(&o)) {
         sprite = house->m_pPicture, frame = house->m_iFrame;
     } else if (const auto* unit = dynamic_cast<const CMovedObject*>(&o)) {
-        if (HasGraphic(unit->m_pActAnim, unit->m_cActDir))
-            sprite = (*unit->m_pActAnim)[static_cast<size_t>(unit->m_cActDir)];
-        frame = unit->m_iFrame;
+        return UnitFrame(*unit);
     }
     return sprite ? sprite->GetFrame(frame) : nullptr;
+}
+
+// The same, asking first what the entry's kind says the object is: the three are
+// apart, so the answer is the same.
+const CBankFrame* CurrentFrame(const CBaseObject& o, int32_t kind) {
+    if (kind == kKindPerson || kind == kKindCar)
+        if (const auto* unit = dynamic_cast<const CMovedObject*>(&o))
+            return UnitFrame(*unit);
+    return CurrentFrame(o);
 }
 
 bool HasPicture(const CObjectType* type) { return type && type->m_apPictures[kPicNormal]; }
@@ -217,6 +234,8 @@ void CEnvironment::DrawObjects() {
     if (g_pBankMgr)
         g_pBankMgr->ResetCoverage();
     m_DrawGraph.Clear();
+    // Most of a frame's overlapping pairs stood the same way last frame.
+    m_DrawGraph.RememberComparisons();
     while (m_pLightList && m_pLightList->m_pNext) {
         CLightNode* next = m_pLightList->m_pNext;
         m_pLightList->m_pNext = next->m_pNext;
@@ -238,7 +257,7 @@ void CEnvironment::DrawObjects() {
             tail = AddFlames(tail, thing->m_cGraphicState == kObjFire ? type->m_BigFires : type->m_SmallFires,
                              thing->m_FireTimers, x, y);
         }
-        AddNode(m_DrawGraph, *o, kKindObject, i);
+        AddNode(m_DrawGraph, *o, kKindObject, i, o->m_iKind == kKindObject ? ObjectClass(thing) : DrawClassOf(*o));
     }
     for (int32_t i = 0; i < m_Houses.GetHighWater(); ++i) {
         const CBaseObject* o = m_Houses.At(i);
@@ -258,30 +277,30 @@ void CEnvironment::DrawObjects() {
             FlameAnchor(*o, true, x, y);
             tail = AddFlames(tail, type->m_aFlames[list], house->m_aFlameTimers[list], x, y);
         }
-        AddNode(m_DrawGraph, *o, kKindHouse, i);
+        AddNode(m_DrawGraph, *o, kKindHouse, i, DrawClassOf(*o));
     }
     for (int32_t i = 0; i < m_Persons.GetHighWater(); ++i) {
         const CBaseObject* o = m_Persons.At(i);
         if (!o || o->m_iLayer == kLayerInCar || o->m_iLayer == kLayerInHouse || !o->m_bVisible)
             continue;
         // The world view sets the flag again for the units that this frame hides.
-        if (auto* unit = dynamic_cast<CMovedObject*>(m_Persons.At(i)))
+        auto* person = dynamic_cast<CPerson*>(m_Persons.At(i));
+        if (auto* unit = person ? person : dynamic_cast<CMovedObject*>(m_Persons.At(i)))
             unit->m_bViewFlag = 0;
         if (InsideHouse(*o))
             continue;
-        const auto* person = dynamic_cast<const CPerson*>(o);
         if (gameScreen && person && person->m_iRole == kRoleTaskforce)
             AddDot(dots, 4, m_Persons.Slot(i), static_cast<int32_t>(o->m_fPosX), static_cast<int32_t>(o->m_fPosY));
         if (visible.Shows(*o))
-            AddNode(m_DrawGraph, *o, kKindPerson, i);
+            AddNode(m_DrawGraph, *o, kKindPerson, i, o->m_iKind == kKindPerson ? PersonClass(person) : DrawClassOf(*o));
     }
     for (int32_t i = 0; i < m_Cars.GetHighWater(); ++i) {
         const CBaseObject* o = m_Cars.At(i);
         if (!o || o->m_iLayer == kLayerInCar || !o->m_bVisible)
             continue;
-        if (auto* unit = dynamic_cast<CMovedObject*>(m_Cars.At(i)))
+        auto* car = dynamic_cast<CCar*>(m_Cars.At(i));
+        if (auto* unit = car ? car : dynamic_cast<CMovedObject*>(m_Cars.At(i)))
             unit->m_bViewFlag = 0;
-        const auto* car = dynamic_cast<const CCar*>(o);
         if (gameScreen && car && car->m_iMode == kPlayerCarMode)
             AddDot(dots, CarDotColor(*o), m_Cars.Slot(i), static_cast<int32_t>(o->m_fPosX),
                    static_cast<int32_t>(o->m_fPosY));
@@ -289,7 +308,7 @@ void CEnvironment::DrawObjects() {
             continue;
         if (tail && car)
             tail = AddCarLights(tail, *car);
-        AddNode(m_DrawGraph, *o, kKindCar, i);
+        AddNode(m_DrawGraph, *o, kKindCar, i, DrawClassOf(*o));
     }
 
     m_SortedList.resize(static_cast<size_t>(kMaxSortedDraw) + 1);
@@ -303,7 +322,7 @@ void CEnvironment::DrawObjects() {
             const SDrawListItem& item = m_SortedList[static_cast<size_t>(n)];
             CObjectTable<CBaseObject>* table = GetTable(item.iKind);
             const CBaseObject* o = table ? table->At(item.iIndex) : nullptr;
-            const CBankFrame* f = o ? CurrentFrame(*o) : nullptr;
+            const CBankFrame* f = o ? CurrentFrame(*o, item.iKind) : nullptr;
             if (!f)
                 continue;
             const int x = static_cast<int>(o->m_fDrawX - view.fCameraX) + f->iXOffset;
@@ -333,7 +352,7 @@ int32_t CEnvironment::SortOverlayList(const std::vector<CObjectLink>& links) {
         const int32_t index = table.IndexOf(link.ppHandle);
         if (index < 0)
             continue;
-        AddNode(m_DrawGraph, **link.ppHandle, link.iKind, index);
+        AddNode(m_DrawGraph, **link.ppHandle, link.iKind, index, DrawClassOf(**link.ppHandle));
     }
     m_OverlayList.resize(static_cast<size_t>(kMaxSortedOverlay) + 1);
     m_iOverlayCount = m_DrawGraph.Sort(m_OverlayList.data(), kMaxSortedOverlay);
