@@ -8,13 +8,35 @@
 #include "writers/Pictures.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Glyph of code c: (3 + c % 5) wide, coloured by its code.
 uint32_t CodeColor(int code) { return 0xFF000000u | static_cast<uint32_t>(code) << 16 | 0x80u << 8 | 0x40u; }
 int CodeWidth(int code) { return 3 + code % 5; }
+
+// The render states a test changes, given back when it ends.
+class KeptRenderStates {
+public:
+    KeptRenderStates(Platform::GraphicsDevice& dev, std::initializer_list<Platform::RenderState> states) : m_Dev(dev) {
+        for (Platform::RenderState state : states)
+            m_Kept.emplace_back(state, dev.GetRenderState(state));
+    }
+    ~KeptRenderStates() {
+        for (const auto& [state, value] : m_Kept)
+            m_Dev.SetRenderState(state, value);
+    }
+    KeptRenderStates(const KeptRenderStates&) = delete;
+    KeptRenderStates& operator=(const KeptRenderStates&) = delete;
+
+private:
+    Platform::GraphicsDevice& m_Dev;
+    std::vector<std::pair<Platform::RenderState, uint32_t>> m_Kept;
+};
 
 class FontTest : public kv2test::RenderTest {
 protected:
@@ -147,12 +169,9 @@ TEST_F(FontTest, ClearGlyphsAreSentOnlyWhereTheyDraw) {
     EXPECT_FALSE(f.m_aGlyphs['A'].bClear);
 
     Platform::GraphicsDevice& dev = *g_Direct3d.m_pDevice;
-    const RenderState kept[] = {RenderState::AlphaTestEnable,  RenderState::AlphaFunc,   RenderState::AlphaRef,
-                                RenderState::AlphaBlendEnable, RenderState::SrcBlend,    RenderState::DestBlend,
-                                RenderState::ZEnable,          RenderState::ZWriteEnable};
-    uint32_t values[std::size(kept)];
-    for (size_t i = 0; i < std::size(kept); ++i)
-        values[i] = dev.GetRenderState(kept[i]);
+    const KeptRenderStates kept(dev, {RenderState::AlphaTestEnable, RenderState::AlphaFunc, RenderState::AlphaRef,
+                                      RenderState::AlphaBlendEnable, RenderState::SrcBlend, RenderState::DestBlend,
+                                      RenderState::ZEnable, RenderState::ZWriteEnable});
     struct Case {
         const char* name;
         bool test;
@@ -193,8 +212,6 @@ TEST_F(FontTest, ClearGlyphsAreSentOnlyWhereTheyDraw) {
         EXPECT_EQ(kv2test::PixelAt(space + 1, 101),
                   c.spaceWrites ? CodeColor(' ') & 0xFFFFFFu : background & 0xFFFFFFu);
     }
-    for (size_t i = 0; i < std::size(kept); ++i)
-        dev.SetRenderState(kept[i], values[i]);
 }
 
 TEST_F(FontTest, BitmapFontFailures) {
@@ -367,11 +384,8 @@ TEST_F(FontTest, ALongLineLooksAsItsGlyphsDrawnOneByOne) {
     };
 
     Platform::GraphicsDevice& dev = *g_Direct3d.m_pDevice;
-    const RenderState kept[] = {RenderState::AlphaTestEnable,  RenderState::AlphaFunc, RenderState::AlphaRef,
-                                RenderState::AlphaBlendEnable, RenderState::ZEnable,   RenderState::ZWriteEnable};
-    uint32_t values[std::size(kept)];
-    for (size_t i = 0; i < std::size(kept); ++i)
-        values[i] = dev.GetRenderState(kept[i]);
+    const KeptRenderStates kept(dev, {RenderState::AlphaTestEnable, RenderState::AlphaFunc, RenderState::AlphaRef,
+                                      RenderState::AlphaBlendEnable, RenderState::ZEnable, RenderState::ZWriteEnable});
     struct Case {
         const char* name;
         bool test;
@@ -428,8 +442,6 @@ TEST_F(FontTest, ALongLineLooksAsItsGlyphsDrawnOneByOne) {
         }
     }
     f.SetColor(CColor::FromARGB(0xFFFFFFFFu));
-    for (size_t i = 0; i < std::size(kept); ++i)
-        dev.SetRenderState(kept[i], values[i]);
 }
 
 // The line pictures are kept for the lines printed last; each new text beyond them
