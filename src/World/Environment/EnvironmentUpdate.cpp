@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <typeinfo>
 
 namespace {
@@ -36,33 +37,28 @@ void FetchHead(const CBaseObject* o) {
     __builtin_prefetch(&o->m_iPlayMode);
 }
 
-void FetchQuietLines(const CCar* car) {
-    FetchHead(car);
-    __builtin_prefetch(&car->m_pActAnim);
-    __builtin_prefetch(&car->m_pWaterJet);
-    __builtin_prefetch(&car->m_bBindPending);
-    __builtin_prefetch(&car->m_iF204Seats);
-    __builtin_prefetch(&car->m_iTurretDir);
-    __builtin_prefetch(&car->m_pLights);
-    __builtin_prefetch(&car->m_iSirenSound);
-}
+// Where the quiet tick of a plain object, a car, a person and a house reads, from the object's start. The
+// walk fetches by offset and never casts: a table may hold an object of another class.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kCarQuietLines[] = {offsetof(CCar, m_pActAnim),     offsetof(CCar, m_pWaterJet),
+                                     offsetof(CCar, m_bBindPending), offsetof(CCar, m_iF204Seats),
+                                     offsetof(CCar, m_iTurretDir),   offsetof(CCar, m_pLights),
+                                     offsetof(CCar, m_iSirenSound)};
+constexpr size_t kPersonQuietLines[] = {offsetof(CPerson, m_pActAnim),      offsetof(CPerson, m_pWaterJet),
+                                        offsetof(CPerson, m_bInjured),      offsetof(CPerson, m_iMedicalState),
+                                        offsetof(CPerson, m_bInvulnerable), offsetof(CPerson, m_bDogSearch),
+                                        offsetof(CPerson, m_bHeartMonitor)};
+constexpr size_t kObjectQuietLines[] = {offsetof(CObject, m_pPicture)};
+constexpr size_t kHouseQuietLines[] = {offsetof(CHouse, m_bInterior), offsetof(CHouse, m_InsideChildren),
+                                       offsetof(CHouse, m_OutsideChildren)};
+#pragma GCC diagnostic pop
 
-void FetchQuietLines(const CPerson* person) {
-    FetchHead(person);
-    __builtin_prefetch(&person->m_pActAnim);
-    __builtin_prefetch(&person->m_pWaterJet);
-    __builtin_prefetch(&person->m_bInjured);
-    __builtin_prefetch(&person->m_iMedicalState);
-    __builtin_prefetch(&person->m_bInvulnerable);
-    __builtin_prefetch(&person->m_bDogSearch);
-    __builtin_prefetch(&person->m_bHeartMonitor);
-}
-
-void FetchQuietLines(const CHouse* house) {
-    FetchHead(house);
-    __builtin_prefetch(&house->m_bInterior);
-    __builtin_prefetch(&house->m_InsideChildren);
-    __builtin_prefetch(&house->m_OutsideChildren);
+template <size_t N> void FetchQuietLines(const CBaseObject* o, const size_t (&lines)[N]) {
+    FetchHead(o);
+    const char* const head = reinterpret_cast<const char*>(o);
+    for (const size_t line : lines)
+        __builtin_prefetch(head + line);
 }
 
 int32_t TruncDistance(int64_t dx, int64_t dy) {
@@ -134,11 +130,7 @@ void CEnvironment::UpdateObjects() {
             if (const CBaseObject* next = slots[i + kAhead]) {
                 // Only the lines a plain object's quiet tick reads: the two of its head,
                 // the play mode's and the one of its own first members.
-                const char* head = reinterpret_cast<const char*>(next);
-                __builtin_prefetch(head);
-                __builtin_prefetch(head + 64);
-                __builtin_prefetch(&next->m_iPlayMode);
-                __builtin_prefetch(&static_cast<const CObject*>(next)->m_pPicture);
+                FetchQuietLines(next, kObjectQuietLines);
             }
         }
         CBaseObject* object = slots[i];
@@ -168,13 +160,13 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
             if (const CBaseObject* next = slots[i + kAhead]) {
                 switch (kind) {
                 case kKindCar:
-                    FetchQuietLines(static_cast<const CCar*>(next));
+                    FetchQuietLines(next, kCarQuietLines);
                     break;
                 case kKindPerson:
-                    FetchQuietLines(static_cast<const CPerson*>(next));
+                    FetchQuietLines(next, kPersonQuietLines);
                     break;
                 default:
-                    FetchQuietLines(static_cast<const CHouse*>(next));
+                    FetchQuietLines(next, kHouseQuietLines);
                     break;
                 }
             }
