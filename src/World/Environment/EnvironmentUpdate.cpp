@@ -37,29 +37,35 @@ void FetchHead(const CBaseObject* o) {
     __builtin_prefetch(&o->m_iPlayMode);
 }
 
-// Where the quiet tick of a plain object, a car, a person and a house reads, from the object's start. The
-// walk fetches by offset and never casts: a table may hold an object of another class.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-constexpr size_t kCarQuietLines[] = {offsetof(CCar, m_pActAnim),     offsetof(CCar, m_pWaterJet),
-                                     offsetof(CCar, m_bBindPending), offsetof(CCar, m_iF204Seats),
-                                     offsetof(CCar, m_iTurretDir),   offsetof(CCar, m_pLights),
-                                     offsetof(CCar, m_iSirenSound)};
-constexpr size_t kPersonQuietLines[] = {offsetof(CPerson, m_pActAnim),      offsetof(CPerson, m_pWaterJet),
-                                        offsetof(CPerson, m_bInjured),      offsetof(CPerson, m_iMedicalState),
-                                        offsetof(CPerson, m_bInvulnerable), offsetof(CPerson, m_bDogSearch),
-                                        offsetof(CPerson, m_bHeartMonitor)};
-constexpr size_t kObjectQuietLines[] = {offsetof(CObject, m_pPicture)};
-constexpr size_t kHouseQuietLines[] = {offsetof(CHouse, m_bInterior), offsetof(CHouse, m_InsideChildren),
-                                       offsetof(CHouse, m_OutsideChildren)};
-#pragma GCC diagnostic pop
-
-template <size_t N> void FetchQuietLines(const CBaseObject* o, const size_t (&lines)[N]) {
+template <size_t... Lines> [[gnu::always_inline]] inline void FetchLines(const CBaseObject* o) {
     FetchHead(o);
     const char* const head = reinterpret_cast<const char*>(o);
-    for (const size_t line : lines)
-        __builtin_prefetch(head + line);
+    (__builtin_prefetch(head + Lines), ...);
 }
+
+// Where the quiet tick of a plain object, a car, a person and a house reads, from the
+// object's start: the walk fetches by offset and casts nothing, since a table may hold an
+// object of another class.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+[[gnu::always_inline]] inline void FetchObjectLines(const CBaseObject* o) {
+    FetchLines<offsetof(CObject, m_pPicture)>(o);
+}
+[[gnu::always_inline]] inline void FetchCarLines(const CBaseObject* o) {
+    FetchLines<offsetof(CCar, m_pActAnim), offsetof(CCar, m_pWaterJet), offsetof(CCar, m_bBindPending),
+               offsetof(CCar, m_iF204Seats), offsetof(CCar, m_iTurretDir), offsetof(CCar, m_pLights),
+               offsetof(CCar, m_iSirenSound)>(o);
+}
+[[gnu::always_inline]] inline void FetchPersonLines(const CBaseObject* o) {
+    FetchLines<offsetof(CPerson, m_pActAnim), offsetof(CPerson, m_pWaterJet), offsetof(CPerson, m_bInjured),
+               offsetof(CPerson, m_iMedicalState), offsetof(CPerson, m_bInvulnerable), offsetof(CPerson, m_bDogSearch),
+               offsetof(CPerson, m_bHeartMonitor)>(o);
+}
+[[gnu::always_inline]] inline void FetchHouseLines(const CBaseObject* o) {
+    FetchLines<offsetof(CHouse, m_bInterior), offsetof(CHouse, m_InsideChildren), offsetof(CHouse, m_OutsideChildren)>(
+        o);
+}
+#pragma GCC diagnostic pop
 
 int32_t TruncDistance(int64_t dx, int64_t dy) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
@@ -130,7 +136,7 @@ void CEnvironment::UpdateObjects() {
             if (const CBaseObject* next = slots[i + kAhead]) {
                 // Only the lines a plain object's quiet tick reads: the two of its head,
                 // the play mode's and the one of its own first members.
-                FetchQuietLines(next, kObjectQuietLines);
+                FetchObjectLines(next);
             }
         }
         CBaseObject* object = slots[i];
@@ -160,13 +166,13 @@ void CEnvironment::UpdateTable(CObjectTable<CBaseObject>& table, int32_t kind) {
             if (const CBaseObject* next = slots[i + kAhead]) {
                 switch (kind) {
                 case kKindCar:
-                    FetchQuietLines(next, kCarQuietLines);
+                    FetchCarLines(next);
                     break;
                 case kKindPerson:
-                    FetchQuietLines(next, kPersonQuietLines);
+                    FetchPersonLines(next);
                     break;
                 default:
-                    FetchQuietLines(next, kHouseQuietLines);
+                    FetchHouseLines(next);
                     break;
                 }
             }
