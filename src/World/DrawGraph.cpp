@@ -161,79 +161,54 @@ bool CDrawOrderMemo::SameShape(const SShape& e, const SShapeTable& t, const CFlo
            std::memcmp(t.vertices.data() + e.iFirst, vertices, static_cast<size_t>(f.m_iCount) * sizeof(SPointF)) == 0;
 }
 
-CDrawOrderMemo::SShape* CDrawOrderMemo::FindShape(SShapeTable& t, const CFloorPolygon* p) {
-    const size_t mask = t.entries.size() - 1;
-    for (size_t i = Mix(reinterpret_cast<uintptr_t>(p)) >> 40 & mask;; i = (i + 1) & mask) {
-        SShape& e = t.entries[i];
-        if (e.iGeneration != t.generation || e.pPolygon == p)
-            return &e;
-    }
-}
-
-CDrawOrderMemo::SPair* CDrawOrderMemo::FindPair(SPairTable& t, uint64_t key) {
-    const size_t mask = t.entries.size() - 1;
+template <class Entry> Entry* CDrawOrderMemo::STable<Entry>::Find(uint64_t key) {
+    const size_t mask = entries.size() - 1;
     for (size_t i = Mix(key) >> 40 & mask;; i = (i + 1) & mask) {
-        SPair& e = t.entries[i];
-        if (e.iGeneration != t.generation || e.key == key)
+        Entry& e = entries[i];
+        if (!Holds(e) || e.Key() == key)
             return &e;
     }
 }
 
-void CDrawOrderMemo::Grow(SShapeTable& t) {
-    std::vector<SShape> old(t.entries.size() * 2, SShape{});
-    old.swap(t.entries);
-    for (const SShape& e : old)
-        if (e.iGeneration == t.generation)
-            *FindShape(t, e.pPolygon) = e;
-}
-
-void CDrawOrderMemo::Grow(SPairTable& t) {
-    std::vector<SPair> old(t.entries.size() * 2, SPair{});
-    old.swap(t.entries);
-    for (const SPair& e : old)
-        if (e.iGeneration == t.generation)
-            *FindPair(t, e.key) = e;
-}
-
-// A new generation frees every entry at once; only a wrapped counter clears them.
-void CDrawOrderMemo::Renew(SShapeTable& t) {
-    if (++t.generation == 0) {
-        t.entries.assign(t.entries.size(), SShape{});
-        t.generation = 1;
+template <class Entry> Entry* CDrawOrderMemo::STable<Entry>::Take(uint64_t key, Entry* free) {
+    if ((used + 1) * 2 > entries.size()) {
+        std::vector<Entry> old(entries.size() * 2, Entry{});
+        old.swap(entries);
+        for (const Entry& e : old)
+            if (Holds(e))
+                *Find(e.Key()) = e;
+        free = Find(key);
     }
-    t.used = 0;
-    t.vertices.clear();
+    ++used;
+    return free;
 }
 
-void CDrawOrderMemo::Renew(SPairTable& t) {
-    if (++t.generation == 0) {
-        t.entries.assign(t.entries.size(), SPair{});
-        t.generation = 1;
+// Only a wrapped counter clears the entries.
+template <class Entry> void CDrawOrderMemo::STable<Entry>::Renew() {
+    if (++generation == 0) {
+        entries.assign(entries.size(), Entry{});
+        generation = 1;
     }
-    t.used = 0;
+    used = 0;
 }
 
 uint32_t CDrawOrderMemo::ShapeOf(const CFloorPolygon& f) {
     const SPointF* vertices = f.m_iCount > 0 ? f.GetFloatVertices() : nullptr;
     SShapeTable& now = m_Shapes[m_iNow];
-    SShape* e = FindShape(now, &f);
-    const bool known = e->iGeneration == now.generation;
+    const uint64_t key = reinterpret_cast<uintptr_t>(&f);
+    SShape* e = now.Find(key);
+    const bool known = now.Holds(*e);
     if (known && SameShape(*e, now, f, vertices))
         return e->iSerial;
     SShapeTable& last = m_Shapes[1 - m_iNow];
-    const SShape* before = FindShape(last, &f);
+    const SShape* before = last.Find(key);
     uint32_t serial = 0;
-    if (before->iGeneration == last.generation && SameShape(*before, last, f, vertices))
+    if (last.Holds(*before) && SameShape(*before, last, f, vertices))
         serial = before->iSerial;
     else if ((serial = m_iNextSerial++) == 0)
         serial = m_iNextSerial++;
-    if (!known) {
-        if ((now.used + 1) * 2 > now.entries.size()) {
-            Grow(now);
-            e = FindShape(now, &f);
-        }
-        ++now.used;
-    }
+    if (!known)
+        e = now.Take(key, e);
     e->pPolygon = &f;
     e->iGeneration = now.generation;
     e->iSerial = serial;
@@ -252,31 +227,28 @@ uint32_t CDrawOrderMemo::ShapeOf(const CFloorPolygon& f) {
 int CDrawOrderMemo::Compare(const CFloorPolygon& a, uint32_t sa, const CFloorPolygon& b, uint32_t sb) {
     const uint64_t key = static_cast<uint64_t>(sa) << 32 | sb;
     SPairTable& now = m_Pairs[m_iNow];
-    SPair* e = FindPair(now, key);
-    if (e->iGeneration == now.generation)
+    SPair* e = now.Find(key);
+    if (now.Holds(*e))
         return e->iResult;
     SPairTable& last = m_Pairs[1 - m_iNow];
-    const SPair* before = FindPair(last, key);
+    const SPair* before = last.Find(key);
     int result;
-    if (before->iGeneration == last.generation) {
+    if (last.Holds(*before)) {
         result = before->iResult;
     } else {
         result = CFloorPolygon::CompareDrawOrder(a, b);
         ++m_iWorkedOut;
     }
-    if ((now.used + 1) * 2 > now.entries.size()) {
-        Grow(now);
-        e = FindPair(now, key);
-    }
-    ++now.used;
+    e = now.Take(key, e);
     *e = SPair{key, now.generation, result};
     return result;
 }
 
 void CDrawOrderMemo::EndFilling() {
     m_iNow = 1 - m_iNow;
-    Renew(m_Shapes[m_iNow]);
-    Renew(m_Pairs[m_iNow]);
+    m_Shapes[m_iNow].Renew();
+    m_Shapes[m_iNow].vertices.clear();
+    m_Pairs[m_iNow].Renew();
 }
 
 // ---- graph ----

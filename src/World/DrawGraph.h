@@ -98,31 +98,32 @@ private:
         float afBounds[4];
         // First vertex in the table's store; kNoVertices without a float copy.
         uint32_t iFirst;
-    };
-    struct SShapeTable {
-        std::vector<SShape> entries;
-        std::vector<SPointF> vertices;
-        uint32_t generation = 1;
-        uint32_t used = 0;
+        uint64_t Key() const { return reinterpret_cast<uintptr_t>(pPolygon); }
     };
     struct SPair {
         uint64_t key;
         uint32_t iGeneration;
         int32_t iResult;
+        uint64_t Key() const { return key; }
     };
-    struct SPairTable {
-        std::vector<SPair> entries;
+    // Open addressing; a new generation frees every entry at once.
+    template <class Entry> struct STable {
+        std::vector<Entry> entries;
         uint32_t generation = 1;
         uint32_t used = 0;
+        bool Holds(const Entry& e) const { return e.iGeneration == generation; }
+        // The key's entry, or the free one where it would go.
+        Entry* Find(uint64_t key);
+        // The key's free entry, taken; the table grows first when it is half full.
+        Entry* Take(uint64_t key, Entry* free);
+        void Renew();
     };
+    struct SShapeTable : STable<SShape> {
+        std::vector<SPointF> vertices;
+    };
+    using SPairTable = STable<SPair>;
     static constexpr uint32_t kNoVertices = UINT32_MAX;
     static bool SameShape(const SShape& e, const SShapeTable& t, const CFloorPolygon& f, const SPointF* vertices);
-    static SShape* FindShape(SShapeTable& t, const CFloorPolygon* p);
-    static SPair* FindPair(SPairTable& t, uint64_t key);
-    static void Grow(SShapeTable& t);
-    static void Grow(SPairTable& t);
-    static void Renew(SShapeTable& t);
-    static void Renew(SPairTable& t);
 
     SShapeTable m_Shapes[2];
     SPairTable m_Pairs[2];
